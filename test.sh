@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs them all; then builds the tests labelled "concurrency" with ThreadSanitizer and runs
+# those. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$PWD
+
+scripts/install-deps.sh
+
+export CCACHE_BASEDIR="$top"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+gen=(-G Ninja)
+command -v ninja >/dev/null || gen=()
+
+echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer): build-asan"
+cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
+cmake --build build-asan -j "$jobs"
+echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --no-tests=error
+
+echo "== build (ThreadSanitizer, concurrency tests): build-tsan"
+cmake -S . -B build-tsan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE=thread \
+      -DRM_ONLY_CONCURRENCY_TESTS=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target concurrency_tests
+echo "== tests (ThreadSanitizer)"
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore

@@ -1,0 +1,50 @@
+#pragma once
+// Helpers shared by the test programs: real files in temporary directories and the
+// reference tools (sox, soxi, ffprobe, xmllint) that check what our code wrote.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace rmtest {
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program with arguments (no shell) and waits up to timeoutMs.
+ProcessResult run(const QString &program, const QStringList &args, int timeoutMs = 120000);
+
+// True when the program is found on PATH.
+bool haveTool(const QString &program);
+
+// Directory of the built programs and plug-ins (the editor's program directory).
+QString binDir();
+
+// Path of the rmtool binary of this build tree.
+QString rmtool();
+
+// Folder of checked-in test data (tests/data).
+QString dataDir();
+
+// A temporary directory that is removed when the test ends.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return _dir.path(); }
+    QString file(const QString &name) const { return _dir.filePath(name); }
+private:
+    QTemporaryDir _dir;
+};
+
+QByteArray readAll(const QString &path);
+bool writeAll(const QString &path, const QByteArray &data);
+
+// xmllint --noout on a file; empty string when it passes, its messages otherwise.
+QString xmllintErrors(const QString &path);
+
+} // namespace rmtest

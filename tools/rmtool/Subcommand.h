@@ -1,0 +1,39 @@
+#pragma once
+// Subcommands of rmtool. Each cmd_<name>.cpp defines one with RMTOOL_SUBCOMMAND; main()
+// dispatches on the first argument, prints errors as one line and the wall time last.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace rmtool {
+
+// Thrown by a subcommand for a one-line failure; main() prints it and exits non-zero.
+struct Failure {
+    QString message;
+    int code = 1;
+};
+
+using Handler = std::function<int(const QStringList &args)>;
+
+struct Subcommand {
+    QString name;
+    QString usage;
+    Handler handler;
+};
+
+bool registerSubcommand(const Subcommand &cmd);
+
+// "--name value" from args (removed from the list); def when absent.
+QString takeOption(QStringList &args, const QString &name, const QString &def = QString());
+// "--flag" present in args (removed from the list).
+bool takeFlag(QStringList &args, const QString &name);
+// Throws a usage failure unless args has exactly n positional arguments left.
+void expectArgs(const QStringList &args, int n, const QString &usage);
+
+} // namespace rmtool
+
+#define RMTOOL_CONCAT2(a, b) a##b
+#define RMTOOL_CONCAT(a, b) RMTOOL_CONCAT2(a, b)
+#define RMTOOL_SUBCOMMAND(name, usage, fn) \
+    static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn})
