@@ -20,11 +20,18 @@ echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer): build-asan"
 cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
 cmake --build build-asan -j "$jobs"
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --no-tests=error
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --no-tests=error | tee build-asan/ctest.log
 
 echo "== build (ThreadSanitizer, concurrency tests): build-tsan"
 cmake -S . -B build-tsan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE=thread \
       -DRM_ONLY_CONCURRENCY_TESTS=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target concurrency_tests
 echo "== tests (ThreadSanitizer)"
-ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore | tee build-tsan/ctest.log
+
+# One closing line over both runs ("N passed, N failed").
+count() { sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -n 1; }
+read -r f1 t1 <<<"$(count build-asan/ctest.log)"
+read -r f2 t2 <<<"$(count build-tsan/ctest.log || true)"
+f1=${f1:-0}; t1=${t1:-0}; f2=${f2:-0}; t2=${t2:-0}
+echo "tests: $(( t1 - f1 + t2 - f2 )) passed, $(( f1 + f2 )) failed"
