@@ -1,0 +1,94 @@
+#include "file/SampleBuffer.h"
+
+#include "basic/resultcodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::unique_ptr<float[]> zeroedArray(int32_t frames)
+{
+    std::unique_ptr<float[]> a(new (std::nothrow) float[std::size_t(std::max(frames, 1))]());
+    return a;
+}
+
+} // namespace
+
+SampleBuffer::SampleBuffer(int32_t channels, int32_t frames)
+{
+    _length = std::max(frames, 0);
+    setChannelCount(channels);
+}
+
+int SampleBuffer::setChannelCount(int32_t n)
+{
+    if (n <= 0) {
+        _ptrs.clear();
+        _arrays.clear();
+        _channels = 0;
+        return 0;
+    }
+    // Arrays kept from a lower count are reused; they are zeroed so a channel that comes
+    // back does not replay stale audio.
+    for (int32_t c = _channels; c < n && std::size_t(c) < _arrays.size(); ++c)
+        std::memset(_arrays[std::size_t(c)].get(), 0, sizeof(float) * std::size_t(_length));
+    while (_arrays.size() < std::size_t(n)) {
+        auto a = zeroedArray(_length);
+        if (!a)
+            return rc::OUT_OF_MEMORY;
+        _ptrs.push_back(a.get());
+        _arrays.push_back(std::move(a));
+    }
+    _channels = n;
+    return 0;
+}
+
+int SampleBuffer::setLength(int32_t n)
+{
+    if (n <= _length)
+        return 0;
+    // Every kept array is replaced too, so that raising the channel count later never
+    // exposes an array shorter than the length.
+    for (std::size_t c = 0; c < _arrays.size(); ++c) {
+        auto a = zeroedArray(n);
+        if (!a)
+            return rc::OUT_OF_MEMORY;
+        _ptrs[c] = a.get();
+        _arrays[c] = std::move(a);
+    }
+    _length = n;
+    return 0;
+}
+
+void SampleBuffer::fill(int32_t first, int32_t count, unsigned char byte)
+{
+    if (first < 0 || count <= 0 || first >= _length)
+        return;
+    count = std::min(count, _length - first);
+    for (int32_t c = 0; c < _channels; ++c)
+        std::memset(_ptrs[std::size_t(c)] + first, byte, sizeof(float) * std::size_t(count));
+}
+
+void SampleBuffer::copyFrom(int32_t first, const SampleBuffer &source, int32_t sourceFirst, int32_t count)
+{
+    if (count <= 0 || first < 0 || sourceFirst < 0)
+        return;
+    count = std::min(count, _length - first);
+    if (source._channels > 0)
+        count = std::min(count, source._length - sourceFirst);
+    if (count <= 0)
+        return;
+    const std::size_t bytes = sizeof(float) * std::size_t(count);
+    const int32_t common = std::min(_channels, source._channels);
+    for (int32_t c = 0; c < common; ++c)
+        std::memmove(_ptrs[std::size_t(c)] + first, source._ptrs[std::size_t(c)] + sourceFirst, bytes);
+    int32_t next = common;
+    if (source._channels == 1 && _channels > 1) {
+        std::memmove(_ptrs[1] + first, source._ptrs[0] + sourceFirst, bytes);
+        next = 2;
+    }
+    for (int32_t c = next; c < _channels; ++c)
+        std::memset(_ptrs[std::size_t(c)] + first, 0, bytes);
+}
