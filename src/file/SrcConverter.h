@@ -1,0 +1,51 @@
+#pragma once
+// One rate-conversion job: the converter set up for a factor and a channel count, with the
+// 16-bit blocks it works on allocated once, so the per-block step allocates nothing.
+
+#include "file/aflibConverter.h"
+
+#include <functional>
+#include <vector>
+
+struct SrcConverter {
+    static constexpr int BlockFrames = 4096;
+
+    SrcConverter();
+    // 0, or -971 when the factor is outside the converter's range or channels < 1.
+    int initialize(double factor, int channels);
+
+    // The most output frames one step may ask for: the whole block when upsampling; when
+    // downsampling, what the block's worth of input can give, less a margin for the
+    // filter's rounding. Below 2 no useful step is possible.
+    int largestOutputPerStep() const;
+
+    aflibConverter converter;
+    double factor = 1.0;
+    int channels = 0;
+    std::vector<short> inBlock;
+    std::vector<short> outBlock;
+};
+
+// One conversion step on planar float channels. inFrames in: frames offered (at most
+// BlockFrames are taken), out: frames consumed. outFrames in: room in out (at most
+// BlockFrames), out: frames produced. inFrames == 0 drains what the converter holds back at
+// the end of the input. 0 or a negative code.
+int resampleBlock(SrcConverter &cv, const float *const *in, int &inFrames, float *const *out, int &outFrames);
+
+// The block loop of a whole-file conversion, apart from the file objects so that the
+// copy into a project and other callers share it. read(first, count, channels) gives the
+// frames read (fewer at the end) or a negative code; write(first, count, channels) the
+// frames taken; progress(read position) false cancels.
+struct SrcStream {
+    std::function<int(int first, int count, float *const *dst)> read;
+    std::function<int(int first, int count, const float *const *src)> write;
+    std::function<bool(int position)> progress;
+};
+
+// Where a conversion stopped, for the caller's log line.
+enum class SrcStage { None, Setup, Read, Write, Cancel };
+
+// Converts sourceLength frames of `channels` channels by factor. Results: 0; -971 when the
+// factor cannot produce blocks; -980 on a failing read; -979 on a short write; -941 when
+// progress cancels. stage tells which step failed.
+int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage);

@@ -1,0 +1,106 @@
+#include "file/aflibConverter.h"
+
+#include "basic/resultcodes.h"
+
+#include <samplerate.h>
+
+#include <algorithm>
+#include <cmath>
+
+aflibConverter::aflibConverter(bool highQuality, bool linearInterpolation, bool /*filterInterpolation*/)
+{
+    if (linearInterpolation)
+        _type = SRC_LINEAR;
+    else if (highQuality)
+        _type = SRC_SINC_BEST_QUALITY;
+    else
+        _type = SRC_SINC_MEDIUM_QUALITY;
+}
+
+aflibConverter::~aflibConverter()
+{
+    if (_state)
+        src_delete(_state);
+}
+
+int aflibConverter::initialize(double factor, int channels, double volume)
+{
+    if (!(std::isfinite(factor) && src_is_valid_ratio(factor)) || channels < 1 || channels > 256)
+        return rc::INVALID_ARGUMENT;
+    if (_state) {
+        src_delete(_state);
+        _state = nullptr;
+    }
+    int err = 0;
+    _state = src_new(_type, channels, &err);
+    if (!_state)
+        return rc::OUT_OF_MEMORY;
+    _factor = factor;
+    _channels = channels;
+    _volume = float(volume);
+    _ended = false;
+    return rc::OK;
+}
+
+void aflibConverter::reset()
+{
+    if (_state)
+        src_reset(_state);
+    _ended = false;
+}
+
+static inline short toShort(float v)
+{
+    // Same rule as the callers use for their own float-to-16-bit step: full scale is
+    // 32768, clamp at the ends, truncate toward zero.
+    const float s = v * 32768.0f;
+    if (s >= 32767.0f)
+        return 32767;
+    if (s <= -32768.0f)
+        return -32768;
+    return short(s);
+}
+
+int aflibConverter::resample(int &inCount, int outCount, short inArray[], short outArray[])
+{
+    if (!_state || inCount < 0 || outCount < 0)
+        return rc::INVALID_ARGUMENT;
+    const int ch = _channels;
+    const int n = inCount;
+    if (n == 0) {
+        if (!_ended)
+            _ended = true;
+    }
+    if (size_t(n) * ch > _in.size())
+        _in.resize(size_t(n) * ch);
+    if (size_t(outCount) * ch > _out.size())
+        _out.resize(size_t(outCount) * ch);
+
+    const float scale = _volume / 32768.0f;
+    for (int c = 0; c < ch; ++c) {
+        const short *src = inArray + size_t(c) * n;
+        float *dst = _in.data() + c;
+        for (int k = 0; k < n; ++k)
+            dst[size_t(k) * ch] = float(src[k]) * scale;
+    }
+
+    SRC_DATA d{};
+    d.data_in = _in.data();
+    d.data_out = _out.data();
+    d.input_frames = n;
+    d.output_frames = outCount;
+    d.end_of_input = _ended ? 1 : 0;
+    d.src_ratio = _factor;
+    if (src_process(_state, &d) != 0)
+        return rc::INVALID_ARGUMENT;
+
+    const int produced = int(d.output_frames_gen);
+    for (int c = 0; c < ch; ++c) {
+        const float *src = _out.data() + c;
+        short *dst = outArray + size_t(c) * produced;
+        for (int k = 0; k < produced; ++k)
+            dst[k] = toShort(src[size_t(k) * ch]);
+    }
+    inCount = int(d.input_frames_used);
+    return produced;
+}
