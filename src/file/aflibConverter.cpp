@@ -9,12 +9,15 @@
 
 aflibConverter::aflibConverter(bool highQuality, bool linearInterpolation, bool /*filterInterpolation*/)
 {
+    // The high-quality mode is the medium sinc filter: 97 dB signal-to-noise over 90 % of
+    // the band, the quality file tools of the same library use by default, at a third of
+    // the best filter's cost; hour-long imports stay quick.
     if (linearInterpolation)
         _type = SRC_LINEAR;
     else if (highQuality)
-        _type = SRC_SINC_BEST_QUALITY;
-    else
         _type = SRC_SINC_MEDIUM_QUALITY;
+    else
+        _type = SRC_SINC_FASTEST;
 }
 
 aflibConverter::~aflibConverter()

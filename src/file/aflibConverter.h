@@ -10,7 +10,7 @@ typedef struct SRC_STATE_tag SRC_STATE;
 
 class aflibConverter {
 public:
-    // highQuality selects the best sinc filter, linearInterpolation the cheap linear one;
+    // highQuality selects the medium sinc filter (else the fastest), linearInterpolation the cheap linear one;
     // filterInterpolation has no separate meaning with libsamplerate (its sinc filters
     // always interpolate their coefficients) and is accepted for the callers' sake.
     aflibConverter(bool highQuality, bool linearInterpolation, bool filterInterpolation);
