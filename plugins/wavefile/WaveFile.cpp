@@ -1,0 +1,543 @@
+#include "WaveFile.h"
+
+#include "../common/ParamText.h"
+#include "../common/PluginLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kNotSupported = -996;
+constexpr int kInvalid = -971;
+constexpr int kOpenFailed = -982;
+constexpr int kCreateFailed = -984;
+constexpr int kOutOfRange = -988;
+constexpr int kAlreadyOpen = -977;
+constexpr int kBlock = 4096;
+
+sf_count_t vLength(void *user)
+{
+    return static_cast<WaveFile *>(user)->vioLength();
+}
+sf_count_t vSeek(sf_count_t offset, int whence, void *user)
+{
+    return static_cast<WaveFile *>(user)->vioSeek(offset, whence);
+}
+sf_count_t vRead(void *ptr, sf_count_t count, void *user)
+{
+    return static_cast<WaveFile *>(user)->vioRead(ptr, count);
+}
+sf_count_t vWrite(const void *ptr, sf_count_t count, void *user)
+{
+    return static_cast<WaveFile *>(user)->vioWrite(ptr, count);
+}
+sf_count_t vTell(void *user)
+{
+    return static_cast<WaveFile *>(user)->vioTell();
+}
+
+SF_VIRTUAL_IO g_vio = {&vLength, &vSeek, &vRead, &vWrite, &vTell};
+
+int32_t sampleFormatOf(int sfFormat)
+{
+    switch (sfFormat & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 0;
+    case SF_FORMAT_PCM_24:
+        return 2;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+int subtypeFor(int32_t sampleFormat)
+{
+    switch (sampleFormat) {
+    case 0:
+        return SF_FORMAT_PCM_U8;
+    case 1:
+        return SF_FORMAT_PCM_16;
+    case 2:
+        return SF_FORMAT_PCM_24;
+    case 3:
+        return SF_FORMAT_PCM_32;
+    default:
+        return SF_FORMAT_FLOAT;
+    }
+}
+
+bool writeAllAt(int fd, int64_t offset, const void *data, std::size_t n)
+{
+    const auto *p = static_cast<const unsigned char *>(data);
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd, p, n, offset);
+        if (put <= 0)
+            return false;
+        p += put;
+        offset += put;
+        n -= std::size_t(put);
+    }
+    return true;
+}
+
+bool isDigits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+WaveFile::WaveFile(const char *pathUtf8, const AudioFormat &registered, bool fixed16)
+    : AudioFile(pathUtf8), _registered(registered), _fixed16(fixed16)
+{
+}
+
+WaveFile::~WaveFile()
+{
+    _close();
+}
+
+sf_count_t WaveFile::vioLength()
+{
+    struct stat st;
+    return ::fstat(_fd, &st) == 0 ? sf_count_t(st.st_size) : -1;
+}
+
+sf_count_t WaveFile::vioSeek(sf_count_t offset, int whence)
+{
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = _pos;
+    else if (whence == SEEK_END)
+        base = vioLength();
+    if (base + offset < 0)
+        return -1;
+    _pos = base + offset;
+    return _pos;
+}
+
+sf_count_t WaveFile::vioRead(void *ptr, sf_count_t count)
+{
+    const ssize_t got = ::pread(_fd, ptr, std::size_t(count), _pos);
+    if (got <= 0)
+        return 0;
+    // Header fixes of a crash-shaped file overlay the bytes as read; the file stays as it is.
+    for (const wave::Patch &p : _patches) {
+        const int64_t lo = std::max<int64_t>(p.offset, _pos);
+        const int64_t hi = std::min<int64_t>(p.offset + int64_t(p.bytes.size()), _pos + got);
+        for (int64_t i = lo; i < hi; ++i)
+            static_cast<unsigned char *>(ptr)[i - _pos] = p.bytes[std::size_t(i - p.offset)];
+    }
+    _pos += got;
+    return got;
+}
+
+sf_count_t WaveFile::vioWrite(const void *ptr, sf_count_t count)
+{
+    if (!writeAllAt(_fd, _pos, ptr, std::size_t(count)))
+        return 0;
+    // What libsndfile writes over a patched range is the truth from now on.
+    _patches.erase(std::remove_if(_patches.begin(), _patches.end(),
+                                  [&](const wave::Patch &p) {
+                                      return p.offset < _pos + count && p.offset + int64_t(p.bytes.size()) > _pos;
+                                  }),
+                   _patches.end());
+    _pos += count;
+    return count;
+}
+
+int WaveFile::openSndfile(int mode, SF_INFO &info)
+{
+    _pos = 0;
+    _snd = sf_open_virtual(&g_vio, mode, &info, this);
+    if (!_snd) {
+        pluginLog("wavefile: %s: %s", Filename(), sf_strerror(nullptr));
+        return kOpenFailed;
+    }
+    // Full scale is 32768 (2^23 for 24 bit) both ways, so a file read as float and
+    // written back keeps every sample; +1.0 clamps to the largest value instead of wrapping.
+    sf_command(_snd, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return 0;
+}
+
+int WaveFile::_openExisting(bool readOnly)
+{
+    if (_fd >= 0)
+        return kAlreadyOpen;
+    _fd = ::open(Filename(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (_fd < 0)
+        return kOpenFailed;
+    wave::Layout layout;
+    const int rc = wave::scan(_fd, layout);
+    if (rc != 0) {
+        ::close(_fd);
+        _fd = -1;
+        return rc;
+    }
+    if (layout.repaired)
+        pluginLog("wavefile: %s: header announces %lld bytes of audio, %lld present; reading what is there",
+                  Filename(), static_cast<long long>(layout.dataSizeField), static_cast<long long>(layout.dataSize));
+    _meta = layout.meta;
+    _metaDirty = false;
+    _writable = !readOnly;
+    _bextOffset = layout.bextOffset;
+    _bextSize = layout.bextSize;
+    _trailing.clear();
+
+    AudioFormat fmt(_registered);
+    fmt.sampleRate = int32_t(layout.sampleRate);
+    fmt.channels = int32_t(layout.channels);
+    fmt.byteOrder = 0;
+
+    if (layout.packedProject) {
+        // A packed project keeps its archive behind an empty data chunk: no audio to offer.
+        fmt.sampleFormat = layout.bitsPerSample <= 8 ? 0 : layout.bitsPerSample <= 16 ? 1 : layout.bitsPerSample <= 24 ? 2 : 3;
+        _format = fmt;
+        setLength(0);
+        _writable = false;
+        return 0;
+    }
+
+    if (_writable) {
+        // libsndfile appends audio right behind the data chunk; chunks there would be
+        // overwritten, so they move to memory now and go back behind the audio on close.
+        _trailing = layout.trailing;
+        if (layout.dataEnd < layout.fileSize) {
+            if (::ftruncate(_fd, layout.dataEnd) != 0) {
+                ::close(_fd);
+                _fd = -1;
+                return kOpenFailed;
+            }
+            _metaDirty = true;
+        }
+        if (layout.repaired)
+            _metaDirty = true;
+    }
+    _patches = layout.patches;
+    if (_writable && layout.riff && layout.dataEnd < layout.fileSize) {
+        // The RIFF size must match the shortened file for libsndfile.
+        wave::Patch p;
+        p.offset = 4;
+        const uint32_t riffSize = uint32_t(layout.dataEnd - 8);
+        for (int i = 0; i < 4; ++i)
+            p.bytes.push_back(static_cast<unsigned char>(riffSize >> (8 * i)));
+        _patches.push_back(p);
+    }
+
+    SF_INFO info{};
+    int orc = openSndfile(_writable ? SFM_RDWR : SFM_READ, info);
+    if (orc != 0) {
+        ::close(_fd);
+        _fd = -1;
+        return orc;
+    }
+    fmt.sampleFormat = sampleFormatOf(info.format);
+    fmt.sampleRate = info.samplerate;
+    fmt.channels = info.channels;
+    _format = fmt;
+    setLength(LocatorDiff(std::min<sf_count_t>(info.frames, 0x7FFFFFFF)));
+    return 0;
+}
+
+int WaveFile::_create(const AudioFormat &format)
+{
+    if (_fd >= 0)
+        return kAlreadyOpen;
+    if (format.channels < 1 || format.sampleRate < 1)
+        return kInvalid;
+    const int32_t sampleFormat = _fixed16 ? 1 : format.sampleFormat;
+    SF_INFO info{};
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = SF_FORMAT_WAV | subtypeFor(sampleFormat);
+    if (!sf_format_check(&info))
+        return kInvalid;
+    _fd = ::open(Filename(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (_fd < 0)
+        return kCreateFailed;
+    _patches.clear();
+    _trailing.clear();
+    _bextOffset = -1;
+    _writable = true;
+    // Markers or a creation time set before the file existed are written on close.
+    _metaDirty = !_meta.markers.empty() || !_meta.originationDate.empty();
+    const int rc = openSndfile(SFM_RDWR, info);
+    if (rc != 0) {
+        ::close(_fd);
+        _fd = -1;
+        ::unlink(Filename());
+        return kCreateFailed;
+    }
+    AudioFormat fmt(_registered);
+    fmt.sampleRate = format.sampleRate;
+    fmt.channels = format.channels;
+    fmt.sampleFormat = sampleFormat;
+    fmt.byteOrder = 0;
+    fmt.parameters = nullptr;
+    _format = fmt;
+    setLength(0);
+    return 0;
+}
+
+int WaveFile::_close()
+{
+    if (_fd < 0)
+        return 0;
+    int rc = 0;
+    if (_snd) {
+        if (sf_close(_snd) != 0)
+            rc = kCreateFailed;
+        _snd = nullptr;
+    }
+    if (_writable && _metaDirty) {
+        const int mrc = writeMetadataBehindData();
+        if (rc == 0)
+            rc = mrc;
+    }
+    if (::close(_fd) != 0 && rc == 0)
+        rc = kCreateFailed;
+    _fd = -1;
+    _patches.clear();
+    _trailing.clear();
+    _writable = false;
+    _metaDirty = false;
+    return rc;
+}
+
+int WaveFile::writeMetadataBehindData()
+{
+    wave::Layout layout;
+    if (wave::scan(_fd, layout) != 0 || !layout.riff) {
+        pluginLog("wavefile: %s: markers not written, the file is no plain RIFF file", Filename());
+        return kCreateFailed;
+    }
+    // Whatever libsndfile or an earlier run left behind the audio is replaced by our view.
+    std::vector<unsigned char> tail;
+    for (const wave::RawChunk &c : _trailing) {
+        tail.insert(tail.end(), c.id, c.id + 4);
+        const uint32_t n = uint32_t(c.body.size());
+        for (int i = 0; i < 4; ++i)
+            tail.push_back(static_cast<unsigned char>(n >> (8 * i)));
+        tail.insert(tail.end(), c.body.begin(), c.body.end());
+        if (n & 1)
+            tail.push_back(0);
+    }
+    bool bextInPlace = false;
+    if (_bextOffset >= 0 && _bextSize >= 602 && !_meta.originationDate.empty()) {
+        const std::vector<unsigned char> b = wave::encodeBext(_meta);
+        // Only the date and time fields: the rest of a foreign bext stays as it was.
+        bextInPlace = writeAllAt(_fd, _bextOffset + 320, b.data() + 320, 18);
+    }
+    const std::vector<unsigned char> meta = wave::encodeMetadata(_meta, !bextInPlace);
+    tail.insert(tail.end(), meta.begin(), meta.end());
+    if (::ftruncate(_fd, layout.dataEnd) != 0)
+        return kCreateFailed;
+    if (layout.dataEnd > layout.dataOffset + layout.dataSize) {
+        const unsigned char pad = 0;
+        if (!writeAllAt(_fd, layout.dataOffset + layout.dataSize, &pad, 1))
+            return kCreateFailed;
+    }
+    if (!tail.empty() && !writeAllAt(_fd, layout.dataEnd, tail.data(), tail.size()))
+        return kCreateFailed;
+    const uint32_t riffSize = uint32_t(layout.dataEnd + int64_t(tail.size()) - 8);
+    unsigned char r[4];
+    for (int i = 0; i < 4; ++i)
+        r[i] = static_cast<unsigned char>(riffSize >> (8 * i));
+    unsigned char d[4];
+    const uint32_t dataSize = uint32_t(layout.dataSize);
+    for (int i = 0; i < 4; ++i)
+        d[i] = static_cast<unsigned char>(dataSize >> (8 * i));
+    if (!writeAllAt(_fd, 4, r, 4) || !writeAllAt(_fd, layout.dataOffset - 4, d, 4))
+        return kCreateFailed;
+    return 0;
+}
+
+int WaveFile::padTo(LocatorPos first)
+{
+    const int ch = Channels();
+    _interleaved.assign(std::size_t(kBlock) * std::size_t(ch), 0.0f);
+    LocatorPos at = Length();
+    if (sf_seek(_snd, at, SEEK_SET) < 0)
+        return kOutOfRange;
+    while (at < first) {
+        const sf_count_t n = std::min<sf_count_t>(kBlock, first - at);
+        if (sf_writef_float(_snd, _interleaved.data(), n) != n)
+            return -975;
+        at += LocatorPos(n);
+        setLength(at);
+    }
+    return 0;
+}
+
+int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
+{
+    if (_fd < 0)
+        return kOpenFailed;
+    if (!_snd)
+        return 0; // a packed project: open, but without audio
+    if (first < 0 || count < 0 || offset < 0)
+        return kOutOfRange;
+    const LocatorDiff length = Length();
+    if (first >= length || count == 0)
+        return 0;
+    count = std::min(count, length - first);
+    if (sf_seek(_snd, first, SEEK_SET) < 0)
+        return -974;
+    const int ch = Channels();
+    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
+    LocatorDiff done = 0;
+    while (done < count) {
+        const sf_count_t want = std::min<sf_count_t>(kBlock, count - done);
+        const sf_count_t got = sf_readf_float(_snd, _interleaved.data(), want);
+        if (got <= 0)
+            break;
+        for (int c = 0; c < ch; ++c) {
+            float *dst = channels[c] + offset + done;
+            const float *src = _interleaved.data() + c;
+            for (sf_count_t i = 0; i < got; ++i)
+                dst[i] = src[i * ch];
+        }
+        done += LocatorDiff(got);
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
+int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
+{
+    if (!_snd || !_writable)
+        return kNotSupported;
+    if (first < 0 || count < 0 || offset < 0)
+        return kOutOfRange;
+    if (count == 0)
+        return 0;
+    if (first > Length()) {
+        const int rc = padTo(first);
+        if (rc != 0)
+            return rc;
+    }
+    if (sf_seek(_snd, first, SEEK_SET) < 0)
+        return kOutOfRange;
+    const int ch = Channels();
+    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
+    LocatorDiff done = 0;
+    while (done < count) {
+        const LocatorDiff n = std::min<LocatorDiff>(kBlock, count - done);
+        for (int c = 0; c < ch; ++c) {
+            const float *src = channels[c] + offset + done;
+            float *dst = _interleaved.data() + c;
+            for (LocatorDiff i = 0; i < n; ++i)
+                dst[std::size_t(i) * std::size_t(ch)] = src[i];
+        }
+        const sf_count_t put = sf_writef_float(_snd, _interleaved.data(), n);
+        if (put > 0)
+            done += LocatorDiff(put);
+        if (first + done > Length())
+            setLength(first + done);
+        if (put != n)
+            break;
+    }
+    return done;
+}
+
+int WaveFile::getParam(const char *name, char *buffer, int bufferSize)
+{
+    if (!name)
+        return kInvalid;
+    const std::string_view n(name);
+    if (n == "MarkerCount")
+        return plugin::putNumber(buffer, bufferSize, (long long)_meta.markers.size());
+    if (n == "CreationTime") {
+        if (_meta.originationDate.empty())
+            return kNotSupported;
+        // ISO form; the bext date may use other separators, the digits are what counts.
+        std::string date = _meta.originationDate;
+        for (char &c : date)
+            if (c < '0' || c > '9')
+                c = '-';
+        std::string time = _meta.originationTime.empty() ? "00:00:00" : _meta.originationTime;
+        for (char &c : time)
+            if (c < '0' || c > '9')
+                c = ':';
+        return plugin::putText(buffer, bufferSize, date + "T" + time);
+    }
+    int index = 0;
+    std::string_view rest;
+    if (plugin::parseIndexed(n, "Marker", index, rest)) {
+        if (std::size_t(index) >= _meta.markers.size())
+            return kInvalid;
+        const wave::Marker &m = _meta.markers[std::size_t(index)];
+        if (rest.empty())
+            return plugin::putNumber(buffer, bufferSize, m.position);
+        if (rest == ".name")
+            return plugin::putText(buffer, bufferSize, m.name, true);
+    }
+    return kNotSupported;
+}
+
+int WaveFile::setParam(const char *name, const char *value)
+{
+    if (!name || !value)
+        return kInvalid;
+    const std::string_view n(name);
+    const std::string_view v(value);
+    if (n == "MarkerCount") {
+        std::size_t count = 0;
+        if (!plugin::parseNumber(v, count) || count > _meta.markers.size())
+            return kInvalid;
+        _meta.markers.resize(count);
+        _metaDirty = true;
+        return 0;
+    }
+    if (n == "CreationTime") {
+        // "yyyy-MM-ddThh:mm:ss" (a blank instead of the T is taken too).
+        if (v.size() < 10 || !isDigits(v.substr(0, 4)) || v[4] != '-' || !isDigits(v.substr(5, 2)) || v[7] != '-'
+            || !isDigits(v.substr(8, 2)))
+            return kInvalid;
+        std::string time = "00:00:00";
+        if (v.size() > 10) {
+            if ((v[10] != 'T' && v[10] != ' ') || v.size() < 19 || !isDigits(v.substr(11, 2)) || v[13] != ':'
+                || !isDigits(v.substr(14, 2)) || v[16] != ':' || !isDigits(v.substr(17, 2)))
+                return kInvalid;
+            time = std::string(v.substr(11, 8));
+        }
+        _meta.originationDate = std::string(v.substr(0, 10));
+        _meta.originationTime = time;
+        _metaDirty = true;
+        return 0;
+    }
+    int index = 0;
+    std::string_view rest;
+    if (plugin::parseIndexed(n, "Marker", index, rest) && rest.empty()) {
+        if (std::size_t(index) > _meta.markers.size())
+            return kInvalid;
+        const std::size_t comma = v.find(',');
+        int64_t pos = 0;
+        if (!plugin::parseNumber(v.substr(0, comma), pos) || pos < 0 || pos > 0xFFFFFFFFll)
+            return kInvalid;
+        wave::Marker m;
+        m.position = pos;
+        if (comma != std::string_view::npos)
+            m.name = std::string(v.substr(comma + 1));
+        if (std::size_t(index) == _meta.markers.size())
+            _meta.markers.push_back(std::move(m));
+        else
+            _meta.markers[std::size_t(index)] = std::move(m);
+        _metaDirty = true;
+        return 0;
+    }
+    return kNotSupported;
+}

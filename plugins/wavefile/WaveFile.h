@@ -1,0 +1,51 @@
+#pragma once
+// WAV files through libsndfile, with the chunks libsndfile does not keep (cue labels, the
+// BWF origination time) and the repair of crash-shaped headers done at the chunk level.
+
+#include "WaveChunks.h"
+
+#include "file/AudioFile.h"
+
+#include <sndfile.h>
+#include <vector>
+
+class WaveFile : public AudioFile {
+public:
+    // fixed16: the "PCM 16-bit" format, which always writes 16-bit samples.
+    WaveFile(const char *pathUtf8, const AudioFormat &registered, bool fixed16);
+    ~WaveFile() override;
+
+    int getParam(const char *name, char *buffer, int bufferSize) override;
+    int setParam(const char *name, const char *value) override;
+    int read(LocatorPos first, LocatorDiff count, float **channels, int32_t offset) override;
+    int write(LocatorPos first, LocatorDiff count, float **channels, int32_t offset) override;
+    int _openExisting(bool readOnly) override;
+    int _create(const AudioFormat &format) override;
+    int _close() override;
+
+    // libsndfile's virtual I/O reaches the file through these.
+    sf_count_t vioLength();
+    sf_count_t vioSeek(sf_count_t offset, int whence);
+    sf_count_t vioRead(void *ptr, sf_count_t count);
+    sf_count_t vioWrite(const void *ptr, sf_count_t count);
+    sf_count_t vioTell() const { return _pos; }
+
+private:
+    int openSndfile(int mode, SF_INFO &info);
+    int writeMetadataBehindData();
+    int padTo(LocatorPos first);
+
+    AudioFormat _registered; // the record this file was made from (create, name, extensions)
+    bool _fixed16;
+    int _fd = -1;
+    SNDFILE *_snd = nullptr;
+    bool _writable = false;
+    bool _metaDirty = false;  // markers or origination time changed since open/create
+    int64_t _pos = 0;         // virtual I/O position
+    std::vector<wave::Patch> _patches;
+    wave::Metadata _meta;
+    std::vector<wave::RawChunk> _trailing; // foreign chunks behind the data, put back on close
+    int64_t _bextOffset = -1;               // a bext before the data, updated in place
+    uint32_t _bextSize = 0;
+    std::vector<float> _interleaved;
+};
