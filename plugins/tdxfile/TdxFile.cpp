@@ -1,0 +1,187 @@
+#include "TdxFile.h"
+
+#include "../common/ParamText.h"
+#include "../common/PluginLog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <strings.h>
+
+namespace {
+constexpr int kNotSupported = -996;
+constexpr int kInvalid = -971;
+constexpr int kOpenFailed = -982;
+constexpr int kCreateFailed = -984;
+constexpr int kOutOfRange = -988;
+constexpr int kAlreadyOpen = -977;
+constexpr int kBlock = 4096;
+} // namespace
+
+TdxFile::TdxFile(const char *pathUtf8, const AudioFormat &registered)
+    : AudioFile(pathUtf8), _registered(registered)
+{
+    _format = registered;
+    _format.sampleRate = kAssumedRate;
+}
+
+TdxFile::~TdxFile()
+{
+    _close();
+}
+
+int TdxFile::channelsFromName() const
+{
+    const char *dot = std::strrchr(Filename(), '.');
+    if (dot && strcasecmp(dot, ".tds") == 0)
+        return 2;
+    if (dot && strcasecmp(dot, ".tdm") == 0)
+        return 1;
+    return 0;
+}
+
+int TdxFile::open(int mode, int channels)
+{
+    SF_INFO info{};
+    info.samplerate = _format.sampleRate > 0 ? _format.sampleRate : kAssumedRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+    _snd = sf_open(Filename(), mode, &info);
+    if (!_snd)
+        return mode == SFM_READ ? kOpenFailed : kCreateFailed;
+    sf_command(_snd, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    AudioFormat fmt(_registered);
+    fmt.sampleRate = info.samplerate;
+    fmt.channels = channels;
+    fmt.sampleFormat = 1;
+    fmt.byteOrder = 0;
+    _format = fmt;
+    setLength(LocatorDiff(std::min<sf_count_t>(info.frames, 0x7FFFFFFF)));
+    return 0;
+}
+
+int TdxFile::_openExisting(bool readOnly)
+{
+    if (_snd)
+        return kAlreadyOpen;
+    const int channels = channelsFromName();
+    if (channels == 0)
+        return kNotSupported;
+    _writable = !readOnly;
+    return open(readOnly ? SFM_READ : SFM_RDWR, channels);
+}
+
+int TdxFile::_create(const AudioFormat &format)
+{
+    if (_snd)
+        return kAlreadyOpen;
+    const int channels = channelsFromName();
+    // The extension is the only place the channel count is kept.
+    if (channels == 0 || format.channels != channels)
+        return kInvalid;
+    if (format.sampleRate > 0)
+        _format.sampleRate = format.sampleRate;
+    _writable = true;
+    const int rc = open(SFM_RDWR, channels);
+    if (rc == 0)
+        setLength(0);
+    return rc;
+}
+
+int TdxFile::_close()
+{
+    if (!_snd)
+        return 0;
+    const int rc = sf_close(_snd) == 0 ? 0 : kCreateFailed;
+    _snd = nullptr;
+    _writable = false;
+    return rc;
+}
+
+int TdxFile::getParam(const char *name, char *buffer, int bufferSize)
+{
+    if (name && std::string_view(name) == "samplerate")
+        return plugin::putNumber(buffer, bufferSize, _format.sampleRate);
+    return kNotSupported;
+}
+
+int TdxFile::setParam(const char *name, const char *value)
+{
+    if (!name || !value)
+        return kInvalid;
+    if (std::string_view(name) != "samplerate")
+        return kNotSupported;
+    int32_t rate = 0;
+    if (!plugin::parseNumber(std::string_view(value), rate) || rate < 1000 || rate > 768000)
+        return kInvalid;
+    // Samples are just frames to libsndfile's raw mode: the rate is ours to state.
+    _format.sampleRate = rate;
+    return 0;
+}
+
+int TdxFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
+{
+    if (!_snd)
+        return kOpenFailed;
+    if (first < 0 || count < 0 || offset < 0)
+        return kOutOfRange;
+    const LocatorDiff length = Length();
+    if (first >= length || count == 0)
+        return 0;
+    count = std::min(count, length - first);
+    if (sf_seek(_snd, first, SEEK_SET) < 0)
+        return -974;
+    const int ch = Channels();
+    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
+    LocatorDiff done = 0;
+    while (done < count) {
+        const sf_count_t want = std::min<sf_count_t>(kBlock, count - done);
+        const sf_count_t got = sf_readf_float(_snd, _interleaved.data(), want);
+        if (got <= 0)
+            break;
+        for (int c = 0; c < ch; ++c)
+            for (sf_count_t i = 0; i < got; ++i)
+                channels[c][offset + done + i] = _interleaved[std::size_t(i * ch + c)];
+        done += LocatorDiff(got);
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
+int TdxFile::write(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
+{
+    if (!_snd || !_writable)
+        return kNotSupported;
+    if (first < 0 || count < 0 || offset < 0)
+        return kOutOfRange;
+    const int ch = Channels();
+    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
+    // A gap before first is filled with silence so the frame positions stay right.
+    while (Length() < first) {
+        std::fill(_interleaved.begin(), _interleaved.end(), 0.0f);
+        if (sf_seek(_snd, Length(), SEEK_SET) < 0)
+            return kOutOfRange;
+        const sf_count_t n = std::min<sf_count_t>(kBlock, first - Length());
+        if (sf_writef_float(_snd, _interleaved.data(), n) != n)
+            return -975;
+        setLength(Length() + LocatorDiff(n));
+    }
+    if (sf_seek(_snd, first, SEEK_SET) < 0)
+        return kOutOfRange;
+    LocatorDiff done = 0;
+    while (done < count) {
+        const LocatorDiff n = std::min<LocatorDiff>(kBlock, count - done);
+        for (int c = 0; c < ch; ++c)
+            for (LocatorDiff i = 0; i < n; ++i)
+                _interleaved[std::size_t(i) * std::size_t(ch) + std::size_t(c)] = channels[c][offset + done + i];
+        const sf_count_t put = sf_writef_float(_snd, _interleaved.data(), n);
+        if (put > 0)
+            done += LocatorDiff(put);
+        if (first + done > Length())
+            setLength(first + done);
+        if (put != n)
+            break;
+    }
+    return done;
+}
