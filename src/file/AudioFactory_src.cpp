@@ -1,0 +1,53 @@
+// Rate conversion of a whole file into another (the copy into a project at another rate).
+
+#include "file/AudioFactory.h"
+
+#include "basic/log.h"
+#include "basic/progressFileCallBack.h"
+#include "basic/resultcodes.h"
+#include "file/AudioFile.h"
+#include "file/DisplayFileWriter.h"
+#include "file/SrcConverter.h"
+
+int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *writer, progressFileCallBack *progress)
+{
+    if (!source || !target)
+        return rc::NO_OBJECT;
+    const int channels = source->Channels();
+    // A target with more channels would read channel arrays the source does not have.
+    const bool channelsFit = channels >= 1 && target->Channels() <= channels;
+    const double factor = source->SampleRate() > 0 ? double(target->SampleRate()) / source->SampleRate() : 0.0;
+
+    SrcStream io;
+    io.read = [source](int first, int count, float *const *dst) {
+        return source->read(first, count, const_cast<float **>(dst), 0);
+    };
+    io.write = [target, writer](int first, int count, const float *const *data) {
+        const int put = target->write(first, count, const_cast<float **>(data), 0);
+        // The display data are rebuilt from the audio when they fall short, so their
+        // failure does not fail the conversion.
+        if (put > 0 && writer)
+            writer->addData(put, data, 0);
+        return put;
+    };
+    if (progress)
+        io.progress = [progress](int position) { return progress->progress(position); };
+
+    SrcStage stage = SrcStage::Setup;
+    const int r = channelsFit ? convertStream(factor, channels, source->Length(), io, stage) : rc::INVALID_ARGUMENT;
+    switch (stage) {
+    case SrcStage::Setup:
+        if (r != 0)
+            logMessage("AudioFactory::src,1 failed %s\n", target->Filename());
+        break;
+    case SrcStage::Read:
+        logMessage("AudioFactory::src,2 failed %s\n", source->Filename());
+        break;
+    case SrcStage::Write:
+        logMessage("AudioFactory::src,3 failed %s\n", target->Filename());
+        break;
+    default:
+        break;
+    }
+    return r;
+}
