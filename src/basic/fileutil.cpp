@@ -1,0 +1,301 @@
+// Copies, directories, sizes and file times.
+
+#include "basic/fileutil.h"
+
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kBlock = 32768;
+
+// Closes a descriptor on every way out.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int release()
+    {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+ssize_t readFully(int fd, char *buf, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd, buf + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        got += size_t(r);
+    }
+    return ssize_t(got);
+}
+
+bool writeFully(int fd, const char *buf, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd, buf + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (w == 0)
+            return false;
+        done += size_t(w);
+    }
+    return true;
+}
+
+// A sibling name for the replacement of an existing target; created exclusively so that
+// nothing else is overwritten on the way.
+int openSibling(const QString &target, int extraFlags, mode_t mode, QString &siblingPath)
+{
+    const QFileInfo fi(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        siblingPath = fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
+                      + QStringLiteral(".part%1").arg(::getpid() + attempt * 7919);
+        int fd = ::open(nativePath(siblingPath).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+int copyData(int in, int out, progressFileCallBack *cb)
+{
+    std::vector<char> buf(kBlock);
+    qint64 done = 0;
+    for (;;) {
+        ssize_t n = readFully(in, buf.data(), buf.size());
+        if (n < 0)
+            return rc::COPY_READ;
+        if (n == 0)
+            return 0;
+        if (!writeFully(out, buf.data(), size_t(n)))
+            return rc::COPY_WRITE;
+        done += n;
+        if (cb && !cb->progress(done))
+            return rc::COPY_CANCELLED;
+        if (n < ssize_t(buf.size()))
+            return 0;
+    }
+}
+
+} // namespace
+
+int copyFile(const QString &source, const QString &target, progressFileCallBack *cb,
+             int readFlags, int writeFlags)
+{
+    if (target.isEmpty())
+        return rc::FILE_WRITE;
+    Fd in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | readFlags));
+    if (in.fd < 0)
+        return rc::FILE_OPEN;
+    struct stat srcStat {};
+    if (::fstat(in.fd, &srcStat) != 0 || S_ISDIR(srcStat.st_mode))
+        return rc::FILE_OPEN;
+
+    if (cb && !cb->nextFile(source, target))
+        return rc::COPY_CANCELLED;
+
+    // An existing regular file is replaced only by a complete copy (written beside it and
+    // renamed over it), so that a cancel or a full disk never costs the user the old file.
+    // Devices, pipes and new names are written directly.
+    struct stat dstStat {};
+    const QByteArray dst = nativePath(target);
+    const bool replace = ::stat(dst.constData(), &dstStat) == 0 && S_ISREG(dstStat.st_mode);
+    if (replace && dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino)
+        return 0; // copying a file onto itself would only truncate it
+    QString writePath = target;
+    Fd out;
+    if (replace) {
+        out.fd = openSibling(target, writeFlags, dstStat.st_mode & 07777, writePath);
+        if (out.fd >= 0)
+            ::fchmod(out.fd, dstStat.st_mode & 07777);
+    } else {
+        const bool existed = ::access(dst.constData(), F_OK) == 0;
+        out.fd = ::open(dst.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | writeFlags, 0666);
+        if (existed)
+            writePath.clear(); // not ours to remove on failure
+    }
+    if (out.fd < 0)
+        return rc::FILE_WRITE;
+
+    int result = copyData(in.fd, out.fd, cb);
+    if (result == 0 && S_ISREG(srcStat.st_mode)) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, srcStat.st_mtim};
+        if (::futimens(out.fd, times) != 0)
+            result = rc::FILE_TIME;
+    }
+    // A full disk may only show when the data are flushed on close.
+    if (::close(out.release()) != 0 && result == 0)
+        result = rc::COPY_WRITE;
+
+    if (result == 0 && replace && ::rename(nativePath(writePath).constData(), dst.constData()) != 0)
+        result = rc::FILE_WRITE;
+    if (result != 0 && !writePath.isEmpty())
+        ::unlink(nativePath(writePath).constData());
+    return result;
+}
+
+int copyAllFilesInDirectory(const QString &source, const QString &target, progressFileCallBack *cb)
+{
+    if (!makePath(target))
+        return rc::FILE_WRITE;
+    const QString path = QDir(source).absolutePath() + QLatin1Char('/');
+    const QString newdir = QDir(target).absolutePath() + QLatin1Char('/');
+    const QStringList files = QDir(source).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        RM_CHECK(copyFile( path + *it, newdir + *it, cb ));
+    return 0;
+}
+
+int deleteFilesInDirectory(const QString &dir, const FileFilter &filter, bool ignoreErrors)
+{
+    QDir d(dir);
+    if (dir.isEmpty() || !d.exists())
+        return 0;
+    // System: dangling symlinks too, they are plain entries of the directory.
+    const QStringList files = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : files) {
+        const QFileInfo fi(d.filePath(name));
+        if (fi.isDir() && !fi.isSymLink())
+            continue;
+        if (filter && !filter(name))
+            continue;
+        if (::unlink(nativePath(fi.filePath()).constData()) != 0 && !ignoreErrors)
+            return rc::DELETE_FAILED;
+    }
+    return 0;
+}
+
+bool makePath(const QString &dir)
+{
+    if (dir.isEmpty())
+        return false;
+    const QString abs = QDir::cleanPath(QDir(dir).absolutePath());
+    const QFileInfo fi(abs);
+    if (fi.isDir())
+        return true;
+    if (fi.exists())
+        return false; // a file in the way
+    const QString parent = fi.absolutePath();
+    if (parent == abs)
+        return false; // a root that does not exist
+    if (::mkdir(nativePath(abs).constData(), 0777) == 0)
+        return true;
+    if (errno == EEXIST)
+        return QFileInfo(abs).isDir();
+    if (errno != ENOENT || !makePath(parent))
+        return false;
+    return ::mkdir(nativePath(abs).constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(abs).isDir());
+}
+
+qint64 directorySize(const QString &dir)
+{
+    qint64 sum = 0;
+    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &fi : files)
+        sum += fi.size();
+    return sum;
+}
+
+bool isDirectoryEmpty(const QString &dir)
+{
+    return QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+qint64 diskFreeSpace(const QString &path)
+{
+    if (path.isEmpty())
+        return 0;
+    QString p = QDir(path).absolutePath();
+    while (!QFileInfo::exists(p)) {
+        const QString up = QFileInfo(p).absolutePath();
+        if (up == p)
+            return 0;
+        p = up;
+    }
+    QStorageInfo info(p);
+    if (!info.isValid())
+        return 0;
+    const qint64 free = info.bytesAvailable();
+    return free > 0 ? free : 0;
+}
+
+qint64 fileSize(const QString &path)
+{
+    Fd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+static bool setModificationTime(const QString &path, const QDateTime &time)
+{
+    if (!time.isValid())
+        return false;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    times[1].tv_nsec = long(((ms % 1000) + 1000) % 1000) * 1000000L;
+    return ::utimensat(AT_FDCWD, nativePath(path).constData(), times, 0) == 0;
+}
+
+bool setFileTimes(const QString &path, const QDateTime &time)
+{
+    return setModificationTime(path, time);
+}
+
+bool setLastWriteTimeLocal(const QString &path, const QDateTime &time)
+{
+    return setModificationTime(path, time);
+}
+
+QString applicationDir()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}

@@ -1,0 +1,315 @@
+// Packing a project directory behind an empty WAV file, and unpacking it.
+
+#include "basic/singlefile.h"
+
+#include "basic/fileutil.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kBlock = 32768;
+const char kMarker[4] = {'D', 'A', 'V', 'D'};
+
+QMutex &writerMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+EmptyWaveWriter &emptyWaveWriter()
+{
+    static EmptyWaveWriter w;
+    return w;
+}
+
+void prepare(QDataStream &s)
+{
+    // The layout is that of Qt 3.3's stream: big-endian whatever the host.
+    s.setVersion(QDataStream::Qt_3_3);
+    s.setByteOrder(QDataStream::BigEndian);
+}
+
+bool writeName(QIODevice *dev, const QString &name)
+{
+    QByteArray buf;
+    QDataStream s(&buf, QIODevice::WriteOnly);
+    prepare(s);
+    if (name.isNull()) {
+        s << quint32(0xffffffffu);
+    } else {
+        s << quint32(name.size() * 2);
+        for (QChar c : name)
+            s << quint16(c.unicode());
+    }
+    return dev->write(buf) == buf.size();
+}
+
+// Bytes left to read behind the current position, -1 when the device cannot tell.
+qint64 remaining(QIODevice *dev)
+{
+    if (dev->isSequential())
+        return -1;
+    return dev->size() - dev->pos();
+}
+
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
+            return false;
+    return true;
+}
+
+QList<QRegularExpression> wildcards(const QString &patterns)
+{
+    QList<QRegularExpression> out;
+    for (const QString &p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            out << QRegularExpression(QRegularExpression::wildcardToRegularExpression(t),
+                                      QRegularExpression::CaseInsensitiveOption);
+    }
+    return out;
+}
+
+bool matchesAny(const QList<QRegularExpression> &res, const QString &name)
+{
+    for (const auto &re : res)
+        if (re.match(name).hasMatch())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void setEmptyWaveWriter(EmptyWaveWriter writer)
+{
+    QMutexLocker lock(&writerMutex());
+    emptyWaveWriter() = std::move(writer);
+}
+
+bool isDavdWave(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(kSingleFileWaveHeaderSize))
+        return false;
+    return f.read(4) == QByteArray(kMarker, 4);
+}
+
+int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallBack *cb)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return rc::FILE_OPEN;
+    const QFileInfo fi(path);
+    const qint64 size = in.size();
+    if (size > 0x7fffffff)
+        return rc::FILE_WRITE;
+    if (cb && !cb->nextFile(path, QStringLiteral("Archive")))
+        return rc::COPY_CANCELLED;
+
+    QIODevice *dev = stream.device();
+    if (!dev)
+        return rc::COPY_WRITE;
+    const QDateTime time = fi.lastModified().toLocalTime();
+    QByteArray head;
+    {
+        QDataStream s(&head, QIODevice::WriteOnly);
+        prepare(s);
+        s << quint32(time.date().toJulianDay()) << quint32(time.time().msecsSinceStartOfDay()) << qint32(size);
+    }
+    if (!writeName(dev, fi.fileName()) || dev->write(head) != head.size())
+        return rc::COPY_WRITE;
+
+    std::vector<char> buf(kBlock);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = in.read(buf.data(), std::min<qint64>(kBlock, size - done));
+        if (n < 0)
+            return rc::COPY_READ;
+        if (n == 0)
+            break;
+        if (dev->write(buf.data(), n) != n)
+            return rc::COPY_WRITE;
+        done += n;
+        if (cb && !cb->progress(done))
+            return rc::COPY_CANCELLED;
+    }
+    // The size in the entry is already written: a file that shrank meanwhile would shift
+    // every following entry.
+    return done == size ? 0 : rc::COPY_READ;
+}
+
+int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCallBack *cb)
+{
+    QIODevice *dev = stream.device();
+    if (!dev)
+        return rc::COPY_READ;
+    prepare(stream);
+
+    quint32 nameBytes = 0;
+    stream >> nameBytes;
+    if (stream.status() != QDataStream::Ok)
+        return rc::COPY_READ;
+    if (nameBytes == 0xffffffffu || nameBytes == 0 || nameBytes % 2 != 0)
+        return rc::INVALID_ARGUMENT;
+    const qint64 left = remaining(dev);
+    if (left >= 0 && qint64(nameBytes) > left)
+        return rc::COPY_READ;
+    const QByteArray raw = dev->read(nameBytes);
+    if (raw.size() != qint64(nameBytes))
+        return rc::COPY_READ;
+    QString name(raw.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        name[i] = QChar(char16_t((uchar(raw[2 * i]) << 8) | uchar(raw[2 * i + 1])));
+
+    quint32 julian = 0, msecs = 0;
+    qint32 size = 0;
+    stream >> julian >> msecs >> size;
+    if (stream.status() != QDataStream::Ok)
+        return rc::COPY_READ;
+    // The name comes from the file: it may only ever name a file directly in dir.
+    if (!isPlainFileName(name))
+        return rc::INVALID_ARGUMENT;
+    const qint64 rest = remaining(dev);
+    if (size < 0 || (rest >= 0 && qint64(size) > rest))
+        return rc::INVALID_ARGUMENT;
+    if (size == 0)
+        return 0;
+
+    QString target = dir;
+    if (!target.endsWith(QLatin1Char('/')))
+        target += QLatin1Char('/');
+    target += name;
+    if (cb && !cb->nextFile(QStringLiteral("Archive"), target))
+        return rc::COPY_CANCELLED;
+    // O_NOFOLLOW: a symlink left in the directory must not carry the content elsewhere.
+    const int fd = ::open(QFile::encodeName(target).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return rc::FILE_WRITE;
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return rc::FILE_WRITE;
+    }
+
+    std::vector<char> buf(kBlock);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = dev->read(buf.data(), std::min<qint64>(kBlock, size - done));
+        if (n < 0)
+            return rc::COPY_READ;
+        if (n == 0)
+            break;
+        if (out.write(buf.data(), n) != n)
+            return rc::COPY_WRITE;
+        done += n;
+        if (cb && !cb->progress(done))
+            return rc::COPY_CANCELLED;
+    }
+    if (!out.flush())
+        return rc::COPY_WRITE;
+    out.close();
+    if (done < size)
+        return rc::COPY_READ; // a sequential source ended inside the entry
+
+    const QDateTime time(QDate::fromJulianDay(julian), QTime::fromMSecsSinceStartOfDay(int(msecs % 86400000u)));
+    if (!setFileTimes(target, time))
+        return rc::FILE_TIME;
+    return 0;
+}
+
+int extractSingleFileProject(const QString &dir, const QString &file, progressFileCallBack *cb)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return rc::FILE_OPEN;
+    // Checked before the directory is emptied: a plain WAV chosen by mistake costs nothing.
+    if (!in.seek(kSingleFileWaveHeaderSize) || in.read(4) != QByteArray(kMarker, 4))
+        return rc::INVALID_ARGUMENT;
+    QString target = QDir(dir).absolutePath();
+    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!target.endsWith(QLatin1Char('/')))
+        target += QLatin1Char('/');
+    if (!makePath(target))
+        return rc::FILE_WRITE;
+    deleteFilesInDirectory(target, {}, true);
+    if (!in.seek(kSingleFileArchiveOffset))
+        return rc::COPY_READ;
+
+    QDataStream stream(&in);
+    prepare(stream);
+    while (!in.atEnd())
+        RM_CHECK(readFileFromStream( target, stream, cb ));
+    return 0;
+}
+
+int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const QString &include,
+                              const QString &exclude, progressFileCallBack *cb)
+{
+    QString path = QDir(dir).absolutePath();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    const auto inc = wildcards(include.isEmpty() ? QStringLiteral("*.wav;*.xml") : include);
+    const auto exc = wildcards(exclude);
+    const QString targetAbs = resolvedPath(target);
+
+    QStringList files;
+    const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &fi : entries) {
+        if (!matchesAny(inc, fi.fileName()) || matchesAny(exc, fi.fileName()))
+            continue;
+        if (!fi.isFile() || fi.size() == 0)
+            continue;
+        // Packing into the directory itself must not read the growing archive back in.
+        if (resolvedPath(fi.filePath()) == targetAbs)
+            continue;
+        if (fi.size() > 0x7fffffff)
+            return rc::FILE_WRITE;
+        files << fi.fileName();
+    }
+
+    if (!makePath(QFileInfo(target).absolutePath()))
+        return rc::FILE_WRITE;
+    EmptyWaveWriter writer;
+    {
+        QMutexLocker lock(&writerMutex());
+        writer = emptyWaveWriter();
+    }
+    if (!writer || writer(target) != 0)
+        return rc::FILE_WRITE;
+    // isDavdWave looks for the marker at exactly this offset.
+    if (QFileInfo(target).size() != kSingleFileWaveHeaderSize)
+        return rc::FILE_WRITE;
+
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        return rc::FILE_WRITE;
+    QDataStream stream(&out);
+    prepare(stream);
+    if (out.write(kMarker, 4) != 4)
+        return rc::COPY_WRITE;
+    stream << qint32(0);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        RM_CHECK(DumpFileToStream( path + *it, stream, cb ));
+    if (!out.flush())
+        return rc::COPY_WRITE;
+    out.close();
+    return out.error() == QFileDevice::NoError ? 0 : rc::COPY_WRITE;
+}
