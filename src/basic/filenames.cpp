@@ -3,6 +3,8 @@
 
 #include "basic/fileutil.h"
 
+#include "basic/Globals.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -174,6 +176,11 @@ bool isInsideDirectory(const QString &path, const QString &dir)
         if (p.at(i) != d.at(i))
             return false;
     return true;
+}
+
+bool isInsideDirectory(const QString &path)
+{
+    return isInsideDirectory(path, currentProjectDir());
 }
 
 // ---- standard folders --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 //
 // Result codes are those of basic/resultcodes.h; functions that return bool say so.
 
+#include "basic/pathutil.h"
 #include "basic/progressFileCallBack.h"
 
 #include <QDateTime>
@@ -60,6 +61,8 @@ QString applicationDir();
 // component by component, and compared exactly: Linux file names are case-sensitive.
 // An empty dir is never a container.
 bool isInsideDirectory(const QString &path, const QString &dir);
+// ... inside the open project's directory (currentProjectDir).
+bool isInsideDirectory(const QString &path);
 
 // path absolute, with "..", "." and symlinks resolved as the kernel would; the part that does
 // not exist yet is appended as written. Empty for an empty path.
