@@ -1,0 +1,170 @@
+#pragma once
+// The XML reader: one handler per element name. Input::Process hands the top-level
+// element(s) to the handlers; a handler may read the element's character data
+// (Element::ReadData) or process its children with a handler list of its own
+// (Element::Process). Elements without a handler are skipped, so files of later versions
+// with more elements still load.
+//
+// Character data reaches the program in the escaped form it was written in: "<", "&", ">"
+// and the double quote come as their four entities, so the program's own unescaping
+// (readXmlText) gives back exactly the text that was written. Typed targets (numbers,
+// bools) and attributes are decoded by the reader itself.
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+#include <functional>
+#include <initializer_list>
+#include <span>
+
+namespace XML {
+
+class Element;
+class InputStream;
+
+class Handler {
+public:
+    // Called with the element and the target: the handler's own when it has one, else the
+    // one passed to Process.
+    using Callback = void (*)(Element &element, void *target);
+
+    // The name "*" makes a handler for every element no other handler of the list names.
+    Handler(const char *name, Callback callback, void *target = nullptr);
+    Handler(const char *name, std::function<void(Element &)> callback);
+    // Typed targets. A range applies when min < max; (0, 0) takes every value. A text that
+    // does not parse, or a value outside the range, throws ParseException.
+    Handler(const char *name, int *target, int min, int max);
+    Handler(const char *name, unsigned *target, unsigned min, unsigned max);
+    Handler(const char *name, long *target, long min, long max);
+    Handler(const char *name, long long *target, long long min, long long max);
+    Handler(const char *name, float *target, float min, float max);
+    Handler(const char *name, double *target, double min, double max);
+    // "true", "false", "1" or "0".
+    Handler(const char *name, bool *target);
+    // The element's children are processed with a nested list, which must outlive the
+    // Process call.
+    Handler(const char *name, std::span<const Handler> nested);
+
+    const char *name() const { return _name; }
+    bool matches(QStringView elementName) const;
+    bool isWildcard() const { return _wildcard; }
+    void invoke(Element &element, void *processTarget) const;
+
+private:
+    enum class Kind { Callback, Function, Int, UInt, Long, LongLong, Float, Double, Bool, Nested };
+    Handler(const char *name, Kind kind, void *target);
+
+    const char *_name;
+    QLatin1String _latin1;
+    bool _wildcard;
+    Kind _kind;
+    void *_target;
+    Callback _callback = nullptr;
+    std::function<void(Element &)> _function;
+    double _min = 0;
+    double _max = 0;
+    long long _imin = 0;
+    long long _imax = 0;
+    std::span<const Handler> _nested;
+};
+
+class Input {
+public:
+    enum Option {
+        // The data is a sequence of top-level elements without one root (the command
+        // journal): each one goes to the handlers. A leading XML declaration is allowed.
+        Fragment = 1,
+        // With Fragment: a last top-level element cut off by a crash is dropped instead of
+        // failing the whole file; IsCut() and CompleteSize() tell about it.
+        StopAtCut = 2,
+    };
+
+    // Reads the whole stream at once (a FileException from it passes through).
+    explicit Input(InputStream &stream, int options = 0);
+    ~Input();
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
+
+    // Hands every top-level element to the handlers, then reads to the end of the data,
+    // so a syntax error anywhere in the file throws ParseException.
+    void Process(std::span<const Handler> handlers, void *target = nullptr);
+    void Process(std::initializer_list<Handler> handlers, void *target = nullptr)
+    {
+        Process(std::span<const Handler>(handlers.begin(), handlers.size()), target);
+    }
+
+    // Position reached in the real file (line from 1; column of the last character read).
+    int GetLine() const;
+    int GetColumn() const;
+
+    // After Process with StopAtCut: whether a cut last element was dropped, and the number
+    // of bytes of the file up to the end of its last complete top-level element (the whole
+    // file when nothing was cut), where a writer that continues the file should go on.
+    bool IsCut() const { return _cut; }
+    qint64 CompleteSize() const { return _completeSize; }
+
+private:
+    friend class Element;
+    QXmlStreamReader::TokenType next();
+    [[noreturn]] void fail();
+    void dispatch(std::span<const Handler> handlers, void *target);
+    void skipOpen(int level);
+    void prepare(QByteArray data);
+    bool findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const;
+
+    int _options;
+    QByteArray _data;
+    QXmlStreamReader _reader;
+    int _depth = 0;
+    // Characters in front of the real data on its first line (the synthetic root).
+    int _firstLineShift = 0;
+    bool _cut = false;
+    qint64 _completeSize = 0;
+    bool _latin1Data = false;
+};
+
+class Element {
+public:
+    Element(Input &input);
+    Element(const Element &) = delete;
+    Element &operator=(const Element &) = delete;
+
+    QString GetName() const { return _name; }
+    // Copies up to size bytes of the element's character data, continuing where the last
+    // call stopped; 0 at its end. Text inside child elements is not part of it.
+    size_t ReadData(char *buffer, size_t size);
+    // The attribute's value, decoded (no further unescaping), or def when absent.
+    QString GetAttribute(const char *name, const QString &def = QString()) const;
+    // Children of this element to the handlers; the rest of the element is skipped.
+    void Process(std::span<const Handler> handlers, void *target = nullptr);
+    void Process(std::initializer_list<Handler> handlers, void *target = nullptr)
+    {
+        Process(std::span<const Handler>(handlers.begin(), handlers.size()), target);
+    }
+    // The character data as the reader decoded it (numbers, colours, flags).
+    QString GetText();
+
+    Input &GetInput() const { return _input; }
+    // Where the element's start tag ended.
+    int GetLine() const { return _line; }
+    int GetColumn() const { return _column; }
+
+private:
+    friend class Input;
+    void collectText();
+    bool finished() const { return _input._depth < _level; }
+
+    Input &_input;
+    int _level;
+    QString _name;
+    QXmlStreamAttributes _attributes;
+    int _line;
+    int _column;
+    bool _collected = false;
+    QString _text;
+    QByteArray _data;
+    bool _dataReady = false;
+    qsizetype _readPos = 0;
+};
+
+} // namespace XML

@@ -1,0 +1,166 @@
+#include "basic/xml/Streams.h"
+
+#include "basic/xml/Exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace XML {
+
+namespace {
+// Large enough that an hour-long arrangement is written in a few system calls, small
+// enough that a journal flush stays cheap.
+constexpr qsizetype kBlock = 64 * 1024;
+
+void writeAllTo(QFileDevice &file, const QString &path, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const qint64 n = file.write(data, size);
+        if (n <= 0)
+            throw FileException(path, file.errorString());
+        data += n;
+        size -= n;
+    }
+}
+} // namespace
+
+OutputStream::OutputStream() { _buffer.reserve(kBlock); }
+OutputStream::~OutputStream() = default;
+
+void OutputStream::write(const char *data, qsizetype size)
+{
+    if (_buffer.size() + size > kBlock) {
+        flushBuffer();
+        if (size > kBlock) {
+            sink(data, size);
+            return;
+        }
+    }
+    _buffer.append(data, size);
+}
+
+void OutputStream::flush() { flushBuffer(); }
+
+void OutputStream::flushBuffer()
+{
+    if (_buffer.isEmpty())
+        return;
+    // Cleared before the sink runs: after a failed write the same bytes must not be
+    // written again by a later flush or the destructor.
+    const QByteArray pending = std::exchange(_buffer, QByteArray());
+    _buffer.reserve(kBlock);
+    sink(pending.constData(), pending.size());
+}
+
+FileOutputStream::FileOutputStream(const QString &path, bool append) : _path(path)
+{
+    if (path.isEmpty())
+        throw FileException(path, QStringLiteral("empty file name"));
+    auto file = std::make_unique<QFile>(path);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+        | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!file->open(mode))
+        throw FileException(path, file->errorString());
+    _file = std::move(file);
+}
+
+FileOutputStream::~FileOutputStream()
+{
+    try {
+        close();
+    } catch (const FileException &) {
+        // Nobody is left to tell; writers that must know call close() themselves.
+    }
+}
+
+void FileOutputStream::flush() { flushBuffer(); }
+
+void FileOutputStream::close()
+{
+    if (!_file)
+        return;
+    flushBuffer();
+    _file->close();
+    _file.reset();
+}
+
+void FileOutputStream::sink(const char *data, qsizetype size)
+{
+    if (!_file)
+        throw FileException(_path, QStringLiteral("file already closed"));
+    writeAllTo(*_file, _path, data, size);
+}
+
+AtomicFileOutputStream::AtomicFileOutputStream(const QString &path) : _path(path)
+{
+    if (path.isEmpty())
+        throw FileException(path, QStringLiteral("empty file name"));
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        throw FileException(path, file->errorString());
+    _file = std::move(file);
+}
+
+AtomicFileOutputStream::~AtomicFileOutputStream()
+{
+    if (auto *save = static_cast<QSaveFile *>(_file.get()))
+        save->cancelWriting();
+}
+
+void AtomicFileOutputStream::commit()
+{
+    if (!_file)
+        throw FileException(_path, QStringLiteral("file already committed"));
+    flushBuffer();
+    auto *save = static_cast<QSaveFile *>(_file.get());
+    if (!save->commit()) {
+        const QString reason = save->errorString();
+        _file.reset();
+        throw FileException(_path, reason);
+    }
+    _file.reset();
+}
+
+void AtomicFileOutputStream::sink(const char *data, qsizetype size)
+{
+    if (!_file)
+        throw FileException(_path, QStringLiteral("file already committed"));
+    writeAllTo(*_file, _path, data, size);
+}
+
+MemoryOutputStream::~MemoryOutputStream() = default;
+
+const QByteArray &MemoryOutputStream::data()
+{
+    flushBuffer();
+    return _data;
+}
+
+void MemoryOutputStream::sink(const char *data, qsizetype size) { _data.append(data, size); }
+
+InputStream::~InputStream() = default;
+
+FileInputStream::FileInputStream(const QString &path) : _path(path)
+{
+    if (path.isEmpty())
+        throw FileException(path, QStringLiteral("empty file name"));
+    if (QFileInfo(path).isDir())
+        throw FileException(path, QStringLiteral("is a directory"));
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw FileException(path, file->errorString());
+    _file = std::move(file);
+}
+
+FileInputStream::~FileInputStream() = default;
+
+QByteArray FileInputStream::readAll()
+{
+    QByteArray data = _file->readAll();
+    if (_file->error() != QFileDevice::NoError)
+        throw FileException(_path, _file->errorString());
+    return data;
+}
+
+} // namespace XML

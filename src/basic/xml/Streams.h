@@ -1,0 +1,122 @@
+#pragma once
+// Byte streams under the XML reader and writer. Paths are QStrings all the way down, so
+// file names with umlauts never pass through a narrow encoding.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QFileDevice;
+
+namespace XML {
+
+// Collects what the writer produces and hands it to the sink in large blocks; a failing
+// sink throws FileException.
+class OutputStream {
+public:
+    OutputStream();
+    virtual ~OutputStream();
+    OutputStream(const OutputStream &) = delete;
+    OutputStream &operator=(const OutputStream &) = delete;
+
+    void write(const char *data, qsizetype size);
+    void write(const QByteArray &data) { write(data.constData(), data.size()); }
+    // Passes everything written so far on (to the operating system for files), so that a
+    // crash of the program afterwards loses nothing of it.
+    virtual void flush();
+
+protected:
+    virtual void sink(const char *data, qsizetype size) = 0;
+    // Subclasses call this from their destructor or close: the base cannot, because the
+    // sink is gone by the time its destructor runs.
+    void flushBuffer();
+
+private:
+    QByteArray _buffer;
+};
+
+// A file written from the start (replacing what it held) or appended to.
+class FileOutputStream : public OutputStream {
+public:
+    FileOutputStream(const QString &path, bool append);
+    // Flushes; a failure here can no longer be reported, so callers that care call close().
+    ~FileOutputStream() override;
+
+    void flush() override;
+    void close();
+    const QString &path() const { return _path; }
+
+protected:
+    void sink(const char *data, qsizetype size) override;
+
+private:
+    QString _path;
+    std::unique_ptr<QFileDevice> _file;
+};
+
+// Writes beside the target and replaces it only at commit(), so a failed or interrupted
+// save leaves the previous file as it was.
+class AtomicFileOutputStream : public OutputStream {
+public:
+    explicit AtomicFileOutputStream(const QString &path);
+    // Without commit() the partial file is removed and the target stays untouched.
+    ~AtomicFileOutputStream() override;
+
+    void commit();
+    const QString &path() const { return _path; }
+
+protected:
+    void sink(const char *data, qsizetype size) override;
+
+private:
+    QString _path;
+    std::unique_ptr<QFileDevice> _file;
+};
+
+// Keeps the document in memory (drag data, tests).
+class MemoryOutputStream : public OutputStream {
+public:
+    ~MemoryOutputStream() override;
+    // Everything written so far.
+    const QByteArray &data();
+
+protected:
+    void sink(const char *data, qsizetype size) override;
+
+private:
+    QByteArray _data;
+};
+
+class InputStream {
+public:
+    virtual ~InputStream();
+    // The whole content; throws FileException when it cannot be read.
+    virtual QByteArray readAll() = 0;
+    // Where the bytes come from, for messages.
+    virtual QString name() const = 0;
+};
+
+// Opens the file at construction: a missing or unreadable file throws FileException there.
+class FileInputStream : public InputStream {
+public:
+    explicit FileInputStream(const QString &path);
+    ~FileInputStream() override;
+    QByteArray readAll() override;
+    QString name() const override { return _path; }
+
+private:
+    QString _path;
+    std::unique_ptr<QFileDevice> _file;
+};
+
+class MemoryInputStream : public InputStream {
+public:
+    explicit MemoryInputStream(const QByteArray &data) : _data(data) {}
+    QByteArray readAll() override { return _data; }
+    QString name() const override { return QStringLiteral("<memory>"); }
+
+private:
+    QByteArray _data;
+};
+
+} // namespace XML
