@@ -1,0 +1,246 @@
+// Test VST 2 plug-ins, one variant per build (RMVST_GAIN, _CHUNK, _LATENCY, _SHELL, _THROW,
+// _CRASH). All share a stereo gain: output = input * parameter 0, with three programs.
+// With RM_VST_LOAD_LOG set, every entry-point call appends one line to that file, so tests
+// can count library loads from outside the host.
+
+#include "VST/host/vst2abi.h"
+
+#ifndef RMVST_CHUNK
+#define RMVST_CHUNK 0
+#endif
+#ifndef RMVST_LATENCY
+#define RMVST_LATENCY 0
+#endif
+#ifndef RMVST_SHELL
+#define RMVST_SHELL 0
+#endif
+#ifndef RMVST_THROW
+#define RMVST_THROW 0
+#endif
+#ifndef RMVST_CRASH
+#define RMVST_CRASH 0
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kParams = 3;
+constexpr int kPrograms = 3;
+
+struct Plugin {
+    vst2::Effect fx{};
+    vst2::HostCallback host = nullptr;
+    int program = 0;
+    char names[kPrograms][vst2::kProgramNameMax] = {"Leise", "Mittel", "Laut"};
+    float values[kPrograms][kParams] = {{0.25f, 0.1f, 0.f}, {0.5f, 0.2f, 0.f}, {1.0f, 0.3f, 0.f}};
+    std::string effectName = "RM Gain";
+    std::vector<char> chunk[2]; // bank, program: what the host set last
+    std::vector<char> answer;   // what getChunk hands out (must outlive the call)
+    int shellNext = 0;
+};
+
+Plugin *self(vst2::Effect *e)
+{
+    return static_cast<Plugin *>(e->pluginObject);
+}
+
+void logLoad(const char *what)
+{
+    if (const char *path = std::getenv("RM_VST_LOAD_LOG")) {
+        if (FILE *f = std::fopen(path, "a")) {
+            std::fprintf(f, "%s\n", what);
+            std::fclose(f);
+        }
+    }
+}
+
+#if RMVST_THROW
+// Everything after opening and setup throws, as a plug-in with a broken state would.
+bool throwsOn(int32_t op)
+{
+    return op != vst2::op::Open && op != vst2::op::Close && op != vst2::op::SetSampleRate &&
+           op != vst2::op::SetBlockSize && op != vst2::op::GetPlugCategory;
+}
+#endif
+
+struct ShellEntry {
+    int32_t id;
+    const char *name;
+};
+constexpr ShellEntry kShell[] = {{vst2::fourCC('R', 'm', 'S', '1'), "Shell Eins"},
+                                 {vst2::fourCC('R', 'm', 'S', '2'), "Shell Zwei"},
+                                 {vst2::fourCC('R', 'm', 'S', '3'), "Shell Drei"}};
+
+intptr_t dispatch(vst2::Effect *e, int32_t op, int32_t index, intptr_t value, void *ptr, float opt)
+{
+    Plugin *p = self(e);
+#if RMVST_THROW
+    if (throwsOn(op))
+        throw std::runtime_error("broken plug-in");
+#endif
+    switch (op) {
+    case vst2::op::Close:
+        delete p;
+        return 1;
+    case vst2::op::SetProgram:
+        if (value >= 0 && value < kPrograms)
+            p->program = int(value);
+        return 0;
+    case vst2::op::GetProgram:
+        return p->program;
+    case vst2::op::SetProgramName:
+        // The interface promises at most 24 bytes; take exactly that much, as plug-ins do.
+        std::memcpy(p->names[p->program], ptr, vst2::kProgramNameMax);
+        p->names[p->program][vst2::kProgramNameMax - 1] = 0;
+        return 0;
+    case vst2::op::GetProgramName:
+        std::strcpy(static_cast<char *>(ptr), p->names[p->program]);
+        return 0;
+    case vst2::op::GetProgramNameIndexed:
+        if (index < 0 || index >= kPrograms)
+            return 0;
+        std::strcpy(static_cast<char *>(ptr), p->names[index]);
+        return 1;
+    case vst2::op::GetParamName:
+        std::snprintf(static_cast<char *>(ptr), 9, "Param %d", int(index));
+        return 0;
+    case vst2::op::GetPlugCategory:
+        return RMVST_SHELL && e->uniqueID == vst2::fourCC('R', 'm', 'S', 'h')
+                   ? vst2::category::Shell
+                   : vst2::category::Effect;
+    case vst2::op::ShellGetNextPlugin:
+        if (p->shellNext >= int(sizeof kShell / sizeof kShell[0]))
+            return 0;
+        std::strcpy(static_cast<char *>(ptr), kShell[p->shellNext].name);
+        return kShell[p->shellNext++].id;
+    case vst2::op::GetEffectName:
+        std::strcpy(static_cast<char *>(ptr), p->effectName.c_str());
+        return 1;
+    case vst2::op::GetVendorString: {
+        // Longer than the 64 bytes the interface allows: hosts must give room for it.
+        std::string vendor(100, 'v');
+        std::strcpy(static_cast<char *>(ptr), vendor.c_str());
+        return 1;
+    }
+    case vst2::op::GetTailSize:
+        return RMVST_LATENCY ? 4410 : 0;
+    case vst2::op::GetChunk: {
+        std::vector<char> &stored = p->chunk[index ? 1 : 0];
+        if (stored.empty()) {
+            // Nothing set yet: the parameters of the current program (or the bank) as text.
+            std::string text;
+            for (int prog = 0; prog < kPrograms; ++prog) {
+                if (index && prog != p->program)
+                    continue;
+                for (float v : p->values[prog])
+                    text += std::to_string(v) + ";";
+            }
+            p->answer.assign(text.begin(), text.end());
+        } else {
+            p->answer = stored;
+        }
+        *static_cast<void **>(ptr) = p->answer.data();
+        return intptr_t(p->answer.size());
+    }
+    case vst2::op::SetChunk: {
+        const char *data = static_cast<const char *>(ptr);
+        p->chunk[index ? 1 : 0].assign(data, data + value);
+        return 1;
+    }
+    case vst2::op::EditIdle:
+        // Stands in for a knob turned in the editor: the plug-in reports an automated change.
+        p->host(e, vst2::hostop::Automate, 0, 0, nullptr, 0.75f);
+        return 0;
+    case vst2::op::CanDo:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+void setParameter(vst2::Effect *e, int32_t index, float value)
+{
+    Plugin *p = self(e);
+    if (index >= 0 && index < kParams)
+        p->values[p->program][index] = value;
+}
+
+float getParameter(vst2::Effect *e, int32_t index)
+{
+    Plugin *p = self(e);
+    return index >= 0 && index < kParams ? p->values[p->program][index] : 0.f;
+}
+
+void processReplacing(vst2::Effect *e, float **in, float **out, int32_t frames)
+{
+#if RMVST_THROW
+    throw std::runtime_error("broken plug-in");
+#endif
+    Plugin *p = self(e);
+    const float gain = p->values[p->program][0];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            out[c][i] = in[c][i] * gain;
+}
+
+vst2::Effect *create(vst2::HostCallback host, int32_t uniqueID, const char *name)
+{
+    auto *p = new Plugin;
+    p->host = host;
+    p->effectName = name;
+    vst2::Effect &fx = p->fx;
+    fx.magic = vst2::kMagic;
+    fx.dispatcher = dispatch;
+    fx.setParameter = setParameter;
+    fx.getParameter = getParameter;
+    fx.processReplacing = processReplacing;
+    fx.numPrograms = kPrograms;
+    fx.numParams = kParams;
+    fx.numInputs = 2;
+    fx.numOutputs = 2;
+    fx.flags = vst2::flag::CanReplacing | (RMVST_CHUNK ? vst2::flag::ProgramChunks : 0);
+    fx.initialDelay = RMVST_LATENCY ? 64 : 0;
+    fx.uniqueID = uniqueID;
+    fx.version = 1100;
+    fx.pluginObject = p;
+    return &fx;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) vst2::Effect *VSTPluginMain(vst2::HostCallback host)
+{
+    if (!host || host(nullptr, vst2::hostop::Version, 0, 0, nullptr, 0.f) == 0)
+        return nullptr;
+#if RMVST_CRASH
+    logLoad("crash");
+    std::abort();
+#elif RMVST_SHELL
+    const auto current = int32_t(host(nullptr, vst2::hostop::CurrentId, 0, 0, nullptr, 0.f));
+    logLoad("shell");
+    if (current == 0)
+        return create(host, vst2::fourCC('R', 'm', 'S', 'h'), "RM Shell");
+    for (const ShellEntry &s : kShell)
+        if (s.id == current)
+            return create(host, s.id, s.name);
+    return nullptr;
+#elif RMVST_CHUNK
+    logLoad("chunk");
+    return create(host, vst2::fourCC('R', 'm', 'C', 'h'), "RM Chunk");
+#elif RMVST_LATENCY
+    logLoad("latency");
+    return create(host, vst2::fourCC('R', 'm', 'L', 't'), "RM Latency");
+#elif RMVST_THROW
+    logLoad("throw");
+    return create(host, vst2::fourCC('R', 'm', 'T', 'h'), "RM Throw");
+#else
+    logLoad("gain");
+    return create(host, vst2::fourCC('R', 'm', 'G', 'n'), "RM Gain");
+#endif
+}
