@@ -96,7 +96,21 @@ AtomicFileOutputStream::AtomicFileOutputStream(const QString &path) : _path(path
 {
     if (path.isEmpty())
         throw FileException(path, QStringLiteral("empty file name"));
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        // A device, pipe or socket cannot be replaced by a file of the same name without
+        // breaking it for everybody else: such targets are written in place.
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw FileException(path, file->errorString());
+        _file = std::move(file);
+        _inPlace = true;
+        return;
+    }
     auto file = std::make_unique<QSaveFile>(path);
+    // Where the directory takes no new file but the file itself is writable, writing in
+    // place is better than refusing to save.
+    file->setDirectWriteFallback(true);
     if (!file->open(QIODevice::WriteOnly))
         throw FileException(path, file->errorString());
     _file = std::move(file);
@@ -104,8 +118,8 @@ AtomicFileOutputStream::AtomicFileOutputStream(const QString &path) : _path(path
 
 AtomicFileOutputStream::~AtomicFileOutputStream()
 {
-    if (auto *save = static_cast<QSaveFile *>(_file.get()))
-        save->cancelWriting();
+    if (_file && !_inPlace)
+        static_cast<QSaveFile *>(_file.get())->cancelWriting();
 }
 
 void AtomicFileOutputStream::commit()
@@ -113,6 +127,11 @@ void AtomicFileOutputStream::commit()
     if (!_file)
         throw FileException(_path, QStringLiteral("file already committed"));
     flushBuffer();
+    if (_inPlace) {
+        _file->close();
+        _file.reset();
+        return;
+    }
     auto *save = static_cast<QSaveFile *>(_file.get());
     if (!save->commit()) {
         const QString reason = save->errorString();

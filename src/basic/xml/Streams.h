@@ -55,7 +55,8 @@ private:
 };
 
 // Writes beside the target and replaces it only at commit(), so a failed or interrupted
-// save leaves the previous file as it was.
+// save leaves the previous file as it was. A symbolic link stays and its target is
+// replaced; a target that is no regular file (a device) is written in place.
 class AtomicFileOutputStream : public OutputStream {
 public:
     explicit AtomicFileOutputStream(const QString &path);
@@ -71,6 +72,7 @@ protected:
 private:
     QString _path;
     std::unique_ptr<QFileDevice> _file;
+    bool _inPlace = false;
 };
 
 // Keeps the document in memory (drag data, tests).
