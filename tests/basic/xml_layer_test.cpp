@@ -514,3 +514,87 @@ TEST_F(GermanLocale, NumbersAreWrittenAndReadInTheCLocale)
 }
 
 } // namespace
+
+namespace {
+
+// Every length a crash can leave of a journal: the complete elements before the cut are
+// read, nothing throws, and the writer's restart point never lies beyond the cut.
+TEST(XmlLayer, EveryTruncationOfAJournalReadsItsCompleteElements)
+{
+    const QByteArray journal = writeToMemory([](XML::Output &out) {
+        out.BeginElement("Arrangement", 0);
+        out.WriteElement("v", toXmlText(QStringLiteral("Grüße & <Töne>")));
+        out.EndElement(0);
+        out.BeginElement("StartGroup", 0);
+        out.WriteElement("v", toXmlText(QStringLiteral("Clips verschieben")));
+        out.EndElement(0);
+        out.BeginElement("undo", 0);
+        out.EndElement(0);
+    });
+    const QStringList all = {QString::fromUtf8("Arrangement=Grüße & <Töne>"), "StartGroup=Clips verschieben", "undo="};
+    int lastCount = 0;
+    for (qsizetype len = 0; len <= journal.size(); ++len) {
+        const QByteArray cut = journal.left(len);
+        XML::MemoryInputStream stream(cut);
+        XML::Input input(stream, XML::Input::StopAtCut);
+        QStringList seen;
+        try {
+            seen = readSequence(input);
+        } catch (const XML::ParseException &e) {
+            ADD_FAILURE() << "length " << len << ": " << e.what();
+            continue;
+        }
+        ASSERT_LE(seen.size(), all.size());
+        EXPECT_EQ(seen, all.mid(0, seen.size())) << "length " << len;
+        EXPECT_GE(seen.size(), lastCount) << "length " << len;
+        lastCount = int(seen.size());
+        EXPECT_LE(input.CompleteSize(), len);
+        // Continuing the file at the restart point gives a well-formed sequence again.
+        const QByteArray continued = cut.left(input.CompleteSize()) + "\n<redo/>";
+        XML::MemoryInputStream again(continued);
+        XML::Input reread(again, XML::Input::Fragment);
+        EXPECT_NO_THROW(readSequence(reread)) << "length " << len << ":\n" << continued.constData();
+    }
+    EXPECT_EQ(lastCount, all.size());
+}
+
+// Damaged files of every kind end in ParseException, never in a crash or a hang.
+TEST(XmlLayer, DamagedFilesFailCleanly)
+{
+    const QByteArray doc = writeToMemory([](XML::Output &out) {
+        out.BeginElement("Root", 0);
+        out.WriteElement("t", toXmlText(QStringLiteral("Ä<&>\"")));
+        out.WriteElement("n", 42);
+        out.BeginElementAttrs("e");
+        out.WriteAttr("name", "k");
+        out.EndAttrs(1);
+        out.writeString("v");
+        out.EndElement(1);
+        out.EndElement(0);
+    });
+    quint32 seed = 12345;
+    auto random = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = doc;
+        const int flips = 1 + int(random() % 4);
+        for (int i = 0; i < flips; ++i)
+            damaged[qsizetype(random() % quint32(damaged.size()))] = char(random() & 0xFF);
+        for (int options : {0, int(XML::Input::Fragment), int(XML::Input::StopAtCut)}) {
+            XML::MemoryInputStream stream(damaged);
+            XML::Input input(stream, options);
+            int n = 0;
+            QString t;
+            XML::Handler h[] = {XML::Handler("t", readXmlText, &t), XML::Handler("n", &n, 0, 0),
+                                XML::Handler("e", [](XML::Element &e) { (void)e.GetAttribute("name"); })};
+            try {
+                input.Process({XML::Handler("Root", h), XML::Handler("*", h)});
+            } catch (const XML::ParseException &) {
+            }
+        }
+    }
+}
+
+} // namespace

@@ -289,9 +289,9 @@ void Input::prepare(QByteArray data)
     _reader.addData(_data);
 }
 
-// Whether the data ends inside a top-level element (a crash cut the last write), and the
-// byte offset behind the last complete top-level element. Data broken in any other way is
-// no cut: the real pass reports it with its position.
+// Whether the data ends inside a top-level element or its start tag (a crash cut the last
+// write), and the byte offset behind the last complete top-level element. Data broken in
+// any other way is no cut: the real pass reports it with its position.
 bool Input::findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const
 {
     QXmlStreamReader reader(prepared);
@@ -309,7 +309,7 @@ bool Input::findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const
                 lastComplete = reader.characterOffset();
             break;
         case QXmlStreamReader::Invalid:
-            cut = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && depth > 1;
+            cut = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && depth >= 1;
             done = true;
             break;
         case QXmlStreamReader::EndDocument:
@@ -320,6 +320,10 @@ bool Input::findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const
         }
     }
     lastCompleteBytes = utf8BytesForChars(prepared, lastComplete);
+    // Between two top-level elements the data may end; a start tag begun there and not
+    // finished is a cut all the same.
+    if (cut && depth == 1)
+        cut = !QByteArrayView(prepared).sliced(lastCompleteBytes).trimmed().isEmpty();
     return cut;
 }
 

@@ -96,7 +96,7 @@ void Output::EndDocument()
     _stream.flush();
 }
 
-void Output::openChild(const char *name, int mode, bool withAttrs)
+void Output::openChild(const char *name, int mode)
 {
     closeStartTag();
     bool inlineMode = mode == 1;
@@ -114,13 +114,12 @@ void Output::openChild(const char *name, int mode, bool withAttrs)
     put("<", 1);
     put(name);
     _startTagOpen = true;
-    (void)withAttrs;
     _open.push_back(Frame{name, inlineMode, false, false});
 }
 
-void Output::BeginElement(const char *name, int mode) { openChild(name, mode, false); }
+void Output::BeginElement(const char *name, int mode) { openChild(name, mode); }
 
-void Output::BeginElementAttrs(const char *name) { openChild(name, 0, true); }
+void Output::BeginElementAttrs(const char *name) { openChild(name, 0); }
 
 void Output::WriteAttr(const char *name, const char *text)
 {
@@ -198,7 +197,7 @@ void Output::WriteElement(const char *name, const char *text)
 
 void Output::WriteElement(const char *name, const QByteArray &text)
 {
-    openChild(name, 0, false);
+    openChild(name, 0);
     writeString(text);
     EndElement(0);
 }
@@ -210,7 +209,7 @@ void Output::WriteElement(const char *name, const std::string &text)
 
 void Output::writeNumberElement(const char *name, const char *digits, qsizetype size)
 {
-    openChild(name, 0, false);
+    openChild(name, 0);
     closeStartTag();
     _open.back().hasText = true;
     put(digits, size);

@@ -74,7 +74,7 @@ private:
     void put(const char *data, qsizetype size);
     void put(const char *text);
     void putText(const char *text, qsizetype size);
-    void openChild(const char *name, int mode, bool withAttrs);
+    void openChild(const char *name, int mode);
     void closeStartTag();
     void newlineAndIndent(size_t level);
     void writeNumberElement(const char *name, const char *digits, qsizetype size);
