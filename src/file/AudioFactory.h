@@ -3,9 +3,12 @@
 // and closed. Every open file is shared by path with a use count; each open file has at
 // most one DisplayFile, built on demand.
 
+#include "basic/ref_ptr.h"
+
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,18 +108,17 @@ private:
         int uses = 0;
     };
     AudioFile *findLocked(const QString &key);
-    void setUses(AudioFile *file, int uses);
-    void deleteDisplayFileOf(AudioFile *file);
-    DisplayFile *takeDisplayFile(AudioFile *file);
+    ref_ptr<DisplayFile> takeDisplayFile(AudioFile *file);
+    static void dropDisplayFile(ref_ptr<DisplayFile> &df);
 
     std::vector<std::unique_ptr<QLibrary>> _libraries;
     std::vector<std::unique_ptr<AudioFormat>> _formats;
     std::map<QString, OpenEntry> _open;           // by fileKey
     std::map<const AudioFile *, QString> _keys;   // reverse of _open
-    std::map<const AudioFile *, DisplayFile *> _display;
-    progressFileCallBack *_progress = nullptr;
-    int _displayBuildDepth = 0;
-    int _displayDataMode = 0;
+    std::map<const AudioFile *, ref_ptr<DisplayFile>> _display;
+    std::atomic<progressFileCallBack *> _progress{nullptr};
+    std::atomic<int> _displayBuildDepth{0};
+    std::atomic<int> _displayDataMode{0};
     mutable QMutex _mutex;
 };
 
@@ -125,7 +127,9 @@ private:
 class AudioFileHandle {
 public:
     AudioFileHandle() = default;
-    explicit AudioFileHandle(AudioFile *file, bool temporary = false) : _file(file), _temporary(temporary) {}
+    // factory null: the process's factory (Globals::AudioFab()).
+    explicit AudioFileHandle(AudioFile *file, bool temporary = false, AudioFactory *factory = nullptr)
+        : _file(file), _temporary(temporary), _factory(factory) {}
     ~AudioFileHandle() { reset(); }
     AudioFileHandle(const AudioFileHandle &) = delete;
     AudioFileHandle &operator=(const AudioFileHandle &) = delete;
@@ -141,4 +145,5 @@ public:
 private:
     AudioFile *_file = nullptr;
     bool _temporary = false;
+    AudioFactory *_factory = nullptr;
 };

@@ -2,6 +2,10 @@
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
+#include "file/SampleBuffer.h"
+
+#include <algorithm>
+#include <vector>
 
 DisplayFileWriter::~DisplayFileWriter()
 {
@@ -13,6 +17,7 @@ int DisplayFileWriter::create(const QString &path, int channels, int framesPerPa
     QMutexLocker lock(&_mutex);
     _channels = channels;
     _framesPerPair = framesPerPair;
+    _frames = 0;
     _dspfile = std::make_unique<DataExtremaStream>(channels, framesPerPair);
     return _dspfile->create(path);
 }
@@ -22,6 +27,7 @@ int DisplayFileWriter::createOnStream(QIODevice *device, int channels, int frame
     QMutexLocker lock(&_mutex);
     _channels = channels;
     _framesPerPair = framesPerPair;
+    _frames = 0;
     _dspfile = std::make_unique<DataExtremaStream>(channels, framesPerPair);
     return _dspfile->createOnStream(device);
 }
@@ -32,6 +38,8 @@ int DisplayFileWriter::addData(int count, const float *const *channels, int offs
     if (!_dspfile)
         return rc::NO_OBJECT;
     const int result = _dspfile->addFrames(count, channels, offset);
+    if (result == 0 && count > 0)
+        _frames += count;
     if (result != 0)
         RM_LOG_FAILURE("_dspfile->setMinMax( c, s )", result);
     return result;
@@ -56,4 +64,36 @@ int DisplayFileWriter::read(int level, int64_t firstByte, int count, int16_t *co
     if (!s || level < 1)
         return 0;
     return s->read(firstByte, count, arrays, offset);
+}
+
+int DisplayFileWriter::addData(int count, const SampleBuffer &buffer, int offset)
+{
+    QMutexLocker lock(&_mutex);
+    if (!_dspfile)
+        return rc::NO_OBJECT;
+    const int C = _dspfile->channels();
+    if (buffer.Channels() < C)
+        return rc::TOO_FEW_CHANNELS;
+    constexpr int kMaxOnStack = 64;
+    const float *onStack[kMaxOnStack];
+    std::vector<const float *> onHeap;
+    const float **ptrs = onStack;
+    if (C > kMaxOnStack) {
+        onHeap.resize(size_t(C));
+        ptrs = onHeap.data();
+    }
+    for (int c = 0; c < C; ++c)
+        ptrs[c] = buffer.channel(c);
+    const int result = _dspfile->addFrames(count, ptrs, offset);
+    if (result == 0 && count > 0)
+        _frames += count;
+    if (result != 0)
+        RM_LOG_FAILURE("_dspfile->setMinMax( c, s )", result);
+    return result;
+}
+
+int64_t DisplayFileWriter::frames()
+{
+    QMutexLocker lock(&_mutex);
+    return _frames;
 }

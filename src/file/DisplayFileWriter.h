@@ -31,6 +31,8 @@ public:
     int read(int level, int64_t firstByte, int count, int16_t *const *arrays, int offset);
 
     int channels() const { return _channels; }
+    // Frames fed since the last create.
+    int64_t frames();
     int framesPerPair() const { return _framesPerPair; }
 
 private:
@@ -38,4 +40,5 @@ private:
     std::unique_ptr<DataExtremaStream> _dspfile;
     int _framesPerPair = rdd::kFramesPerPair;
     int _channels = 0;
+    int64_t _frames = 0;
 };

@@ -1,0 +1,149 @@
+#include "file/AlgFile.h"
+
+#include "basic/Globals.h"
+#include "basic/resultcodes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+AudioFormat *algGetAudioFormat(int index)
+{
+    static AudioFormat record(&AlgFile::create, "Alg File", ".alg", 48000, 1,
+                              SampleFormatCode::Placeholder, 0, AudioFormatFlags::NeverInDialog);
+    return index == 0 ? &record : nullptr;
+}
+
+AudioFile *AlgFile::create(const char *pathUtf8)
+{
+    return new (std::nothrow) AlgFile(pathUtf8);
+}
+
+int AlgFile::getParam(const char *, char *, int)
+{
+    return rc::NOT_SUPPORTED;
+}
+
+int AlgFile::setParam(const char *name, const char *value)
+{
+    if (!name || !value)
+        return rc::INVALID_ARGUMENT;
+    if (std::strcmp(name, "Length") == 0) {
+        // atoi's reading, but without its overflow: a value past the range is refused.
+        const long long v = std::strtoll(value, nullptr, 10);
+        if (v < 0 || v > 2147483646)
+            return rc::INVALID_ARGUMENT;
+        setLength(LocatorDiff(v));
+        return 0;
+    }
+    if (std::strcmp(name, "Channels") == 0) {
+        const long long v = std::strtoll(value, nullptr, 10);
+        if (v < 1 || v > 32)
+            return rc::INVALID_ARGUMENT;
+        _format.channels = int32_t(v);
+        return 0;
+    }
+    if (std::strcmp(name, "SampleRate") == 0) {
+        const long long v = std::strtoll(value, nullptr, 10);
+        if (v <= 0 || v > INT32_MAX)
+            return rc::INVALID_ARGUMENT;
+        _format.sampleRate = int32_t(v);
+        return 0;
+    }
+    if (std::strcmp(name, "format") == 0) {
+        int len = 0, freq = 0, ch = 0, sf = 0, bo = 0;
+        if (std::sscanf(value, "Len:%d, Freq:%d, Ch:%d, SF:%d, BO:%d", &len, &freq, &ch, &sf, &bo) != 5)
+            return rc::INVALID_ARGUMENT;
+        setLength(len);
+        _format.sampleRate = freq;
+        _format.channels = ch;
+        _format.sampleFormat = sf;
+        _format.byteOrder = bo;
+        return 0;
+    }
+    return rc::NOT_SUPPORTED;
+}
+
+int AlgFile::read(LocatorPos, LocatorDiff count, float **channels, int32_t offset)
+{
+    if (count <= 0)
+        return 0;
+    for (int c = 0; c < Channels(); ++c)
+        std::fill_n(channels[c] + offset, count, 0.0f);
+    return count;
+}
+
+int AlgFile::write(LocatorPos first, LocatorDiff count, float **, int32_t)
+{
+    if (count <= 0)
+        return 0;
+    growLength(LocatorDiff(std::min<int64_t>(int64_t(first) + count, INT32_MAX)));
+    return count;
+}
+
+DisplayFile *AlgFile::createDisplayFile()
+{
+    return new AlgDisplayFile(this);
+}
+
+int AlgFile::_openExisting(bool)
+{
+    _format = *algGetAudioFormat(0);
+    _format.sampleRate = sampleRate();
+    setLength(0);
+    return 0;
+}
+
+int AlgFile::_create(const AudioFormat &format)
+{
+    _format = format;
+    setLength(0);
+    return 0;
+}
+
+int AlgFile::_close()
+{
+    return 0;
+}
+
+void AlgFile::growLength(LocatorDiff n)
+{
+    if (n > Length())
+        setLength(n);
+}
+
+int AlgDisplayFile::open(AudioFile *file, progressFileCallBack *, const QString &, int, bool)
+{
+    if (_audiofile)
+        return rc::ALREADY_OPEN;
+    _audiofile = file;
+    return 0;
+}
+
+int AlgDisplayFile::close()
+{
+    // Nothing was built; only the link to the file goes, so a view that outlives the
+    // placeholder reads nothing.
+    DisplayFile::close();
+    _alg = nullptr;
+    return 0;
+}
+
+int AlgDisplayFile::read(int level, int32_t first, int32_t count, int16_t *const *arrays, int offset)
+{
+    if (!_alg || !_audiofile || level < 1 || first < 0)
+        return 0;
+    const int64_t n = std::min<int64_t>(count, int64_t(_alg->Length()) - first);
+    if (n <= 0)
+        return 0;
+    int64_t g = 2;
+    for (int l = 0; l < level && g <= (int64_t(1) << 40); ++l)
+        g *= 32;
+    const int64_t U = (first + n + g - 1) / g * g;
+    const int64_t D = first / g * g;
+    const int64_t m = 2 * (U - D) / g;
+    for (int c = 0; c < _alg->Channels(); ++c)
+        std::fill_n(arrays[c] + offset, m, int16_t(0));
+    return int(m);
+}
