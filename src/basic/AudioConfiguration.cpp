@@ -1,5 +1,7 @@
 #include "basic/AudioConfiguration.h"
 
+#include "basic/DeviceIOConfig.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,21 @@ AudioConfiguration::AudioConfiguration()
 }
 
 AudioConfiguration::~AudioConfiguration() = default;
+
+void AudioConfiguration::setStreamConfig(bool input, const DeviceStreamConfig *config)
+{
+    std::unique_ptr<DeviceStreamConfig> &slot = input ? _inputConfig : _outputConfig;
+    if (config == slot.get())
+        return;
+    if (config) {
+        if (!slot)
+            slot = std::make_unique<DeviceStreamConfig>(input);
+        slot->assign(*config);
+    } else {
+        slot.reset();
+    }
+    notify(new ChangedDeviceIOConfigEvent(input));
+}
 
 void AudioConfiguration::setDeclickFadeInLength(int frames)
 {

@@ -6,6 +6,19 @@
 #include "basic/Observer.h"
 
 #include <atomic>
+#include <memory>
+
+class DeviceStreamConfig;
+
+// Sent after the input or output routing was replaced or removed.
+class ChangedDeviceIOConfigEvent : public Event {
+public:
+    explicit ChangedDeviceIOConfigEvent(bool input) : _input(input) {}
+    bool isInput() const { return _input; }
+
+private:
+    bool _input;
+};
 
 class AudioConfiguration : public ObservedSubject {
 public:
@@ -49,8 +62,21 @@ public:
     int meterHoldFrames() const { return _meterHoldFrames.load(std::memory_order_relaxed); }
     double meterDecayFactor() const { return _meterDecayFactor.load(std::memory_order_relaxed); }
 
+    // The routing of each direction, or null when none is installed. Changed on the GUI
+    // thread only; the engine takes copies when it opens its streams.
+    DeviceStreamConfig *inputStreamConfig() const { return _inputConfig.get(); }
+    DeviceStreamConfig *outputStreamConfig() const { return _outputConfig.get(); }
+    DeviceStreamConfig *streamConfig(bool input) const { return input ? inputStreamConfig() : outputStreamConfig(); }
+    // Copies config into the slot of that direction (creating it when empty), or removes
+    // the slot's configuration for null, then notifies ChangedDeviceIOConfigEvent. Giving
+    // the object the slot already holds changes nothing and sends nothing.
+    void setStreamConfig(bool input, const DeviceStreamConfig *config);
+
 private:
     void recomputeMeter();
+
+    std::unique_ptr<DeviceStreamConfig> _inputConfig;
+    std::unique_ptr<DeviceStreamConfig> _outputConfig;
 
     std::atomic<int> _declickFadeIn{256};
     std::atomic<int> _declickFadeOut{256};

@@ -1,0 +1,120 @@
+#pragma once
+// Keyboard (and MIDI) shortcuts as user data. Keys are kept in a language-independent
+// text form ("Ctrl+Shift+F6", "PgUp", "Media Play") so that a settings file written under
+// one interface language still works under another; display texts are made from it on
+// demand.
+
+#include <QObject>
+#include <QString>
+
+#include "basic/vnVector.h"
+
+#include <vector>
+
+class QShortcut;
+class QWidget;
+
+// Language-independent text of a Qt key code with modifier bits (a QKeyCombination's
+// toCombined()). Modifiers come first in the order Meta, Ctrl, Alt, Shift.
+QString keyToText(int keyCode);
+
+// Parses a key text (English or in the current interface language, as Qt's key-sequence
+// parser accepts it) and gives keyToText of its first key; empty for empty or unparsable text.
+QString normalizeKeyText(const QString &text);
+
+class HotKey {
+public:
+    HotKey(const QString &module, const QString &command, const QString &key = QString())
+        : _module(module), _command(command), _key(key) {}
+
+    const QString &Module() const { return _module; }
+    const QString &Command() const { return _command; }
+    const QString &Key() const { return _key; }
+
+    // The keyboard page stores what the user typed in normalised form; the MIDI page
+    // stores event descriptions that are no key texts at all.
+    void setKeyNormalized(const QString &text) { _key = normalizeKeyText(text); }
+    void setKey(const QString &text) { _key = text; }
+
+    // The key in the current interface language, for menus and tool tips.
+    QString keyText() const;
+    QString translatedModule() const;
+    QString translatedCommand() const;
+
+    bool isBoundToAction() const { return _boundToAction; }
+    void setBoundToAction(bool on) { _boundToAction = on; }
+    bool isUsed() const { return _used; }
+    void setUsed(bool on) { _used = on; }
+
+private:
+    QString _module;
+    QString _command;
+    QString _key;
+    bool _boundToAction = false;
+    bool _used = false;
+};
+
+class HotKeyList {
+public:
+    explicit HotKeyList(bool normalizeKeys = true) : _normalize(normalizeKeys) {}
+    HotKeyList(const HotKeyList &) = delete;
+    HotKeyList &operator=(const HotKeyList &) = delete;
+
+    bool normalizesKeys() const { return _normalize; }
+    int count() const { return _keys.count(); }
+    HotKey *at(int index) const { return _keys.at(index); }
+
+    HotKey *find(const QString &module, const QString &command) const;
+    // Updates the binding's key or appends a new binding; the bound-to-action flag is
+    // cleared because the action (if any) still carries the old key.
+    HotKey *set(const QString &module, const QString &command, const QString &key);
+    HotKey *add(const QString &module, const QString &command, const QString &key) { return set(module, command, key); }
+    void assign(const HotKeyList &other);
+    int indexOf(const HotKey *binding) const { return _keys.find(binding); }
+
+    // An empty key never conflicts: unbound commands are not in each other's way.
+    HotKey *findKeyConflictInModule(const QString &key, const HotKey *excluded, const QString &module) const;
+    HotKey *findKeyConflict(const QString &key, const HotKey *excluded) const;
+    HotKey *findByDisplayNames(const QString &translatedModule, const QString &translatedCommand) const;
+
+    void clearAllKeys();
+    void removeUnused();
+
+private:
+    QString keyForStore(const QString &key) const { return _normalize ? normalizeKeyText(key) : key; }
+
+    vnPtrVector<HotKey> _keys;
+    bool _normalize;
+};
+
+// The shortcuts of one module installed on a window, one QShortcut per bound key. The id
+// of a shortcut is its binding's index in the list, so a window can dispatch through
+// vunoSettings::applyShortcut.
+class HotKeyAccel : public QObject {
+    Q_OBJECT
+public:
+    explicit HotKeyAccel(QObject *parent = nullptr) : QObject(parent) {}
+    ~HotKeyAccel() override;
+
+    // Replaces the shortcuts on the window by those of the module.
+    void setup(const QString &module, QWidget *window, const HotKeyList &list);
+    // Return and Enter first complete a text being typed in a line or text edit.
+    bool forwardReturn(int id, QWidget *fallback) const;
+
+    int returnId() const { return _returnId; }
+    int enterId() const { return _enterId; }
+    int shortcutCount() const { return int(_shortcuts.size()); }
+    QShortcut *shortcut(int i) const { return _shortcuts[size_t(i)]; }
+    int idOf(int i) const { return _ids[size_t(i)]; }
+
+signals:
+    void activated(int id);
+
+private:
+    void clear();
+
+    std::vector<QShortcut *> _shortcuts;
+    std::vector<int> _ids;
+    int _returnId = -999;
+    int _enterId = -999;
+};
