@@ -2,6 +2,8 @@
 // A set of device channels: bit i is channel i (0-based), so a device can route at most
 // 64 channels. Shared by the routing documents and the waveform display.
 
+#include <QString>
+
 #include <cstdint>
 
 using ChannelMask = std::uint64_t;
@@ -36,3 +38,9 @@ inline int channelMaskFirst(ChannelMask mask)
         ++i;
     return i;
 }
+
+// "2,3": the set channels in ascending order, decimal, separated by ","; "" when empty.
+QString channelMaskToText(ChannelMask mask);
+// Reads the ","-separated numbers from the left and stops at the first piece that is not
+// a number; numbers outside 0..63 set nothing.
+ChannelMask textToChannelMask(const QString &text);

@@ -15,6 +15,11 @@
 #include "basic/Observer.h"
 #include "basic/vnVector.h"
 
+namespace XML {
+class Output;
+class Element;
+}
+
 class DeviceIOStreamChangedEvent : public Event {};
 class DeviceStreamConfigChangedEvent : public Event {};
 
@@ -103,6 +108,12 @@ public:
     static DeviceStreamConfig *createStreamConfigForDevice(bool input, int device);
     static DeviceStreamConfig *forDevice(bool input, int device) { return createStreamConfigForDevice(input, device); }
 
+    // The children "input" (0 or 1), "device", "host", then one "stream" ("name", "mask")
+    // per stream, inside an element the caller opened.
+    void write(XML::Output &out) const;
+    // Element handler (target: the DeviceStreamConfig); streams read are appended.
+    static void read(XML::Element &element, void *config);
+
 private:
     int changed();
     void removeAllStreams();
@@ -128,6 +139,12 @@ public:
     DeviceStreamConfig &OutputConfig() { return _outputConfig; }
     const DeviceStreamConfig &InputConfig() const { return _inputConfig; }
     const DeviceStreamConfig &OutputConfig() const { return _outputConfig; }
+
+    // "inputConfig" and "outputConfig", inside an element the caller chose (a channel
+    // preset's root).
+    void write(XML::Output &out) const;
+    // Element handler (target: the DeviceIOConfig) for that element.
+    static void read(XML::Element &element, void *io);
 
 private:
     DeviceStreamConfig _inputConfig{true};

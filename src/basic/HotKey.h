@@ -14,6 +14,11 @@
 class QShortcut;
 class QWidget;
 
+namespace XML {
+class Output;
+class Element;
+}
+
 // Language-independent text of a Qt key code with modifier bits (a QKeyCombination's
 // toCombined()). Modifiers come first in the order Meta, Ctrl, Alt, Shift.
 QString keyToText(int keyCode);
@@ -79,6 +84,19 @@ public:
 
     void clearAllKeys();
     void removeUnused();
+
+    // The keyboard file: root "Keyboard" with one "ShortCut" per binding ("Module",
+    // "Command", "Key"). load: 0, -982 (missing file or empty path), -947 (syntax, with a
+    // line on standard error) or an ErrorException's code; save: 0 or -984.
+    int load(const QString &path);
+    int save(const QString &path) const;
+    // The list element of the settings file ("Keyboard", or "MIDI" for the MIDI list).
+    void writeKeyboardElement(XML::Output &out, const char *elementName = "Keyboard") const;
+    // The "ShortCut" children alone, inside an element the caller opened.
+    void write(XML::Output &out) const;
+    // Element handler of a list element (target: the HotKeyList): clears every key, then
+    // sets the key of each "ShortCut" it holds, appending bindings it does not know.
+    static void read(XML::Element &element, void *list);
 
 private:
     QString keyForStore(const QString &key) const { return _normalize ? normalizeKeyText(key) : key; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestUtil.h"
 #include "basic/HotKey.h"
 
 #include <QApplication>
@@ -283,4 +284,61 @@ TEST_F(Accel, ReturnCompletesTypingFirst)
     EXPECT_TRUE(accel.forwardReturn(accel.enterId(), fallback));
     EXPECT_EQ(text->toPlainText(), "\n");
     EXPECT_EQ(QApplication::focusWidget(), text);
+}
+
+class KeyboardFile : public ::testing::Test {
+protected:
+    rmtest::TempDir tmp;
+};
+
+TEST_F(KeyboardFile, LoadUpdatesAppendsAndEmptiesTheRest)
+{
+    const QString path = tmp.file("tasten.xml");
+    rmtest::writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Keyboard>\n"
+                           "<ShortCut><Module>Allgemein</Module><Command>Abspielen</Command><Key>shift+f5</Key></ShortCut>\n"
+                           "<ShortCut><Module>Ansicht</Module><Command>Zoom &amp; Mehr</Command><Key>Ctrl+Z</Key></ShortCut>\n"
+                           "<Other>skipped</Other>\n"
+                           "</Keyboard>\n");
+    HotKeyList list;
+    list.set("Allgemein", "Abspielen", "F5");
+    list.set("Allgemein", "Stop", "Space");
+    ASSERT_EQ(list.load(path), 0);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.find("Allgemein", "Abspielen")->Key(), "Shift+F5") << "keys from files are normalised";
+    EXPECT_EQ(list.find("Allgemein", "Stop")->Key(), "") << "the file is the whole keyboard";
+    EXPECT_EQ(list.find("Ansicht", "Zoom & Mehr")->Key(), "Ctrl+Z");
+    EXPECT_EQ(list.indexOf(list.find("Ansicht", "Zoom & Mehr")), 2);
+}
+
+TEST_F(KeyboardFile, SaveAndLoadRoundTrip)
+{
+    HotKeyList list;
+    list.set("Allgemein", "Speichern <alles>", "Ctrl+S");
+    list.set("Ansicht", "Größer \"+\"", "Ctrl++");
+    list.set("Ansicht", "Ohne", "");
+    const QString path = tmp.file("k.xml");
+    ASSERT_EQ(list.save(path), 0);
+    if (rmtest::haveTool("xmllint"))
+        EXPECT_EQ(rmtest::xmllintErrors(path), QString());
+
+    HotKeyList back;
+    ASSERT_EQ(back.load(path), 0);
+    ASSERT_EQ(back.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.at(i)->Module(), list.at(i)->Module());
+        EXPECT_EQ(back.at(i)->Command(), list.at(i)->Command());
+        EXPECT_EQ(back.at(i)->Key(), list.at(i)->Key());
+    }
+}
+
+TEST_F(KeyboardFile, Errors)
+{
+    HotKeyList list;
+    list.set("A", "B", "F1");
+    EXPECT_EQ(list.load(QString()), -982);
+    EXPECT_EQ(list.load(tmp.file("missing.xml")), -982);
+    EXPECT_EQ(list.save(QString()), -984);
+    EXPECT_EQ(list.save(tmp.file("no/such/dir/k.xml")), -984);
+    rmtest::writeAll(tmp.file("bad.xml"), "<Keyboard><ShortCut><Module>A</Module></Keyboard>");
+    EXPECT_EQ(list.load(tmp.file("bad.xml")), -947);
 }

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestUtil.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/AudioDevices.h"
 #include "basic/DeviceIOConfig.h"
 
 #include <QMap>
+#include <functional>
+#include <memory>
+
+#include "basic/xml/XML.h"
 #include <vector>
 
 namespace {
@@ -493,4 +498,90 @@ TEST_F(Routing, AudioConfigurationInstallsCopies)
     // An empty slot already "holds" null.
     ac.setStreamConfig(false, nullptr);
     EXPECT_EQ(rec.ioChanged.size(), 3u);
+}
+
+TEST(ChannelMaskText, Table)
+{
+    struct Case {
+        const char *text;
+        ChannelMask mask;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"2,3", 0b1100, "2,3"},
+        {"", 0, ""},
+        {"0,2,63", (ChannelMask(1) << 63) | 0b101, "0,2,63"},
+        {"3,1", 0b1010, "1,3"},
+        {"1,x,3", 0b10, "1"},    // reading stops at the first piece that is no number
+        {"64,-1,5", 0b10'0000, "5"}, // out-of-range channels set nothing, reading goes on
+        {"x,1", 0, ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(textToChannelMask(c.text), c.mask) << c.text;
+        EXPECT_EQ(channelMaskToText(c.mask), c.written) << c.text;
+    }
+}
+
+namespace {
+
+QString writeConfigFile(const QString &path, const std::function<void(XML::Output &)> &content)
+{
+    XML::FileOutputStream stream(path, false);
+    XML::Output out(stream);
+    out.BeginDocument("1.0", "UTF-8", true);
+    out.BeginElement("IOConfig");
+    content(out);
+    out.EndElement();
+    out.EndDocument();
+    stream.close();
+    return path;
+}
+
+} // namespace
+
+TEST_F(Routing, StreamConfigurationFileRoundTrip)
+{
+    rmtest::TempDir tmp;
+    DeviceIOConfig io;
+    io.InputConfig().setDeviceName("Karte <1> & \"2\"");
+    io.InputConfig().setHost("studio-1");
+    const struct {
+        const char *name;
+        ChannelMask mask;
+    } streams[] = {{"Sprecher", 0b1100}, {"Leer", 0}, {"Weit", (ChannelMask(1) << 63) | 1}};
+    for (auto s : streams) {
+        DeviceIOStream st;
+        st.setName(s.name);
+        st.setMask(s.mask);
+        io.InputConfig().insertStream(-1, st);
+    }
+    io.OutputConfig().setDeviceName("Five");
+
+    const QString path = writeConfigFile(tmp.file("preset.io"), [&io](XML::Output &out) { io.write(out); });
+    if (rmtest::haveTool("xmllint"))
+        EXPECT_EQ(rmtest::xmllintErrors(path), QString());
+    const QString text = QString::fromUtf8(rmtest::readAll(path));
+    EXPECT_TRUE(text.contains("<mask>2,3</mask>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<input>1</input>"));
+
+    DeviceIOConfig back;
+    XML::FileInputStream in(path);
+    XML::Input input(in);
+    input.Process({XML::Handler("IOConfig", &DeviceIOConfig::read, &back)});
+
+    const DeviceStreamConfig &c = back.InputConfig();
+    EXPECT_TRUE(c.isInput());
+    EXPECT_EQ(c.Device(), "Karte <1> & \"2\"");
+    EXPECT_EQ(c.Host(), "studio-1");
+    ASSERT_EQ(c.StreamCount(), 3);
+    EXPECT_EQ(c.Stream(0)->Name(), "Sprecher");
+    EXPECT_EQ(c.Stream(0)->FirstChannel(), 2);
+    EXPECT_EQ(c.Stream(0)->ChannelCount(), 2);
+    // The empty mask reads back as a new stream's values.
+    EXPECT_EQ(c.Stream(1)->ChannelCount(), 0);
+    EXPECT_EQ(c.Stream(1)->FirstChannel(), 0);
+    EXPECT_EQ(c.Stream(2)->Mask(), (ChannelMask(1) << 63) | 1);
+    EXPECT_FALSE(back.OutputConfig().isInput());
+    EXPECT_EQ(back.OutputConfig().Device(), "Five");
+    EXPECT_EQ(back.OutputConfig().StreamCount(), 0);
 }
