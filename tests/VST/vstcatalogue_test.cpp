@@ -4,6 +4,7 @@
 
 #include "VstTestUtil.h"
 #include "VST/vnVSTHost.h"
+#include "basic/progressFileCallBack.h"
 #include "basic/resultcodes.h"
 
 #include <QDateTime>
@@ -67,7 +68,48 @@ struct FakeSlot : vnVSTEffectOwner {
     void setParamsChanged(bool changed) override { changes += changed ? 1 : 0; }
 };
 
+// Records what a scan reports and cancels at a chosen file.
+struct Progress : progressFileCallBack {
+    qint64 total = -1;
+    QStringList files;
+    QString cancelAt;
+    bool finished = false;
+    bool nextFile(const QString &source, const QString &) override
+    {
+        files.append(source);
+        return !source.endsWith(cancelAt) || cancelAt.isEmpty();
+    }
+    bool progress(qint64) override { return true; }
+    void start(const QString &, qint64 t) override { total = t; }
+    void finish() override { finished = true; }
+};
+
 } // namespace
+
+TEST_F(Catalogue, ProgressReportsEveryLoadAndCancelStillWritesTheCache)
+{
+    Progress all;
+    {
+        vnVSTHost host;
+        host.scanPlugins(plugins.path(), &all);
+    }
+    EXPECT_EQ(all.total, 5);
+    EXPECT_TRUE(all.finished);
+    // Each directory's files before its sub-directories; shell plug-ins as "file:name".
+    const QStringList expected = {root + "gain.so", root + "notes.so", root + "Reverb/latency.so",
+                                  root + "Reverb/Hall/chunk.so", root + "Shells/suite.so",
+                                  root + "Shells/suite.so:Shell Eins", root + "Shells/suite.so:Shell Zwei",
+                                  root + "Shells/suite.so:Shell Drei"};
+    EXPECT_EQ(all.files, expected);
+
+    QFile::remove(config.file("plugins.cache"));
+    Progress cancel;
+    cancel.cancelAt = "latency.so";
+    vnVSTHost host;
+    host.scanPlugins(plugins.path(), &cancel);
+    EXPECT_EQ(host.LoadCount(), 1) << "only the gain before the cancel";
+    EXPECT_EQ(vnVSTHost().catalogue().size(), 2u) << "what was scanned is in the cache";
+}
 
 TEST_F(Catalogue, ScanCataloguesEveryLibraryByDirectory)
 {
