@@ -220,6 +220,64 @@ TEST_F(FactoryTest, ReopenExtendsDisplayDataOfAGrowingFile)
     fab.release(f);
 }
 
+struct Progress : progressFileCallBack {
+    int cancelAtNextFile = -1, cancelAtProgress = -1, files = 0, steps = 0;
+    bool nextFile(const QString &, const QString &) override { return files++ != cancelAtNextFile; }
+    bool progress(qint64) override { return steps++ != cancelAtProgress; }
+    void start(const QString &, qint64) override {}
+    void finish() override {}
+};
+
+TEST_F(FactoryTest, CopyFileIsSampleExactAndCopiesMarkers)
+{
+    const QString src = ramp("src.f32", 100000);
+    {
+        AudioFile *f = fab.open(src, false);
+        static_cast<F32File *>(f)->_markers = {{10, "Intro"}, {99999, ""}};
+        f->_close();   // writes the marker file
+        fab.release(f);
+    }
+    Progress cb;
+    ASSERT_EQ(fab.copyFile(src, dir.file("dst.f32"), nullptr, true, &cb), 0);
+    EXPECT_EQ(fab.openFileCount(), 0);
+    EXPECT_EQ(rmtest::readAll(dir.file("dst.f32")), rmtest::readAll(src));
+    EXPECT_EQ(rmtest::readAll(dir.file("dst.f32.mrk")), QByteArray("10,Intro\n99999\n"));
+    EXPECT_EQ(cb.files, 1);
+    EXPECT_EQ(cb.steps, 4);   // 32768-frame blocks
+    // The display data were written along with the copy, complete once the target closed.
+    std::vector<std::vector<float>> ch(2, std::vector<float>(100000));
+    for (int i = 0; i < 100000; ++i)
+        for (int c = 0; c < 2; ++c)
+            ch[c][i] = testformat::rampValue(i, c);
+    EXPECT_EQ(rmtest::readAll(dir.file("dst.f32.rdd")), rddmodel::fileBytes(ch));
+}
+
+TEST_F(FactoryTest, CopyFileFailures)
+{
+    const QString src = ramp("src.f32", 70000);
+    const QString bad = dir.file("src.f32bad");
+    QFile::copy(src, bad);
+    const AudioFormat mono(&testformat::makeF32<testformat::Kind::Good>, "F32", ".f32", 48000, 1, 1, 0, 0);
+    Progress cancelFirst; cancelFirst.cancelAtNextFile = 0;
+    Progress cancelLater; cancelLater.cancelAtProgress = 1;
+    struct Case { const char *what; QString source; const AudioFormat *format; progressFileCallBack *cb; int rc; } cases[] = {
+        {"missing source", dir.file("none.f32"), nullptr, nullptr, -982},
+        {"channel mismatch", src, &mono, nullptr, -971},
+        {"failing read", bad, nullptr, nullptr, -980},
+        {"cancel before", src, nullptr, &cancelFirst, -941},
+        {"cancel during", src, nullptr, &cancelLater, -941},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(dir.file("out.f32"));
+        EXPECT_EQ(fab.copyFile(c.source, dir.file("out.f32"), c.format, false, c.cb), c.rc) << c.what;
+        EXPECT_EQ(fab.openFileCount(), 0) << c.what;
+    }
+    // A target that is open already cannot be created.
+    AudioFile *held = fab.open(src);
+    EXPECT_EQ(fab.copyFile(bad, src, nullptr, false, nullptr), -984);
+    fab.release(held);
+}
+
 TEST_F(FactoryTest, HandleGivesBackItsUse)
 {
     const QString p = ramp("h.f32", 10);
