@@ -72,7 +72,8 @@ class Input {
 public:
     enum Option {
         // The data is a sequence of top-level elements without one root (the command
-        // journal): each one goes to the handlers. A leading XML declaration is allowed.
+        // journal): each one goes to the handlers. A leading XML declaration is allowed;
+        // the data is read as UTF-8 whatever it declares.
         Fragment = 1,
         // With Fragment: a last top-level element cut off by a crash is dropped instead of
         // failing the whole file; IsCut() and CompleteSize() tell about it.
