@@ -97,10 +97,38 @@ int openSibling(const QString &target, int extraFlags, mode_t mode, QString &sib
     return -1;
 }
 
-int copyData(int in, int out, progressFileCallBack *cb)
+// Between regular files the kernel copies without a trip through user space (and shares
+// extents where the file system can); anything else, or a kernel that refuses, goes through
+// read and write. Progress is reported per block either way.
+int copyInKernel(int in, int out, progressFileCallBack *cb, qint64 &done)
 {
-    std::vector<char> buf(kBlock);
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(kBlock), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            // Nothing copied yet: let read/write try (other file systems, old kernels).
+            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+                return 1;
+            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? rc::COPY_WRITE : rc::COPY_READ;
+        }
+        if (n == 0)
+            return 0;
+        done += n;
+        if (cb && !cb->progress(done))
+            return rc::COPY_CANCELLED;
+    }
+}
+
+int copyData(int in, int out, progressFileCallBack *cb, bool regular)
+{
     qint64 done = 0;
+    if (regular) {
+        const int r = copyInKernel(in, out, cb, done);
+        if (r <= 0)
+            return r;
+    }
+    std::vector<char> buf(kBlock);
     for (;;) {
         ssize_t n = readFully(in, buf.data(), buf.size());
         if (n < 0)
@@ -157,7 +185,9 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
     if (out.fd < 0)
         return rc::FILE_WRITE;
 
-    int result = copyData(in.fd, out.fd, cb);
+    struct stat outStat {};
+    const bool regular = S_ISREG(srcStat.st_mode) && ::fstat(out.fd, &outStat) == 0 && S_ISREG(outStat.st_mode);
+    int result = copyData(in.fd, out.fd, cb, regular);
     if (result == 0 && S_ISREG(srcStat.st_mode)) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, srcStat.st_mtim};
         if (::futimens(out.fd, times) != 0)
