@@ -3,6 +3,7 @@
 #include "basic/resultcodes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -91,4 +92,81 @@ void SampleBuffer::copyFrom(int32_t first, const SampleBuffer &source, int32_t s
     }
     for (int32_t c = next; c < _channels; ++c)
         std::memset(_ptrs[std::size_t(c)] + first, 0, bytes);
+}
+
+namespace {
+
+// The frames [offset, offset + count) that lie inside a buffer of length frames.
+bool clipRange(int32_t length, int32_t &offset, int32_t &count)
+{
+    if (offset < 0) {
+        count += offset;
+        offset = 0;
+    }
+    count = std::min(count, length - offset);
+    return count > 0;
+}
+
+// Plain loops over restrict pointers: the compiler vectorises them four or eight frames at
+// a time with a scalar tail.
+void addScaled(float *__restrict dst, const float *__restrict src, int32_t count, float gain)
+{
+    for (int32_t k = 0; k < count; ++k)
+        dst[k] += src[k] * gain;
+}
+
+} // namespace
+
+void SampleBuffer::mixFrom(int32_t dstOffset, const SampleBuffer &src, int32_t srcOffset, int32_t count, float gain)
+{
+    if (gain == 0.0f || count <= 0 || dstOffset < 0 || srcOffset < 0)
+        return;
+    count = std::min({count, _length - dstOffset, src._length - srcOffset});
+    if (count <= 0)
+        return;
+    const int32_t common = std::min(_channels, src._channels);
+    for (int32_t c = 0; c < common; ++c) {
+        float *d = _ptrs[std::size_t(c)] + dstOffset;
+        const float *s = src._ptrs[std::size_t(c)] + srcOffset;
+        if (d == s) {
+            for (int32_t k = 0; k < count; ++k)
+                d[k] += d[k] * gain;
+        } else {
+            addScaled(d, s, count, gain);
+        }
+    }
+    if (common == 1 && _channels > 1)
+        addScaled(_ptrs[1] + dstOffset, src._ptrs[0] + srcOffset, count, gain);
+}
+
+void SampleBuffer::scale(int32_t offset, int32_t count, float gain)
+{
+    if (!clipRange(_length, offset, count))
+        return;
+    for (int32_t c = 0; c < _channels; ++c) {
+        float *d = _ptrs[std::size_t(c)] + offset;
+        for (int32_t k = 0; k < count; ++k)
+            d[k] *= gain;
+    }
+}
+
+void SampleBuffer::copyFirstChannel(int32_t from, int32_t offset, int32_t count)
+{
+    if (_channels < 1 || !clipRange(_length, offset, count))
+        return;
+    for (int32_t c = std::max(from, 1); c < _channels; ++c)
+        std::memcpy(_ptrs[std::size_t(c)] + offset, _ptrs[0] + offset, sizeof(float) * std::size_t(count));
+}
+
+float SampleBuffer::peak(int32_t offset, int32_t count) const
+{
+    if (_channels < 1 || !clipRange(_length, offset, count))
+        return 0.0f;
+    float p = 0.0f;
+    for (int32_t c = 0; c < _channels; ++c) {
+        const float *s = _ptrs[std::size_t(c)] + offset;
+        for (int32_t k = 0; k < count; ++k)
+            p = std::max(p, std::fabs(s[k]));
+    }
+    return p;
 }

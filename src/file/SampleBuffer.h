@@ -38,6 +38,16 @@ public:
     // moved correctly); a mono source also feeds channel 1; further channels are zeroed.
     void copyFrom(int32_t first, const SampleBuffer &source, int32_t sourceFirst, int32_t count);
 
+    // Adds src * gain into the channels both buffers have; a mono side also feeds this
+    // buffer's second channel. Gain 0 or count 0 does nothing. Clipped to both lengths.
+    void mixFrom(int32_t dstOffset, const SampleBuffer &src, int32_t srcOffset, int32_t count, float gain);
+    // Frames [offset, offset + count) of every channel times gain.
+    void scale(int32_t offset, int32_t count, float gain);
+    // Channel 0's frames [offset, offset + count) into every channel from index from on.
+    void copyFirstChannel(int32_t from, int32_t offset, int32_t count);
+    // The largest absolute sample of frames [offset, offset + count), 0 without channels.
+    float peak(int32_t offset, int32_t count) const;
+
 private:
     int32_t _length = 0;
     int32_t _channels = 0;
