@@ -89,7 +89,10 @@ QString logPath()
 QString qualifiedFunctionName(const char *prettyFunction)
 {
     // "int ns::Clip::set(int) const" -> "ns::Clip::set": cut the parameter list, then the
-    // return type (the last blank outside template brackets before the name).
+    // return type (the last blank outside template brackets before the name). Functions in
+    // an unnamed namespace carry "(anonymous namespace)::", whose parentheses and blank
+    // belong to the name.
+    static const QLatin1String anonymous("(anonymous namespace)");
     const QString pf = QString::fromLatin1(prettyFunction);
     int paren = -1, depth = 0;
     for (int i = 0; i < pf.size(); ++i) {
@@ -98,7 +101,9 @@ QString qualifiedFunctionName(const char *prettyFunction)
             ++depth;
         else if (c == '>')
             --depth;
-        else if (c == '(' && depth == 0) {
+        else if (c == '(' && QStringView(pf).mid(i).startsWith(anonymous)) {
+            i += anonymous.size() - 1;
+        } else if (c == '(' && depth == 0) {
             // "operator()" keeps its own parentheses
             if (pf.mid(i - 8, 8) == QLatin1String("operator") && pf.mid(i, 2) == QLatin1String("()")) {
                 ++i;
@@ -112,9 +117,9 @@ QString qualifiedFunctionName(const char *prettyFunction)
     depth = 0;
     for (int i = head.size() - 1; i >= 0; --i) {
         const QChar c = head.at(i);
-        if (c == '>')
+        if (c == '>' || c == ')')
             ++depth;
-        else if (c == '<')
+        else if (c == '<' || c == '(')
             --depth;
         else if (c == ' ' && depth == 0)
             return head.mid(i + 1);

@@ -1,0 +1,143 @@
+#include "basic/ScriptedUserDialogs.h"
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerButton(int button, bool applyAll)
+{
+    _answers.push_back({AnswerKind::Button, button, applyAll, {}});
+    return *this;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerMenu(int id)
+{
+    _answers.push_back({AnswerKind::Menu, id, false, {}});
+    return *this;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerPath(const QString &path)
+{
+    _answers.push_back({AnswerKind::Path, -1, false, {path}});
+    return *this;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerPaths(const QStringList &paths)
+{
+    _answers.push_back({AnswerKind::Paths, -1, false, paths});
+    return *this;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerText(const QString &text, bool ok)
+{
+    _answers.push_back({AnswerKind::Text, -1, ok, {text}});
+    return *this;
+}
+
+int ScriptedUserDialogs::unexpectedCalls() const
+{
+    int n = 0;
+    for (const Call &c : _calls)
+        n += c.answered ? 0 : 1;
+    return n;
+}
+
+void ScriptedUserDialogs::clear()
+{
+    _answers.clear();
+    _calls.clear();
+}
+
+bool ScriptedUserDialogs::take(AnswerKind kind, Answer &out)
+{
+    if (_answers.empty() || _answers.front().kind != kind)
+        return false;
+    out = _answers.front();
+    _answers.pop_front();
+    return true;
+}
+
+ScriptedUserDialogs::Call &ScriptedUserDialogs::record(CallKind kind)
+{
+    _calls.emplace_back();
+    _calls.back().kind = kind;
+    return _calls.back();
+}
+
+MessageAnswer ScriptedUserDialogs::message(const MessageRequest &request)
+{
+    Call &call = record(CallKind::Message);
+    call.message = request;
+    MessageAnswer result;
+    result.button = request.escapeButton;
+    Answer a;
+    if (take(AnswerKind::Button, a)) {
+        call.answered = true;
+        result.button = a.number;
+        result.applyAll = a.flag && !request.applyAllText.isEmpty();
+    }
+    return result;
+}
+
+int ScriptedUserDialogs::chooseMenu(const std::vector<MenuItem> &items)
+{
+    Call &call = record(CallKind::Menu);
+    call.menu = items;
+    Answer a;
+    if (!take(AnswerKind::Menu, a))
+        return -1;
+    call.answered = true;
+    return a.number;
+}
+
+QString ScriptedUserDialogs::pathCall(CallKind kind, const QString &caption, const QString &dir, const QString &filter)
+{
+    Call &call = record(kind);
+    call.caption = caption;
+    call.dir = dir;
+    call.filter = filter;
+    Answer a;
+    if (!take(AnswerKind::Path, a))
+        return QString();
+    call.answered = true;
+    return a.texts.value(0);
+}
+
+QString ScriptedUserDialogs::openFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    return pathCall(CallKind::OpenFile, caption, dir, filter);
+}
+
+QStringList ScriptedUserDialogs::openFileNames(const QString &caption, const QString &dir, const QString &filter)
+{
+    Call &call = record(CallKind::OpenFiles);
+    call.caption = caption;
+    call.dir = dir;
+    call.filter = filter;
+    Answer a;
+    if (!take(AnswerKind::Paths, a))
+        return {};
+    call.answered = true;
+    return a.texts;
+}
+
+QString ScriptedUserDialogs::saveFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    return pathCall(CallKind::SaveFile, caption, dir, filter);
+}
+
+QString ScriptedUserDialogs::existingDirectory(const QString &caption, const QString &dir)
+{
+    return pathCall(CallKind::Directory, caption, dir, QString());
+}
+
+QString ScriptedUserDialogs::textInput(const QString &title, const QString &label, const QString &text, bool *ok)
+{
+    Call &call = record(CallKind::Text);
+    call.caption = title;
+    call.label = label;
+    call.text = text;
+    Answer a;
+    const bool have = take(AnswerKind::Text, a);
+    call.answered = have;
+    const bool accepted = have && a.flag;
+    if (ok)
+        *ok = accepted;
+    return accepted ? a.texts.value(0) : QString();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// User dialogs that answer from a script instead of the user: for tests and headless
+// tools. Every call is recorded. A call for which the next scripted answer is missing or of
+// another kind is answered as if the user had cancelled (escape button, dismissed menu,
+// empty path) and counted as unexpected, so a test fails instead of hanging.
+
+#include "basic/UserInterface.h"
+
+#include <deque>
+
+class ScriptedUserDialogs : public IUserDialogs {
+public:
+    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text };
+
+    struct Call {
+        CallKind kind = CallKind::Message;
+        MessageRequest message;       // for Message
+        std::vector<MenuItem> menu;   // for Menu
+        QString caption;              // file dialogs and text input (its title)
+        QString dir;
+        QString filter;
+        QString label;                // text input
+        QString text;                 // text input's initial text
+        bool answered = false;        // false: no fitting scripted answer was left
+    };
+
+    // Answers, consumed in order.
+    ScriptedUserDialogs &answerButton(int button, bool applyAll = false);
+    ScriptedUserDialogs &answerMenu(int id);
+    // For open, save and directory choosers; an empty path is a cancel.
+    ScriptedUserDialogs &answerPath(const QString &path);
+    ScriptedUserDialogs &answerPaths(const QStringList &paths);
+    ScriptedUserDialogs &answerText(const QString &text, bool ok = true);
+
+    const std::vector<Call> &calls() const { return _calls; }
+    int unexpectedCalls() const;
+    int pendingAnswers() const { return int(_answers.size()); }
+    void clear();
+
+    MessageAnswer message(const MessageRequest &request) override;
+    int chooseMenu(const std::vector<MenuItem> &items) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString existingDirectory(const QString &caption, const QString &dir) override;
+    QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
+
+private:
+    enum class AnswerKind { Button, Menu, Path, Paths, Text };
+    struct Answer {
+        AnswerKind kind;
+        int number = -1;
+        bool flag = false;
+        QStringList texts;
+    };
+
+    // Takes the next answer when it is of the wanted kind; false leaves the script as it is.
+    bool take(AnswerKind kind, Answer &out);
+    Call &record(CallKind kind);
+    QString pathCall(CallKind kind, const QString &caption, const QString &dir, const QString &filter);
+
+    std::deque<Answer> _answers;
+    std::vector<Call> _calls;
+};

@@ -1,0 +1,114 @@
+#include "basic/UserInterface.h"
+
+#include "basic/QtUserDialogs.h"
+#include "basic/ScriptedUserDialogs.h"
+
+#include <QApplication>
+#include <atomic>
+
+namespace {
+
+std::atomic<IUserDialogs *> g_installed{nullptr};
+
+// Without a screen (no application object, or the offscreen platform of tests and batch
+// runs) a modal dialog could never be closed: every question is answered as cancelled and
+// reported on the console instead.
+class HeadlessUserDialogs : public ScriptedUserDialogs {
+public:
+    MessageAnswer message(const MessageRequest &request) override
+    {
+        qWarning("unanswered message box \"%s\": %s", qUtf8Printable(request.title), qUtf8Printable(request.text));
+        return ScriptedUserDialogs::message(request);
+    }
+    int chooseMenu(const std::vector<MenuItem> &items) override
+    {
+        qWarning("unanswered menu of %d items", int(items.size()));
+        return ScriptedUserDialogs::chooseMenu(items);
+    }
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override
+    {
+        warnChooser(caption);
+        return ScriptedUserDialogs::openFileName(caption, dir, filter);
+    }
+    QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override
+    {
+        warnChooser(caption);
+        return ScriptedUserDialogs::openFileNames(caption, dir, filter);
+    }
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override
+    {
+        warnChooser(caption);
+        return ScriptedUserDialogs::saveFileName(caption, dir, filter);
+    }
+    QString existingDirectory(const QString &caption, const QString &dir) override
+    {
+        warnChooser(caption);
+        return ScriptedUserDialogs::existingDirectory(caption, dir);
+    }
+    QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override
+    {
+        warnChooser(title);
+        return ScriptedUserDialogs::textInput(title, label, text, ok);
+    }
+
+private:
+    static void warnChooser(const QString &caption) { qWarning("unanswered dialog \"%s\"", qUtf8Printable(caption)); }
+};
+
+IUserDialogs &defaultDialogs()
+{
+    static QtUserDialogs qt;
+    static HeadlessUserDialogs headless;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return headless;
+    return qt;
+}
+
+MessageRequest makeRequest(MessageKind kind, const QString &title, const QString &text)
+{
+    MessageRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.text = text;
+    r.escapeButton = 0;
+    return r;
+}
+
+} // namespace
+
+int IUserDialogs::question(const QString &title, const QString &text, const QStringList &buttons, int defaultButton,
+                           int escapeButton)
+{
+    MessageRequest r = makeRequest(MessageKind::Question, title, text);
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    r.escapeButton = escapeButton;
+    return message(r).button;
+}
+
+void IUserDialogs::information(const QString &title, const QString &text)
+{
+    message(makeRequest(MessageKind::Information, title, text));
+}
+
+void IUserDialogs::warning(const QString &title, const QString &text)
+{
+    message(makeRequest(MessageKind::Warning, title, text));
+}
+
+void IUserDialogs::critical(const QString &title, const QString &text)
+{
+    message(makeRequest(MessageKind::Critical, title, text));
+}
+
+IUserDialogs &userDialogs()
+{
+    IUserDialogs *d = g_installed.load(std::memory_order_acquire);
+    return d ? *d : defaultDialogs();
+}
+
+IUserDialogs *setUserDialogs(IUserDialogs *dialogs)
+{
+    return g_installed.exchange(dialogs, std::memory_order_acq_rel);
+}

@@ -1,0 +1,101 @@
+#include "basic/QtUserDialogs.h"
+#include "basic/ScriptedUserDialogs.h"
+#include "basic/UserInterface.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UserDialogs, ScriptedAnswersAreConsumedInOrderAndCallsRecorded)
+{
+    ScriptedUserDialogs script;
+    script.answerButton(1).answerButton(0, true).answerMenu(42).answerPath(QStringLiteral("/tmp/a.wav"))
+        .answerPaths({QStringLiteral("/x"), QStringLiteral("/y")}).answerText(QStringLiteral("Take 1"));
+    ScopedUserDialogs scoped(&script);
+
+    IUserDialogs &ui = userDialogs();
+    EXPECT_EQ(ui.question(QStringLiteral("Programm beenden"), QStringLiteral("Änderungen speichern?"),
+                          {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbruch")}, 0, 2),
+              1);
+    MessageRequest r;
+    r.kind = MessageKind::Warning;
+    r.buttons = {QStringLiteral("Überschreiben"), QStringLiteral("Überspringen")};
+    r.applyAllText = QStringLiteral("Für alle übernehmen");
+    const MessageAnswer a = ui.message(r);
+    EXPECT_EQ(a.button, 0);
+    EXPECT_TRUE(a.applyAll);
+    EXPECT_EQ(ui.chooseMenu({{QStringLiteral("Eins"), 41}, {QStringLiteral("Zwei"), 42}}), 42);
+    EXPECT_EQ(ui.saveFileName(QStringLiteral("Speichern"), QStringLiteral("/tmp"), QStringLiteral("*.wav")),
+              QStringLiteral("/tmp/a.wav"));
+    EXPECT_EQ(ui.openFileNames(QStringLiteral("Öffnen"), QString(), QString()),
+              (QStringList{QStringLiteral("/x"), QStringLiteral("/y")}));
+    bool ok = false;
+    EXPECT_EQ(ui.textInput(QStringLiteral("Name"), QStringLiteral("Titel:"), QString(), &ok),
+              QStringLiteral("Take 1"));
+    EXPECT_TRUE(ok);
+
+    EXPECT_EQ(script.unexpectedCalls(), 0);
+    EXPECT_EQ(script.pendingAnswers(), 0);
+    ASSERT_EQ(script.calls().size(), 6u);
+    EXPECT_EQ(script.calls()[0].message.title, QStringLiteral("Programm beenden"));
+    EXPECT_EQ(script.calls()[0].message.kind, MessageKind::Question);
+    EXPECT_EQ(script.calls()[3].kind, ScriptedUserDialogs::CallKind::SaveFile);
+    EXPECT_EQ(script.calls()[3].filter, QStringLiteral("*.wav"));
+}
+
+TEST(UserDialogs, UnscriptedOrMismatchedCallsAnswerAsCancelAndAreCounted)
+{
+    ScriptedUserDialogs script;
+    script.answerMenu(7); // but a message comes first
+    ScopedUserDialogs scoped(&script);
+    IUserDialogs &ui = userDialogs();
+
+    EXPECT_EQ(ui.question(QStringLiteral("Frage"), QStringLiteral("?"), {QStringLiteral("Ja"), QStringLiteral("Nein")},
+                          0, 1),
+              1);                                   // escape button
+    EXPECT_EQ(ui.chooseMenu({{QStringLiteral("x"), 7}}), 7); // the script was kept for it
+    EXPECT_EQ(ui.chooseMenu({{QStringLiteral("x"), 7}}), -1);
+    EXPECT_EQ(ui.existingDirectory(QStringLiteral("Ordner"), QString()), QString());
+    bool ok = true;
+    EXPECT_EQ(ui.textInput(QStringLiteral("Name"), QString(), QStringLiteral("alt"), &ok), QString());
+    EXPECT_FALSE(ok);
+    ui.critical(QStringLiteral("Fehler"), QStringLiteral("Der Wav-Codec konnte nicht geladen werden."));
+    EXPECT_EQ(script.unexpectedCalls(), 5);
+    EXPECT_EQ(script.calls().back().message.kind, MessageKind::Critical);
+    EXPECT_EQ(script.calls().back().message.title, QStringLiteral("Fehler"));
+}
+
+TEST(UserDialogs, ScopesRestoreThePreviousDialogs)
+{
+    IUserDialogs *outerDefault = &userDialogs();
+    ScriptedUserDialogs first, second;
+    {
+        ScopedUserDialogs a(&first);
+        EXPECT_EQ(&userDialogs(), &first);
+        {
+            ScopedUserDialogs b(&second);
+            EXPECT_EQ(&userDialogs(), &second);
+        }
+        EXPECT_EQ(&userDialogs(), &first);
+    }
+    EXPECT_EQ(&userDialogs(), outerDefault);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UserDialogs, WithoutAScreenUnscriptedQuestionsAreCancelledNotShown)
+{
+    // The tests run on the offscreen platform: a real message box would wait forever.
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    IUserDialogs &ui = userDialogs();
+    EXPECT_EQ(dynamic_cast<QtUserDialogs *>(&ui), nullptr);
+    EXPECT_EQ(ui.question(QStringLiteral("Frage"), QStringLiteral("?"), {QStringLiteral("Ja"), QStringLiteral("Nein")},
+                          0, 1),
+              1);
+    EXPECT_EQ(ui.openFileName(QStringLiteral("Öffnen"), QString(), QString()), QString());
+}
+
+} // namespace
