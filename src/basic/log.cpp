@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -127,8 +128,37 @@ QString qualifiedFunctionName(const char *prettyFunction)
     return head;
 }
 
+namespace {
+
+// The log names a source file by its folder below src ("doc/ClipDoc.cpp"). The build maps
+// absolute source paths away, but a compiler cache may hand the compiler paths relative to
+// the build folder ("../src/doc/ClipDoc.cpp"), which that mapping does not catch.
+const char *sourceName(const char *file)
+{
+    const char *p = file;
+    for (;;) {
+        if (std::strncmp(p, "../", 3) == 0)
+            p += 3;
+        else if (std::strncmp(p, "./", 2) == 0)
+            p += 2;
+        else
+            break;
+    }
+    if (p[0] == '/') {
+        const char *last = nullptr;
+        for (const char *q = std::strstr(p, "/src/"); q; q = std::strstr(q + 1, "/src/"))
+            last = q;
+        return last ? last + 5 : p;
+    }
+    if (std::strncmp(p, "src/", 4) == 0)
+        p += 4;
+    return p;
+}
+
+} // namespace
+
 void logFailure(const char *file, int line, const char *prettyFunction, const char *expr, int rc)
 {
-    logMessage("%s(%d):%s(): %s fails with rc=%d", file, line,
+    logMessage("%s(%d):%s(): %s fails with rc=%d", sourceName(file), line,
                qualifiedFunctionName(prettyFunction).toUtf8().constData(), expr, rc);
 }
