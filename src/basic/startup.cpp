@@ -11,7 +11,6 @@ struct StartupState {
     std::mutex mutex;
     QString version;
     QString language;
-    QString productFolder;
     struct Hook {
         QString name;
         StartupStep step;
@@ -60,16 +59,6 @@ QString currentLanguageCode()
 void setCurrentLanguageCode(const QString &code)
 {
     writeText(&StartupState::language, code);
-}
-
-QString productFolderName()
-{
-    return readText(&StartupState::productFolder);
-}
-
-void setProductFolderName(const QString &name)
-{
-    writeText(&StartupState::productFolder, name);
 }
 
 void addStartupHook(const QString &name, StartupStep step)

@@ -4,7 +4,8 @@
 //
 // The log path is set with setLogPath (basic/log.h), the job file path with setJobFilePath
 // and the project directory with setCurrentProjectDir (basic/Globals.h), the GUI scale with
-// setGuiScale (basic/gui/guiscale.h).
+// setGuiScale (basic/gui/guiscale.h), the product's folder name with setProductFolderName
+// (basic/fileutil.h).
 
 #include <QString>
 #include <functional>
@@ -16,10 +17,6 @@ void setVersionString(const QString &version);
 // The language code of the user interface from "-locale" ("de", "en"); empty until set.
 QString currentLanguageCode();
 void setCurrentLanguageCode(const QString &code);
-
-// The product's folder name below the system's data and document folders.
-QString productFolderName();
-void setProductFolderName(const QString &name);
 
 // Each layer above adds its part of the start-up registration here (the built-in and
 // plug-in audio formats, the effect commands, the default crossfade, the clip readers)

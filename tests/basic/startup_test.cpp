@@ -57,10 +57,8 @@ TEST(Startup, TextValues)
 {
     setVersionString(QStringLiteral("3.2.1"));
     setCurrentLanguageCode(QStringLiteral("de"));
-    setProductFolderName(QStringLiteral("reelMonarch"));
     EXPECT_EQ(versionString(), QStringLiteral("3.2.1"));
     EXPECT_EQ(currentLanguageCode(), QStringLiteral("de"));
-    EXPECT_EQ(productFolderName(), QStringLiteral("reelMonarch"));
 }
 
 TEST(SystemQueries, NamesAndDevicesOnLinux)
