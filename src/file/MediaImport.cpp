@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -25,22 +23,26 @@ class StreamingThread {
 public:
     StreamingThread(MediaDecoder &decoder, DxConverterSampleGrabberCB &callback)
         : _thread([this, &decoder, &callback] {
-              const int r = decoder.decode(
+              _result = decoder.decode(
                   [&callback](const uint8_t *data, int bytes) { return callback.BufferCB(data, bytes); }, &_stop);
-              std::lock_guard<std::mutex> lock(_mutex);
-              _result = r;
-              _done = true;
-              _cv.notify_all();
+              _done.store(true, std::memory_order_release);
           })
     {
     }
     ~StreamingThread() { stop(); }
 
-    // True when the stream ended within the time.
+    // True when the stream ended within the time. Polled in short steps rather than
+    // through a timed condition wait: this toolchain's ThreadSanitizer does not follow
+    // pthread_cond_clockwait, and a few milliseconds of latency cost nothing here.
     bool waitFor(std::chrono::milliseconds t)
     {
-        std::unique_lock<std::mutex> lock(_mutex);
-        return _cv.wait_for(lock, t, [this] { return _done; });
+        const auto end = std::chrono::steady_clock::now() + t;
+        while (!_done.load(std::memory_order_acquire)) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
     // Stops the decoding (when still running) and joins; the thread's result.
     int stop()
@@ -48,16 +50,13 @@ public:
         _stop.store(true, std::memory_order_relaxed);
         if (_thread.joinable())
             _thread.join();
-        std::lock_guard<std::mutex> lock(_mutex);
         return _result;
     }
 
 private:
     std::atomic<bool> _stop{false};
-    std::mutex _mutex;
-    std::condition_variable _cv;
-    bool _done = false;
-    int _result = 0;
+    std::atomic<bool> _done{false};
+    int _result = 0; // written by the thread before _done, read after it or after join
     std::thread _thread;
 };
 
