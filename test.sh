@@ -12,6 +12,12 @@ export CCACHE_BASEDIR="$top"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export QT_QPA_PLATFORM=offscreen
+# The test programs carry these defaults themselves; the environment hands them on to the
+# programs the tests start (rmtool, child processes).
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$top/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
 jobs=$(nproc)
 gen=(-G Ninja)
 command -v ninja >/dev/null || gen=()
