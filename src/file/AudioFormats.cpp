@@ -1,6 +1,8 @@
 #include "file/AudioFormats.h"
 
 #include "basic/Globals.h"
+#include "basic/UserInterface.h"
+#include "basic/startup.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/singlefile.h"
@@ -9,6 +11,7 @@
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 AudioFactory &processAudioFactory()
@@ -51,4 +54,19 @@ int writeEmptyWave(const QString &path)
         return rc::FILE_WRITE;
     fab->release(f);
     return 0;
+}
+
+int registerAudioFormatsAtStartup(const QString &programDir)
+{
+    const int rc = registerAudioFormats(processAudioFactory(), programDir);
+    if (rc != 0)
+        userDialogs().critical(QCoreApplication::translate("file", "Fehler"),
+                               QCoreApplication::translate(
+                                   "file", "Der Wav-Codec konnte nicht geladen werden. Bitte installieren Sie neu."));
+    return rc;
+}
+
+void addAudioFormatStartupHook(const QString &programDir)
+{
+    addStartupHook(QStringLiteral("audio formats"), [programDir] { return registerAudioFormatsAtStartup(programDir); });
 }
