@@ -20,7 +20,7 @@ constexpr int kOutOfRange = -988;
 constexpr int kAlreadyOpen = -977;
 constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4; // 588 stereo 16-bit frames
 
-// The 44-byte stub a CD file system shows for each track: "RIFF" .. "CDDAfmt " with the
+// The 44-byte file a CD file system shows for each track: "RIFF" .. "CDDAfmt " with the
 // track number at byte 22.
 int trackOfStub(const std::string &path)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // One audio track of a CD, read with libcdio-paranoia. The path names the track the way
 // file managers show a CD: "Track03.cda" (in the drive's directory, e.g. "/dev/sr0/Track03.cda",
-// or anywhere for the default drive), or a ".cda" stub file that holds the track number.
+// or anywhere for the default drive), or a ".cda" track file that holds the track number.
 // Tracks are read-only.
 
 #include "file/AudioFile.h"
