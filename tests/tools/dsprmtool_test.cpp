@@ -81,6 +81,12 @@ TEST(RmtoolImport, Mp3BecomesA48kWaveThatFfprobeAgreesWith)
     EXPECT_TRUE(probe.out.contains("codec_name=pcm_s16le")) << probe.out.constData();
     EXPECT_TRUE(probe.out.contains("sample_rate=48000"));
     EXPECT_TRUE(probe.out.contains("channels=1"));
+    // rmtool info reads the file through our own plug-in and must agree with ffprobe.
+    const auto info = run(rmtest::rmtool(), {"info", wav});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("rate: 48000\n")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("channels: 1\n")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains(QByteArray("frames: ") + QByteArray::number(soxiFrames(wav)) + "\n"));
     const std::vector<float> s = decodeMono(wav);
     ASSERT_GT(s.size(), 65536u + 48000u);
     EXPECT_NEAR(peakFrequency(s.data() + 48000, 65536, 48000), 440.0, 1.0);
