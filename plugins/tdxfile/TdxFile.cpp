@@ -2,6 +2,7 @@
 
 #include "../common/ParamText.h"
 #include "../common/PluginLog.h"
+#include "../common/SndfileRead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,24 +130,7 @@ int TdxFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t
     if (first >= length || count == 0)
         return 0;
     count = std::min(count, length - first);
-    if (sf_seek(_snd, first, SEEK_SET) < 0)
-        return -974;
-    const int ch = Channels();
-    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
-    LocatorDiff done = 0;
-    while (done < count) {
-        const sf_count_t want = std::min<sf_count_t>(kBlock, count - done);
-        const sf_count_t got = sf_readf_float(_snd, _interleaved.data(), want);
-        if (got <= 0)
-            break;
-        for (int c = 0; c < ch; ++c)
-            for (sf_count_t i = 0; i < got; ++i)
-                channels[c][offset + done + i] = _interleaved[std::size_t(i * ch + c)];
-        done += LocatorDiff(got);
-        if (got < want)
-            break;
-    }
-    return done;
+    return readPlanarFrames(_snd, first, count, Channels(), channels, offset, _interleaved);
 }
 
 int TdxFile::write(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)

@@ -2,6 +2,7 @@
 
 #include "../common/ParamText.h"
 #include "../common/PluginLog.h"
+#include "../common/SndfileRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -393,27 +394,7 @@ int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_
     if (first >= length || count == 0)
         return 0;
     count = std::min(count, length - first);
-    if (sf_seek(_snd, first, SEEK_SET) < 0)
-        return -974;
-    const int ch = Channels();
-    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
-    LocatorDiff done = 0;
-    while (done < count) {
-        const sf_count_t want = std::min<sf_count_t>(kBlock, count - done);
-        const sf_count_t got = sf_readf_float(_snd, _interleaved.data(), want);
-        if (got <= 0)
-            break;
-        for (int c = 0; c < ch; ++c) {
-            float *dst = channels[c] + offset + done;
-            const float *src = _interleaved.data() + c;
-            for (sf_count_t i = 0; i < got; ++i)
-                dst[i] = src[i * ch];
-        }
-        done += LocatorDiff(got);
-        if (got < want)
-            break;
-    }
-    return done;
+    return readPlanarFrames(_snd, first, count, Channels(), channels, offset, _interleaved);
 }
 
 int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)

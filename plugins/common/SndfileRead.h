@@ -1,0 +1,36 @@
+#pragma once
+// The block read both libsndfile plug-ins share: count frames from first into planar
+// arrays, through one interleaved scratch block that the file object keeps.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+// Frames delivered (fewer at a short read), or -974 when the file cannot be positioned.
+inline int32_t readPlanarFrames(SNDFILE *snd, int32_t first, int32_t count, int channels, float **dst,
+                                int32_t offset, std::vector<float> &scratch)
+{
+    constexpr sf_count_t kBlock = 4096;
+    if (sf_seek(snd, first, SEEK_SET) < 0)
+        return -974;
+    scratch.resize(std::size_t(kBlock) * std::size_t(channels));
+    int32_t done = 0;
+    while (done < count) {
+        const sf_count_t want = std::min<sf_count_t>(kBlock, count - done);
+        const sf_count_t got = sf_readf_float(snd, scratch.data(), want);
+        if (got <= 0)
+            break;
+        for (int c = 0; c < channels; ++c) {
+            float *out = dst[c] + offset + done;
+            const float *in = scratch.data() + c;
+            for (sf_count_t i = 0; i < got; ++i)
+                out[i] = in[i * channels];
+        }
+        done += int32_t(got);
+        if (got < want)
+            break;
+    }
+    return done;
+}
