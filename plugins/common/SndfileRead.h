@@ -22,11 +22,23 @@ inline int32_t readPlanarFrames(SNDFILE *snd, int32_t first, int32_t count, int 
         const sf_count_t got = sf_readf_float(snd, scratch.data(), want);
         if (got <= 0)
             break;
-        for (int c = 0; c < channels; ++c) {
-            float *out = dst[c] + offset + done;
-            const float *in = scratch.data() + c;
-            for (sf_count_t i = 0; i < got; ++i)
-                out[i] = in[i * channels];
+        const float *in = scratch.data();
+        if (channels == 2) {
+            // The common case gets a loop of known stride, which the compiler vectorises.
+            float *l = dst[0] + offset + done;
+            float *r = dst[1] + offset + done;
+            for (sf_count_t i = 0; i < got; ++i) {
+                l[i] = in[2 * i];
+                r[i] = in[2 * i + 1];
+            }
+        } else if (channels == 1) {
+            std::copy(in, in + got, dst[0] + offset + done);
+        } else {
+            for (int c = 0; c < channels; ++c) {
+                float *out = dst[c] + offset + done;
+                for (sf_count_t i = 0; i < got; ++i)
+                    out[i] = in[i * channels + c];
+            }
         }
         done += int32_t(got);
         if (got < want)

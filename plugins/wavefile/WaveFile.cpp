@@ -131,7 +131,23 @@ sf_count_t WaveFile::vioSeek(sf_count_t offset, int whence)
 
 sf_count_t WaveFile::vioRead(void *ptr, sf_count_t count)
 {
-    const ssize_t got = ::pread(_fd, ptr, std::size_t(count), _pos);
+    constexpr int64_t kAhead = 64 * 1024;
+    ssize_t got = 0;
+    if (_writable || count >= kAhead) {
+        got = ::pread(_fd, ptr, std::size_t(count), _pos);
+    } else {
+        if (_pos < _aheadStart || _pos + count > _aheadStart + _aheadFill) {
+            _ahead.resize(std::size_t(kAhead));
+            const ssize_t n = ::pread(_fd, _ahead.data(), std::size_t(kAhead), _pos);
+            _aheadStart = _pos;
+            // Only what the file really held is kept, so a file that grows is read afresh
+            // beyond it.
+            _aheadFill = n > 0 ? n : 0;
+        }
+        got = ssize_t(std::min<int64_t>(count, _aheadStart + _aheadFill - _pos));
+        if (got > 0)
+            std::memcpy(ptr, _ahead.data() + (_pos - _aheadStart), std::size_t(got));
+    }
     if (got <= 0)
         return 0;
     // Header fixes of a crash-shaped file overlay the bytes as read; the file stays as it is.
@@ -162,6 +178,7 @@ sf_count_t WaveFile::vioWrite(const void *ptr, sf_count_t count)
 int WaveFile::openSndfile(int mode, SF_INFO &info)
 {
     _pos = 0;
+    _aheadFill = 0;
     _snd = sf_open_virtual(&g_vio, mode, &info, this);
     if (!_snd) {
         pluginLog("wavefile: %s: %s", Filename(), sf_strerror(nullptr));

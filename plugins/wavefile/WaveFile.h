@@ -48,4 +48,9 @@ private:
     int64_t _bextOffset = -1;               // a bext before the data, updated in place
     uint32_t _bextSize = 0;
     std::vector<float> _interleaved;
+    // Read-ahead of a file opened for reading only: libsndfile asks for a few kilobytes at a
+    // time, and a system call per request made reading an hour of audio slow.
+    std::vector<unsigned char> _ahead;
+    int64_t _aheadStart = 0;
+    int64_t _aheadFill = 0;
 };

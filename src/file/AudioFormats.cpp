@@ -1,4 +1,5 @@
 #include "file/AudioFormats.h"
+#include "file/MediaDecoder.h"
 
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
@@ -30,6 +31,7 @@ int registerAudioFormats(AudioFactory &factory, const QString &programDir)
 {
     RM_CHECK(factory.addFormats(&algGetAudioFormat));
     const QString dir = QDir(programDir).absolutePath();
+    setMediaDecoderDirectory(dir);
     RM_CHECK(factory.loadFormatLibrary(dir + QStringLiteral("/wavefile")));
     for (const char *name : {"/mpegfile", "/cdafile", "/tdxfile"})
         factory.loadFormatLibrary(dir + QLatin1String(name));

@@ -1,5 +1,9 @@
 #include "file/DataExtremaStream.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 
@@ -145,6 +149,48 @@ int DataExtremaStream::setMinMax(int channel, float value)
     return 0;
 }
 
+namespace {
+
+// Extremes of a run four samples at a time: a single running minimum is a dependency chain
+// one compare long per sample, which made the overview build cost far more than reading the
+// audio. min/max of SSE keep the scalar rule "s < m ? s : m" lane by lane.
+inline void reduceMinMax(const float *s, int n, float &mn, float &mx)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        __m128 lo0 = _mm_loadu_ps(s);
+        __m128 lo1 = _mm_loadu_ps(s + 4);
+        __m128 hi0 = lo0;
+        __m128 hi1 = lo1;
+        for (i = 8; i + 8 <= n; i += 8) {
+            const __m128 v0 = _mm_loadu_ps(s + i);
+            const __m128 v1 = _mm_loadu_ps(s + i + 4);
+            lo0 = _mm_min_ps(v0, lo0);
+            lo1 = _mm_min_ps(v1, lo1);
+            hi0 = _mm_max_ps(v0, hi0);
+            hi1 = _mm_max_ps(v1, hi1);
+        }
+        alignas(16) float lo[8];
+        alignas(16) float hi[8];
+        _mm_store_ps(lo, lo0);
+        _mm_store_ps(lo + 4, lo1);
+        _mm_store_ps(hi, hi0);
+        _mm_store_ps(hi + 4, hi1);
+        for (int k = 0; k < 8; ++k) {
+            mn = lo[k] < mn ? lo[k] : mn;
+            mx = hi[k] > mx ? hi[k] : mx;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        mn = s[i] < mn ? s[i] : mn;
+        mx = s[i] > mx ? s[i] : mx;
+    }
+}
+
+} // namespace
+
 int DataExtremaStream::addFrames(int count, const float *const *channels, int offset)
 {
     // Every channel of the root is fed one value per frame, so all counters move together
@@ -161,10 +207,7 @@ int DataExtremaStream::addFrames(int count, const float *const *channels, int of
             Accumulator &a = _acc[c];
             float mn = have ? a.min : s[0];
             float mx = have ? a.max : s[0];
-            for (int i = 0; i < n; ++i) {
-                mn = s[i] < mn ? s[i] : mn;
-                mx = s[i] > mx ? s[i] : mx;
-            }
+            reduceMinMax(s, n, mn, mx);
             a.min = mn;
             a.max = mx;
             a.count = have + n;

@@ -1,48 +1,98 @@
 #include "file/MediaDecoder.h"
 
+#include "basic/log.h"
 #include "basic/resultcodes.h"
+#include "file/MediaDecoderBackend.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include <QLibrary>
 
 #include <mutex>
 
-static void quietFfmpeg()
+namespace {
+
+std::mutex g_moduleMutex;
+QString g_moduleDir;
+CreateMediaDecoderBackendFunc g_create = nullptr;
+bool g_tried = false;
+QLibrary *g_library = nullptr; // kept reachable: the module stays loaded
+
+QString defaultModuleDir()
 {
-    // FFmpeg's own chatter would reach the terminal of every tool and test; failures are
-    // reported through result codes instead.
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+}
+
+// Loaded once and never unloaded: decoders made by it may live until the program ends.
+CreateMediaDecoderBackendFunc decoderFactory()
+{
+    std::lock_guard<std::mutex> lock(g_moduleMutex);
+    if (g_tried)
+        return g_create;
+    g_tried = true;
+    const QString dir = g_moduleDir.isEmpty() ? defaultModuleDir() : g_moduleDir;
+    // By absolute path only, like the format plug-ins: never through the loader's search
+    // path or the working directory.
+    const QString path = QDir(dir).absoluteFilePath(QStringLiteral(RM_MEDIA_DECODER_MODULE ".so"));
+    auto *lib = new QLibrary(path);
+    if (!lib->load()) {
+        logMessage("media decoder module %s cannot be loaded: %s", path.toUtf8().constData(),
+                   lib->errorString().toUtf8().constData());
+        delete lib;
+        return nullptr;
+    }
+    g_library = lib;
+    g_create = reinterpret_cast<CreateMediaDecoderBackendFunc>(lib->resolve(RM_MEDIA_DECODER_ENTRY));
+    return g_create;
+}
+
+} // namespace
+
+void setMediaDecoderDirectory(const QString &dir)
+{
+    std::lock_guard<std::mutex> lock(g_moduleMutex);
+    if (g_moduleDir == dir)
+        return;
+    g_moduleDir = dir;
+    // A module already loaded stays; a failed attempt is retried from the new place.
+    if (!g_create)
+        g_tried = false;
 }
 
 MediaDecoder::MediaDecoder() = default;
+MediaDecoder::~MediaDecoder() = default;
 
-MediaDecoder::~MediaDecoder()
+int MediaDecoder::open(const QString &path)
 {
-    close();
+    _open = false;
+    const QFileInfo fi(path);
+    if (!fi.isFile() || fi.size() <= 43)
+        return rc::MEDIA_DECODE;
+    if (!_impl) {
+        CreateMediaDecoderBackendFunc create = decoderFactory();
+        if (!create)
+            return rc::MEDIA_DECODE;
+        _impl.reset(create());
+        if (!_impl)
+            return rc::OUT_OF_MEMORY;
+    }
+    const int r = _impl->open(path.toUtf8().constData());
+    _open = r == rc::OK;
+    return r;
 }
 
-void MediaDecoder::close()
-{
-    swr_free(&_swr);
-    av_frame_free(&_frame);
-    av_packet_free(&_packet);
-    avcodec_free_context(&_codec);
-    if (_fmt)
-        avformat_close_input(&_fmt);
-    _stream = -1;
-}
+int MediaDecoder::channels() const { return _impl ? _impl->channels() : 0; }
+int MediaDecoder::sampleRate() const { return _impl ? _impl->sampleRate() : 0; }
+int MediaDecoder::sampleFormatCode() const { return _impl ? _impl->sampleFormatCode() : 1; }
+double MediaDecoder::durationSeconds() const { return _impl ? _impl->durationSeconds() : 0.0; }
+int64_t MediaDecoder::framesDecoded() const { return _impl ? _impl->framesDecoded() : 0; }
 
 int MediaDecoder::bitsPerSample() const
 {
-    switch (_formatCode) {
+    switch (sampleFormatCode()) {
     case 0: return 8;
     case 3: return 32;
     default: return 16;
@@ -51,157 +101,12 @@ int MediaDecoder::bitsPerSample() const
 
 int MediaDecoder::frameBytes() const
 {
-    return _channels * bitsPerSample() / 8;
-}
-
-int MediaDecoder::open(const QString &path)
-{
-    quietFfmpeg();
-    close();
-    _frames.store(0, std::memory_order_relaxed);
-    const QFileInfo fi(path);
-    if (!fi.isFile() || fi.size() <= 43)
-        return rc::MEDIA_DECODE;
-
-    const QByteArray p = path.toUtf8();
-    if (avformat_open_input(&_fmt, p.constData(), nullptr, nullptr) < 0) {
-        _fmt = nullptr;
-        return rc::MEDIA_DECODE;
-    }
-    if (avformat_find_stream_info(_fmt, nullptr) < 0)
-        return rc::MEDIA_DECODE;
-    const AVCodec *dec = nullptr;
-    _stream = av_find_best_stream(_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
-    if (_stream < 0 || !dec)
-        return rc::MEDIA_DECODE;
-    AVStream *st = _fmt->streams[_stream];
-    for (unsigned i = 0; i < _fmt->nb_streams; ++i)
-        if (int(i) != _stream)
-            _fmt->streams[i]->discard = AVDISCARD_ALL;
-
-    _codec = avcodec_alloc_context3(dec);
-    if (!_codec || avcodec_parameters_to_context(_codec, st->codecpar) < 0)
-        return rc::MEDIA_DECODE;
-    // Damaged data must end the import with an error, not be skipped over quietly.
-    _codec->err_recognition |= AV_EF_EXPLODE | AV_EF_CRCCHECK;
-    if (avcodec_open2(_codec, dec, nullptr) < 0)
-        return rc::MEDIA_DECODE;
-
-    _channels = _codec->ch_layout.nb_channels;
-    _sampleRate = _codec->sample_rate;
-    if (_channels < 1 || _sampleRate < 1)
-        return rc::MEDIA_DECODE;
-
-    switch (_codec->sample_fmt) {
-    case AV_SAMPLE_FMT_U8:
-    case AV_SAMPLE_FMT_U8P:
-        _formatCode = 0;
-        _outFormat = AV_SAMPLE_FMT_U8;
-        break;
-    case AV_SAMPLE_FMT_S32:
-    case AV_SAMPLE_FMT_S32P:
-        _formatCode = 3;
-        _outFormat = AV_SAMPLE_FMT_S32;
-        break;
-    default:
-        _formatCode = 1;
-        _outFormat = AV_SAMPLE_FMT_S16;
-        break;
-    }
-
-    if (_fmt->duration > 0 && _fmt->duration != AV_NOPTS_VALUE)
-        _duration = double(_fmt->duration) / AV_TIME_BASE;
-    else if (st->duration > 0 && st->duration != AV_NOPTS_VALUE)
-        _duration = double(st->duration) * av_q2d(st->time_base);
-    else
-        _duration = 0.0;
-
-    _packet = av_packet_alloc();
-    _frame = av_frame_alloc();
-    if (!_packet || !_frame)
-        return rc::OUT_OF_MEMORY;
-    return rc::OK;
-}
-
-int MediaDecoder::deliver(AVFrame *frame, const Sink &sink)
-{
-    const int n = frame->nb_samples;
-    if (n <= 0)
-        return 0;
-    // A stream that changes its rate or channel count part-way cannot go into one file.
-    if (frame->ch_layout.nb_channels != _channels || frame->sample_rate != _sampleRate)
-        return rc::MEDIA_DECODE;
-
-    const int bytes = n * frameBytes();
-    if (frame->format == _outFormat) {
-        const int r = sink(frame->data[0], bytes);
-        _frames.fetch_add(n, std::memory_order_relaxed);
-        return r;
-    }
-    if (!_swr || _swrInFormat != frame->format) {
-        swr_free(&_swr);
-        if (swr_alloc_set_opts2(&_swr, &frame->ch_layout, AVSampleFormat(_outFormat), frame->sample_rate,
-                                &frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0
-            || swr_init(_swr) < 0) {
-            swr_free(&_swr);
-            return rc::MEDIA_DECODE;
-        }
-        _swrInFormat = frame->format;
-    }
-    if (_conv.size() < size_t(bytes))
-        _conv.resize(size_t(bytes));
-    uint8_t *out[1] = {_conv.data()};
-    const int got = swr_convert(_swr, out, n, const_cast<const uint8_t **>(frame->extended_data), n);
-    if (got < 0)
-        return rc::MEDIA_DECODE;
-    const int r = sink(_conv.data(), got * frameBytes());
-    _frames.fetch_add(got, std::memory_order_relaxed);
-    return r;
+    return channels() * bitsPerSample() / 8;
 }
 
 int MediaDecoder::decode(const Sink &sink, const std::atomic<bool> *stop)
 {
-    if (!_codec)
+    if (!_impl || !_open)
         return rc::MEDIA_DECODE;
-    auto drainFrames = [&]() -> int {
-        for (;;) {
-            const int r = avcodec_receive_frame(_codec, _frame);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                return 0;
-            if (r < 0)
-                return rc::MEDIA_DECODE;
-            const int d = deliver(_frame, sink);
-            av_frame_unref(_frame);
-            if (d != 0)
-                return d;
-        }
-    };
-
-    for (;;) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            return rc::COPY_CANCELLED;
-        const int rr = av_read_frame(_fmt, _packet);
-        if (rr == AVERROR_EOF)
-            break;
-        if (rr < 0)
-            return rc::MEDIA_DECODE;
-        if (_packet->stream_index != _stream) {
-            av_packet_unref(_packet);
-            continue;
-        }
-        if (_packet->flags & AV_PKT_FLAG_CORRUPT) {
-            av_packet_unref(_packet);
-            return rc::MEDIA_DECODE;
-        }
-        const int s = avcodec_send_packet(_codec, _packet);
-        av_packet_unref(_packet);
-        if (s < 0 && s != AVERROR(EAGAIN))
-            return rc::MEDIA_DECODE;
-        const int d = drainFrames();
-        if (d != 0)
-            return d;
-    }
-    if (avcodec_send_packet(_codec, nullptr) < 0)
-        return rc::MEDIA_DECODE;
-    return drainFrames();
+    return _impl->decode(sink, stop);
 }

@@ -1,21 +1,25 @@
 #pragma once
 // Decoding of media files that no format plug-in reads (compressed audio, the sound track
-// of a video), on FFmpeg. It delivers interleaved PCM buffers together with their format,
-// which is all the import needs of a decoder: 8-, 16- or 32-bit integer samples. Decoders
-// that produce float or planar samples are converted to interleaved 16-bit on the way.
+// of a video). It delivers interleaved PCM buffers together with their format, which is
+// all the import needs of a decoder: 8-, 16- or 32-bit integer samples. Decoders that
+// produce float or planar samples are converted to interleaved 16-bit on the way.
+//
+// The decoding itself lives in the module "mediadecoder" of the program directory, loaded
+// on the first open: FFmpeg brings more than a hundred libraries whose loading would
+// otherwise slow down every start of the editor and its tools.
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVPacket;
-struct AVFrame;
-struct SwrContext;
+class MediaDecoderBackend;
+
+// Directory that holds the decoder module; registerAudioFormats sets it to the program
+// directory. Until then the directory of the running program is used.
+void setMediaDecoderDirectory(const QString &dir);
 
 class MediaDecoder {
 public:
@@ -25,22 +29,23 @@ public:
     MediaDecoder &operator=(const MediaDecoder &) = delete;
 
     // Opens the file and its best audio stream's decoder. -931 when the file is missing or
-    // no longer than 43 bytes, is not a media file, has no audio stream, or no decoder.
+    // no longer than 43 bytes, is not a media file, has no audio stream, or no decoder, or
+    // when the decoder module cannot be loaded.
     int open(const QString &path);
 
-    int channels() const { return _channels; }
-    int sampleRate() const { return _sampleRate; }
+    int channels() const;
+    int sampleRate() const;
     // Sample width code of the delivered buffers: 0 = 8-bit unsigned, 1 = 16-bit signed,
     // 3 = 32-bit signed, all little-endian and interleaved.
-    int sampleFormatCode() const { return _formatCode; }
+    int sampleFormatCode() const;
     int bitsPerSample() const;
     int frameBytes() const;
     // The container's idea of the length; it includes an encoder's delay and padding, so
     // it is good for progress, not for frame counts. 0 when unknown.
-    double durationSeconds() const { return _duration; }
+    double durationSeconds() const;
 
     // Frames decoded so far; read by another thread for progress.
-    int64_t framesDecoded() const { return _frames.load(std::memory_order_relaxed); }
+    int64_t framesDecoded() const;
 
     // Sink of decoded buffers: interleaved samples, byte count. A non-zero result stops
     // decoding and becomes decode()'s result.
@@ -52,21 +57,6 @@ public:
     int decode(const Sink &sink, const std::atomic<bool> *stop = nullptr);
 
 private:
-    int deliver(AVFrame *frame, const Sink &sink);
-    void close();
-
-    AVFormatContext *_fmt = nullptr;
-    AVCodecContext *_codec = nullptr;
-    AVPacket *_packet = nullptr;
-    AVFrame *_frame = nullptr;
-    SwrContext *_swr = nullptr;
-    int _swrInFormat = -1;
-    int _stream = -1;
-    int _channels = 0;
-    int _sampleRate = 0;
-    int _formatCode = 1;
-    int _outFormat = 0; // AVSampleFormat of the delivered buffers
-    double _duration = 0.0;
-    std::atomic<int64_t> _frames{0};
-    std::vector<uint8_t> _conv;
+    std::unique_ptr<MediaDecoderBackend> _impl;
+    bool _open = false;
 };

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The decoder module lies beside the tools, not beside the test programs.
+class DecoderModuleDir : public testing::Environment {
+public:
+    void SetUp() override { setMediaDecoderDirectory(rmtest::binDir()); }
+};
+testing::Environment *const g_decoderModuleDir = testing::AddGlobalTestEnvironment(new DecoderModuleDir);
+
 void ffmpeg(const QStringList &args)
 {
     const auto r = rmtest::run("ffmpeg", QStringList{"-y", "-v", "error"} + args);
@@ -168,3 +175,22 @@ TEST(MediaDecoder, SinkAndStopEndTheDecoding)
 }
 
 } // namespace
+
+TEST(MediaDecoderModule, AMissingModuleIsAFailureNotACrash)
+{
+    // Only meaningful while the module has not been loaded by this process, which is the
+    // case under ctest (one process per test).
+    rmtest::TempDir dir;
+    const QString mp3 = dir.file("t.mp3");
+    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "libmp3lame", mp3});
+    setMediaDecoderDirectory(dir.path());
+    MediaDecoder d;
+    const int missing = d.open(mp3);
+    setMediaDecoderDirectory(rmtest::binDir());
+    if (missing == 0)
+        GTEST_SKIP() << "an earlier test of this process has loaded the module";
+    EXPECT_EQ(missing, rc::MEDIA_DECODE);
+    EXPECT_EQ(d.decode([](const uint8_t *, int) { return 0; }), rc::MEDIA_DECODE);
+    MediaDecoder again;
+    EXPECT_EQ(again.open(mp3), 0) << "a failed load is retried from the new place";
+}

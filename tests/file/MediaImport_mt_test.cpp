@@ -8,6 +8,7 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
+#include "file/MediaDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ class MediaImportThreads : public testing::Test {
 protected:
     void SetUp() override
     {
+        setMediaDecoderDirectory(rmtest::binDir());
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile"), 0);
         rmtest::makeWithFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-ac", "2", "-c:a", "libmp3lame", mp3});
     }

@@ -9,6 +9,7 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
+#include "file/MediaDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ class MediaImport : public testing::Test {
 protected:
     void SetUp() override
     {
+        setMediaDecoderDirectory(rmtest::binDir());
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile"), 0);
         setLogPath(dir.file("log.txt"));
     }
