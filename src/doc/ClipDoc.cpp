@@ -1,0 +1,852 @@
+#include "doc/ClipDoc.h"
+
+#include "basic/Globals.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "doc/FadeTmpVolumeMarkerList.h"
+#include "doc/PanMarkerList.h"
+#include "doc/TextMarkerList.h"
+#include "doc/VolumeMarkerList.h"
+#include "file/AudioFactory.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cfloat>
+#include <memory>
+
+// ---- FadeParams -------------------------------------------------------------------------
+
+FadeParams &FadeParams::operator=(const FadeParams &o)
+{
+    setPosition(o.Position());
+    setLength(o.Length());
+    setType(o.Type());
+    setStretchHor(o.StretchHor());
+    setStretchVer(o.StretchVer());
+    return *this;
+}
+
+bool FadeParams::operator==(const FadeParams &o) const
+{
+    return Position() == o.Position() && Length() == o.Length() && Type() == o.Type() &&
+           StretchHor() == o.StretchHor() && StretchVer() == o.StretchVer();
+}
+
+namespace {
+
+void zero(float *const *data, int channels, int32_t offset, int64_t count)
+{
+    if (count <= 0)
+        return;
+    for (int c = 0; c < channels; ++c)
+        std::fill_n(data[c] + offset, count, 0.0f);
+}
+
+// The fade-in on frames that hold clip positions [start, start + count).
+int fadeIn(const FadeParams &f, int32_t start, int32_t count, float *const *data, int32_t offset, int channels)
+{
+    const int64_t pos = f.Position();
+    const int64_t end = pos + f.Length();
+    if (start >= end || count <= 0)
+        return 0;
+    const int64_t z = std::clamp<int64_t>(pos - start, 0, count);
+    zero(data, channels, offset, z);
+    if (z == count || start + z >= end)
+        return 0;
+    const int64_t a = start + z;
+    const int64_t e = std::min<int64_t>(int64_t(start) + count, end);
+    VolumeMarker from(int32_t(pos), 0.0f, f.Type());
+    from.setStretchHor(f.StretchHor());
+    from.setStretchVer(f.StretchVer());
+    const VolumeMarker to(int32_t(end), 1.0f, 0);
+    return from.apply(&to, int32_t(a), int32_t(e - a), data, int32_t(offset + z), channels, FLT_MAX);
+}
+
+// The fade-out of a clip of length clipLength on the same terms.
+int fadeOut(const FadeParams &f, int64_t clipLength, int32_t start, int32_t count, float *const *data, int32_t offset,
+            int channels)
+{
+    const int64_t curveStart = clipLength - f.Length() - f.Position();
+    const int64_t curveEnd = clipLength - f.Position();
+    if (count <= 0 || int64_t(start) + count <= curveStart)
+        return 0;
+    const int64_t z = std::clamp<int64_t>(curveEnd - start, 0, count);
+    zero(data, channels, int32_t(offset + z), count - z);
+    const int64_t a = std::max<int64_t>(start, curveStart);
+    const int64_t e = std::min<int64_t>(int64_t(start) + count, curveEnd);
+    if (e <= a)
+        return 0;
+    VolumeMarker from(int32_t(curveStart), 1.0f, f.Type());
+    from.setStretchHor(f.StretchHor());
+    from.setStretchVer(f.StretchVer());
+    const VolumeMarker to(int32_t(curveEnd), 0.0f, 0);
+    return from.apply(&to, int32_t(a), int32_t(e - a), data, int32_t(offset + (a - start)), channels, FLT_MAX);
+}
+
+bool validIndex(int idx, int count)
+{
+    return idx >= 0 && idx < count;
+}
+
+} // namespace
+
+// ---- construction -----------------------------------------------------------------------
+
+ClipDoc::ClipDoc() : MarkerListParent(true), _creationTime(QDateTime::currentDateTime()) {}
+
+ClipDoc::~ClipDoc()
+{
+    // Regions release their files through the factory; the marker lists go with the base.
+    _regions.clear();
+}
+
+// ---- accessors --------------------------------------------------------------------------
+
+int ClipDoc::SampleRate() const
+{
+    if (const ClipRegion *r = _regions.at(0); r && r->File())
+        return r->File()->SampleRate();
+    return ::sampleRate();
+}
+
+int ClipDoc::regionIndexAt(int32_t pos) const
+{
+    const int n = _regions.count();
+    if (pos < 0 || n == 0)
+        return -1;
+    int64_t sum = 0;
+    int i = 0;
+    while (i < n && pos >= sum) {
+        sum += _regions.at(i)->Length();
+        ++i;
+    }
+    return i - 1;
+}
+
+bool ClipDoc::hasVolumeChanges() const
+{
+    return MarkerListParent::hasVolumeChanges() || Gain() != 1.0f || Pan() != 0.0f || _fadein.isSet() ||
+           _fadeout.isSet();
+}
+
+int32_t ClipDoc::channelsByRule(int32_t widest) const
+{
+    if (widest < 2 && (PanMarkers()->Count() > 0 || Pan() != 0.0f))
+        return 2;
+    return widest;
+}
+
+void ClipDoc::updateChannels()
+{
+    const int32_t n = channelsByRule(WidestFileChannels());
+    if (n == Channels())
+        return;
+    {
+        QMutexLocker lock(&_mutex);
+        _channels.store(n, std::memory_order_relaxed);
+    }
+    notify(new ClipChannelsChangedEvent);
+}
+
+void ClipDoc::updateChannels(VolumeMarkerList *, int, int)
+{
+    updateChannels();
+}
+
+// ---- property setters -------------------------------------------------------------------
+
+int ClipDoc::setTitle(const QString &text)
+{
+    _title = text;
+    notify(new ClipTitleChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setText(const QString &text)
+{
+    _text = text;
+    notify(new ClipTextChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setTextBeforeAudio(bool flag)
+{
+    _textBeforeAudio = flag;
+    notify(new ClipTextBeforeAudioChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setColor(const QColor &colour)
+{
+    _color = colour;
+    notify(new ClipColorChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setCreationTime(const QDateTime &time)
+{
+    _creationTime = time;
+    notify(new ClipCreationTimeChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setIsTake(bool flag)
+{
+    _isTake = flag;
+    notify(new ClipIsTakeChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setGain(float gain)
+{
+    QMutexLocker lock(&_mutex);
+    if (gain == Gain())
+        return 0;
+    _gain.store(gain, std::memory_order_relaxed);
+    notify(new ClipGainChangedEvent);
+    return 0;
+}
+
+int ClipDoc::setPan(float pan)
+{
+    if (pan == Pan())
+        return 0;
+    {
+        QMutexLocker lock(&_mutex);
+        _pan.store(pan, std::memory_order_relaxed);
+        notify(new ClipPanChangedEvent);
+    }
+    updateChannels();
+    return 0;
+}
+
+// ---- fades ------------------------------------------------------------------------------
+
+#define RM_FADE_SETTER(Name, fade, Event, check, call)  \
+    int ClipDoc::Name                                    \
+    {                                                    \
+        QMutexLocker lock(&_mutex);                      \
+        if (!(check)) {                                  \
+            RM_LOG_FAILURE(#call, rc::FADE_DOES_NOT_FIT); \
+            return rc::FADE_DOES_NOT_FIT;                \
+        }                                                \
+        call;                                            \
+        notify(new Event);                               \
+        return 0;                                        \
+    }
+
+RM_FADE_SETTER(_setFadeinLength(int32_t length), _fadein, ClipFadeinChangedEvent,
+               length >= 0 && int64_t(length) + _fadein.Position() <= Length(), _fadein.setLength( length ))
+RM_FADE_SETTER(_setFadeinPosition(int32_t pos), _fadein, ClipFadeinChangedEvent,
+               pos >= 0 && int64_t(pos) + _fadein.Length() <= Length(), _fadein.setPosition( pos ))
+RM_FADE_SETTER(_setFadeinType(int32_t type), _fadein, ClipFadeinChangedEvent, true, _fadein.setType( type ))
+RM_FADE_SETTER(_setFadeinStretchHor(float stretch), _fadein, ClipFadeinChangedEvent, true,
+               _fadein.setStretchHor( stretch ))
+RM_FADE_SETTER(_setFadeinStretchVer(float stretch), _fadein, ClipFadeinChangedEvent, true,
+               _fadein.setStretchVer( stretch ))
+RM_FADE_SETTER(_setFadeoutLength(int32_t length), _fadeout, ClipFadeoutChangedEvent,
+               length >= 0 && int64_t(length) + _fadeout.Position() <= Length(), _fadeout.setLength( length ))
+RM_FADE_SETTER(_setFadeoutPosition(int32_t pos), _fadeout, ClipFadeoutChangedEvent,
+               pos >= 0 && int64_t(pos) + _fadeout.Length() <= Length(), _fadeout.setPosition( pos ))
+RM_FADE_SETTER(_setFadeoutType(int32_t type), _fadeout, ClipFadeoutChangedEvent, true, _fadeout.setType( type ))
+RM_FADE_SETTER(_setFadeoutStretchHor(float stretch), _fadeout, ClipFadeoutChangedEvent, true,
+               _fadeout.setStretchHor( stretch ))
+RM_FADE_SETTER(_setFadeoutStretchVer(float stretch), _fadeout, ClipFadeoutChangedEvent, true,
+               _fadeout.setStretchVer( stretch ))
+
+#undef RM_FADE_SETTER
+
+// ---- region properties ------------------------------------------------------------------
+
+int ClipDoc::_setRegionGain(int idx, float gain)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    _regions.at(idx)->_setGain(gain);
+    return _updateRegions(idx);
+}
+
+int ClipDoc::_setRegionPitch(int idx, float pitch)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    _regions.at(idx)->_setPitch(ClipRegion::safePitch(pitch));
+    return _updateRegions(idx);
+}
+
+int ClipDoc::_setRegionReverse(int idx, bool reverse)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    ClipRegion *r = _regions.at(idx);
+    if (r->Reverse() == reverse)
+        return 0;
+    r->_setReverse(reverse);
+    return _updateRegions(idx);
+}
+
+int ClipDoc::_setRegionXFade(int idx, int32_t leftLength, int32_t rightLength, double equalPower, double steep,
+                             double offCenter)
+{
+    if (!validIndex(idx, RegionCount()) || !XFadeDoc::validLength(leftLength) || !XFadeDoc::validLength(rightLength) ||
+        !XFadeDoc::validEqualPower(equalPower) || !XFadeDoc::validSteep(steep) || !XFadeDoc::validOffCenter(offCenter)) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    ClipRegion *rg = _regions.at(idx);
+    const ClipRegion *next = _regions.at(idx + 1);
+    if (next) {
+        const int64_t postRoll =
+            rg->File() ? int64_t(rg->File()->Length()) - rg->FirstSample() - rg->Length() : int64_t(0);
+        if (rg->Length() < leftLength || postRoll < rightLength || next->FirstSample() < leftLength ||
+            next->Length() < rightLength) {
+            RM_LOG_FAILURE("_checkRegionsXFade( rg, next )", rc::FADE_DOES_NOT_FIT);
+            return rc::FADE_DOES_NOT_FIT;
+        }
+    }
+    rg->_setXFade(XFadeDoc(leftLength, rightLength, equalPower, steep, offCenter));
+    return notify(new RegionXFadeChangedEvent(idx));
+}
+
+// ---- crossfade room ---------------------------------------------------------------------
+
+int ClipDoc::_checkRegionsXFade(const ClipRegion *prev, const ClipRegion *rg, const ClipRegion *next)
+{
+    if (!rg)
+        return 0;
+    if (prev) {
+        const XFadeDoc x = prev->XFade();
+        if (rg->FirstSample() < x.LeftLength() || rg->Length() < x.RightLength())
+            return rc::FADE_DOES_NOT_FIT;
+    }
+    if (next) {
+        const XFadeDoc x = rg->XFade();
+        const int64_t postRoll =
+            rg->File() ? int64_t(rg->File()->Length()) - rg->FirstSample() - rg->Length() : int64_t(0);
+        if (rg->Length() < x.LeftLength() || postRoll < x.RightLength())
+            return rc::FADE_DOES_NOT_FIT;
+    }
+    return 0;
+}
+
+int32_t ClipDoc::_maxXFadeLeftLength(int i) const
+{
+    const ClipRegion *prev = _regions.at(i - 1);
+    const ClipRegion *rg = _regions.at(i);
+    if (!prev || !rg)
+        return 0;
+    const int32_t before = i >= 2 ? _regions.at(i - 2)->XFade().RightLength() : 0;
+    return std::max(0, std::min(prev->Length() - before, rg->FirstSample()));
+}
+
+int32_t ClipDoc::_maxXFadeRightLength(int i) const
+{
+    const ClipRegion *prev = _regions.at(i - 1);
+    const ClipRegion *rg = _regions.at(i);
+    if (!prev || !rg || !prev->File())
+        return 0;
+    const int32_t after = _regions.at(i + 1) ? rg->XFade().LeftLength() : 0;
+    const int64_t postRoll = int64_t(prev->File()->Length()) - prev->FirstSample() - prev->Length();
+    return int32_t(std::max<int64_t>(0, std::min<int64_t>(rg->Length() - after, postRoll)));
+}
+
+XFadeDoc ClipDoc::effectiveXFade(int i) const
+{
+    const ClipRegion *prev = _regions.at(i - 1);
+    if (!prev || !_regions.at(i))
+        return XFadeDoc();
+    const XFadeDoc x = prev->XFade();
+    const int32_t left = std::max(0, std::min(x.LeftLength(), _maxXFadeLeftLength(i)));
+    const int32_t right = std::max(0, std::min(x.RightLength(), _maxXFadeRightLength(i)));
+    return XFadeDoc(left, right, x.EqualPower(), x.Steep(), x.OffCenter());
+}
+
+int ClipDoc::_canDeleteRange(int32_t pos, int32_t len) const
+{
+    const int64_t L = Length();
+    if (pos < 0 || len < 0 || int64_t(pos) + len > L)
+        return rc::OUT_OF_RANGE;
+    const int64_t rest = L - len;
+    if (int64_t(_fadein.Position()) + _fadein.Length() > rest || int64_t(_fadeout.Length()) + _fadeout.Position() > rest)
+        return rc::FADE_DOES_NOT_FIT;
+    // The tail the shorter clip loses: (L - len, L - 1]; a node at the new end may stay.
+    const int32_t tailStart = int32_t(rest + 1);
+    const int32_t tailLen = int32_t(L - 1 - rest);
+    if (tailLen > 0 && (TextMarkers()->hasMarkerIn(tailStart, tailLen) || VolumeMarkers()->hasMarkerIn(tailStart, tailLen) ||
+                        PanMarkers()->hasMarkerIn(tailStart, tailLen)))
+        return rc::RANGE_BLOCKED;
+    return 0;
+}
+
+// ---- region list edits ------------------------------------------------------------------
+
+void ClipDoc::updateLocators()
+{
+    int64_t sum = 0;
+    for (int i = 0; i < _regions.count(); ++i) {
+        ClipRegion *r = _regions.at(i);
+        // Written only when it moves: the property setters update without the mutex while
+        // the engine reads, and an unchanged position must not count as a write.
+        if (r->Locator() != int32_t(sum))
+            r->_setLocator(int32_t(sum));
+        sum += r->Length();
+    }
+}
+
+int ClipDoc::_updateRegions(int idx)
+{
+    updateLocators();
+    int64_t sum = 0;
+    int32_t widest = 0;
+    for (int i = 0; i < _regions.count(); ++i) {
+        sum += _regions.at(i)->Length();
+        widest = std::max(widest, _regions.at(i)->Channels());
+    }
+    const int32_t length = int32_t(std::min<int64_t>(sum, INT32_MAX));
+    if (length != Length()) {
+        _length.store(length, std::memory_order_relaxed);
+        notify(new ClipLengthChangedEvent);
+    }
+    if (widest != WidestFileChannels()) {
+        _widestFileChannels.store(widest, std::memory_order_relaxed);
+        _channels.store(channelsByRule(widest), std::memory_order_relaxed);
+        notify(new ClipChannelsChangedEvent);
+    }
+    return notify(new RegionsChangedEvent(idx));
+}
+
+int ClipDoc::_insertRegion(int idx, const QString &filename, int32_t firstsample, int32_t length)
+{
+    if (idx < 0 || idx > RegionCount()) {
+        RM_LOG_FAILURE("idx <= RegionCount()", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    auto region = std::make_unique<ClipRegion>();
+    RM_CHECK(region->_setFilename(filename, firstsample, length));
+    RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), region.get(), _regions.at(idx)));
+    {
+        QMutexLocker lock(&_mutex);
+        _regions.insert(idx, region.release());
+        updateLocators();
+    }
+    _updateRegions(idx);
+    return 0;
+}
+
+int ClipDoc::_removeRegion(int idx)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("idx < RegionCount()", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    const ClipRegion *r = _regions.at(idx);
+    RM_CHECK(_canDeleteRange(r->Locator(), r->Length()));
+    if (_regions.at(idx + 1))
+        RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), _regions.at(idx + 1), _regions.at(idx + 2)));
+    {
+        QMutexLocker lock(&_mutex);
+        _regions.remove(idx);
+        updateLocators();
+    }
+    _updateRegions(idx);
+    return 0;
+}
+
+int ClipDoc::_setRegionStart(int idx, int32_t firstsample)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    ClipRegion *r = _regions.at(idx);
+    std::unique_ptr<ClipRegion> copy = r->copy();
+    if (!copy) {
+        RM_LOG_FAILURE("rg->copy()", rc::FILE_OPEN);
+        return rc::FILE_OPEN;
+    }
+    RM_CHECK(copy->_setFirstSample(firstsample));
+    RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), copy.get(), _regions.at(idx + 1)));
+    QMutexLocker lock(&_mutex);
+    RM_CHECK(r->_setFirstSample(firstsample));
+    _updateRegions(idx);
+    return 0;
+}
+
+int ClipDoc::_setRegionLength(int idx, int32_t length)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    ClipRegion *r = _regions.at(idx);
+    std::unique_ptr<ClipRegion> copy = r->copy();
+    if (!copy) {
+        RM_LOG_FAILURE("rg->copy()", rc::FILE_OPEN);
+        return rc::FILE_OPEN;
+    }
+    RM_CHECK(copy->_setLength(length));
+    RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), copy.get(), _regions.at(idx + 1)));
+    if (length < r->Length())
+        RM_CHECK(_canDeleteRange(r->Locator() + length, r->Length() - length));
+    QMutexLocker lock(&_mutex);
+    RM_CHECK(r->_setLength(length));
+    _updateRegions(idx);
+    return 0;
+}
+
+int ClipDoc::_setRegionFilename(int idx, const QString &filename, int32_t start, int32_t length)
+{
+    if (!validIndex(idx, RegionCount())) {
+        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    ClipRegion *r = _regions.at(idx);
+    ClipRegion copy;
+    RM_CHECK(copy._setFilename(filename, start, length));
+    copy._setXFade(r->XFade());
+    RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), &copy, _regions.at(idx + 1)));
+    // Held by a handle, so every refusal below gives the use back.
+    AudioFileHandle opened;
+    if (length == -1) {
+        AudioFactory *fab = Globals::AudioFab();
+        opened.reset(fab ? fab->openEx(filename, true, true) : nullptr);
+        if (!opened) {
+            RM_LOG_FAILURE("AudioFab()->openEx( filename )", rc::FILE_OPEN);
+            return rc::FILE_OPEN;
+        }
+        length = opened->Length() - start;
+    }
+    if (length < r->Length())
+        RM_CHECK(_canDeleteRange(r->Locator() + length, r->Length() - length));
+    QMutexLocker lock(&_mutex);
+    if (opened) {
+        RM_CHECK(r->_setAudioFile(opened.get(), start, length));
+        opened.take(); // the region holds this use now
+    } else {
+        RM_CHECK(r->_setFilename(filename, start, length));
+    }
+    _updateRegions(idx);
+    return 0;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+int32_t ClipDoc::readSamples(int32_t start, int32_t length, SampleBuffer &dst, int32_t offset)
+{
+    if (start < 0 || start > Length() || length <= 0 || offset < 0 || offset >= dst.Length())
+        return 0;
+    length = std::min(length, dst.Length() - offset);
+    QMutexLocker lock(&_mutex);
+    int i = regionIndexAt(start);
+    if (i < 0)
+        return 0;
+    int32_t done = 0;
+    const int regions = _regions.count();
+    for (; done < length && i < regions; ++i) {
+        ClipRegion *r = _regions.at(i);
+        const int32_t regionOffset = start - r->Locator();
+        const int32_t n = std::min(r->Length() - regionOffset, length - done);
+        if (n <= 0)
+            continue;
+        const int32_t dpos = offset + done;
+        const int got = r->readSamples(r->FirstSample() + regionOffset, n, dst, dpos, &_pitchScratch);
+        if (got < n)
+            break;
+        if (r->Channels() < dst.Channels())
+            dst.copyFirstChannel(r->Channels(), dpos, got);
+        if (i > 0 && _applyXFadeFromPrevious(i, regionOffset, n, dst, dpos) != 0)
+            break;
+        if (i + 1 < regions && _applyXFadeToNext(i, regionOffset, n, dst, dpos) != 0)
+            break;
+        done += got;
+        start += got;
+    }
+    return done;
+}
+
+namespace {
+
+// The neighbour's frames of a crossfade zone: grown only when a zone is longer than any
+// before, so the steady state allocates nothing.
+bool prepareScratch(SampleBuffer &scratch, int32_t channels, int32_t frames)
+{
+    if (scratch.Channels() != channels && scratch.setChannelCount(channels) != 0)
+        return false;
+    if (scratch.Length() < frames && scratch.setLength(frames) != 0)
+        return false;
+    return scratch.Channels() == channels && scratch.Length() >= frames;
+}
+
+} // namespace
+
+int ClipDoc::_applyXFadeToNext(int i, int32_t regionOffset, int32_t n, SampleBuffer &dst, int32_t dpos)
+{
+    const ClipRegion *rg = _regions.at(i);
+    ClipRegion *next = _regions.at(i + 1);
+    if (!rg || !next)
+        return 0;
+    const XFadeDoc x = effectiveXFade(i + 1);
+    const int32_t L = x.LeftLength();
+    const int32_t lambda = rg->Length();
+    if (L <= 0 || regionOffset + n <= lambda - L)
+        return 0;
+    const int32_t zoneStart = lambda - L;
+    const int32_t a = std::max(regionOffset, zoneStart);
+    const int32_t t = std::min(lambda, regionOffset + n) - a;
+    if (t <= 0)
+        return 0;
+    if (!prepareScratch(_xfadeScratch, dst.Channels(), t))
+        return rc::OUT_OF_MEMORY;
+    const int got = next->readSamples(next->FirstSample() - (lambda - a), t, _xfadeScratch, 0, &_pitchScratch);
+    if (got < t)
+        return rc::REGION_SHORT_READ;
+    if (next->Channels() < _xfadeScratch.Channels())
+        _xfadeScratch.copyFirstChannel(next->Channels(), 0, t);
+    const int32_t total = x.Total();
+    const int32_t at = dpos + (a - regionOffset);
+    x.apply(true, _xfadeScratch, _xfadeScratch, a - zoneStart, total, t, 0, 0);
+    x.apply(false, dst, dst, a - zoneStart, total, t, at, at);
+    dst.mixFrom(at, _xfadeScratch, 0, t, 1.0f);
+    return 0;
+}
+
+int ClipDoc::_applyXFadeFromPrevious(int i, int32_t regionOffset, int32_t n, SampleBuffer &dst, int32_t dpos)
+{
+    ClipRegion *prev = _regions.at(i - 1);
+    if (!prev || !_regions.at(i))
+        return 0;
+    const XFadeDoc x = effectiveXFade(i);
+    const int32_t R = x.RightLength();
+    if (R <= 0 || regionOffset >= R)
+        return 0;
+    const int32_t t = std::min(n, R - regionOffset);
+    if (!prepareScratch(_xfadeScratch, dst.Channels(), t))
+        return rc::OUT_OF_MEMORY;
+    const int got =
+        prev->readSamples(prev->FirstSample() + prev->Length() + regionOffset, t, _xfadeScratch, 0, &_pitchScratch);
+    if (got < t)
+        return rc::REGION_SHORT_READ;
+    if (prev->Channels() < _xfadeScratch.Channels())
+        _xfadeScratch.copyFirstChannel(prev->Channels(), 0, t);
+    const int32_t total = x.Total();
+    const int32_t pos = x.LeftLength() + regionOffset;
+    x.apply(false, _xfadeScratch, _xfadeScratch, pos, total, t, 0, 0);
+    x.apply(true, dst, dst, pos, total, t, dpos, dpos);
+    dst.mixFrom(dpos, _xfadeScratch, 0, t, 1.0f);
+    return 0;
+}
+
+int32_t ClipDoc::readEx(int32_t start, int32_t length, SampleBuffer &dst, int32_t offset, const ClipReadOptions &options)
+{
+    const int32_t n = readSamples(start, length, dst, offset);
+    if (n > 0 && (options.flags & kReadApplyVolume) &&
+        ClipDoc::applyVolume(start, n, dst, offset, Channels(), options.volumeoptions) != 0)
+        return 0;
+    return n;
+}
+
+int ClipDoc::_applyFadeIn(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const
+{
+    return fadeIn(_fadein, start, count, buf.data(), offset, channels);
+}
+
+int ClipDoc::_applyFadeOut(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const
+{
+    return fadeOut(_fadeout, Length(), start, count, buf.data(), offset, channels);
+}
+
+int ClipDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dst, int32_t offset, int channels,
+                         int volumeoptions)
+{
+    if (length <= 0)
+        return 0;
+    if (offset < 0 || int64_t(offset) + length > dst.Length())
+        return rc::OUT_OF_RANGE;
+    // A buffer narrower than the clip gets what it has room for.
+    channels = std::min(channels, int(dst.Channels()));
+    const int opts = volumeoptions;
+    if (opts & kApplyEnvelopes) {
+        if (const int rc = VolumeMarkers()->applyVolume(start, length, dst, offset, channels); rc != 0) {
+            RM_LOG_FAILURE("VolumeMarkers()->applyVolume( start, length, dstchannels, offset, channels )", rc);
+            return rc;
+        }
+        if (const ref_ptr<VolumeMarkerList> &second = SecondVolumeList(); second) {
+            if (const int rc = second->applyVolume(start, length, dst, offset, channels); rc != 0) {
+                RM_LOG_FAILURE("SecondVolumeList()->applyVolume( start, length, dstchannels, offset, channels )", rc);
+                return rc;
+            }
+        }
+    }
+    if (opts & kApplyFadeIn) {
+        const FadeParams f(_fadein);
+        if (const int rc = fadeIn(f, start, length, dst.data(), offset, channels); rc != 0) {
+            RM_LOG_FAILURE("_applyFadeIn( start, length, dstchannels, offset, channels )", rc);
+            return rc;
+        }
+    }
+    if (opts & kApplyFadeOut) {
+        const FadeParams f(_fadeout);
+        if (const int rc = fadeOut(f, Length(), start, length, dst.data(), offset, channels); rc != 0) {
+            RM_LOG_FAILURE("_applyFadeOut( start, length, dstchannels, offset, channels )", rc);
+            return rc;
+        }
+    }
+    if ((opts & kApplyPan) && channels > 1) {
+        if (const int rc = PanMarkers()->applyPan(start, length, dst, offset, channels, false, Pan()); rc != 0) {
+            RM_LOG_FAILURE("PanMarkers()->applyPan( start, length, dstchannels, offset, channels, false, Pan() )", rc);
+            return rc;
+        }
+    }
+    if (opts & kApplyGain) {
+        const float gain = Gain();
+        if (gain != 1.0f)
+            dst.scale(offset, length, gain);
+    }
+    return 0;
+}
+
+float ClipDoc::VolumeAt(int32_t pos, int32_t len) const
+{
+    float v = MarkerListParent::VolumeAt(pos, len) * Gain();
+    float *channel = &v;
+    const FadeParams in(_fadein);
+    if (int64_t(pos) + len < int64_t(in.Position()) + in.Length())
+        fadeIn(in, pos + len - 1, 1, &channel, 0, 1);
+    const FadeParams out(_fadeout);
+    const int64_t L = Length();
+    if (pos > L - out.Length() - out.Position())
+        fadeOut(out, L, pos, 1, &channel, 0, 1);
+    return v;
+}
+
+int ClipDoc::applyToDisplayData(int stepDenominator, int stepNumerator, int stepRemainder, int columnCount,
+                                float **columns, int channelCount, int32_t offset, int32_t start, int samplesPerStep)
+{
+    int done = MarkerListParent::applyToDisplayData(stepDenominator, stepNumerator, stepRemainder, columnCount, columns,
+                                                    channelCount, offset, start, samplesPerStep);
+    const int32_t L = Length();
+    const FadeParams in(_fadein);
+    const FadeParams out(_fadeout);
+    if (in.isSet() || out.isSet()) {
+        ref_ptr<SimpleMarkerListParent> owner(new SimpleMarkerListParent(L));
+        if (in.isSet()) {
+            ref_ptr<FadeTmpVolumeMarkerList> list(new FadeTmpVolumeMarkerList(owner.get(), 0.0f, 1.0f));
+            const int32_t p = in.Position();
+            const int32_t e = p + in.Length();
+            if (p > 0)
+                list->_insertVolumeMarker(0, 0.0f, in.Type());
+            const int k = list->_insertVolumeMarker(p, 0.0f, in.Type());
+            if (k >= 0) {
+                list->_setVolumeMarkerStretchHor(k, in.StretchHor());
+                list->_setVolumeMarkerStretchVer(k, in.StretchVer());
+            }
+            list->_insertVolumeMarker(e, 1.0f, 0);
+            if (e < L)
+                list->_insertVolumeMarker(e + 1, 1.0f, 0);
+            done = list->applyToDisplayData(stepDenominator, stepNumerator, stepRemainder, columnCount, columns,
+                                            channelCount, offset, start, samplesPerStep);
+        }
+        if (out.isSet()) {
+            ref_ptr<FadeTmpVolumeMarkerList> list(new FadeTmpVolumeMarkerList(owner.get(), 1.0f, 0.0f));
+            const int32_t cs = L - out.Length() - out.Position();
+            const int32_t ce = L - out.Position();
+            if (out.Length() > 0) {
+                const int k = list->_insertVolumeMarker(cs, 1.0f, out.Type());
+                if (k >= 0) {
+                    list->_setVolumeMarkerStretchHor(k, out.StretchHor());
+                    list->_setVolumeMarkerStretchVer(k, out.StretchVer());
+                }
+            }
+            if (out.Position() > 0)
+                list->_insertVolumeMarker(ce, 0.0f, 0);
+            if (int64_t(out.Length()) + out.Position() < L)
+                list->_insertVolumeMarker(cs - 1, 1.0f, 0);
+            done = list->applyToDisplayData(stepDenominator, stepNumerator, stepRemainder, columnCount, columns,
+                                            channelCount, offset, start, samplesPerStep);
+        }
+    }
+    const float gain = Gain();
+    if (gain != 1.0f)
+        for (int c = 0; c < channelCount; ++c)
+            for (int i = 0; i < columnCount; ++i)
+                columns[c][i] *= gain;
+    return done;
+}
+
+// ---- copies -----------------------------------------------------------------------------
+
+ref_ptr<ClipDoc> ClipDoc::clone(const ref_ptr<ClipDoc> &target, const char *tag, bool keepCreationTime) const
+{
+    ref_ptr<ClipDoc> t = target ? target : createClipByTag(tag);
+    copyTo(*t, keepCreationTime);
+    return t;
+}
+
+void ClipDoc::copyTo(ClipDoc &target, bool keepCreationTime) const
+{
+    if (&target == this)
+        return;
+    VolumeMarkers()->copyTo(*target.VolumeMarkers());
+    PanMarkers()->copyTo(*target.PanMarkers());
+    TextMarkers()->copyTo(*target.TextMarkers());
+    {
+        QMutexLocker lock(&target._mutex);
+        int at = 0;
+        for (int i = 0; i < _regions.count(); ++i)
+            if (std::unique_ptr<ClipRegion> r = _regions.at(i)->copy())
+                target._regions.insert(at++, r.release());
+        target.updateLocators();
+    }
+    target._fadein = _fadein;
+    target._fadeout = _fadeout;
+    target._gain.store(Gain(), std::memory_order_relaxed);
+    target._pan.store(Pan(), std::memory_order_relaxed);
+    target._title = _title;
+    target._text = _text;
+    target._color = _color;
+    target._textBeforeAudio = _textBeforeAudio;
+    target._isTake = _isTake;
+    target._channels.store(Channels(), std::memory_order_relaxed);
+    target._widestFileChannels.store(WidestFileChannels(), std::memory_order_relaxed);
+    target._length.store(Length(), std::memory_order_relaxed);
+    if (!keepCreationTime)
+        target._creationTime = _creationTime;
+}
+
+ref_ptr<DocumentObject> ClipDoc::copyInto(const ref_ptr<DocumentObject> &target) const
+{
+    return clone(ref_ptr_cast<ClipDoc>(target), nullptr, false);
+}
+
+void ClipDoc::clear()
+{
+    VolumeMarkers()->clear();
+    PanMarkers()->clear();
+    TextMarkers()->clear();
+    {
+        // Taken although edits of a clip come from one thread: a clip cleared while the
+        // engine still plays it must not pull regions from under a read.
+        QMutexLocker lock(&_mutex);
+        _regions.clear();
+    }
+    _fadein.clear();
+    _fadeout.clear();
+    _gain.store(1.0f, std::memory_order_relaxed);
+    _pan.store(0.0f, std::memory_order_relaxed);
+    _title.clear();
+    _text.clear();
+    _color = Qt::black;
+    _textBeforeAudio = false;
+    _isTake = false;
+    _channels.store(0, std::memory_order_relaxed);
+    _widestFileChannels.store(0, std::memory_order_relaxed);
+    _length.store(0, std::memory_order_relaxed);
+    _creationTime = QDateTime::currentDateTime();
+}
