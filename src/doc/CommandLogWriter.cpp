@@ -1,0 +1,176 @@
+#include "doc/CommandLogWriter.h"
+
+#include "basic/DocumentObject.h"
+#include "basic/XmlText.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "basic/xml/XML.h"
+#include "doc/Command.h"
+#include "doc/CommandRegistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Writes go to a buffer that is never handed to a file: the typed writers of a command may
+// still be called while the writer is broken, and must cost nothing then.
+class NullOutputStream : public XML::OutputStream {
+protected:
+    void sink(const char *, qsizetype) override {}
+};
+} // namespace
+
+CommandLogWriter::CommandLogWriter(const QString &path) : _path(path) {}
+
+CommandLogWriter::~CommandLogWriter()
+{
+    _output.reset();
+    if (_stream) {
+        try {
+            _stream->close();
+        } catch (const XML::FileException &e) {
+            fail("close", e.GetReason());
+        }
+    }
+}
+
+void CommandLogWriter::fail(const char *what, const QString &reason)
+{
+    if (!_broken)
+        logMessage("CommandLogWriter: the journal %s cannot be written any more (%s: %s); edits go on without it",
+                   qPrintable(_path), what, qPrintable(reason));
+    _broken = true;
+}
+
+template <class F>
+void CommandLogWriter::guarded(F &&write)
+{
+    if (_broken || !_output)
+        return;
+    try {
+        write();
+    } catch (const XML::FileException &e) {
+        fail("write", e.GetReason());
+    }
+}
+
+int CommandLogWriter::create(const DocumentObject *document, bool append, qint64 completeSize)
+{
+    _output.reset();
+    _stream.reset();
+    _broken = false;
+    try {
+        if (append && completeSize >= 0 && QFileInfo(_path).size() > completeSize) {
+            // Whatever a crash left of a last element goes, or the next element would be
+            // written into it.
+            QFile file(_path);
+            if (!file.resize(completeSize))
+                throw XML::FileException(_path, file.errorString());
+        }
+        _stream = std::make_unique<XML::FileOutputStream>(_path, append);
+        _output = std::make_unique<XML::Output>(*_stream);
+        if (!append) {
+            _output->BeginDocument("1.0", "UTF-8", false);
+            if (document)
+                document->write(*_output);
+        }
+        _output->flush();
+    } catch (const XML::FileException &e) {
+        logMessage("CommandLogWriter::create: %s", e.what());
+        _output.reset();
+        _stream.reset();
+        return rc::FILE_WRITE;
+    }
+    return rc::OK;
+}
+
+bool CommandLogWriter::writeCommand(const Command &command)
+{
+    const CommandRegistry &registry = cmdRegistry();
+    if (!registry.isCommandRegistered(command))
+        return false;
+    guarded([&] {
+        const QByteArray name = registry.commandXmlName(command);
+        _output->BeginElement(name.constData());
+        command.write(*this);
+        _output->EndElement();
+    });
+    return true;
+}
+
+void CommandLogWriter::writeUndo()
+{
+    guarded([&] {
+        _output->BeginElement("undo");
+        _output->EndElement();
+    });
+}
+
+void CommandLogWriter::writeRedo()
+{
+    guarded([&] {
+        _output->BeginElement("redo");
+        _output->EndElement();
+    });
+}
+
+void CommandLogWriter::flush()
+{
+    guarded([&] { _output->flush(); });
+}
+
+void CommandLogWriter::writeString(const char *name, const QString &text)
+{
+    guarded([&] { _output->WriteElement(name, toXmlText(text)); });
+}
+
+void CommandLogWriter::writeInt(const char *name, int value)
+{
+    guarded([&] { _output->WriteElement(name, value); });
+}
+
+void CommandLogWriter::writeUInt(const char *name, unsigned value)
+{
+    guarded([&] { _output->WriteElement(name, value); });
+}
+
+void CommandLogWriter::writeDouble(const char *name, double value)
+{
+    guarded([&] { _output->WriteElement(name, value); });
+}
+
+void CommandLogWriter::writeUid(const char *name, const Uid &uid)
+{
+    guarded([&] { writeXmlUid(*_output, uid, name); });
+}
+
+void CommandLogWriter::writeObjectRef(const char *name, const DocumentObject *object)
+{
+    writeUid(name, object ? object->uid() : Uid());
+}
+
+void CommandLogWriter::writeObject(const char *name, const DocumentObject *object)
+{
+    guarded([&] {
+        _output->BeginElement(name);
+        if (object)
+            object->writeContent(*_output);
+        _output->EndElement();
+    });
+}
+
+void CommandLogWriter::writeDocument(const DocumentObject *object)
+{
+    if (!object)
+        return;
+    guarded([&] { object->write(*_output); });
+}
+
+XML::Output &CommandLogWriter::output()
+{
+    if (_output && !_broken)
+        return *_output;
+    static NullOutputStream nullStream;
+    static XML::Output nullOutput(nullStream);
+    return nullOutput;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The writer of one command journal: the XML declaration and the document element when a
+// journal starts new, then one top-level element per journalled command and the empty
+// "undo" and "redo" markers, without an enclosing root. The manager flushes it after each
+// batch, so a process that is killed loses nothing it had completed.
+//
+// Writing never reports to the edit: an edit that was done stays done when the journal
+// cannot take it. The first failure is logged, the writer stops writing (anything behind
+// a gap would replay onto the wrong state) and journalBroken() tells the application,
+// which can still save the project.
+
+#include "basic/Uid.h"
+
+#include <QString>
+#include <memory>
+
+namespace XML {
+class FileOutputStream;
+class Output;
+}
+
+class Command;
+class DocumentObject;
+
+class CommandLogWriter {
+public:
+    explicit CommandLogWriter(const QString &path);
+    ~CommandLogWriter();
+    CommandLogWriter(const CommandLogWriter &) = delete;
+    CommandLogWriter &operator=(const CommandLogWriter &) = delete;
+
+    // Opens the file, appending or replacing it; when not appending writes the declaration
+    // and the document's element and flushes. -984 when the file cannot be opened or
+    // written. A journal continued behind a cut last element is first shortened to
+    // completeSize (a negative size keeps the file as it is).
+    int create(const DocumentObject *document, bool append, qint64 completeSize = -1);
+
+    // An element named by the command's XML name around its write; nothing for a command
+    // whose class is not registered. True when an element was written.
+    bool writeCommand(const Command &command);
+    void writeUndo();
+    void writeRedo();
+    void flush();
+
+    // Typed children of the command element being written.
+    void writeString(const char *name, const QString &text);
+    void writeInt(const char *name, int value);
+    void writeUInt(const char *name, unsigned value);
+    void writeDouble(const char *name, double value);
+    void writeUid(const char *name, const Uid &uid);
+    // The object's uid: a reference that the replay resolves through its uid map.
+    void writeObjectRef(const char *name, const DocumentObject *object);
+    // An element named name around the object's child elements.
+    void writeObject(const char *name, const DocumentObject *object);
+    // The object's own element, named by its type.
+    void writeDocument(const DocumentObject *object);
+
+    // For a command that writes a nested structure through the XML layer itself.
+    XML::Output &output();
+
+    const QString &path() const { return _path; }
+    bool journalBroken() const { return _broken; }
+
+private:
+    template <class F>
+    void guarded(F &&write);
+    void fail(const char *what, const QString &reason);
+
+    QString _path;
+    std::unique_ptr<XML::FileOutputStream> _stream;
+    std::unique_ptr<XML::Output> _output;
+    bool _broken = false;
+};

@@ -1,0 +1,302 @@
+// The journal side of the command manager: starting a journal and rebuilding a document
+// from one.
+
+#include "basic/ErrorException.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "basic/xml/XML.h"
+#include "doc/Command.h"
+#include "doc/CommandLogWriter.h"
+#include "doc/CommandManager.h"
+#include "doc/CommandRegistry.h"
+#include "doc/GroupCommands.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool isStart(const std::unique_ptr<Command> &c) { return dynamic_cast<StartGroupCommand *>(c.get()) != nullptr; }
+EndGroupCommand *asEnd(const std::unique_ptr<Command> &c) { return dynamic_cast<EndGroupCommand *>(c.get()); }
+bool isUndo(const std::unique_ptr<Command> &c) { return dynamic_cast<UndoCommand *>(c.get()) != nullptr; }
+bool isRedo(const std::unique_ptr<Command> &c) { return dynamic_cast<RedoCommand *>(c.get()) != nullptr; }
+
+void erase(CommandList &list, int from, int to) // both inclusive
+{
+    list.erase(list.begin() + from, list.begin() + to + 1);
+}
+
+int matchingStart(const CommandList &list, int endPos)
+{
+    int counter = 0;
+    for (int j = endPos - 1; j >= 0; --j) {
+        if (asEnd(list[size_t(j)])) {
+            ++counter;
+        } else if (isStart(list[size_t(j)])) {
+            if (counter == 0)
+                return j;
+            --counter;
+        }
+    }
+    return -1;
+}
+
+// Drops group ends that close nothing and the groups the journal left open; the number of
+// groups that were open at its end.
+int repairGroups(CommandList &list)
+{
+    int counter = 0;
+    int outerOpen = -1;
+    for (size_t i = 0; i < list.size();) {
+        if (isStart(list[i])) {
+            if (counter == 0)
+                outerOpen = int(i);
+            ++counter;
+        } else if (asEnd(list[i])) {
+            if (counter == 0) {
+                list.erase(list.begin() + qsizetype(i));
+                continue;
+            }
+            --counter;
+        }
+        ++i;
+    }
+    if (counter > 0)
+        list.erase(list.begin() + outerOpen, list.end());
+    return counter;
+}
+
+// Redo markers cancel the undo before them, cancelled groups go, and each undo marker
+// takes the step before it (an invisible group together with the step before that).
+int resolveMarkers(CommandList &list)
+{
+    for (int i = 0; i < int(list.size());) {
+        if (isRedo(list[size_t(i)])) {
+            if (i == 0 || !isUndo(list[size_t(i - 1)]))
+                return rc::JOURNAL_SEQUENCE;
+            erase(list, i - 1, i);
+            --i;
+            continue;
+        }
+        ++i;
+    }
+    for (int i = 0; i < int(list.size());) {
+        if (EndGroupCommand *e = asEnd(list[size_t(i)])) {
+            if (i == 0)
+                return rc::JOURNAL_SEQUENCE;
+            if (e->isCancel()) {
+                const int s = matchingStart(list, i);
+                if (s < 0)
+                    return rc::JOURNAL_SEQUENCE;
+                erase(list, s, i);
+                i = s;
+                continue;
+            }
+        }
+        ++i;
+    }
+    for (int i = 0; i < int(list.size());) {
+        if (!isUndo(list[size_t(i)])) {
+            ++i;
+            continue;
+        }
+        if (i == 0)
+            return rc::JOURNAL_SEQUENCE;
+        erase(list, i, i);
+        int pos = i - 1;
+        bool more = true;
+        while (more && pos >= 0) {
+            more = false;
+            if (EndGroupCommand *e = asEnd(list[size_t(pos)])) {
+                const int s = matchingStart(list, pos);
+                if (s < 0)
+                    return rc::JOURNAL_SEQUENCE;
+                more = e->isInvisible();
+                erase(list, s, pos);
+                pos = s - 1;
+            } else if (isStart(list[size_t(pos)])) {
+                // The user's undo never crosses the start of an open group.
+                return rc::JOURNAL_SEQUENCE;
+            } else {
+                erase(list, pos, pos);
+                --pos;
+            }
+        }
+        i = pos + 1;
+    }
+    return rc::OK;
+}
+
+// Ends the parse at a bad element; what was read before it stays usable.
+struct StopParse {
+    int code;
+};
+
+} // namespace
+
+int CommandManager::startLogging(const QString &fileName, const DocumentObject *document, bool append)
+{
+    if (fileName.isEmpty()) {
+        RM_LOG_FAILURE("fileName.isEmpty()", rc::FILE_WRITE);
+        return rc::FILE_WRITE;
+    }
+    append = append && QFileInfo::exists(fileName);
+    auto writer = std::make_unique<CommandLogWriter>(fileName);
+    const qint64 completeSize = append && _cutJournal == fileName ? _cutJournalSize : -1;
+    RM_CHECK(writer->create(document, append, completeSize));
+    _cutJournal.clear();
+    _cutJournalSize = -1;
+    if (!append)
+        clear();
+    writer->flush();
+    _log = std::move(writer);
+    // Groups a replayed journal left open are closed in it as cancelled, so the next
+    // replay drops them as this one did.
+    while (_depth > 0) {
+        EndGroupCommand marker(true, false);
+        marker.setManager(this);
+        _log->writeCommand(marker);
+        _log->flush();
+        --_depth;
+    }
+    _flushedDepth = _depth;
+    return rc::OK;
+}
+
+int CommandManager::replayParse(const QString &fileName, const JournalDocumentKind &kind, ReplayContext &context)
+{
+    auto readDocument = [&](XML::Element &element) {
+        if (context.document)
+            throw StopParse{rc::LOAD_ABORTED};
+        ref_ptr<DocumentObject> doc = kind.create();
+        doc->read(element);
+        context.document = doc;
+        doc->registerUids(this);
+    };
+    auto readCommand = [&](XML::Element &element) {
+        const QString name = element.GetName();
+        if (name == QLatin1String("undo")) {
+            context.commands.push_back(std::make_unique<UndoCommand>());
+            return;
+        }
+        if (name == QLatin1String("redo")) {
+            context.commands.push_back(std::make_unique<RedoCommand>());
+            return;
+        }
+        std::unique_ptr<Command> cmd(cmdRegistry().createCommandByXmlName(name.toUtf8()));
+        if (!cmd) {
+            logMessage("CommandManager::replay: %s: unknown journal element <%s> at line %d",
+                       qPrintable(fileName), qPrintable(name), element.GetLine());
+            throw StopParse{rc::JOURNAL_UNKNOWN_COMMAND};
+        }
+        cmd->setManager(this);
+        const int r = cmd->read(element);
+        if (r != 0)
+            throw StopParse{r};
+        context.commands.push_back(std::move(cmd));
+    };
+
+    try {
+        XML::FileInputStream stream(fileName);
+        XML::Input input(stream, XML::Input::Fragment | XML::Input::StopAtCut);
+        input.Process({XML::Handler(kind.elementName, readDocument), XML::Handler("*", readCommand)});
+        context.cutTail = input.IsCut();
+        context.completeSize = input.CompleteSize();
+    } catch (const StopParse &stop) {
+        return stop.code;
+    } catch (const XML::ParseException &e) {
+        reportParseError(e);
+        return rc::XML_SYNTAX;
+    } catch (const XML::FileException &) {
+        return rc::FILE_OPEN;
+    } catch (const ErrorException &e) {
+        return e.code;
+    }
+    // A journal always begins with its document; without it (or with it cut) there is
+    // nothing the commands could act on.
+    if (!context.document)
+        return rc::XML_SYNTAX;
+    return rc::OK;
+}
+
+int CommandManager::replay(const QString &fileName, const JournalDocumentKind &kind, ReplayContext &context)
+{
+    context.manager = this;
+    if (!_uidMap)
+        newUidMap();
+
+    int result = replayParse(fileName, kind, context);
+    if (context.cutTail) {
+        logMessage("CommandManager::replay: %s: the last element was cut off (crash?); replayed up to byte %lld",
+                   qPrintable(fileName), static_cast<long long>(context.completeSize));
+        _cutJournal = fileName;
+        _cutJournalSize = context.completeSize;
+    }
+    if (result == rc::FILE_OPEN || !context.document) {
+        context.commands.clear();
+        deleteUidMap();
+        return result;
+    }
+    if (result != 0) {
+        // A bad element ends the journal where it stands: the complete elements before it
+        // are replayed like a journal cut there, and the code still reports the damage.
+        logMessage("CommandManager::replay: %s: replay stops at a bad element (rc=%d)", qPrintable(fileName), result);
+    }
+
+    const int openGroups = repairGroups(context.commands);
+    int r = resolveMarkers(context.commands);
+    if (r != 0) {
+        RM_LOG_FAILURE("resolveMarkers( commands )", r);
+        context.commands.clear();
+        deleteUidMap();
+        return result != 0 ? result : r;
+    }
+    r = _executeCommandList(context.commands);
+    if (r != 0) {
+        // The step that failed is rolled back whole, so the document is the one after the
+        // last complete step.
+        while (_depth > 0 && cancelGroup() == 0) {
+        }
+        _flushedIndex = undoCount();
+        _flushedDepth = _depth;
+        deleteUidMap();
+        return result != 0 ? result : r;
+    }
+    _flushedIndex = undoCount();
+    _flushedDepth = openGroups;
+    _depth = openGroups;
+    deleteUidMap();
+    return result;
+}
+
+int CommandManager::_executeCommandList(CommandList &commands)
+{
+    for (std::unique_ptr<Command> &cmd : commands) {
+        int r = cmd->resolveUids();
+        if (r != 0) {
+            RM_LOG_FAILURE("cmd->resolveUids()", r);
+            commands.clear();
+            return r;
+        }
+        r = executeCommand(cmd.release(), true);
+        if (r != 0) {
+            RM_LOG_FAILURE("executeCommand( cmd, true )", r);
+            commands.clear();
+            return r;
+        }
+    }
+    commands.clear();
+    return rc::OK;
+}
+
+ref_ptr<DocumentObject> CommandManager::replayDocument(const QString &fileName, const JournalDocumentKind &kind,
+                                                       int *result, ReplayContext *context)
+{
+    clear();
+    newUidMap();
+    ReplayContext local;
+    ReplayContext &ctx = context ? *context : local;
+    const int r = replay(fileName, kind, ctx);
+    if (result)
+        *result = r;
+    return r == 0 ? ctx.document : nullptr;
+}

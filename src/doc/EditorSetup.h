@@ -1,0 +1,36 @@
+#pragma once
+// The view state of one editor pane: locator, selection, visible range and the pane's own
+// view fields. A plain value, copied whole or through assign.
+
+#include "basic/Uid.h"
+#include "basic/types.h"
+
+struct EditorSetup {
+    LocatorPos locator = 0;
+    LocatorPos selectionStart = 0;
+    LocatorDiff selectionLength = 0;
+    LocatorPos viewStart = 0;
+    LocatorDiff viewLength = 0;
+    bool isClipEdit = true;
+    int loopMode = 0;
+
+    // The clip editor's form.
+    Uid clipUid;
+    double yviewstart = 0.0;
+    double yviewlength = 100000.0;
+
+    // The arranger's form; the track range is in thousandths of a track.
+    int trackStart = 0;
+    int trackLength = 0;
+    bool snapToMarker = false;
+    bool snapToSample = false;
+    bool followLocator = false;
+    bool adjustFollowing = false;
+    bool syncLocator = false;
+
+    // The common fields and the form that other's isClipEdit selects; the fields of the
+    // other form stay as they are.
+    EditorSetup &assign(const EditorSetup &other);
+
+    bool operator==(const EditorSetup &) const = default;
+};
