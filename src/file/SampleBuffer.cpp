@@ -139,6 +139,28 @@ void SampleBuffer::mixFrom(int32_t dstOffset, const SampleBuffer &src, int32_t s
         addScaled(_ptrs[1] + dstOffset, src._ptrs[0] + srcOffset, count, gain);
 }
 
+namespace {
+void addPlain(float *__restrict dst, const float *__restrict src, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        dst[k] += src[k];
+}
+} // namespace
+
+void SampleBuffer::addFrom(int32_t dstOffset, const SampleBuffer &src, int32_t srcOffset, int32_t count)
+{
+    if (count <= 0 || dstOffset < 0 || srcOffset < 0 || &src == this)
+        return;
+    count = std::min({count, _length - dstOffset, src._length - srcOffset});
+    if (count <= 0)
+        return;
+    const int32_t common = std::min(_channels, src._channels);
+    for (int32_t c = 0; c < common; ++c)
+        addPlain(_ptrs[std::size_t(c)] + dstOffset, src._ptrs[std::size_t(c)] + srcOffset, count);
+    if (common == 1 && _channels > 1)
+        addPlain(_ptrs[1] + dstOffset, src._ptrs[0] + srcOffset, count);
+}
+
 void SampleBuffer::scale(int32_t offset, int32_t count, float gain)
 {
     if (!clipRange(_length, offset, count))

@@ -41,6 +41,10 @@ public:
     // Adds src * gain into the channels both buffers have; a mono side also feeds this
     // buffer's second channel. Gain 0 or count 0 does nothing. Clipped to both lengths.
     void mixFrom(int32_t dstOffset, const SampleBuffer &src, int32_t srcOffset, int32_t count, float gain);
+    // Adds src into the channels both buffers have; when exactly one channel is common and
+    // this buffer has more, channel 1 receives source channel 0 too (a mono clip on a
+    // stereo track). Further channels stay. Clipped to both lengths.
+    void addFrom(int32_t dstOffset, const SampleBuffer &src, int32_t srcOffset, int32_t count);
     // Frames [offset, offset + count) of every channel times gain.
     void scale(int32_t offset, int32_t count, float gain);
     // Channel 0's frames [offset, offset + count) into every channel from index from on.
