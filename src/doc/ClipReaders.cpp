@@ -3,6 +3,7 @@
 #include "basic/startup.h"
 #include "basic/xml/Input.h"
 #include "doc/ClipDoc.h"
+#include "doc/WritableClipDoc.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -68,6 +69,8 @@ void addClipReaderStartupHook()
 
 ref_ptr<ClipDoc> createClipByTag(const QString &tag)
 {
+    if (tag == QLatin1String("WritableClip"))
+        return ref_ptr<ClipDoc>(new WritableClipDoc);
     if (tag == QLatin1String("SequenceClip"))
         return ref_ptr<ClipDoc>(new SequenceClipDoc);
     return ref_ptr<ClipDoc>(new ClipDoc);

@@ -1,0 +1,130 @@
+#pragma once
+// A clip that audio is written into: recordings, mixdowns and renders write blocks at
+// increasing clip positions, and the clip creates its files as it goes, one region per
+// file. A file ends at the maximum length per file, on request, or before it would pass
+// the 4 GiB that RIFF size fields can count, so an all-night recording is never corrupt.
+// Writing runs on the recording or rendering thread; close holds the clip's mutex while it
+// changes what readers see.
+
+#include "doc/ClipDoc.h"
+#include "file/AudioFormat.h"
+#include "file/SampleBuffer.h"
+
+#include <memory>
+#include <vector>
+
+class AudioFile;
+class DisplayFileWriter;
+struct SrcConverter;
+
+class WritableClipDoc : public ClipDoc {
+public:
+    // File names from a pattern: "%c" the file counter, "%t" the time, "%d" the date, "%i"
+    // the number that makes the name unique in its directory.
+    class NextFileGenerator {
+    public:
+        virtual ~NextFileGenerator() = default;
+        // A new file name for counter: 0, or -955 when its directory cannot be made.
+        virtual int getFilename(QString &name, int counter);
+        virtual int expandPattern(QString &name, int counter);
+
+        const QString &Pattern() const { return _pattern; }
+        void setPattern(const QString &pattern) { _pattern = pattern; }
+        QString timeFormat = QStringLiteral("hh-mm-ss");
+        QString dateFormat = QStringLiteral("dd-MM-yyyy");
+        QString counterFormat = QStringLiteral("_%i");
+
+    private:
+        QString _pattern;
+    };
+
+    // The library default format, no pattern, no rate conversion.
+    WritableClipDoc();
+    // ratio = file rate / incoming rate; a converter is made when it is not 1.
+    WritableClipDoc(const AudioFormat &format, const QString &pattern, double ratio = 1.0);
+    ~WritableClipDoc() override;
+
+    const char *typeName() const override { return "WritableClip"; }
+    void writeContent(XML::Output &out) const override;
+    void read(XML::Element &element) override;
+
+    // Refused with -956 while a file is being written.
+    int _insertRegion(int idx, const QString &filename, int32_t firstsample, int32_t length) override;
+    int _removeRegion(int idx) override;
+    int _setRegionFilename(int idx, const QString &filename, int32_t start, int32_t length) override;
+    int _setRegionStart(int idx, int32_t firstsample) override;
+    int _setRegionLength(int idx, int32_t length) override;
+
+    // Appends count frames of buffers (from frame offset on) at clip position pos: the
+    // frames written, or a negative code (-996 before the written end, -975 short write).
+    virtual int write(int32_t pos, int32_t count, SampleBuffer &buffers, int32_t offset);
+    // Finishes the current file; noFlush keeps input held by the converter for the next one.
+    virtual int close(bool noFlush);
+    // The next write ends its file after its block; the one after starts a new file.
+    virtual int requestNewFile();
+    virtual NextFileGenerator *FileNameGenerator();
+    virtual int _setNewAudioFile();
+    virtual int _splitCnt() const { return _splitCount; }
+
+    void setAudioFormat(const AudioFormat &format);
+    // -1 all input channels (repeated over wider files), n >= 1 input channel n alone, 0
+    // the average of all input channels.
+    void setChannelSelection(int selection) { _channelSelection = selection; }
+    void setExportMarkers(bool on) { _exportMarkers = on; }
+    void setCreateDisplayData(bool on) { _createDisplayData = on; }
+    void setUseFilegen(bool on) { _useFilegen = on; }
+    void setFormatString(const QString &pattern) { FileNameGenerator()->setPattern(pattern); }
+    int setTitle(const QString &text) { return ClipDoc::setTitle(text); }
+    // At least 1 frame; -971 otherwise.
+    int setMaxLenPerFile(int32_t frames);
+
+    const AudioFormat &Format() const { return _format; }
+    int32_t MaxLenPerFile() const { return _maxLenPerFile; }
+    // The length a file really gets: the maximum, or less where the file would pass 4 GiB.
+    int32_t effectiveMaxLenPerFile() const;
+    int32_t WrittenEnd() const { return _writtenEnd; }
+    bool isWriting() const { return _file != nullptr; }
+    bool CreateDisplayData() const { return _createDisplayData; }
+    bool UseFilegen() const { return _useFilegen; }
+    bool ExportMarkers() const { return _exportMarkers; }
+    int ChannelSelection() const { return _channelSelection; }
+    QString FormatString() const { return _generator ? _generator->Pattern() : QString(); }
+
+    // The byte size no written file reaches: the RIFF size fields are 32 bits, and the
+    // header, markers and padding need room of their own.
+    static constexpr int64_t kFileByteLimit = (int64_t(1) << 32) - (int64_t(1) << 20);
+
+private:
+    int writeBlock(int32_t pos, int32_t n, SampleBuffer &buffers, int32_t offset);
+    // The file channels as pointers into the input (or the averaging buffer); -971 when the
+    // selection names a channel the input does not have.
+    int selectChannels(SampleBuffer &buffers, int32_t offset, int32_t n);
+    int _writeConvData(int32_t n);
+    int _flushConvData();
+    int writeConverted(int32_t frames);
+    void updateLastRegion();
+    void makeConverter(double ratio);
+
+    AudioFile *_file = nullptr;
+    AudioFormat _format;
+    int32_t _maxLenPerFile = 2147483647;
+    int32_t _writtenEnd = 0;
+    bool _createDisplayData = true;
+    bool _useFilegen = true;
+    bool _exportMarkers = false;
+    bool _newFileRequested = false;
+    int32_t _splitCount = 0;
+    int _channelSelection = -1;
+    double _ratio = 1.0;
+    std::unique_ptr<SrcConverter> _converter;
+    SampleBuffer _convIn;
+    SampleBuffer _convOut;
+    int32_t _pending = 0;
+    int32_t _convertedTotal = 0;
+    int64_t _convInTotal = 0;  // input frames the converter took since it was made
+    int64_t _convOutTotal = 0; // frames it gave
+    std::unique_ptr<NextFileGenerator> _generator;
+    DisplayFileWriter *_displayWriter = nullptr;
+    SampleBuffer _average;              // the averaged channel of selection 0
+    std::vector<float *> _selected;     // one pointer per file channel, at frame 0
+};
