@@ -1,5 +1,6 @@
 // Test VST 2 plug-ins, one variant per build (RMVST_GAIN, _CHUNK, _LATENCY, _SHELL, _THROW,
-// _CRASH). All share a stereo gain: output = input * parameter 0, with three programs.
+// _CRASH, _MANY). All share a stereo gain: output = input * parameter 0, with three programs.
+// The MANY variant has 1000 parameters and reports that it has no tail.
 // With RM_VST_LOAD_LOG set, every entry-point call appends one line to that file, so tests
 // can count library loads from outside the host.
 
@@ -20,6 +21,9 @@
 #ifndef RMVST_CRASH
 #define RMVST_CRASH 0
 #endif
+#ifndef RMVST_MANY
+#define RMVST_MANY 0
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +34,7 @@
 
 namespace {
 
-constexpr int kParams = 3;
+constexpr int kParams = RMVST_MANY ? 1000 : 3;
 constexpr int kPrograms = 3;
 
 struct Plugin {
@@ -129,7 +133,7 @@ intptr_t dispatch(vst2::Effect *e, int32_t op, int32_t index, intptr_t value, vo
         return 1;
     }
     case vst2::op::GetTailSize:
-        return RMVST_LATENCY ? 4410 : 0;
+        return RMVST_LATENCY ? 4410 : RMVST_MANY ? 1 : 0;
     case vst2::op::GetChunk: {
         std::vector<char> &stored = p->chunk[index ? 1 : 0];
         if (stored.empty()) {
@@ -236,6 +240,9 @@ extern "C" __attribute__((visibility("default"))) vst2::Effect *VSTPluginMain(vs
 #elif RMVST_LATENCY
     logLoad("latency");
     return create(host, vst2::fourCC('R', 'm', 'L', 't'), "RM Latency");
+#elif RMVST_MANY
+    logLoad("many");
+    return create(host, vst2::fourCC('R', 'm', 'M', 'y'), "RM Many");
 #elif RMVST_THROW
     logLoad("throw");
     return create(host, vst2::fourCC('R', 'm', 'T', 'h'), "RM Throw");
