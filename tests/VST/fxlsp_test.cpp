@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <dlfcn.h>
 
 namespace {
 
@@ -26,6 +27,9 @@ protected:
         // One plug-in and the shared core it loads, catalogued on their own: a scan of all
         // of them would load every library.
         static const bool ready = [&] {
+            // The shared core stays loaded for the whole run, so what it allocates and never
+            // frees is still attributed to it when the leak check runs at exit.
+            dlopen(QFile::encodeName(kDir + "/" + cores.first()).constData(), RTLD_NOW | RTLD_NODELETE);
             static QTemporaryDir dir;
             QFile::link(kDir + "/" + kName + ".so", dir.path() + "/" + kName + ".so");
             QFile::link(kDir + "/" + cores.first(), dir.path() + "/" + cores.first());
