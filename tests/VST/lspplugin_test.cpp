@@ -5,6 +5,7 @@
 #include "VST/host/FxPresetIO.h"
 
 #include <cmath>
+#include <dlfcn.h>
 #include <vector>
 
 namespace {
@@ -16,6 +17,11 @@ TEST(LspPlugin, LoadsProcessesAndRoundTripsAProgramFile)
 {
     if (!QFile::exists(kPlugin))
         GTEST_SKIP() << "lsp-plugins-vst is not installed (" << qPrintable(kPlugin) << ")";
+    // The plug-in's shared core stays loaded for the whole run: what it allocates and never
+    // frees must still be attributed to it when the leak check runs at exit, not reported
+    // from an unloaded, nameless module.
+    for (const QString &core : QDir("/usr/lib/vst/lsp-plugins").entryList({"lsp-plugins-vst2-*.so"}))
+        dlopen(QFile::encodeName("/usr/lib/vst/lsp-plugins/" + core).constData(), RTLD_NOW | RTLD_NODELETE);
     rmtest::TempDir dir;
     vsttest::Loaded p(kPlugin);
     ASSERT_GE(p.index, 0);
