@@ -200,26 +200,63 @@ int CommandManager::endGroup(bool invisible)
         r = _undoSingle();
         clearRedo();
     } else {
-        r = executeCommand(new EndGroupCommand(false, invisible), false);
+        auto *end = new EndGroupCommand(false, invisible);
+        if (invisible) {
+            const int start = matchingOpenStart();
+            if (start > 0) {
+                Command *before = _undo[size_t(start - 1)];
+                end->setWrittenVisible(!asStart(before) && !asEnd(before) && !isJournalled(before));
+            }
+        }
+        r = executeCommand(end, false);
     }
     if (_depth == 0)
         _pendingAutoGroup = nullptr;
     return r;
 }
 
+// The StartGroupCommand of the innermost open group, or -1.
+int CommandManager::matchingOpenStart() const
+{
+    int counter = 0;
+    for (int p = undoCount() - 1; p >= 0; --p) {
+        Command *c = _undo[size_t(p)];
+        if (asEnd(c)) {
+            ++counter;
+        } else if (asStart(c)) {
+            if (counter == 0)
+                return p;
+            --counter;
+        }
+    }
+    return -1;
+}
+
 int CommandManager::cancelGroup()
 {
     if (_depth <= 0)
         return rc::NO_GROUP;
-    int journalDepth = _flushedDepth;
+    // The journal needs one cancel marker per group it has seen opened and that goes now.
+    // Counting the journalled starts and ends undone here gives that number; the depth the
+    // journal last saw does not: a closed inner group whose end is still waiting is open
+    // in the journal, and a cancel marker for it would remove it on replay.
+    const int journalled = _flushedIndex;
+    const int journalDepth = _flushedDepth;
+    int journalOpen = 0;
     const int target = _depth - 1;
     int undone = 0;
     int r = 0;
     while (_depth != target) {
+        Command *last = _undo.empty() ? nullptr : _undo.back();
+        const bool inJournal = undoCount() - 1 < journalled;
         r = _undoSingle();
         if (r != 0)
             break;
         ++undone;
+        if (inJournal && asStart(last))
+            ++journalOpen;
+        else if (inJournal && asEnd(last))
+            --journalOpen;
     }
     if (r != 0) {
         // Half a rollback would leave the document, the lists and the journal telling
@@ -234,15 +271,15 @@ int CommandManager::cancelGroup()
         }
         return r;
     }
-    while (journalDepth > _depth) {
+    for (int i = 0; i < journalOpen; ++i) {
         if (_log) {
             EndGroupCommand marker(true, false);
             marker.setManager(this);
             _log->writeCommand(marker);
             _log->flush();
         }
-        --journalDepth;
     }
+    _flushedDepth = journalDepth - std::max(journalOpen, 0);
     clearRedo();
     if (_depth == 0)
         _pendingAutoGroup = nullptr;
@@ -414,18 +451,16 @@ bool CommandManager::swapLastTimedGroups(int seconds)
         return false;
 
     // The journal must end up holding the merged step. When the earlier group is in it and
-    // nothing after it, an "undo" marker takes it back and the rewritten group follows; in
-    // any other journal position the merge could not be recorded in order and is refused.
+    // nothing after it, the later edit follows it as an invisible group: a replay applies
+    // both, and an undo takes the invisible group together with the step before it, exactly
+    // as the merged step is undone here. Each element appended is a whole group, so a
+    // journal cut anywhere in it still replays to a state the user had. In any other
+    // journal position the merge could not be recorded in order and is refused.
     bool rewrite = false;
     if (_log) {
         if (_flushedIndex > n - 2 || (_flushedIndex > n - 5 && _flushedIndex < n - 2))
             return false;
-        if (_flushedIndex == n - 2) {
-            // An "undo" behind an invisible group would take the step before it as well.
-            if (e1->isInvisible())
-                return false;
-            rewrite = true;
-        }
+        rewrite = _flushedIndex == n - 2;
     }
     if (!last->absorb(c1))
         return false;
@@ -437,10 +472,13 @@ bool CommandManager::swapLastTimedGroups(int seconds)
     _undo.push_back(s2);
 
     if (rewrite && isJournalled(last)) {
-        _log->writeUndo();
-        _log->writeCommand(*s1);
+        StartGroupCommand start(s1->name());
+        EndGroupCommand end(false, true);
+        start.setManager(this);
+        end.setManager(this);
+        _log->writeCommand(start);
         _log->writeCommand(*last);
-        _log->writeCommand(*e1);
+        _log->writeCommand(end);
         _log->flush();
     }
     return true;

@@ -12,6 +12,7 @@
 #include "basic/DocumentObject.h"
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
+#include "doc/Command.h"
 
 #include <QDateTime>
 #include <QString>
@@ -142,6 +143,7 @@ private:
     void eraseUndo(int index);
     void clearRedo();
     void optimizePasses();
+    int matchingOpenStart() const;
     QString countUndoSteps(int n, QDateTime *time);
     void writeTail();
     bool isJournalled(const Command *cmd) const;

@@ -131,6 +131,49 @@ struct StopParse {
     int code;
 };
 
+// The length of the longest prefix that is valid UTF-8. The XML reader rejects a whole file
+// for one bad byte, so bytes a foreign hand or a damaged disk put behind the journal would
+// otherwise take every complete element before them along.
+// endsInsideCharacter tells a character cut by the end of the data (a crash) from damage.
+qsizetype validUtf8Prefix(const QByteArray &data, bool &endsInsideCharacter)
+{
+    endsInsideCharacter = false;
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        int more;
+        unsigned min;
+        unsigned cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            more = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return i;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n) {
+                endsInsideCharacter = true;
+                return i;
+            }
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return i;
+        i += more + 1;
+    }
+    return n;
+}
+
 } // namespace
 
 int CommandManager::startLogging(const QString &fileName, const DocumentObject *document, bool append)
@@ -195,11 +238,27 @@ int CommandManager::replayParse(const QString &fileName, const JournalDocumentKi
         context.commands.push_back(std::move(cmd));
     };
 
+    bool damaged = false;
     try {
-        XML::FileInputStream stream(fileName);
+        QByteArray data;
+        {
+            XML::FileInputStream file(fileName);
+            data = file.readAll();
+        }
+        bool endsInsideCharacter = false;
+        const qsizetype valid = validUtf8Prefix(data, endsInsideCharacter);
+        if (valid < data.size() && endsInsideCharacter) {
+            data.truncate(valid);
+        } else if (valid < data.size()) {
+            logMessage("CommandManager::replay: %s: bytes that are no UTF-8 at offset %lld; read up to there",
+                       qPrintable(fileName), static_cast<long long>(valid));
+            data.truncate(valid);
+            damaged = true;
+        }
+        XML::MemoryInputStream stream(data);
         XML::Input input(stream, XML::Input::Fragment | XML::Input::StopAtCut);
         input.Process({XML::Handler(kind.elementName, readDocument), XML::Handler("*", readCommand)});
-        context.cutTail = input.IsCut();
+        context.cutTail = input.IsCut() && !damaged;
         context.completeSize = input.CompleteSize();
     } catch (const StopParse &stop) {
         return stop.code;
@@ -213,7 +272,7 @@ int CommandManager::replayParse(const QString &fileName, const JournalDocumentKi
     }
     // A journal always begins with its document; without it (or with it cut) there is
     // nothing the commands could act on.
-    if (!context.document)
+    if (!context.document || damaged)
         return rc::XML_SYNTAX;
     return rc::OK;
 }

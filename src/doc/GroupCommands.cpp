@@ -57,7 +57,7 @@ int EndGroupCommand::write(CommandLogWriter &writer) const
 {
     if (_cancel)
         writer.writeUInt("cancel", 1);
-    if (_invisible)
+    if (_invisible && !_writtenVisible)
         writer.writeUInt("invisible", 1);
     return rc::OK;
 }

@@ -34,10 +34,15 @@ public:
     bool isCancel() const { return _cancel; }
     // The group is not listed in the undo menus and is undone with the step before it.
     bool isInvisible() const { return _invisible; }
+    // The journal gets the end without the invisible flag: the step before the group never
+    // reached the journal, and a replayed "undo" would otherwise take the journalled step
+    // before that one along.
+    void setWrittenVisible(bool on) { _writtenVisible = on; }
 
 private:
     bool _cancel;
     bool _invisible;
+    bool _writtenVisible = false;
 };
 
 // Commands that stand for journal markers only; they are never executed.

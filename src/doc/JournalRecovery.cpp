@@ -1,0 +1,85 @@
+#include "doc/JournalRecovery.h"
+
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "doc/LoadErrors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("doc", text); }
+
+QString nativeName(const QString &path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+QString keptAsideName(const QString &journal)
+{
+    const QString base = journal + QStringLiteral(".defekt");
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journal, const QString &savedFile,
+                                   const JournalDocumentKind &kind)
+{
+    JournalRecovery result;
+    ReplayContext context;
+    int r = 0;
+    ref_ptr<DocumentObject> replayed = manager.replayDocument(journal, kind, &r, &context);
+    result.replayResult = r;
+    result.cutTail = context.cutTail;
+    if (r == 0) {
+        result.document = replayed;
+        return result;
+    }
+
+    // The damaged journal stays on disk under another name, so the next journal of the
+    // project cannot overwrite it and nothing in it is lost.
+    QString aside = keptAsideName(journal);
+    if (!QFile::rename(journal, aside)) {
+        if (!QFile::copy(journal, aside))
+            aside.clear();
+    }
+    result.keptAside = aside;
+    logMessage("recoverFromJournal: %s could not be replayed (rc=%d); kept as %s", qPrintable(journal), r,
+               aside.isEmpty() ? "(nothing: neither rename nor copy worked)" : qPrintable(aside));
+
+    // One pass over the placeholders: a path may itself hold "%1".
+    QString message = fillPlaceholders(
+        aside.isEmpty()
+            ? tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden (Fehler %1).")
+            : tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden (Fehler %1). Es wurde als \"%2\" aufbewahrt."),
+        {nativeName(journal), QString::number(r), nativeName(aside)});
+
+    if (!savedFile.isEmpty() && QFileInfo::exists(savedFile)) {
+        ref_ptr<DocumentObject> saved = kind.create();
+        const int loaded = saved->load(savedFile);
+        if (loaded == 0) {
+            // The history belonged to the partial document, which is dropped.
+            manager.clear();
+            result.document = saved;
+            result.fromSavedFile = true;
+            appendLoadError(message + QLatin1Char(' ')
+                            + fillPlaceholders(tr("Die zuletzt gespeicherte Fassung \"%0\" wurde geladen."), {nativeName(savedFile)})
+                            + QLatin1Char('\n'));
+            return result;
+        }
+        logMessage("recoverFromJournal: the saved file %s cannot be loaded either (rc=%d)", qPrintable(savedFile),
+                   loaded);
+        message += QLatin1Char(' ')
+            + fillPlaceholders(tr("Die gespeicherte Fassung \"%0\" ist ebenfalls nicht lesbar (Fehler %1)."),
+                               {nativeName(savedFile), QString::number(loaded)});
+    }
+    result.document = context.document;
+    if (result.document)
+        message += QLatin1Char(' ') + tr("Es wurden die Änderungen bis zur beschädigten Stelle übernommen.");
+    appendLoadError(message + QLatin1Char('\n'));
+    return result;
+}

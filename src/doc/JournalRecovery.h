@@ -1,0 +1,32 @@
+#pragma once
+// Opening a document from its journal after the program ended without saving. A journal
+// whose last element a crash cut off is replayed up to its last complete element. A
+// journal that cannot be replayed for any other reason is never deleted and never lets
+// an empty document replace the saved one: it is renamed beside itself, the user is told
+// through the load-problem collector, and the saved document file is loaded instead;
+// where there is none (the working project lives only in its journals), the journal's
+// document with the steps replayed before the damage is kept.
+
+#include "doc/CommandManager.h"
+
+#include <QString>
+
+struct JournalRecovery {
+    // Null only when neither the journal nor the saved file gave a document.
+    ref_ptr<DocumentObject> document;
+    // The replay's result (0 also when a cut tail was dropped).
+    int replayResult = 0;
+    bool cutTail = false;
+    // The document came from the saved file; the manager's history is empty then.
+    bool fromSavedFile = false;
+    // Where the damaged journal was put; empty when it was replayed.
+    QString keptAside;
+};
+
+// The journal must exist. savedFile may be empty or name a missing file.
+JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journal, const QString &savedFile,
+                                   const JournalDocumentKind &kind);
+
+// The name under which a damaged journal is kept: the journal's name with ".defekt"
+// appended, numbered when that exists already.
+QString keptAsideName(const QString &journal);
