@@ -1,0 +1,105 @@
+// rmtool render CLIP.xml OUT.wav [--rate R] [--bits 16|24|32]: renders a file holding one
+// "Clip", "SequenceClip" or "WritableClip" element through the clip's own read with its
+// volume processing (envelopes, fades, pan, gain), in blocks of 1024 frames as the engine
+// reads it. Relative audio paths are taken from the clip file's directory. Load problems
+// are printed and the clip renders with what could be loaded.
+
+#include "AudioToolSetup.h"
+#include "Subcommand.h"
+
+#include "basic/ErrorException.h"
+#include "basic/Globals.h"
+#include "basic/xml/Exceptions.h"
+#include "basic/xml/Input.h"
+#include "basic/xml/Streams.h"
+#include "doc/ClipDoc.h"
+#include "doc/ClipReaders.h"
+#include "doc/LoadErrors.h"
+#include "file/AudioFile.h"
+#include "file/SampleBuffer.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+ref_ptr<ClipDoc> loadClip(const QString &path)
+{
+    ref_ptr<ClipDoc> clip;
+    setCollectLoadErrors(true);
+    clearLoadErrors();
+    try {
+        XML::FileInputStream stream(path);
+        XML::Input input(stream);
+        input.Process({XML::Handler("*", [&](XML::Element &e) {
+            if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
+                clip = reader(e);
+        })});
+    } catch (const XML::ParseException &e) {
+        setCollectLoadErrors(false);
+        throw rmtool::Failure{QStringLiteral("%1: %2 (line %3)").arg(path, e.GetMessage()).arg(e.GetLine())};
+    } catch (const XML::FileException &) {
+        setCollectLoadErrors(false);
+        throw rmtool::Failure{"cannot read " + path};
+    } catch (const ErrorException &e) {
+        setCollectLoadErrors(false);
+        throw rmtool::Failure{QStringLiteral("loading %1 failed with rc=%2").arg(path).arg(e.code)};
+    }
+    setCollectLoadErrors(false);
+    const QString problems = loadErrors();
+    if (!problems.isEmpty())
+        std::fputs(problems.toUtf8().constData(), stderr);
+    if (!clip)
+        throw rmtool::Failure{path + " holds no Clip, SequenceClip or WritableClip element"};
+    return clip;
+}
+
+int render(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const QString usage = QStringLiteral("render CLIP.xml OUT.wav [--rate R] [--bits 16|24|32]");
+    bool ok = true;
+    const int rate = rmtool::takeOption(args, "--rate", "48000").toInt(&ok);
+    if (!ok || rate < 8000 || rate > 384000)
+        throw rmtool::Failure{"--rate must lie between 8000 and 384000"};
+    const int bits = rmtool::takeOption(args, "--bits", "16").toInt(&ok);
+    if (!ok || (bits != 16 && bits != 24 && bits != 32))
+        throw rmtool::Failure{"--bits takes 16, 24 or 32"};
+    rmtool::expectArgs(args, 2, usage);
+
+    AudioFactory &fab = rmtool::audioFactoryWithFormats();
+    Globals::AudioConfig().setSampleRate(rate);
+    registerClipReaders();
+    setCurrentProjectDir(QFileInfo(args.at(0)).absolutePath() + "/");
+    const ref_ptr<ClipDoc> clip = loadClip(args.at(0));
+
+    const int channels = clip->Channels();
+    const int32_t length = clip->Length();
+    if (channels < 1)
+        throw rmtool::Failure{"the clip has no audio"};
+    const int sampleFormat =
+        bits == 16 ? SampleFormatCode::Int16 : bits == 24 ? SampleFormatCode::Int24 : SampleFormatCode::Int32;
+    AudioFileHandle out(fab.create(args.at(1), rmtool::waveFormat(fab, rate, channels, sampleFormat)), false, &fab);
+    if (!out)
+        throw rmtool::Failure{"cannot create " + args.at(1)};
+
+    constexpr int32_t block = 1024;
+    SampleBuffer buffer(channels, block);
+    const ClipReadOptions options(ClipDoc::kReadApplyVolume, 0, ClipDoc::kApplyAll);
+    for (int32_t pos = 0; pos < length; pos += block) {
+        const int32_t n = std::min(block, length - pos);
+        const int32_t got = clip->readEx(pos, n, buffer, 0, options);
+        if (got != n)
+            throw rmtool::Failure{QStringLiteral("the clip delivered %1 of %2 frames at %3").arg(got).arg(n).arg(pos)};
+        if (out->write(pos, n, buffer.data(), 0) != n)
+            throw rmtool::Failure{"write to " + args.at(1) + " failed"};
+    }
+    std::printf("frames: %d\nchannels: %d\n", length, channels);
+    return 0;
+}
+
+} // namespace
+
+RMTOOL_SUBCOMMAND("render", "render CLIP.xml OUT.wav [--rate R] [--bits 16|24|32]", render);
