@@ -15,7 +15,8 @@ namespace fxtest {
 
 // Installs the test plug-ins once per test program as "gain", "chunk", "latency", "throw"
 // and "many" in a temporary plug-in directory and lets the program-wide host scan it. The
-// cache lives there too, so the user's own catalogue is never touched.
+// cache lives there too, so the user's own catalogue is never touched. "kaputt" is one more
+// gain plug-in, for the test that damages its library after the scan.
 inline void catalogue()
 {
     static const bool ready = [] {
@@ -25,6 +26,7 @@ inline void catalogue()
         vnVSTHost::setPluginDirectory(plugins);
         for (const char *v : {"gain", "chunk", "latency", "throw", "many"})
             vsttest::install(v, plugins, QString(v) + ".so");
+        vsttest::install("gain", plugins, "kaputt.so");
         return vstHost()->scanPlugins(plugins, nullptr) == 0;
     }();
     ASSERT_TRUE(ready);
@@ -32,6 +34,11 @@ inline void catalogue()
 
 // Frame i of channel c holds (i + 1000 c) / 4096: exact in float, and scaled exactly by
 // the gains of the test plug-in's programs (0.25, 0.5, 1).
+inline QString pluginDir()
+{
+    return vnVSTHost::pluginDirectory();
+}
+
 inline float ramp(int c, int i)
 {
     return float(i + 1000 * c) / 4096.f;

@@ -304,6 +304,29 @@ TEST_F(FxState, AMissingPluginKeepsItsStateAndTheUserIsTold)
     EXPECT_TRUE(written.contains("<Effect>anderswo</Effect>"));
 }
 
+TEST_F(FxState, ALibraryThatNoLongerLoadsLeavesTheSlotEmptyAndTheUserIsTold)
+{
+    // Catalogued when it was sound, damaged since.
+    const QString library = fxtest::pluginDir() + "/kaputt.so";
+    ASSERT_FALSE(vstHost()->dllNameOf("kaputt").isEmpty());
+    ASSERT_TRUE(rmtest::writeAll(library, "kein ELF"));
+    const QString path = dir.file("fx.xml");
+    rmtest::writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MasterFX><uid>1:0:0:1</uid>"
+                           "<FX><uid>1:0:0:2</uid><Name>Weg</Name><Effect>kaputt</Effect>"
+                           "<bypass>false</bypass></FX></MasterFX>\n");
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+    ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
+    ASSERT_EQ(loadXMLfromFile(*stack, "MasterFX", path), 0);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].message.text,
+              "VST Effekt 'kaputt' kann nicht gestartet werden. Bitte prüfen Sie die Installation!");
+    ASSERT_EQ(stack->Effects().count(), 1);
+    EXPECT_FALSE(stack->Effects()[0]->Loaded());
+    EXPECT_EQ(stack->Effects()[0]->Effect(), nullptr);
+    EXPECT_EQ(stack->Effects()[0]->EffectName(), "kaputt");
+}
+
 TEST_F(FxState, AnUnreadableStateIsReportedWhileAProjectLoadsAndAbortsOtherwise)
 {
     QByteArray bomb = fxchunk::compress(QByteArray(1000, 'z'));
