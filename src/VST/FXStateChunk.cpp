@@ -3,6 +3,7 @@
 #include "basic/resultcodes.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <zlib.h>
@@ -124,8 +125,9 @@ int decode(const QByteArray &bytes, State &state)
     if (!s.isOneProgram() && (!r.i32(programs) || programs < 0))
         return rc::INVALID_ARGUMENT;
     // Both counts must be backed by bytes before a single program is allocated.
+    // Divided, not multiplied: two counts near 2^31 overflow any product.
     const qint64 record = qint64(kNameBytes) + 4 * qint64(s.paramCount);
-    if (qint64(programs) * record > qint64(r.remaining()))
+    if (programs > 0 && (record > r.remaining() || qint64(programs) > qint64(r.remaining()) / record))
         return rc::INVALID_ARGUMENT;
     s.programs.resize(size_t(programs));
     for (Program &p : s.programs)
@@ -159,20 +161,37 @@ bool uncompress(const QByteArray &packed, QByteArray &out)
     if (expected == 0)
         return true;
     // zlib itself rather than qUncompress, which treats the stated length as a hint and keeps
-    // growing its buffer for as long as the stream goes on.
-    QByteArray result(qsizetype(expected), Qt::Uninitialized);
+    // growing its buffer for as long as the stream goes on. The buffer grows with what the
+    // stream really yields, so a few bytes that claim 64 MiB cost little.
+    QByteArray result;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData() + 4));
     z.avail_in = uInt(packed.size() - 4);
-    z.next_out = reinterpret_cast<Bytef *>(result.data());
-    z.avail_out = uInt(expected);
-    const int status = inflate(&z, Z_FINISH);
-    const uLong produced = z.total_out;
+    qsizetype produced = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        // One byte beyond the stated length, so a stream that is longer shows itself.
+        const qsizetype room = std::min<qsizetype>(qsizetype(expected) + 1, std::max<qsizetype>(4096, 2 * produced));
+        if (room <= produced) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        result.resize(room);
+        z.next_out = reinterpret_cast<Bytef *>(result.data() + produced);
+        z.avail_out = uInt(room - produced);
+        status = inflate(&z, Z_NO_FLUSH);
+        produced = room - qsizetype(z.avail_out);
+        if (status == Z_BUF_ERROR && z.avail_in == 0)
+            break; // the input ended before the stream did
+        if (status == Z_BUF_ERROR)
+            status = Z_OK;
+    }
     inflateEnd(&z);
-    if (status != Z_STREAM_END || produced != expected)
+    if (status != Z_STREAM_END || produced != qsizetype(expected))
         return false;
+    result.resize(produced);
     out = std::move(result);
     return true;
 }

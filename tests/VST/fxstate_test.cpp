@@ -155,6 +155,10 @@ TEST_F(FxState, DamagedOrForeignStatesChangeNothing)
     QByteArray hugePrograms = header(kGainId, 0, 0);
     le32(hugePrograms, 3);
     le32(hugePrograms, 0x40000000);
+    QByteArray bothHuge = header(kGainId, 0, 0); // their product overflows 64 bits
+    le32(bothHuge, 0x7ffffff0);
+    le32(bothHuge, 0x7ffffff0);
+    bothHuge.append(64, '\0');
     QByteArray negative = header(kGainId, 0, 0);
     le32(negative, -1);
     le32(negative, 1);
@@ -174,6 +178,7 @@ TEST_F(FxState, DamagedOrForeignStatesChangeNothing)
         {"parameter count beyond the data", hugeParams, rc::INVALID_ARGUMENT},
         {"program count beyond the data", hugePrograms, rc::INVALID_ARGUMENT},
         {"negative parameter count", negative, rc::INVALID_ARGUMENT},
+        {"counts whose product overflows", bothHuge, rc::INVALID_ARGUMENT},
     };
     ref_ptr<FXDoc> slot(new FXDoc("gain"));
     customise(*slot->Effect());
@@ -214,17 +219,25 @@ TEST_F(FxState, StatesOfLargerPluginsAreCutToThisOne)
 
 TEST(FxChunkCompression, ExpandsOnlyWhatItStatesUpToTheLimit)
 {
-    const QByteArray state(5000, 'a');
     QByteArray out;
-    ASSERT_TRUE(fxchunk::uncompress(fxchunk::compress(state), out));
-    EXPECT_EQ(out, state);
+    // Sizes around the steps in which the output grows.
+    for (const int n : {1, 4095, 4096, 4097, 100000}) {
+        QByteArray state(n, '\0');
+        for (int i = 0; i < n; ++i)
+            state[i] = char((i * 7919) >> 3);
+        ASSERT_TRUE(fxchunk::uncompress(fxchunk::compress(state), out)) << n;
+        EXPECT_EQ(out, state) << n;
+    }
+    const QByteArray state(5000, 'a');
 
     QByteArray understated = fxchunk::compress(state);
     qToBigEndian<quint32>(100, understated.data()); // a small claim for a large stream
+    QByteArray overstated = fxchunk::compress(state);
+    qToBigEndian<quint32>(5001, overstated.data());
     QByteArray overLimit = fxchunk::compress(state);
     qToBigEndian<quint32>(quint32(fxchunk::kMaxExpandedBytes + 1), overLimit.data());
     const QByteArray cut = fxchunk::compress(state).chopped(4);
-    for (const QByteArray &bad : {understated, overLimit, cut, QByteArray("\0\0", 2), QByteArray("\0\0\0\x10garbage", 11)}) {
+    for (const QByteArray &bad : {understated, overstated, overLimit, cut, QByteArray("\0\0", 2), QByteArray("\0\0\0\x10garbage", 11)}) {
         EXPECT_FALSE(fxchunk::uncompress(bad, out)) << bad.toHex().left(16).constData();
         EXPECT_TRUE(out.isEmpty());
     }
