@@ -29,8 +29,10 @@ void setUpCatalogue()
         QFile::copy(g_dir + "/vst/" + v + ".so", plugins + "/" + v + ".so");
     const QString lsp = "/usr/lib/vst/lsp-plugins";
     const QStringList cores = QDir(lsp).entryList({"lsp-plugins-vst2-*.so"});
-    if (QFile::exists(lsp + "/comp-delay-stereo.so") && !cores.isEmpty()) {
-        QFile::link(lsp + "/comp-delay-stereo.so", plugins + "/comp-delay-stereo.so");
+    if (!cores.isEmpty()) {
+        // A light plug-in and one that does real work per sample.
+        for (const char *p : {"comp-delay-stereo", "graph-equalizer-x16-stereo"})
+            QFile::link(lsp + "/" + p + ".so", plugins + "/" + p + ".so");
         QFile::link(lsp + "/" + cores.first(), plugins + "/" + cores.first());
     }
     vnVSTHost::setCacheFile(cache.path() + "/plugins.cache");
@@ -124,6 +126,9 @@ BENCHMARK_CAPTURE(BM_Stack, gain, "gain");
 BENCHMARK_CAPTURE(BM_Direct, lsp_comp_delay, "comp-delay-stereo");
 BENCHMARK_CAPTURE(BM_Slot, lsp_comp_delay, "comp-delay-stereo");
 BENCHMARK_CAPTURE(BM_Stack, lsp_comp_delay, "comp-delay-stereo");
+BENCHMARK_CAPTURE(BM_Direct, lsp_graph_eq16, "graph-equalizer-x16-stereo");
+BENCHMARK_CAPTURE(BM_Slot, lsp_graph_eq16, "graph-equalizer-x16-stereo");
+BENCHMARK_CAPTURE(BM_Stack, lsp_graph_eq16, "graph-equalizer-x16-stereo");
 BENCHMARK(BM_StateChunk1000Params)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyStateChunk1000Params)->Unit(benchmark::kMillisecond);
 
