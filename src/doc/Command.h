@@ -48,7 +48,8 @@ public:
 
     CommandManager *manager() const { return _manager; }
     void setManager(CommandManager *manager) { _manager = manager; }
-    // Null until executed through CommandManager::executeCommand.
+    // Null until executed through CommandManager::executeCommand; kept in UTC (menus show
+    // it with toLocalTime()).
     const QDateTime &time() const { return _time; }
     void setTime(const QDateTime &time) { _time = time; }
 

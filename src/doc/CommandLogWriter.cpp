@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <typeinfo>
 
 namespace {
 // Writes go to a buffer that is never handed to a file: the typed writers of a command may
@@ -86,12 +87,11 @@ int CommandLogWriter::create(const DocumentObject *document, bool append, qint64
 
 bool CommandLogWriter::writeCommand(const Command &command)
 {
-    const CommandRegistry &registry = cmdRegistry();
-    if (!registry.isCommandRegistered(command))
+    const CommandInfo *entry = cmdRegistry().find(typeid(command));
+    if (!entry)
         return false;
     guarded([&] {
-        const QByteArray name = registry.commandXmlName(command);
-        _output->BeginElement(name.constData());
+        _output->BeginElement(entry->xmlName.constData());
         command.write(*this);
         _output->EndElement();
     });

@@ -78,7 +78,8 @@ int CommandManager::executeCommand(Command *cmd, bool closeAutoGroup)
     const int r = cmd->execute();
     if (r != 0)
         return r;
-    cmd->setTime(QDateTime::currentDateTime());
+    // UTC: the local clock would make every command read the time zone file again.
+    cmd->setTime(QDateTime::currentDateTimeUtc());
     clearRedo();
 
     if (_merging && cmd->mergeable() && _depth > 0 && (!_log || _flushedIndex < undoCount()) && !_undo.empty()

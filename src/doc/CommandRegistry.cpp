@@ -119,8 +119,23 @@ const CommandInfo *CommandRegistry::findType(std::type_index type) const
     return nullptr;
 }
 
+const CommandInfo *CommandRegistry::find(const std::type_info &type) const
+{
+    std::lock_guard<std::mutex> lock(_cacheMutex);
+    const auto it = _cache.find(&type);
+    if (it != _cache.end())
+        return it->second < 0 ? nullptr : &_entries[size_t(it->second)];
+    const CommandInfo *e = findType(type);
+    _cache.emplace(&type, e ? int(e - _entries.data()) : -1);
+    return e;
+}
+
 bool CommandRegistry::registerCommand(const CommandInfo &entry)
 {
+    {
+        std::lock_guard<std::mutex> lock(_cacheMutex);
+        _cache.clear();
+    }
     if (entry.isReserved()) {
         // A place without a class: only the built-in list makes those.
         for (const CommandInfo &e : _entries) {
@@ -148,14 +163,11 @@ bool CommandRegistry::registerCommand(const CommandInfo &entry)
 
 bool CommandRegistry::isTypeRegistered(std::type_index type) const { return findType(type) != nullptr; }
 
-bool CommandRegistry::isCommandRegistered(const Command &command) const
-{
-    return isTypeRegistered(typeid(command));
-}
+bool CommandRegistry::isCommandRegistered(const Command &command) const { return find(typeid(command)) != nullptr; }
 
 QByteArray CommandRegistry::commandXmlName(const Command &command) const
 {
-    if (const CommandInfo *e = findType(typeid(command)))
+    if (const CommandInfo *e = find(typeid(command)))
         return e->xmlName;
     return commandClassName(command);
 }

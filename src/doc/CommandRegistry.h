@@ -11,6 +11,8 @@
 #include <QByteArrayView>
 #include <typeindex>
 #include <typeinfo>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class Command;
@@ -58,10 +60,17 @@ public:
     int count() const { return int(_entries.size()); }
     const CommandInfo &at(int index) const { return _entries[size_t(index)]; }
 
+    // The entry of a class, or null.
+    const CommandInfo *find(const std::type_info &type) const;
+
 private:
     const CommandInfo *findType(std::type_index type) const;
 
     std::vector<CommandInfo> _entries;
+    // Type identities compare by name; every journalled command asks, so the answer for
+    // each type_info object is remembered (-1: not registered).
+    mutable std::mutex _cacheMutex;
+    mutable std::unordered_map<const std::type_info *, int> _cache;
 };
 
 // A new registry holding the built-in entries in their fixed order.
