@@ -44,13 +44,13 @@ ArrangerDoc::~ArrangerDoc()
 
 int ArrangerDoc::TrackCount() const
 {
-    std::lock_guard lock(_tracksMutex);
+    QMutexLocker lock(&_tracksMutex);
     return _tracks.count();
 }
 
 ref_ptr<TrackDoc> ArrangerDoc::Track(int i) const
 {
-    std::lock_guard lock(_tracksMutex);
+    QMutexLocker lock(&_tracksMutex);
     if (i < 0 || i >= _tracks.count())
         return nullptr;
     return _tracks.at(i);
@@ -58,7 +58,7 @@ ref_ptr<TrackDoc> ArrangerDoc::Track(int i) const
 
 int ArrangerDoc::indexOfTrack(const TrackDoc *track) const
 {
-    std::lock_guard lock(_tracksMutex);
+    QMutexLocker lock(&_tracksMutex);
     for (int i = 0; i < _tracks.count(); ++i)
         if (_tracks.at(i).get() == track)
             return i;
@@ -108,7 +108,7 @@ int ArrangerDoc::_addTrack(const ref_ptr<TrackDoc> &track, int index)
     if (!track)
         return -945;
     {
-        std::lock_guard lock(_tracksMutex);
+        QMutexLocker lock(&_tracksMutex);
         if (index < 0 || index > _tracks.count())
             return -971;
         _tracks.insert(index, track);
@@ -134,7 +134,7 @@ ref_ptr<TrackDoc> ArrangerDoc::_removeTrack(int index)
         return nullptr;
     ObservedSubject::notify(new RemoveTrackEvent(index, track));
     {
-        std::lock_guard lock(_tracksMutex);
+        QMutexLocker lock(&_tracksMutex);
         if (index >= _tracks.count() || _tracks.at(index) != track)
             return nullptr; // an observer changed the list under us
         _tracks.removeAt(index);

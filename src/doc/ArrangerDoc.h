@@ -13,7 +13,7 @@
 #include "doc/TextMarkerList.h"
 #include "doc/TrackDoc.h"
 
-#include <mutex>
+#include <QMutex>
 
 class ArrangerDoc;
 
@@ -102,7 +102,7 @@ public:
 private:
     void readTrack(XML::Element &element);
 
-    mutable std::mutex _tracksMutex;
+    mutable QMutex _tracksMutex;
     vnMemVector<ref_ptr<TrackDoc>> _tracks;
     ref_ptr<ArrangerTextMarkerList> _textMarkers;
     ref_ptr<ArrangerTextMarkerList> _cdMarkers;
