@@ -156,4 +156,36 @@ TEST_F(JournalProperty, ProcessKilledAtAnyMomentLeavesAJournalOfCompleteSteps)
     EXPECT_GT(killedInTheMiddle, 0) << "no kill landed inside a session";
 }
 
+TEST_F(JournalProperty, MangledJournalsNeverCrashTheReplay)
+{
+    const QString path = dir.file("mangled-source.xml.log");
+    runSession(5, path, false);
+    const QByteArray journal = rmtest::readAll(path);
+    const QString mangled = dir.file("mangled.xml.log");
+    std::mt19937 rng(5);
+    int replayed = 0;
+    for (int i = 0; i < 80; ++i) {
+        QByteArray data = journal;
+        for (int k = 0, n = 1 + int(rng() % 4); k < n; ++k) {
+            const qsizetype at = qsizetype(rng() % uint32_t(data.size()));
+            switch (rng() % 3) {
+            case 0: data[at] = char(rng() % 256); break;
+            case 1: data.remove(at, 1 + qsizetype(rng() % 40)); break;
+            default: data.insert(at, data.mid(qsizetype(rng() % uint32_t(data.size())), 30)); break;
+            }
+        }
+        ASSERT_TRUE(rmtest::writeAll(mangled, data));
+        CommandManager mgr;
+        int r = 1;
+        ref_ptr<DocumentObject> d = mgr.replayDocument(mangled, docKind(), &r);
+        // Either a document or a code from the table, never anything in between.
+        ASSERT_LE(r, 0) << i;
+        ASSERT_EQ(d.isNull(), r != 0) << i;
+        EXPECT_FALSE(mgr.hasUidMap());
+        replayed += r == 0;
+    }
+    // Most single-byte damage lands in values and still replays.
+    EXPECT_GT(replayed, 0);
+}
+
 } // namespace
