@@ -26,6 +26,8 @@ namespace XML {
 class Element;
 }
 
+class ArrangerDoc;
+class ClipBoardDoc;
 class Command;
 class CommandGroup;
 class CommandLogWriter;
@@ -48,6 +50,10 @@ struct ReplayContext {
     bool cutTail = false;
     qint64 completeSize = -1;
 };
+
+// The journals of the arrangement ("Arrangement") and of the clip pool ("Clipboard").
+JournalDocumentKind arrangementJournalKind();
+JournalDocumentKind clipboardJournalKind();
 
 class CommandManager : public UidRegistry {
 public:
@@ -123,6 +129,9 @@ public:
     // failure (result gets the code; the partial document stays in context).
     ref_ptr<DocumentObject> replayDocument(const QString &fileName, const JournalDocumentKind &kind,
                                            int *result = nullptr, ReplayContext *context = nullptr);
+    // The project's two journals; null on failure.
+    ref_ptr<ArrangerDoc> replayArrangement(const QString &fileName);
+    ref_ptr<ClipBoardDoc> replayClipboard(const QString &fileName);
     int _executeCommandList(CommandList &commands);
 
     // State, for the menus, the application and the tests.

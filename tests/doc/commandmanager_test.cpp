@@ -326,6 +326,22 @@ TEST_F(CommandManagerTest, AutoGroupStaysOpenUntilTheNextClosingCommand)
     EXPECT_EQ(mgr.undoCount(), 5);
 }
 
+TEST_F(CommandManagerTest, ClearedManagerLetsGoOfItsAutoGroup)
+{
+    auto *guard = new CommandGroup(mgr, "Aufnahme", true, true);
+    ASSERT_EQ(guard->execute(new SetValueCommand(a, 1)), 0);
+    mgr.clear();
+    // A group opened afterwards is not the guard's: neither its end nor its destruction
+    // may close or roll it back.
+    ASSERT_EQ(mgr.startGroup("Neu"), 0);
+    ASSERT_EQ(mgr.executeCommand(new SetValueCommand(b, 2)), 0);
+    EXPECT_EQ(guard->end(), rc::NO_GROUP);
+    delete guard;
+    EXPECT_EQ(mgr.depth(), 1);
+    EXPECT_EQ(b->value, 2);
+    EXPECT_EQ(mgr.endGroup(), 0);
+}
+
 TEST_F(CommandManagerTest, GuardRollsBackUnlessEnded)
 {
     {
