@@ -67,13 +67,18 @@ TEST_F(ClipThreads, EditsDuringReadsStayInBoundsAndFinite)
         c->_setFadeinLength(i % 2000);
         c->_setFadeoutPosition(i % 100);
         c->_setRegionLength(2, 4000 - i % 500);
+        // Regions come and go in front of the one being read: every position moves.
+        if (i % 4 == 1)
+            c->_insertRegion(0, p, 500, 300);
+        else if (i % 4 == 3 && c->RegionCount() > 3)
+            c->_removeRegion(0);
         std::this_thread::yield();
     }
     audio.join();
     EXPECT_GT(blocks.load(), 0);
     EXPECT_EQ(badFrames.load(), 0);
     EXPECT_EQ(shortReads.load(), 0);
-    EXPECT_LE(c->Length(), length);
+    EXPECT_LE(c->Length(), length + 300);
 }
 
 } // namespace

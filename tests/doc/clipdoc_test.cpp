@@ -221,6 +221,21 @@ TEST_F(Clip, FadesEnvelopesGainAndPanGiveTheirTableValues)
     EXPECT_NEAR(c->VolumeAt(850, 10), 0.25f, 1e-6) << "fade-out at the block's first frame";
 }
 
+TEST_F(Clip, DisplayColumnsFollowFadesAndGain)
+{
+    ref_ptr<ClipDoc> c = butted({{b, 0, 1000}});
+    ASSERT_EQ(c->_setFadeinLength(400), 0);
+    ASSERT_EQ(c->_setFadeoutLength(200), 0);
+    ASSERT_EQ(c->setGain(0.5f), 0);
+    // Ten columns of 100 frames each (two steps of 50), all values 1 before.
+    std::vector<float> column(10, 1.0f);
+    float *columns[] = {column.data()};
+    c->applyToDisplayData(1, 1, 0, 10, columns, 1, 0, 0, 50);
+    const float expect[10] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(column[size_t(i)], expect[i] * 0.5f, 1e-6) << "column " << i;
+}
+
 TEST_F(Clip, PanSpreadsAMonoClipToTwoChannels)
 {
     ref_ptr<ClipDoc> c = butted({{b, 0, 100}});
