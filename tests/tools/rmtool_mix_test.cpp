@@ -1,6 +1,7 @@
 // rmtool mix end to end: an arrangement file made here from sox ramps, one track rendered
 // through the track's block read, and every sample compared with a mix built from the
-// source files as sox decodes them, the clip gains and the overlap crossfades.
+// clips' own renders (rmtool render, decoded by sox), placed at their locators with the
+// overlap crossfades.
 
 #include "support/TestUtil.h"
 
@@ -76,6 +77,7 @@ TEST(RmtoolMix, OneTrackEqualsTheMixOfItsClipsWithTheirCrossfades)
             ref_ptr<ClipDoc> clip(new ClipDoc);
             ASSERT_EQ(clip->_insertRegion(0, p.file, 0, -1), 0);
             clip->setGain(p.gain);
+            ASSERT_EQ(clip->save(p.file + ".clip.xml"), 0);
             ASSERT_EQ(a->Track(1)->_addClip(clip, p.locator), 0);
         }
         ASSERT_EQ(a->save(arranger), 0);
@@ -92,10 +94,16 @@ TEST(RmtoolMix, OneTrackEqualsTheMixOfItsClipsWithTheirCrossfades)
     std::vector<double> expected(size_t(2 * length), 0.0);
     const int64_t overlapStart = 15000, overlapEnd = 21000;
     for (const Placed &p : placed) {
-        const std::vector<float> src = decode(p.file, p.channels);
+        const QString render = p.file + ".render.wav";
+        const auto rendered = run(rmtest::rmtool(), {"render", p.file + ".clip.xml", render, "--bits", "32"});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err.constData();
+        const std::vector<float> src = decode(render, p.channels);
+        ASSERT_EQ(int64_t(src.size()), int64_t(p.frames) * p.channels);
+        // The render holds the clip gain; a mono source stays a mono render.
+        EXPECT_NEAR(src[size_t(p.channels * 100)], p.gain * 100 / 32768.0, 1e-6);
         for (int64_t i = 0; i < p.frames; ++i) {
             const int64_t t = p.locator + i;
-            double g = p.gain;
+            double g = 1.0;
             if (t >= overlapStart && t < overlapEnd) {
                 const double x = double(t - overlapStart) / double(overlapEnd - overlapStart);
                 g *= p.locator < overlapStart ? 1.0 - x : x;
