@@ -164,10 +164,11 @@ bool TrackDoc::duckRegionOverlaps(int i, int32_t start, int32_t length) const
     return int64_t(start) + length > s && int64_t(start) < e;
 }
 
-int TrackDoc::insertIndex(int32_t locator) const
+int TrackDoc::insertIndex(int32_t locator, int sameLocatorRank) const
 {
     // The first placement at or after the locator: a new or moved placement lands before
-    // every placement that already has the same locator.
+    // every placement that already has the same locator, unless a rank asks for a later
+    // place inside that run.
     int lo = 0, hi = _clips.count();
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -176,7 +177,20 @@ int TrackDoc::insertIndex(int32_t locator) const
         else
             hi = mid;
     }
+    for (int k = 0; k < sameLocatorRank && lo < _clips.count() && _clips.at(lo)->Locator() == locator; ++k)
+        ++lo;
     return lo;
+}
+
+int TrackDoc::sameLocatorRank(int i) const
+{
+    const TrackClipData *p = _clips.at(i);
+    if (!p)
+        return -1;
+    int rank = 0;
+    for (int j = i - 1; j >= 0 && _clips.at(j)->Locator() == p->Locator(); --j)
+        ++rank;
+    return rank;
 }
 
 bool TrackDoc::updateLength()
@@ -218,10 +232,10 @@ void TrackDoc::forgetClip(ClipDoc *clip)
         clip->detach(this);
 }
 
-int TrackDoc::insertSorted(TrackClipData *placement)
+int TrackDoc::insertSorted(TrackClipData *placement, int sameLocatorRank)
 {
     QMutexLocker lock(&_mutex);
-    const int idx = insertIndex(placement->Locator());
+    const int idx = insertIndex(placement->Locator(), sameLocatorRank);
     _clips.insert(idx, placement);
     observeClip(placement->Clip().get());
     updateChannels();
@@ -230,13 +244,17 @@ int TrackDoc::insertSorted(TrackClipData *placement)
     return idx;
 }
 
-int TrackDoc::_addClip(const ref_ptr<ClipDoc> &clip, int32_t locator)
+int TrackDoc::_addClip(const ref_ptr<ClipDoc> &clip, int32_t locator, int sameLocatorRank,
+                       const TrackClipData *settings)
 {
     if (!clip)
         return -945;
     if (!locatorFits(locator, clip->Length()))
         return -988;
-    const int idx = insertSorted(new TrackClipData(clip, locator));
+    auto *placement = new TrackClipData(clip, locator);
+    if (settings)
+        settings->copyParams(*placement);
+    const int idx = insertSorted(placement, sameLocatorRank);
     ObservedSubject::notify(new AddedClipEvent(idx, clip));
     return 0;
 }
@@ -259,7 +277,7 @@ ref_ptr<ClipDoc> TrackDoc::_removeClip(int i)
     return clip;
 }
 
-int TrackDoc::moveClip(int i, int32_t locator)
+int TrackDoc::moveClip(int i, int32_t locator, int sameLocatorRank)
 {
     if (i < 0 || i >= ClipCount())
         return -971;
@@ -271,7 +289,7 @@ int TrackDoc::moveClip(int i, int32_t locator)
         QMutexLocker lock(&_mutex);
         TrackClipData *p = _clips.take(i);
         p->_setLocator(locator);
-        newIndex = insertIndex(locator);
+        newIndex = insertIndex(locator, sameLocatorRank);
         _clips.insert(newIndex, p);
         if (updateLength())
             ObservedSubject::notify(new TrackLengthChangedEvent);

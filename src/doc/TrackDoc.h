@@ -102,11 +102,19 @@ public:
     bool hasNestedClips() const;
     bool duckRegionOverlaps(int i, int32_t start, int32_t length) const;
 
-    // Placement mutators (commands only).
-    int _addClip(const ref_ptr<ClipDoc> &clip, int32_t locator);
+    // Placement mutators (commands only). A placement lands behind sameLocatorRank of the
+    // placements that share its locator (fewer when there are fewer); 0 puts it before all
+    // of them. Undo passes the rank the placement had, so the order of placements at one
+    // locator, and with it the file, comes back as it was. settings (all but clip and
+    // locator) are the new placement's from the start, so the engine never plays a
+    // restored or moved placement with default flags.
+    int _addClip(const ref_ptr<ClipDoc> &clip, int32_t locator, int sameLocatorRank = 0,
+                 const TrackClipData *settings = nullptr);
     ref_ptr<ClipDoc> _removeClip(int i);
-    int moveClip(int i, int32_t locator);
-    int insertSorted(TrackClipData *placement);
+    int moveClip(int i, int32_t locator, int sameLocatorRank = 0);
+    int insertSorted(TrackClipData *placement, int sameLocatorRank = 0);
+    // How many placements before placement i share its locator; -1 for a bad index.
+    int sameLocatorRank(int i) const;
 
     // Per-placement setters: -971 for a bad index; an unchanged value sends nothing.
     int setClipDuckMaster(int i, bool flag);
@@ -165,7 +173,7 @@ protected:
                                bool withVolume);
 
 private:
-    int insertIndex(int32_t locator) const;
+    int insertIndex(int32_t locator, int sameLocatorRank = 0) const;
     // Recomputes the length and channels; true for each that changed.
     bool updateLength();
     bool updateChannels();

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <climits>
 #include <memory>
 
 void TrackDoc::registerUids(UidRegistry *registry)
@@ -56,7 +57,8 @@ void TrackDoc::readClipData(XML::Element &element)
     // A placement without a clip, or one that would start or end outside the positions a
     // track can hold, would be dereferenced or overflow: it is dropped and reported.
     if (clip && locator >= 0 && locator <= limit && locator + clip->Length() <= limit) {
-        insertSorted(placement.release());
+        // Behind placements of the same locator: the file's order is the track's order.
+        insertSorted(placement.release(), INT_MAX);
         return;
     }
     const QString text = fillPlaceholders(
@@ -125,7 +127,7 @@ ref_ptr<TrackDoc> TrackDoc::clone(const ref_ptr<TrackDoc> &target) const
         if (!p->Clip())
             continue;
         const ref_ptr<ClipDoc> copy = p->Clip()->clone(nullptr, nullptr, false);
-        if (!copy || t->_addClip(copy, p->Locator()) != 0)
+        if (!copy || t->_addClip(copy, p->Locator(), INT_MAX) != 0)
             continue;
         const int idx = t->indexOfClip(copy.get());
         if (idx >= 0)
