@@ -100,12 +100,18 @@ TEST(CommandRegistry, SecondRegistrationIsRefused)
 
 TEST(CommandRegistry, ReservedPlaceIsFilledWhereItStands)
 {
-    std::unique_ptr<CommandRegistry> r(commandRegistry());
-    ASSERT_TRUE(r->at(4).isReserved());
-    ASSERT_TRUE(r->registerCommand(CommandInfo::of<OtherCommand>("MoveClip", "Move Clip")));
-    EXPECT_EQ(r->count(), 73);
-    EXPECT_EQ(r->at(4).type, std::type_index(typeid(OtherCommand)));
-    std::unique_ptr<Command> cmd(r->createCommandByXmlName("MoveClip"));
+    // A place kept between two linked kinds, as the built-in list keeps one for a class
+    // that is linked in later (the built-in places are all filled by now).
+    CommandRegistry r;
+    ASSERT_TRUE(r.registerCommand(CommandInfo::of<StartGroupCommand>("StartGroup", "Start Group")));
+    ASSERT_TRUE(r.registerCommand(CommandInfo{nullptr, "MoveClip", "Move Clip", typeid(void)}));
+    ASSERT_TRUE(r.registerCommand(CommandInfo::of<EndGroupCommand>("EndGroup", "End Group")));
+    ASSERT_TRUE(r.at(1).isReserved());
+    EXPECT_EQ(std::unique_ptr<Command>(r.createCommandByXmlName("MoveClip")), nullptr);
+    ASSERT_TRUE(r.registerCommand(CommandInfo::of<OtherCommand>("MoveClip", "Move Clip")));
+    EXPECT_EQ(r.count(), 3);
+    EXPECT_EQ(r.at(1).type, std::type_index(typeid(OtherCommand)));
+    std::unique_ptr<Command> cmd(r.createCommandByXmlName("MoveClip"));
     EXPECT_NE(dynamic_cast<OtherCommand *>(cmd.get()), nullptr);
 }
 

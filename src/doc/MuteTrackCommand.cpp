@@ -1,0 +1,5 @@
+#include "doc/MuteTrackCommand.h"
+
+bool MuteTrackCommand::get(const TrackDoc &track) { return track.Muted(); }
+
+int MuteTrackCommand::set(TrackDoc &track, bool value) { return track.setMute(value); }

@@ -1,0 +1,5 @@
+#include "doc/SetTrackGainCommand.h"
+
+float SetTrackGainCommand::get(const TrackDoc &track) { return track.Gain(); }
+
+int SetTrackGainCommand::set(TrackDoc &track, float value) { return track.setGain(value); }

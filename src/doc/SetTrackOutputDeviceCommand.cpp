@@ -1,0 +1,5 @@
+#include "doc/SetTrackOutputDeviceCommand.h"
+
+QString SetTrackOutputDeviceCommand::get(const TrackDoc &track) { return track.OutputDevice(); }
+
+int SetTrackOutputDeviceCommand::set(TrackDoc &track, const QString &value) { return track.setOutputDevice(value); }

@@ -1,0 +1,5 @@
+#include "doc/SetTrackRecordCommand.h"
+
+bool SetTrackRecordCommand::get(const TrackDoc &track) { return track.Record(); }
+
+int SetTrackRecordCommand::set(TrackDoc &track, bool value) { return track.setRecord(value); }

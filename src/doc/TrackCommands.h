@@ -1,0 +1,28 @@
+#pragma once
+// The track, arrangement and placement commands in one include, for the registry and for
+// the code that makes several of them.
+
+#include "doc/AddClipCommand.h"
+#include "doc/AddTrackCommand.h"
+#include "doc/DuckingCommand.h"
+#include "doc/MoveClipCommand.h"
+#include "doc/MuteTrackCommand.h"
+#include "doc/RemoveClipCommand.h"
+#include "doc/RemoveTrackCommand.h"
+#include "doc/SetDuckingTrackClipCommand.h"
+#include "doc/SetDuckingTrackCommand.h"
+#include "doc/SetTrackClipDuckDepthCommand.h"
+#include "doc/SetTrackClipDuckinCommand.h"
+#include "doc/SetTrackClipDuckoutCommand.h"
+#include "doc/SetTrackClipFadeinCommand.h"
+#include "doc/SetTrackClipFadeoutCommand.h"
+#include "doc/SetTrackFreezeClipCommand.h"
+#include "doc/SetTrackGainCommand.h"
+#include "doc/SetTrackInputDeviceCommand.h"
+#include "doc/SetTrackInputGainCommand.h"
+#include "doc/SetTrackMuteClipCommand.h"
+#include "doc/SetTrackNameCommand.h"
+#include "doc/SetTrackOutputDeviceCommand.h"
+#include "doc/SetTrackPanCommand.h"
+#include "doc/SetTrackRecordCommand.h"
+#include "doc/SetTrackSoloCommand.h"
