@@ -9,7 +9,7 @@ public:
     static constexpr const char *kValueChild = "mute";
 
     MuteTrackCommand() = default;
-    MuteTrackCommand(const ref_ptr<TrackDoc> &track, bool value) : TrackPropertyCommand(track, value) {}
+    MuteTrackCommand(const ref_ptr<TrackDoc> &track, bool value) : TrackPropertyCommand(track, value) { }
 
     static bool get(const TrackDoc &track);
     static int set(TrackDoc &track, bool value);

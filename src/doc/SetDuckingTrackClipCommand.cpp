@@ -6,4 +6,7 @@ SetDuckingTrackClipCommand::Values SetDuckingTrackClipCommand::current(const Tra
     return p ? Values{p->DuckMaster()} : Values{};
 }
 
-int SetDuckingTrackClipCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipDuckMaster(index, v.state); }
+int SetDuckingTrackClipCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipDuckMaster(index, v.state);
+}

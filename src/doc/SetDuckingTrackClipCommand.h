@@ -8,14 +8,12 @@ struct SetDuckingTrackClipValues {
     bool state = false;
 };
 
-class SetDuckingTrackClipCommand : public TrackClipPropertyCommand<SetDuckingTrackClipCommand, SetDuckingTrackClipValues> {
+class SetDuckingTrackClipCommand
+    : public TrackClipPropertyCommand<SetDuckingTrackClipCommand, SetDuckingTrackClipValues> {
 public:
     using Values = SetDuckingTrackClipValues;
     static constexpr const char *kTrackChild = "track";
-    static auto fields()
-    {
-        return std::make_tuple(trackcmd::field("state", &Values::state));
-    }
+    static auto fields() { return std::make_tuple(trackcmd::field("state", &Values::state)); }
     static Values current(const TrackDoc &track, int index);
     static int apply(TrackDoc &track, int index, const Values &v);
 

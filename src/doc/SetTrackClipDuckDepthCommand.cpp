@@ -6,4 +6,7 @@ SetTrackClipDuckDepthCommand::Values SetTrackClipDuckDepthCommand::current(const
     return p ? Values{p->duckDepth()} : Values{};
 }
 
-int SetTrackClipDuckDepthCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipDuckDepth(index, v.depth); }
+int SetTrackClipDuckDepthCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipDuckDepth(index, v.depth);
+}

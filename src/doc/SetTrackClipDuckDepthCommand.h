@@ -8,14 +8,12 @@ struct SetTrackClipDuckDepthValues {
     float depth = 0.5f;
 };
 
-class SetTrackClipDuckDepthCommand : public TrackClipPropertyCommand<SetTrackClipDuckDepthCommand, SetTrackClipDuckDepthValues> {
+class SetTrackClipDuckDepthCommand
+    : public TrackClipPropertyCommand<SetTrackClipDuckDepthCommand, SetTrackClipDuckDepthValues> {
 public:
     using Values = SetTrackClipDuckDepthValues;
     static constexpr const char *kTrackChild = "doc";
-    static auto fields()
-    {
-        return std::make_tuple(trackcmd::field("depth", &Values::depth));
-    }
+    static auto fields() { return std::make_tuple(trackcmd::field("depth", &Values::depth)); }
     static Values current(const TrackDoc &track, int index);
     static int apply(TrackDoc &track, int index, const Values &v);
 

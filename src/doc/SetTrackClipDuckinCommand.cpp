@@ -6,4 +6,7 @@ SetTrackClipDuckinCommand::Values SetTrackClipDuckinCommand::current(const Track
     return p ? Values{p->duckinStart(), p->duckinLength(), p->duckinStretchHor(), p->duckinStretchVer()} : Values{};
 }
 
-int SetTrackClipDuckinCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipDuckin(index, v.start, v.length, v.stretchHor, v.stretchVer); }
+int SetTrackClipDuckinCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipDuckin(index, v.start, v.length, v.stretchHor, v.stretchVer);
+}

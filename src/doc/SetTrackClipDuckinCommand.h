@@ -17,8 +17,7 @@ public:
     static constexpr const char *kTrackChild = "doc";
     static auto fields()
     {
-        return std::make_tuple(trackcmd::field("start", &Values::start),
-                               trackcmd::field("len", &Values::length),
+        return std::make_tuple(trackcmd::field("start", &Values::start), trackcmd::field("len", &Values::length),
                                trackcmd::field("stretchhor", &Values::stretchHor),
                                trackcmd::field("stretchver", &Values::stretchVer));
     }
@@ -26,7 +25,8 @@ public:
     static int apply(TrackDoc &track, int index, const Values &v);
 
     SetTrackClipDuckinCommand() = default;
-    SetTrackClipDuckinCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, int32_t start, int32_t length, float stretchHor, float stretchVer)
+    SetTrackClipDuckinCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, int32_t start,
+                              int32_t length, float stretchHor, float stretchVer)
         : TrackClipPropertyCommand(track, clip, Values{start, length, stretchHor, stretchVer})
     {
     }

@@ -6,4 +6,7 @@ SetTrackClipDuckoutCommand::Values SetTrackClipDuckoutCommand::current(const Tra
     return p ? Values{p->duckoutEnd(), p->duckoutLength(), p->duckoutStretchHor(), p->duckoutStretchVer()} : Values{};
 }
 
-int SetTrackClipDuckoutCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipDuckout(index, v.end, v.length, v.stretchHor, v.stretchVer); }
+int SetTrackClipDuckoutCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipDuckout(index, v.end, v.length, v.stretchHor, v.stretchVer);
+}

@@ -6,4 +6,7 @@ SetTrackClipFadeinCommand::Values SetTrackClipFadeinCommand::current(const Track
     return p ? Values{p->fadeinLen(), p->fadeinStretchHor(), p->fadeinStretchVer()} : Values{};
 }
 
-int SetTrackClipFadeinCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipFadein(index, v.length, v.stretchHor, v.stretchVer); }
+int SetTrackClipFadeinCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipFadein(index, v.length, v.stretchHor, v.stretchVer);
+}

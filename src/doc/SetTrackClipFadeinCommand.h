@@ -24,7 +24,8 @@ public:
     static int apply(TrackDoc &track, int index, const Values &v);
 
     SetTrackClipFadeinCommand() = default;
-    SetTrackClipFadeinCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, float length, float stretchHor, float stretchVer)
+    SetTrackClipFadeinCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, float length,
+                              float stretchHor, float stretchVer)
         : TrackClipPropertyCommand(track, clip, Values{length, stretchHor, stretchVer})
     {
     }

@@ -6,4 +6,7 @@ SetTrackClipFadeoutCommand::Values SetTrackClipFadeoutCommand::current(const Tra
     return p ? Values{p->fadeoutLen(), p->fadeoutStretchHor(), p->fadeoutStretchVer()} : Values{};
 }
 
-int SetTrackClipFadeoutCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipFadeout(index, v.length, v.stretchHor, v.stretchVer); }
+int SetTrackClipFadeoutCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipFadeout(index, v.length, v.stretchHor, v.stretchVer);
+}

@@ -10,7 +10,8 @@ struct SetTrackClipFadeoutValues {
     float stretchVer = 0.0f;
 };
 
-class SetTrackClipFadeoutCommand : public TrackClipPropertyCommand<SetTrackClipFadeoutCommand, SetTrackClipFadeoutValues> {
+class SetTrackClipFadeoutCommand
+    : public TrackClipPropertyCommand<SetTrackClipFadeoutCommand, SetTrackClipFadeoutValues> {
 public:
     using Values = SetTrackClipFadeoutValues;
     static constexpr const char *kTrackChild = "doc";
@@ -24,7 +25,8 @@ public:
     static int apply(TrackDoc &track, int index, const Values &v);
 
     SetTrackClipFadeoutCommand() = default;
-    SetTrackClipFadeoutCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, float length, float stretchHor, float stretchVer)
+    SetTrackClipFadeoutCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, float length,
+                               float stretchHor, float stretchVer)
         : TrackClipPropertyCommand(track, clip, Values{length, stretchHor, stretchVer})
     {
     }

@@ -6,4 +6,7 @@ SetTrackFreezeClipCommand::Values SetTrackFreezeClipCommand::current(const Track
     return p ? Values{p->Frozen()} : Values{};
 }
 
-int SetTrackFreezeClipCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipFrozen(index, v.freeze); }
+int SetTrackFreezeClipCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipFrozen(index, v.freeze);
+}

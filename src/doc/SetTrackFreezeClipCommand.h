@@ -12,10 +12,7 @@ class SetTrackFreezeClipCommand : public TrackClipPropertyCommand<SetTrackFreeze
 public:
     using Values = SetTrackFreezeClipValues;
     static constexpr const char *kTrackChild = "doc";
-    static auto fields()
-    {
-        return std::make_tuple(trackcmd::field("freeze", &Values::freeze));
-    }
+    static auto fields() { return std::make_tuple(trackcmd::field("freeze", &Values::freeze)); }
     static Values current(const TrackDoc &track, int index);
     static int apply(TrackDoc &track, int index, const Values &v);
 

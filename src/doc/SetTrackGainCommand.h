@@ -9,7 +9,7 @@ public:
     static constexpr const char *kValueChild = "gain";
 
     SetTrackGainCommand() = default;
-    SetTrackGainCommand(const ref_ptr<TrackDoc> &track, float value) : TrackPropertyCommand(track, value) {}
+    SetTrackGainCommand(const ref_ptr<TrackDoc> &track, float value) : TrackPropertyCommand(track, value) { }
 
     static float get(const TrackDoc &track);
     static int set(TrackDoc &track, float value);

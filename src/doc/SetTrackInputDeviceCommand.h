@@ -1,5 +1,6 @@
 #pragma once
-// Chooses the input device a track records from. Undoable, journalled as "SetTrackInputDevice"; repeated changes of one track merge.
+// Chooses the input device a track records from. Undoable, journalled as "SetTrackInputDevice"; repeated changes of one
+// track merge.
 
 #include "doc/TrackPropertyCommand.h"
 
@@ -9,7 +10,10 @@ public:
     static constexpr const char *kValueChild = "devicename";
 
     SetTrackInputDeviceCommand() = default;
-    SetTrackInputDeviceCommand(const ref_ptr<TrackDoc> &track, const QString &value) : TrackPropertyCommand(track, value) {}
+    SetTrackInputDeviceCommand(const ref_ptr<TrackDoc> &track, const QString &value)
+        : TrackPropertyCommand(track, value)
+    {
+    }
 
     static QString get(const TrackDoc &track);
     static int set(TrackDoc &track, const QString &value);

@@ -1,5 +1,6 @@
 #pragma once
-// Sets the gain of a track's recording input (linear). Undoable, journalled as "SetTrackInputGain"; repeated changes of one track merge.
+// Sets the gain of a track's recording input (linear). Undoable, journalled as "SetTrackInputGain"; repeated changes of
+// one track merge.
 
 #include "doc/TrackPropertyCommand.h"
 
@@ -9,7 +10,7 @@ public:
     static constexpr const char *kValueChild = "gain";
 
     SetTrackInputGainCommand() = default;
-    SetTrackInputGainCommand(const ref_ptr<TrackDoc> &track, float value) : TrackPropertyCommand(track, value) {}
+    SetTrackInputGainCommand(const ref_ptr<TrackDoc> &track, float value) : TrackPropertyCommand(track, value) { }
 
     static float get(const TrackDoc &track);
     static int set(TrackDoc &track, float value);

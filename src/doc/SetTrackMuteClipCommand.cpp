@@ -6,4 +6,7 @@ SetTrackMuteClipCommand::Values SetTrackMuteClipCommand::current(const TrackDoc 
     return p ? Values{p->Muted()} : Values{};
 }
 
-int SetTrackMuteClipCommand::apply(TrackDoc &track, int index, const Values &v) { return track.setClipMuted(index, v.mute); }
+int SetTrackMuteClipCommand::apply(TrackDoc &track, int index, const Values &v)
+{
+    return track.setClipMuted(index, v.mute);
+}

@@ -12,10 +12,7 @@ class SetTrackMuteClipCommand : public TrackClipPropertyCommand<SetTrackMuteClip
 public:
     using Values = SetTrackMuteClipValues;
     static constexpr const char *kTrackChild = "doc";
-    static auto fields()
-    {
-        return std::make_tuple(trackcmd::field("mute", &Values::mute));
-    }
+    static auto fields() { return std::make_tuple(trackcmd::field("mute", &Values::mute)); }
     static Values current(const TrackDoc &track, int index);
     static int apply(TrackDoc &track, int index, const Values &v);
 

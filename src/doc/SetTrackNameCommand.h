@@ -9,7 +9,7 @@ public:
     static constexpr const char *kValueChild = "name";
 
     SetTrackNameCommand() = default;
-    SetTrackNameCommand(const ref_ptr<TrackDoc> &track, const QString &value) : TrackPropertyCommand(track, value) {}
+    SetTrackNameCommand(const ref_ptr<TrackDoc> &track, const QString &value) : TrackPropertyCommand(track, value) { }
 
     static QString get(const TrackDoc &track);
     static int set(TrackDoc &track, const QString &value);

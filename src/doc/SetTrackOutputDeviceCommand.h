@@ -1,5 +1,6 @@
 #pragma once
-// Chooses the output device a track plays to. Undoable, journalled as "SetTrackOutputDevice"; repeated changes of one track merge.
+// Chooses the output device a track plays to. Undoable, journalled as "SetTrackOutputDevice"; repeated changes of one
+// track merge.
 
 #include "doc/TrackPropertyCommand.h"
 
@@ -9,7 +10,10 @@ public:
     static constexpr const char *kValueChild = "devicename";
 
     SetTrackOutputDeviceCommand() = default;
-    SetTrackOutputDeviceCommand(const ref_ptr<TrackDoc> &track, const QString &value) : TrackPropertyCommand(track, value) {}
+    SetTrackOutputDeviceCommand(const ref_ptr<TrackDoc> &track, const QString &value)
+        : TrackPropertyCommand(track, value)
+    {
+    }
 
     static QString get(const TrackDoc &track);
     static int set(TrackDoc &track, const QString &value);

@@ -9,7 +9,7 @@ public:
     static constexpr const char *kValueChild = "pan";
 
     SetTrackPanCommand() = default;
-    SetTrackPanCommand(const ref_ptr<TrackDoc> &track, float value) : TrackPropertyCommand(track, value) {}
+    SetTrackPanCommand(const ref_ptr<TrackDoc> &track, float value) : TrackPropertyCommand(track, value) { }
 
     static float get(const TrackDoc &track);
     static int set(TrackDoc &track, float value);

@@ -9,7 +9,7 @@ public:
     static constexpr const char *kValueChild = "solo";
 
     SetTrackSoloCommand() = default;
-    SetTrackSoloCommand(const ref_ptr<TrackDoc> &track, bool value) : TrackPropertyCommand(track, value) {}
+    SetTrackSoloCommand(const ref_ptr<TrackDoc> &track, bool value) : TrackPropertyCommand(track, value) { }
 
     static bool get(const TrackDoc &track);
     static int set(TrackDoc &track, bool value);
