@@ -176,8 +176,9 @@ TEST_F(JournalTest, ReplayOfHandWrittenJournals)
         {"redo first", "<redo/>", rc::JOURNAL_SEQUENCE, {0, 0}},
         {"unregistered element", setValue("1:1:0:0", 5) + "<Bogus><x>1</x></Bogus>" + setValue("1:1:0:1", 6),
          rc::JOURNAL_UNKNOWN_COMMAND, {5, 0}},
-        {"element of a reserved kind without its class", "<MoveClip><pos>1</pos></MoveClip>",
-         rc::JOURNAL_UNKNOWN_COMMAND, {0, 0}},
+        // Every built-in kind has its class by now: a move naming no clip and no track.
+        {"element of a built-in kind whose targets are not named", "<MoveClip><pos>1</pos></MoveClip>",
+         rc::UID_UNRESOLVED, {0, 0}},
         {"second document element", setValue("1:1:0:0", 5) + makeDoc(2)->xml(), rc::LOAD_ABORTED, {5, 0}},
         {"uid that does not resolve", setValue("1:1:0:0", 5) + setValue("9:9:9:9", 6), rc::UID_UNRESOLVED, {5, 0}},
         {"execute fails inside a group", setValue("1:1:0:0", 5) + "<StartGroup><name>g</name></StartGroup>" +
