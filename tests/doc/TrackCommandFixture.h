@@ -15,7 +15,6 @@
 #include "doc/ClipReaders.h"
 #include "doc/CommandManager.h"
 #include "doc/CommandRegistry.h"
-#include "doc/DocumentJournals.h"
 #include "doc/LoadErrors.h"
 #include "doc/TrackDoc.h"
 #include "doc/VolumeMarkerList.h"

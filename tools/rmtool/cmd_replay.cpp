@@ -13,7 +13,6 @@
 #include "doc/ClipReaders.h"
 #include "doc/CommandManager.h"
 #include "doc/CommandRegistry.h"
-#include "doc/DocumentJournals.h"
 #include "doc/GroupCommands.h"
 #include "doc/JournalRecovery.h"
 #include "doc/LoadErrors.h"
