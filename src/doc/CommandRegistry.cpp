@@ -4,6 +4,52 @@
 #include "doc/Command.h"
 #include "doc/CommandManager.h"
 #include "doc/GroupCommands.h"
+#include "doc/AddClipboardClipCommand.h"
+#include "doc/AddMarkerCommand.h"
+#include "doc/AddRegionCommand.h"
+#include "doc/AddVolumeMarkerCommand.h"
+#include "doc/MoveClipboardClipCommand.h"
+#include "doc/MoveMarkersCommand.h"
+#include "doc/MoveVolumeMarkersCommand.h"
+#include "doc/RemoveClipboardClipCommand.h"
+#include "doc/RemoveMarkerCommand.h"
+#include "doc/RemoveRegionCommand.h"
+#include "doc/RemoveVolumeMarkerCommand.h"
+#include "doc/SetClipColorCommand.h"
+#include "doc/SetClipCreationTimeCommand.h"
+#include "doc/SetClipGainCommand.h"
+#include "doc/SetClipIsTakeCommand.h"
+#include "doc/SetClipPanCommand.h"
+#include "doc/SetClipTextCommand.h"
+#include "doc/SetClipTextBeforeAudioCommand.h"
+#include "doc/SetClipTitleCommand.h"
+#include "doc/SetFadeinLengthCommand.h"
+#include "doc/SetFadeinPositionCommand.h"
+#include "doc/SetFadeinStretchHorCommand.h"
+#include "doc/SetFadeinStretchVerCommand.h"
+#include "doc/SetFadeinTypeCommand.h"
+#include "doc/SetFadeoutLengthCommand.h"
+#include "doc/SetFadeoutPositionCommand.h"
+#include "doc/SetFadeoutStretchHorCommand.h"
+#include "doc/SetFadeoutStretchVerCommand.h"
+#include "doc/SetFadeoutTypeCommand.h"
+#include "doc/SetMarkerCommandCommand.h"
+#include "doc/SetMarkerLocatorCommand.h"
+#include "doc/SetMarkerTextCommand.h"
+#include "doc/SetRegionFilenameCommand.h"
+#include "doc/SetRegionGainCommand.h"
+#include "doc/SetRegionLengthCommand.h"
+#include "doc/SetRegionPitchCommand.h"
+#include "doc/SetRegionReverseCommand.h"
+#include "doc/SetRegionStartCommand.h"
+#include "doc/SetRegionXFadeCommand.h"
+#include "doc/SetSequenceClipMicOnCommand.h"
+#include "doc/SetSequenceFirstTextCommand.h"
+#include "doc/SetVolumeMarkerGainCommand.h"
+#include "doc/SetVolumeMarkerLocatorCommand.h"
+#include "doc/SetVolumeMarkerStretchHorCommand.h"
+#include "doc/SetVolumeMarkerStretchVerCommand.h"
+#include "doc/SetVolumeMarkerTypeCommand.h"
 #include "doc/TrackCommands.h"
 #include "doc/setDeviceStreamConfigCommand.h"
 
@@ -39,52 +85,52 @@ const BuiltIn kBuiltIns[] = {
     {"SetTrackGain", "Set Track Gain", &entryOf<SetTrackGainCommand>},
     {"SetTrackPan", "Set Track Pan", &entryOf<SetTrackPanCommand>},
     {"SetTrackName", "Set Track Name", &entryOf<SetTrackNameCommand>},
-    {"AddClipboardClip", "Add Clipboard Clip", nullptr},
-    {"RemoveClipboardClip", "Remove Clipboard Clip", nullptr},
-    {"MoveClipboardClip", "Move Clipboard Clip", nullptr},
-    {"SetClipGain", "Set Clip Gain", nullptr},
-    {"SetClipPan", "Set Clip Pan", nullptr},
-    {"SetClipTitle", "Set Clip Title", nullptr},
-    {"SetClipColor", "Set Clip Color", nullptr},
-    {"SetClipText", "Set Clip Text", nullptr},
-    {"SetClipTextBeforeAudio", "Set Clip Text before Audio", nullptr},
-    {"SetClipIsTake", "Mark Clip as Take", nullptr},
-    {"SetClipCreationTime", "Set Clip Creation Time", nullptr},
-    {"SetSequenceFirstText", "Set Sequence First Text", nullptr},
-    {"SetSequenceClipMicOn", "Set Sequence Clip Micro", nullptr},
-    {"AddRegion", "Add Region", nullptr},
-    {"RemoveRegion", "Remove Region", nullptr},
-    {"AddMarker", "Add Marker", nullptr},
-    {"RemoveMarker", "Remove Marker", nullptr},
-    {"AddVolumeMarker", "Add VolumeMarker", nullptr},
-    {"RemoveVolumeMarker", "Remove VolumeMarker", nullptr},
-    {"SetFadeinPosition", "Set Fadein Position", nullptr},
-    {"SetFadeinLength", "Set Fadein Length", nullptr},
-    {"SetFadeinType", "Set Fadein Type", nullptr},
-    {"SetFadeinStretchHor", "Set Fadein stretch horizontal", nullptr},
-    {"SetFadeinStretchVer", "Set Fadein stretch vertical", nullptr},
-    {"SetFadeoutPosition", "Set Fadeout Position", nullptr},
-    {"SetFadeoutType", "Set Fadeout Type", nullptr},
-    {"SetFadeoutLength", "Set Fadeout Length", nullptr},
-    {"SetFadeoutStretchHor", "Set Fadeout stretch horizontal", nullptr},
-    {"SetFadeoutStretchVer", "Set Fadeout stretch vertical", nullptr},
-    {"SetVolumeMarkerType", "Set VolumeMarker Type", nullptr},
-    {"SetVolumeMarkerGain", "Set VolumeMarker Gain", nullptr},
-    {"SetVolumeMarkerLocator", "Set VolumeMarker Locator", nullptr},
-    {"SetVolumeMarkerStretchHor", "Set VolumeMarker stretch horizontal", nullptr},
-    {"SetVolumeMarkerStretchVer", "Set VolumeMarker stretch vertical", nullptr},
-    {"SetMarkerLocator", "Set Marker Locator", nullptr},
-    {"SetMarkerText", "Set Marker Text", nullptr},
-    {"SetMarkerCommand", "Set Marker Command", nullptr},
-    {"SetRegionLength", "Set Region Length", nullptr},
-    {"SetRegionStart", "Set Region Start", nullptr},
-    {"SetRegionFilename", "Set Region Filename", nullptr},
-    {"SetRegionXFade", "Set Region XFade", nullptr},
-    {"SetRegionGain", "Set Region Gain", nullptr},
-    {"SetRegionPitch", "Set Region Pitch", nullptr},
-    {"SetRegionReverse", "Set Region Reverse", nullptr},
-    {"MoveMarkers", "Move Markers", nullptr},
-    {"MoveVolumeMarkers", "Move VolumeMarkers", nullptr},
+    {"AddClipboardClip", "Add Clipboard Clip", &entryOf<AddClipboardClipCommand>},
+    {"RemoveClipboardClip", "Remove Clipboard Clip", &entryOf<RemoveClipboardClipCommand>},
+    {"MoveClipboardClip", "Move Clipboard Clip", &entryOf<MoveClipboardClipCommand>},
+    {"SetClipGain", "Set Clip Gain", &entryOf<SetClipGainCommand>},
+    {"SetClipPan", "Set Clip Pan", &entryOf<SetClipPanCommand>},
+    {"SetClipTitle", "Set Clip Title", &entryOf<SetClipTitleCommand>},
+    {"SetClipColor", "Set Clip Color", &entryOf<SetClipColorCommand>},
+    {"SetClipText", "Set Clip Text", &entryOf<SetClipTextCommand>},
+    {"SetClipTextBeforeAudio", "Set Clip Text before Audio", &entryOf<SetClipTextBeforeAudioCommand>},
+    {"SetClipIsTake", "Mark Clip as Take", &entryOf<SetClipIsTakeCommand>},
+    {"SetClipCreationTime", "Set Clip Creation Time", &entryOf<SetClipCreationTimeCommand>},
+    {"SetSequenceFirstText", "Set Sequence First Text", &entryOf<SetSequenceFirstTextCommand>},
+    {"SetSequenceClipMicOn", "Set Sequence Clip Micro", &entryOf<SetSequenceClipMicOnCommand>},
+    {"AddRegion", "Add Region", &entryOf<AddRegionCommand>},
+    {"RemoveRegion", "Remove Region", &entryOf<RemoveRegionCommand>},
+    {"AddMarker", "Add Marker", &entryOf<AddMarkerCommand>},
+    {"RemoveMarker", "Remove Marker", &entryOf<RemoveMarkerCommand>},
+    {"AddVolumeMarker", "Add VolumeMarker", &entryOf<AddVolumeMarkerCommand>},
+    {"RemoveVolumeMarker", "Remove VolumeMarker", &entryOf<RemoveVolumeMarkerCommand>},
+    {"SetFadeinPosition", "Set Fadein Position", &entryOf<SetFadeinPositionCommand>},
+    {"SetFadeinLength", "Set Fadein Length", &entryOf<SetFadeinLengthCommand>},
+    {"SetFadeinType", "Set Fadein Type", &entryOf<SetFadeinTypeCommand>},
+    {"SetFadeinStretchHor", "Set Fadein stretch horizontal", &entryOf<SetFadeinStretchHorCommand>},
+    {"SetFadeinStretchVer", "Set Fadein stretch vertical", &entryOf<SetFadeinStretchVerCommand>},
+    {"SetFadeoutPosition", "Set Fadeout Position", &entryOf<SetFadeoutPositionCommand>},
+    {"SetFadeoutType", "Set Fadeout Type", &entryOf<SetFadeoutTypeCommand>},
+    {"SetFadeoutLength", "Set Fadeout Length", &entryOf<SetFadeoutLengthCommand>},
+    {"SetFadeoutStretchHor", "Set Fadeout stretch horizontal", &entryOf<SetFadeoutStretchHorCommand>},
+    {"SetFadeoutStretchVer", "Set Fadeout stretch vertical", &entryOf<SetFadeoutStretchVerCommand>},
+    {"SetVolumeMarkerType", "Set VolumeMarker Type", &entryOf<SetVolumeMarkerTypeCommand>},
+    {"SetVolumeMarkerGain", "Set VolumeMarker Gain", &entryOf<SetVolumeMarkerGainCommand>},
+    {"SetVolumeMarkerLocator", "Set VolumeMarker Locator", &entryOf<SetVolumeMarkerLocatorCommand>},
+    {"SetVolumeMarkerStretchHor", "Set VolumeMarker stretch horizontal", &entryOf<SetVolumeMarkerStretchHorCommand>},
+    {"SetVolumeMarkerStretchVer", "Set VolumeMarker stretch vertical", &entryOf<SetVolumeMarkerStretchVerCommand>},
+    {"SetMarkerLocator", "Set Marker Locator", &entryOf<SetMarkerLocatorCommand>},
+    {"SetMarkerText", "Set Marker Text", &entryOf<SetMarkerTextCommand>},
+    {"SetMarkerCommand", "Set Marker Command", &entryOf<SetMarkerCommandCommand>},
+    {"SetRegionLength", "Set Region Length", &entryOf<SetRegionLengthCommand>},
+    {"SetRegionStart", "Set Region Start", &entryOf<SetRegionStartCommand>},
+    {"SetRegionFilename", "Set Region Filename", &entryOf<SetRegionFilenameCommand>},
+    {"SetRegionXFade", "Set Region XFade", &entryOf<SetRegionXFadeCommand>},
+    {"SetRegionGain", "Set Region Gain", &entryOf<SetRegionGainCommand>},
+    {"SetRegionPitch", "Set Region Pitch", &entryOf<SetRegionPitchCommand>},
+    {"SetRegionReverse", "Set Region Reverse", &entryOf<SetRegionReverseCommand>},
+    {"MoveMarkers", "Move Markers", &entryOf<MoveMarkersCommand>},
+    {"MoveVolumeMarkers", "Move VolumeMarkers", &entryOf<MoveVolumeMarkersCommand>},
     {"SetTrackClipFadein", "Set Clip Crossfade fadein", &entryOf<SetTrackClipFadeinCommand>},
     {"SetTrackClipFadeout", "Set Clip Crossfade fadeout", &entryOf<SetTrackClipFadeoutCommand>},
     {"SetTrackFreezeClip", "Freeze/Unfreeze Clip position", &entryOf<SetTrackFreezeClipCommand>},

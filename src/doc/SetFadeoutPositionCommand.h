@@ -1,0 +1,32 @@
+#pragma once
+// Sets the position of a clip's fade-out. Mergeable per clip: the steps of a handle drag
+// become one command whose undo restores the value from before the drag.
+
+#include "basic/Uid.h"
+#include "basic/ref_ptr.h"
+#include "doc/ClipDoc.h"
+#include "doc/Command.h"
+
+class SetFadeoutPositionCommand final : public Command {
+public:
+    SetFadeoutPositionCommand();
+    SetFadeoutPositionCommand(const ref_ptr<ClipDoc> &clip, int32_t position);
+    ~SetFadeoutPositionCommand() override;
+
+    int execute() override;
+    int undo() override;
+    int read(XML::Element &element) override;
+    int write(CommandLogWriter &writer) const override;
+    int resolveUids() override;
+    bool absorb(Command *previous) override;
+
+    const ref_ptr<ClipDoc> &clip() const { return _clip; }
+    int32_t value() const { return _value; }
+    int32_t oldValue() const { return _old; }
+
+private:
+    ref_ptr<ClipDoc> _clip;
+    Uid _clipUid;
+    int32_t _value = 0;
+    int32_t _old = 0;
+};

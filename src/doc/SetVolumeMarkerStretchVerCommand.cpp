@@ -1,0 +1,56 @@
+#include "doc/SetVolumeMarkerStretchVerCommand.h"
+
+#include "basic/resultcodes.h"
+#include "basic/xml/XML.h"
+#include "doc/CommandLogWriter.h"
+#include "doc/CommandTarget.h"
+
+SetVolumeMarkerStretchVerCommand::SetVolumeMarkerStretchVerCommand() = default;
+
+SetVolumeMarkerStretchVerCommand::~SetVolumeMarkerStretchVerCommand() = default;
+
+int SetVolumeMarkerStretchVerCommand::execute()
+{
+    // Marker() answers null for any index outside the list, negative ones included.
+    if (!_list || !_list->Marker(_idx))
+        return rc::INVALID_ARGUMENT;
+    _old = _list->Marker(_idx)->StretchVer();
+    return _list->_setVolumeMarkerStretchVer(_idx, _value);
+}
+
+int SetVolumeMarkerStretchVerCommand::undo()
+{
+    if (!_list)
+        return rc::INVALID_ARGUMENT;
+    return _list->_setVolumeMarkerStretchVer(_idx, _old);
+}
+
+int SetVolumeMarkerStretchVerCommand::read(XML::Element &element)
+{
+    element.Process({XML::Handler("doc", readXmlUid, &_listUid), XML::Handler("idx", &_idx, 0, 0),
+                     XML::Handler("stretchVer", &_value, 0.0f, 0.0f)});
+    return rc::OK;
+}
+
+int SetVolumeMarkerStretchVerCommand::write(CommandLogWriter &writer) const
+{
+    writer.writeObjectRef("doc", _list.get());
+    writer.writeInt("idx", _idx);
+    writer.writeDouble("stretchVer", double(_value));
+    return rc::OK;
+}
+
+int SetVolumeMarkerStretchVerCommand::resolveUids()
+{
+    _list = resolveCommandTarget<VolumeMarkerList>(*this, _listUid);
+    return _list ? rc::OK : rc::UID_UNRESOLVED;
+}
+
+bool SetVolumeMarkerStretchVerCommand::absorb(Command *previous)
+{
+    auto *p = dynamic_cast<SetVolumeMarkerStretchVerCommand *>(previous);
+    if (!p || p->_list != _list || p->_idx != _idx)
+        return false;
+    _old = p->_old;
+    return true;
+}
