@@ -20,7 +20,7 @@ int AddRegionCommand::execute()
 {
     if (!_clip)
         return rc::INVALID_ARGUMENT;
-    RM_CHECK(_clip->_insertRegion(_idx, _execInfo.filename, _execInfo.firstsample, _execInfo.length));
+    RM_CHECK(_clip->_insertRegion( _idx, _execInfo.filename, _execInfo.firstsample, _execInfo.length ));
     if (_execInfo.length == -1)
         _execInfo.length = _clip->Region(_idx)->Length();
     return rc::OK;

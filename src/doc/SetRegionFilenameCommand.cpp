@@ -23,7 +23,7 @@ int SetRegionFilenameCommand::execute()
         return rc::INVALID_ARGUMENT;
     const ClipRegion *region = _clip->Region(_idx);
     _undoInfo = RegionExecInfo{region->Filename(), region->FirstSample(), region->Length()};
-    RM_CHECK(_clip->_setRegionFilename(_idx, _execInfo.filename, _execInfo.firstsample, _execInfo.length));
+    RM_CHECK(_clip->_setRegionFilename( _idx, _execInfo.filename, _execInfo.firstsample, _execInfo.length ));
     if (_execInfo.length == -1)
         _execInfo.length = _clip->Region(_idx)->Length();
     return rc::OK;

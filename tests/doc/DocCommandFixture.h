@@ -16,6 +16,7 @@
 #include "doc/Command.h"
 #include "doc/CommandManager.h"
 #include "doc/CommandRegistry.h"
+#include "doc/GroupCommands.h"
 #include "doc/PanMarkerList.h"
 #include "doc/TextMarkerList.h"
 #include "doc/VolumeMarkerList.h"
@@ -27,6 +28,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace doccmdtest {
 
@@ -72,6 +74,18 @@ inline std::unique_ptr<Command> fromJournal(const QString &element,
     EXPECT_EQ(cmd->resolveUids(), 0) << element.toStdString();
     cmd->setManager(nullptr);
     return cmd;
+}
+
+// The edits in a manager's undo list, group markers left out.
+inline std::vector<Command *> editsOf(const CommandManager &mgr)
+{
+    std::vector<Command *> edits;
+    for (int i = 0; i < mgr.undoCount(); ++i) {
+        Command *c = mgr.undoCommand(i);
+        if (!dynamic_cast<StartGroupCommand *>(c) && !dynamic_cast<EndGroupCommand *>(c))
+            edits.push_back(c);
+    }
+    return edits;
 }
 
 inline JournalDocumentKind clipKind()
