@@ -459,18 +459,27 @@ int ClipDoc::_removeRegion(int idx)
     return 0;
 }
 
-int ClipDoc::_setRegionStart(int idx, int32_t firstsample)
+// A region edit is tried on a copy first, so a refused edit leaves the region as it was.
+int ClipDoc::_trialRegionCopy(int idx, std::unique_ptr<ClipRegion> &copy) const
 {
     if (!validIndex(idx, RegionCount())) {
         RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
         return rc::INVALID_ARGUMENT;
     }
-    ClipRegion *r = _regions.at(idx);
-    std::unique_ptr<ClipRegion> copy = r->copy();
+    copy = _regions.at(idx)->copy();
     if (!copy) {
         RM_LOG_FAILURE("rg->copy()", rc::FILE_OPEN);
         return rc::FILE_OPEN;
     }
+    return 0;
+}
+
+int ClipDoc::_setRegionStart(int idx, int32_t firstsample)
+{
+    std::unique_ptr<ClipRegion> copy;
+    if (const int r = _trialRegionCopy(idx, copy))
+        return r;
+    ClipRegion *r = _regions.at(idx);
     RM_CHECK(copy->_setFirstSample(firstsample));
     RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), copy.get(), _regions.at(idx + 1)));
     QMutexLocker lock(&_mutex);
@@ -481,16 +490,10 @@ int ClipDoc::_setRegionStart(int idx, int32_t firstsample)
 
 int ClipDoc::_setRegionLength(int idx, int32_t length)
 {
-    if (!validIndex(idx, RegionCount())) {
-        RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
-        return rc::INVALID_ARGUMENT;
-    }
+    std::unique_ptr<ClipRegion> copy;
+    if (const int r = _trialRegionCopy(idx, copy))
+        return r;
     ClipRegion *r = _regions.at(idx);
-    std::unique_ptr<ClipRegion> copy = r->copy();
-    if (!copy) {
-        RM_LOG_FAILURE("rg->copy()", rc::FILE_OPEN);
-        return rc::FILE_OPEN;
-    }
     RM_CHECK(copy->_setLength(length));
     RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), copy.get(), _regions.at(idx + 1)));
     if (length < r->Length())

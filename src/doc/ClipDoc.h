@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace XML {
@@ -199,6 +200,7 @@ protected:
     // Stores a region list change's positions; callers hold the mutex.
     void updateLocators();
     void writeClipContent(XML::Output &out) const;
+    int _trialRegionCopy(int idx, std::unique_ptr<ClipRegion> &copy) const;
 
     int _applyFadeIn(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const;
     int _applyFadeOut(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const;

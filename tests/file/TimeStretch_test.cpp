@@ -5,7 +5,7 @@
 #include "file/SampleBuffer.h"
 #include "file/SoundTouchTimeStretch.h"
 
-#include "Spectrum.h"
+#include "FftPeak.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "support/TestUtil.h"
 
-#include "Spectrum.h"
+#include "FftPeak.h"
 
 #include <gtest/gtest.h>
 

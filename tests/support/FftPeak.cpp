@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "FftPeak.h"
 
 #include <cmath>
 #include <complex>
