@@ -5,6 +5,8 @@
 #include "basic/fileutil.h"
 #include "basic/xml/XML.h"
 #include "doc/CommandLogWriter.h"
+#include "file/AlgFile.h"
+#include "file/AudioFactory.h"
 
 #include <QFileInfo>
 
@@ -56,4 +58,18 @@ QString resolveJournalFileName(const QString &name)
         return name;
     const QFileInfo inDir(base + info.fileName());
     return inDir.exists() ? inDir.absoluteFilePath() : name;
+}
+
+void holdPlaceholder(AudioFileHandle &hold, const QString &filename, int32_t firstsample, int32_t length)
+{
+    AudioFactory *fab = Globals::AudioFab();
+    // Opening every file an undo names would cost a file handle each; placeholders are
+    // known by their suffix.
+    if (!fab || firstsample < 0 || length < 0 || !filename.endsWith(QLatin1String(".alg"), Qt::CaseInsensitive))
+        return;
+    hold.reset(fab->openEx(filename, true, true));
+    auto *alg = dynamic_cast<AlgFile *>(hold.get());
+    const int64_t end = int64_t(firstsample) + length;
+    if (alg && end <= INT32_MAX)
+        alg->growLength(LocatorDiff(end));
 }

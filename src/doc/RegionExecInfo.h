@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class AudioFileHandle;
 class CommandLogWriter;
 
 namespace XML {
@@ -34,3 +35,10 @@ QString journalFileName(const QString &path);
 // an absolute name of a file that is gone is looked for there under its last component (a
 // project copied with its journal); anything else is used as written.
 QString resolveJournalFileName(const QString &name);
+
+// Undo puts a region back on a file it may have let go of meanwhile. A silent placeholder
+// forgets the length it had grown to once its last use is given back, and would then refuse
+// the very stretch it stood in for; so a placeholder named by filename is held open in hold
+// and grown to firstsample + length, until the region has taken its own use. Any other
+// file is left alone: it keeps its length on disk.
+void holdPlaceholder(AudioFileHandle &hold, const QString &filename, int32_t firstsample, int32_t length);

@@ -5,6 +5,8 @@
 #include "basic/xml/XML.h"
 #include "doc/CommandLogWriter.h"
 #include "doc/CommandTarget.h"
+#include "doc/RegionExecInfo.h"
+#include "file/AudioFactory.h"
 
 RemoveRegionCommand::RemoveRegionCommand() = default;
 
@@ -32,6 +34,8 @@ int RemoveRegionCommand::undo()
 {
     if (!_clip)
         return rc::INVALID_ARGUMENT;
+    AudioFileHandle placeholder;
+    holdPlaceholder(placeholder, _filename, _firstsample, _length);
     RM_CHECK(_clip->_insertRegion(_idx, _filename, _firstsample, _length));
     RM_CHECK(_clip->_setRegionXFade(_idx, _xfade.LeftLength(), _xfade.RightLength(), _xfade.EqualPower(),
                                     _xfade.Steep(), _xfade.OffCenter()));

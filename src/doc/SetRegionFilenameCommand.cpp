@@ -5,6 +5,8 @@
 #include "basic/xml/XML.h"
 #include "doc/CommandLogWriter.h"
 #include "doc/CommandTarget.h"
+#include "doc/RegionExecInfo.h"
+#include "file/AudioFactory.h"
 
 SetRegionFilenameCommand::SetRegionFilenameCommand() = default;
 
@@ -33,6 +35,8 @@ int SetRegionFilenameCommand::undo()
 {
     if (!_clip)
         return rc::INVALID_ARGUMENT;
+    AudioFileHandle placeholder;
+    holdPlaceholder(placeholder, _undoInfo.filename, _undoInfo.firstsample, _undoInfo.length);
     return _clip->_setRegionFilename(_idx, _undoInfo.filename, _undoInfo.firstsample, _undoInfo.length);
 }
 
