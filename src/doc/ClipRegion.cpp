@@ -280,8 +280,10 @@ int ClipRegion::readDisplayData(int level, int32_t pos, int32_t count, ShortSamp
         const int64_t lead = std::clamp<int64_t>(-p, 0, count);
         const int64_t tail = std::clamp<int64_t>(p + count - std::max<int64_t>(fileLen, p + lead), 0, count - lead);
         const int64_t inner = count - lead - tail;
-        const int32_t leadZeros = int32_t((lead + pairWidth - 1) / pairWidth);
-        const int32_t tailZeros = int32_t((tail + pairWidth - 1) / pairWidth);
+        // Two zero values (a silent pair) for each started pair outside the file, so the
+        // file's pairs beside them keep their minimum on an even index.
+        const int32_t leadZeros = int32_t(2 * ((lead + pairWidth - 1) / pairWidth));
+        const int32_t tailZeros = int32_t(2 * ((tail + pairWidth - 1) / pairWidth));
         // At most two values per started pair plus the pair the window starts inside.
         const int64_t maxInner = inner > 0 ? 2 * ((inner + pairWidth - 1) / pairWidth + 1) : 0;
         if (offset + leadZeros + tailZeros + maxInner > values.Capacity())

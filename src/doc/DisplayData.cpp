@@ -52,6 +52,88 @@ ColumnStep columnStep(int64_t pairWidth, int64_t width, int64_t count, int64_t f
     }
     return s;
 }
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Display values of a region's file window into buf, which grows (never shrinks) to hold
+// them; the number of values per channel, 0 when none can be read.
+int readRegionValues(ClipRegion *region, std::unique_ptr<ShortSampleBuffer> &buf, int level, int64_t filePos,
+                     int64_t frames)
+{
+    const int64_t pw = pairWidthOf(level);
+    const int channels = std::max(region->Channels(), 1);
+    const int32_t want = int32_t(2 * (frames / pw + 3) + 10);
+    if (!buf || buf->Capacity() < want || buf->Channels() < channels)
+        buf = std::make_unique<ShortSampleBuffer>(std::max(want, buf ? buf->Capacity() : 0),
+                                                  std::max(channels, buf ? buf->Channels() : 1));
+    return region->readDisplayData(level, int32_t(filePos), int32_t(frames), *buf, 0);
+}
+
+// One end of a region that lies inside a crossfade: the part of the fade zone within the
+// region, the shape (copied once, so an edit during the paint cannot mix two curves) and
+// the neighbour's display values over that part.
+struct CrossfadeZone {
+    bool active = false;
+    bool ownFadesOut = false;
+    XFadeDoc shape;
+    int32_t total = 0;
+    int64_t zoneStart = 0;              // clip frame where the crossfade begins
+    int64_t partStart = 0, partEnd = 0; // the zone's part inside this region
+    int64_t partnerOrigin = 0;          // clip frame of the neighbour's first pair read
+    int partnerPairs = 0;
+    int partnerChannels = 0;
+    const ShortSampleBuffer *partner = nullptr;
+
+    bool covers(int64_t clipFrame, int64_t pw) const
+    {
+        return active && clipFrame < partEnd && clipFrame + pw > partStart;
+    }
+};
+
+// Prepares zone for the region whose own pairs start at clip frame base: the neighbour
+// partner is read from file position partnerAtJoint + (clip frame - joint) on. 0 or -949.
+int prepareZone(CrossfadeZone &zone, const XFadeDoc &x, bool ownFadesOut, ClipRegion *partner,
+                int64_t partnerAtJoint, int64_t joint, int64_t partStart, int64_t partEnd, int64_t base,
+                int ownPairs, int level, std::unique_ptr<ShortSampleBuffer> &buf)
+{
+    zone.active = false;
+    const int32_t total = x.Total();
+    if (total <= 0 || partEnd <= partStart || ownPairs <= 0)
+        return 0;
+    const int64_t pw = pairWidthOf(level);
+    const int64_t ia = std::max<int64_t>(0, floorDiv(partStart - base, pw));
+    const int64_t ib = std::min<int64_t>(ownPairs, floorDiv(partEnd - base + pw - 1, pw));
+    if (ia >= ib)
+        return 0;
+    const int64_t from = std::max(base + ia * pw, partStart);
+    const int64_t to = std::min(base + ib * pw, partEnd);
+    if (to <= from)
+        return 0;
+    const int64_t filePos = partnerAtJoint + (from - joint);
+    const int got = readRegionValues(partner, buf, level, filePos, to - from);
+    if (got <= 0)
+        return -949;
+    zone.active = true;
+    zone.ownFadesOut = ownFadesOut;
+    zone.shape = x;
+    zone.total = total;
+    zone.zoneStart = joint - x.LeftLength();
+    zone.partStart = partStart;
+    zone.partEnd = partEnd;
+    zone.partnerOrigin = joint + (floorDiv(filePos, pw) * pw - partnerAtJoint);
+    zone.partnerPairs = got / 2;
+    zone.partnerChannels = std::max(partner->Channels(), 1);
+    zone.partner = buf.get();
+    return zone.partnerPairs > 0 ? 0 : -949;
+}
+
+int16_t clampToValue(float v)
+{
+    return int16_t(std::clamp(v, -32768.0f, 32767.0f));
+}
 } // namespace
 
 DisplayData::~DisplayData() { setSource(nullptr); }
@@ -153,31 +235,73 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
                 }
         }
     } else {
-        for (int r = 0; r < _clip->RegionCount(); ++r) {
+        const int regions = _clip->RegionCount();
+        for (int r = 0; r < regions; ++r) {
             ClipRegion *region = _clip->Region(r);
             const int64_t loc = region->Locator();
+            const int64_t len = region->Length();
             const int64_t s = std::max(pairStart, loc);
-            const int64_t e = std::min<int64_t>(end, loc + region->Length());
+            const int64_t e = std::min<int64_t>(end, loc + len);
             if (e <= s)
                 continue;
-            const int fileChannels = region->Channels();
+            const int fileChannels = std::max(region->Channels(), 1);
             const int64_t filePos = region->FirstSample() + (s - loc);
-            const int32_t want = int32_t(2 * ((e - s) / pw + 3) + 10);
-            if (!_values || _values->Capacity() < want || _values->Channels() < fileChannels)
-                _values = std::make_unique<ShortSampleBuffer>(std::max(want, _values ? _values->Capacity() : 0),
-                                                              std::max(fileChannels, 1));
-            const int got = region->readDisplayData(level, int32_t(filePos), int32_t(e - s), *_values, 0);
+            const int got = readRegionValues(region, _values, level, filePos, e - s);
             if (got <= 0)
                 return -949;
             // File pairs start on the file's pair grid; each lands in the clip pair that
             // holds its first frame.
-            const int64_t firstFilePair = (filePos / pw) * pw;
-            for (int i = 0; 2 * i + 1 < got; ++i) {
-                const int64_t clipFrame = loc + (firstFilePair + i * pw - region->FirstSample());
+            const int64_t base = loc + (filePos / pw) * pw - region->FirstSample();
+            const int ownPairs = got / 2;
+
+            // The crossfades at both ends of the region are drawn as the mix the listener
+            // hears, not as a butt joint: the neighbour's file is read past its edge over
+            // the part of the fade zone that this region's window covers.
+            CrossfadeZone head, tail;
+            if (r > 0) {
+                ClipRegion *prev = _clip->Region(r - 1);
+                const XFadeDoc x = _clip->effectiveXFade(r);
+                int rc = prepareZone(head, x, false, prev, prev->FirstSample() + int64_t(prev->Length()), loc,
+                                     loc, loc + x.RightLength(), base, ownPairs, level, _headValues);
+                if (rc != 0)
+                    return rc;
+            }
+            if (r + 1 < regions) {
+                ClipRegion *next = _clip->Region(r + 1);
+                const XFadeDoc x = _clip->effectiveXFade(r + 1);
+                int rc = prepareZone(tail, x, true, next, next->FirstSample(), loc + len, loc + len - x.LeftLength(),
+                                     loc + len, base, ownPairs, level, _tailValues);
+                if (rc != 0)
+                    return rc;
+            }
+
+            for (int i = 0; i < ownPairs; ++i) {
+                const int64_t clipFrame = base + i * pw;
                 const int64_t j = clipFrame < pairStart ? 0 : (clipFrame - pairStart) / pw;
+                const CrossfadeZone *zone =
+                    head.covers(clipFrame, pw) ? &head : (tail.covers(clipFrame, pw) ? &tail : nullptr);
+                if (!zone) {
+                    for (int c = 0; c < channels; ++c) {
+                        const int src = c < fileChannels ? c : 0;
+                        merge(c, j, _values->channel(src)[2 * i], _values->channel(src)[2 * i + 1]);
+                    }
+                    continue;
+                }
+                // The neighbour's pair over the same clip frames, and both gains at this
+                // pair's distance from the start of the crossfade.
+                const int64_t at = std::clamp(clipFrame, zone->partStart, zone->partEnd - 1);
+                const int k = int(std::clamp<int64_t>(floorDiv(at - zone->partnerOrigin, pw), 0, zone->partnerPairs - 1));
+                const double x = std::clamp<double>(double(clipFrame - zone->zoneStart), 0.0, double(zone->total));
+                const float falling = zone->shape.gainAt(false, x, zone->total);
+                const float rising = zone->shape.gainAt(true, x, zone->total);
+                const float own = zone->ownFadesOut ? falling : rising;
+                const float other = zone->ownFadesOut ? rising : falling;
                 for (int c = 0; c < channels; ++c) {
                     const int src = c < fileChannels ? c : 0;
-                    merge(c, j, _values->channel(src)[2 * i], _values->channel(src)[2 * i + 1]);
+                    const int psrc = c < zone->partnerChannels ? c : 0;
+                    const int16_t *o = _values->channel(src) + 2 * i;
+                    const int16_t *q = zone->partner->channel(psrc) + 2 * k;
+                    merge(c, j, clampToValue(o[0] * own + q[0] * other), clampToValue(o[1] * own + q[1] * other));
                 }
             }
         }
@@ -234,7 +358,13 @@ int DisplayData::computeColumns(int x0, int x1, int32_t first, int32_t count, in
                 n = (-rem + den - 1) / den;
                 rem += n * den;
             }
-            const int64_t a = std::min<int64_t>(k, pairCount), b = std::min<int64_t>(k + n, pairCount);
+            int64_t a = std::min<int64_t>(k, pairCount), b = std::min<int64_t>(k + n, pairCount);
+            if (a >= b && pairCount > 0) {
+                // No pair starts inside this column: it lies within the pair before, which
+                // it shows rather than a gap in the waveform.
+                a = std::clamp<int64_t>(k - 1, 0, pairCount - 1);
+                b = a + 1;
+            }
             for (int c = 0; c < channels; ++c) {
                 if (a >= b)
                     continue;
@@ -452,14 +582,16 @@ int DisplayData::applyEnvelope(int32_t first, int32_t count, float &minimum, flo
     bool any = false;
     for (const auto &[a, b] : pieces) {
         const int32_t len = b - a;
+        // One level for the whole piece: a pair is then at most one of its 64 stretches
+        // wide, and normalising an hour of audio reads display values, not the samples.
+        int level = 0;
+        for (int64_t w = len; w >= 32 * 128 && level < 5; w /= 32)
+            ++level;
         for (int step = 0; step < 64; ++step) {
             const int32_t s = a + int32_t(int64_t(len) * step / 64);
             const int32_t e = a + int32_t(int64_t(len) * (step + 1) / 64);
             if (e <= s)
                 continue;
-            int level = 0;
-            for (int64_t w = e - s; w >= 32 * 128 && level < 5; w /= 32)
-                ++level;
             const int64_t pw = pairWidthOf(level);
             const int64_t pairStart = (s / pw) * pw;
             const int pairCount = int((e - pairStart + pw - 1) / pw);

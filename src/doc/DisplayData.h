@@ -88,6 +88,9 @@ private:
     int _margin = 0;
     SampleBuffer _samples;
     std::unique_ptr<ShortSampleBuffer> _values;
+    // The neighbours' values over the crossfades at the two ends of the region being read.
+    std::unique_ptr<ShortSampleBuffer> _headValues;
+    std::unique_ptr<ShortSampleBuffer> _tailValues;
 };
 
 // The windowed-sinc table of the zoomed-in curve: 8192 phases per sample over 6 samples

@@ -281,6 +281,29 @@ TEST_F(Region, DisplayValuesFollowReverseAndGain)
     EXPECT_EQ(fast.channel(0)[2 * 19 + 1], fwd.channel(0)[2 * 39 + 1]);
 }
 
+// A window that starts before the file reads silent pairs there, and the file's pairs
+// after them stay pairs (minimum first), reversed or not.
+TEST_F(Region, DisplayValuesOutsideTheFileAreSilentPairs)
+{
+    const QString p = ramp("edge.wav", 64 * 10);
+    ClipRegion r;
+    ASSERT_EQ(r._setFilename(p, 0, -1), 0);
+    ShortSampleBuffer v(40, 1);
+    ASSERT_EQ(r.readDisplayData(1, -128, 256, v, 0), 8);
+    const int16_t expected[] = {0, 0, 0, 0, 0, 63, 64, 127};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(v.channel(0)[i], expected[i]) << i;
+
+    // Reversed, the window mirrors to the file's last 128 frames and the 128 beyond its
+    // end, which come first in play order.
+    r._setReverse(true);
+    ShortSampleBuffer w(40, 1);
+    ASSERT_EQ(r.readDisplayData(1, -128, 256, w, 0), 8);
+    const int16_t mirrored[] = {0, 0, 0, 0, 576, 639, 512, 575};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(w.channel(0)[i], mirrored[i]) << i;
+}
+
 TEST(ShortSampleBuffer, FillScaleAndChannels)
 {
     ShortSampleBuffer b(8, 2);

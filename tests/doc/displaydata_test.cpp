@@ -1,18 +1,21 @@
 // Clip display data: the level choice, lanes, channel rows, golden columns of a ramp read
-// from its display file and from its samples, the envelopes' column walk, and the
-// zoomed-in polyline.
+// from its display file and from its samples, golden columns across a region crossfade,
+// the envelopes' column walk, the zoomed-in polyline, and the peak with envelopes.
 
 #include "ClipTestFiles.h"
 
 #include "basic/laneRect.h"
+#include "basic/progressFileCallBack.h"
 #include "doc/ClipDoc.h"
 #include "doc/DisplayData.h"
+#include "doc/PanMarkerList.h"
 #include "doc/TrackDoc.h"
 #include "doc/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -67,8 +70,29 @@ TEST(DisplayInterpolationTable, EveryPhaseHasUnitGain)
     EXPECT_FLOAT_EQ(DisplayInterpolation::entry(4096), DisplayInterpolation::entry(-4096));
 }
 
+// A 16-bit WAV of frames frames at 48 kHz holding one constant value per channel.
+bool writeLevelWav(const QString &path, int frames, const std::vector<int16_t> &levels)
+{
+    QByteArray raw;
+    for (int i = 0; i < frames; ++i)
+        for (int16_t v : levels)
+            raw.append(reinterpret_cast<const char *>(&v), 2);
+    const QString rawPath = path + ".raw";
+    if (!rmtest::writeAll(rawPath, raw))
+        return false;
+    const auto r = rmtest::run("sox", {"-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c",
+                                       QString::number(levels.size()), "-L", rawPath, path});
+    return r.exitCode == 0;
+}
+
 class DisplayDataTest : public cliptest::ClipFixture {
 protected:
+    QString level(const QString &name, int frames, const std::vector<int16_t> &levels)
+    {
+        const QString p = dir.file(name);
+        EXPECT_TRUE(writeLevelWav(p, frames, levels));
+        return p;
+    }
     ref_ptr<ClipDoc> rampClip(int frames, int channels = 1)
     {
         ref_ptr<ClipDoc> c(new ClipDoc);
@@ -93,6 +117,36 @@ protected:
     DisplayData data;
     QPolygon points;
 };
+
+// Given a clip whose file has no display data yet, when a view asks for them while they
+// are being generated (it is painted from inside the progress display), then it hears 1
+// and draws nothing; once the generation has finished it hears 0.
+TEST_F(DisplayDataTest, DisplayFilesReadyOnlyAfterGeneration)
+{
+    struct Probe : progressFileCallBack {
+        using progressFileCallBack::start;
+        ref_ptr<ClipDoc> clip;
+        std::vector<int> seen;
+        bool nextFile(const QString &, const QString &) override { return true; }
+        bool progress(qint64) override
+        {
+            seen.push_back(checkClipDisplayFiles(clip));
+            return true;
+        }
+        void start(const QString &, qint64) override {}
+        void finish() override {}
+    } probe;
+    probe.clip = rampClip(200000);
+    fab.setProgressCallBack(&probe);
+    EXPECT_EQ(checkClipDisplayFiles(probe.clip), 0);
+    fab.setProgressCallBack(nullptr);
+    ASSERT_FALSE(probe.seen.empty());
+    for (int seen : probe.seen)
+        EXPECT_EQ(seen, 1);
+    EXPECT_EQ(checkClipDisplayFiles(probe.clip), 0);
+    EXPECT_EQ(checkClipDisplayFiles(nullptr), -1);
+    probe.clip = nullptr;
+}
 
 TEST_F(DisplayDataTest, ChannelRowsFollowTheMaskAndTheMode)
 {
@@ -128,6 +182,13 @@ TEST_F(DisplayDataTest, GoldenColumnsOfARamp)
     const auto level0 = columns(points, 0, 50);
     EXPECT_EQ(level0[0], std::make_pair(32768 - 500, 32768 - 509));
     EXPECT_EQ(level0[49], std::make_pair(32768 - 990, 32768 - 999));
+
+    // A level chosen for 1000 frames per column over columns of 32 frames: every column
+    // shows a pair, those inside a pair the pair that covers them rather than a gap.
+    ASSERT_EQ(data.computeColumns(0, 100, 0, 3200, 0, 65536, -100000, 100000, 100, 100000, points, nullptr, 0), 0);
+    const auto coarse = columns(points, 0, 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(coarse[std::size_t(i)], std::make_pair(32768 - 64 * (i / 2), 32768 - (64 * (i / 2) + 63))) << i;
 
     // The clip gain scales the columns; y outside the limits is clamped.
     ASSERT_EQ(data.Source()->setGain(0.5f), 0);
@@ -188,6 +249,78 @@ TEST_F(DisplayDataTest, TrackEnvelopeScalesTheColumnsAtTheClipsPlace)
     track->_removeClip(0);
 }
 
+// Given a clip of two regions, the first on a mono file of constant level 20000, the
+// second on a stereo ramp (channel 0 the frame index, channel 1 its negation) from file
+// frame 3200 on, joined at clip frame 6400 by a crossfade; when the clip is drawn at one
+// 64-frame pair per column; then over the crossfade each column is the mix of both files
+// with the crossfade's gains at the column's distance from the crossfade's start: the
+// ramp's frames before 3200 fade in under the first region's tail, the constant file's
+// frames after its region fade out under the second region's head.
+TEST_F(DisplayDataTest, CrossfadeColumnsMixBothRegions)
+{
+    struct Case {
+        int left, right;
+        double equalPower;
+    };
+    const Case cases[] = {{640, 640, 0.0}, {640, 640, 1.0}, {640, 1280, 0.0}};
+    const QString constant = level("level.wav", 20000, {20000});
+    const QString rampFile = ramp("ramp.wav", 20000, 2);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.left << "/" << k.right << " equal power " << k.equalPower);
+        ref_ptr<ClipDoc> clip(new ClipDoc);
+        ASSERT_EQ(clip->_insertRegion(0, constant, 0, 6400), 0);
+        ASSERT_EQ(clip->_insertRegion(1, rampFile, 3200, 6400), 0);
+        ASSERT_EQ(clip->_setRegionXFade(0, k.left, k.right, k.equalPower, 0.0, 0.0), 0);
+        ASSERT_EQ(clip->Channels(), 2);
+        data.setSource(clip);
+        ASSERT_EQ(data.rowCount(), 2);
+        // Two rows of 65536 lines each: y = row top + 32768 - value.
+        ASSERT_EQ(data.computeColumns(0, 200, 0, 12800, 0, 131072, -1000000, 1000000, 200, 12800, points, nullptr, 0),
+                  0);
+        ASSERT_EQ(points.size(), 2 * 2 * 200);
+        const auto row0 = columns(points, 0, 200);
+        const auto row1 = columns(points, 1, 200);
+
+        // The crossfade law: straight halves meeting at the joint, plus the equal-power bulge.
+        auto gains = [&](double x) {
+            const double f = x < k.left ? 0.5 * x / k.left : 0.5 + 0.5 * (x - k.left) / k.right;
+            const double bulge = (f - f * f) * k.equalPower * 0.828427;
+            return std::make_pair(1.0 - f + bulge, f + bulge); // falling, rising
+        };
+        const int zoneStart = 6400 - k.left;
+        for (int col = 0; col < 200; ++col) {
+            const int frame = 64 * col;
+            // The ramp frame under this column's first frame (before 3200 inside the fade-in).
+            const int rampFrame = 3200 + (frame - 6400);
+            double min0, max0, min1, max1;
+            if (frame < zoneStart) {
+                min0 = max0 = min1 = max1 = 20000;
+            } else if (frame < 6400 + k.right) {
+                const auto [out, in] = gains(frame - zoneStart);
+                min0 = 20000 * out + rampFrame * in;
+                max0 = 20000 * out + (rampFrame + 63) * in;
+                min1 = 20000 * out - (rampFrame + 63) * in;
+                max1 = 20000 * out - rampFrame * in;
+            } else {
+                min0 = rampFrame;
+                max0 = rampFrame + 63;
+                min1 = -(rampFrame + 63);
+                max1 = -rampFrame;
+            }
+            // The integer part of each mixed value; one off where float and double gains
+            // fall on either side of a whole number.
+            EXPECT_NEAR(32768 - row0[col].first, std::trunc(min0), 1.0) << "column " << col;
+            EXPECT_NEAR(32768 - row0[col].second, std::trunc(max0), 1.0) << "column " << col;
+            EXPECT_NEAR(65536 + 32768 - row1[col].first, std::trunc(min1), 1.0) << "column " << col;
+            EXPECT_NEAR(65536 + 32768 - row1[col].second, std::trunc(max1), 1.0) << "column " << col;
+        }
+        // The middle of a symmetric equal-power crossfade is louder than either side's half.
+        if (k.equalPower > 0 && k.left == k.right)
+            EXPECT_GT(32768 - row0[100].first, 0.7 * (20000 + 3200));
+        data.setSource(nullptr);
+    }
+}
+
 TEST_F(DisplayDataTest, ZoomedInPolylineAndCurve)
 {
     data.setSource(rampClip(1000));
@@ -202,6 +335,86 @@ TEST_F(DisplayDataTest, ZoomedInPolylineAndCurve)
     // take the truncation of each of the twelve terms.
     EXPECT_NEAR(curve[4 * 7 + 3].y(), 32768 - 104.5, 3.0);
     EXPECT_EQ(curve[4 * 7 + 3].x(), 32 + 3);
+}
+
+// Given a stereo clip of constant level (channel 0 at 12000, channel 1 at -8000), when
+// its peak is measured over a range with envelopes applied, then the extremes are the
+// levels times the largest volume and the pan gain of each channel over that range.
+TEST_F(DisplayDataTest, PeakWithEnvelopesApplied)
+{
+    const QString file = level("stereo.wav", 8192, {12000, -8000});
+    // A clip envelope that falls linearly from 1.0 at 0 to 0.5 at 2000, stays at 0.5 up to
+    // 6000 and rises back to 1.0 at the clip's end.
+    auto clipPlateau = [](ClipDoc &c, TrackDoc &) {
+        ASSERT_GE(c.VolumeMarkers()->_insertVolumeMarker(2000, 0.5f, 0), 0);
+        ASSERT_GE(c.VolumeMarkers()->_insertVolumeMarker(6000, 0.5f, 0), 0);
+    };
+    struct Case {
+        const char *name;
+        int32_t first, count;
+        std::function<void(ClipDoc &, TrackDoc &)> setup;
+        float minimum, maximum;
+    };
+    const Case cases[] = {
+        {"no envelope, from the display file", 0, 8192, [](ClipDoc &, TrackDoc &) {}, -8000.0f, 12000.0f},
+        {"clip gain", 0, 8192, [](ClipDoc &c, TrackDoc &) { ASSERT_EQ(c.setGain(2.0f), 0); }, -16000.0f, 24000.0f},
+        {"inside the plateau", 3000, 2000, clipPlateau, -4000.0f, 6000.0f},
+        // The loudest point lies at the range's start, half way down the first slope.
+        {"across both slopes", 1000, 6000, clipPlateau, -6000.0f, 9000.0f},
+        // The clip lies at 10000; the track's plateau at 0.5 covers clip frames 2000..6000.
+        {"clip and track plateaus multiply", 3000, 2000,
+         [&](ClipDoc &c, TrackDoc &t) {
+             clipPlateau(c, t);
+             ASSERT_GE(t.VolumeMarkers()->_insertVolumeMarker(12000, 0.5f, 0), 0);
+             ASSERT_GE(t.VolumeMarkers()->_insertVolumeMarker(16000, 0.5f, 0), 0);
+         },
+         -2000.0f, 3000.0f},
+        // Pan 0.5 keeps half of channel 0 and all of channel 1.
+        {"clip pan", 3000, 2000,
+         [](ClipDoc &c, TrackDoc &) {
+             ASSERT_GE(c.PanMarkers()->_insertVolumeMarker(2000, 0.5f, 0), 0);
+             ASSERT_GE(c.PanMarkers()->_insertVolumeMarker(6000, 0.5f, 0), 0);
+         },
+         -8000.0f, 6000.0f},
+        // A centred track pan adds nothing to the clip's pan.
+        {"clip pan on a centred track", 3000, 2000,
+         [](ClipDoc &c, TrackDoc &t) {
+             ASSERT_GE(c.PanMarkers()->_insertVolumeMarker(2000, 0.5f, 0), 0);
+             ASSERT_GE(c.PanMarkers()->_insertVolumeMarker(6000, 0.5f, 0), 0);
+             ASSERT_GE(t.PanMarkers()->_insertVolumeMarker(12000, 1.0f, 0), 0);
+         },
+         -8000.0f, 6000.0f},
+        {"track pan to the right", 3000, 2000,
+         [](ClipDoc &, TrackDoc &t) {
+             ASSERT_GE(t.PanMarkers()->_insertVolumeMarker(12000, 1.5f, 0), 0);
+             ASSERT_GE(t.PanMarkers()->_insertVolumeMarker(16000, 1.5f, 0), 0);
+         },
+         -4000.0f, 12000.0f},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ref_ptr<ClipDoc> clip(new ClipDoc);
+        ASSERT_EQ(clip->_insertRegion(0, file, 0, -1), 0);
+        ref_ptr<TrackDoc> track(new TrackDoc);
+        ASSERT_EQ(track->_addClip(clip, 10000), 0);
+        k.setup(*clip, *track);
+        data.setSource(clip);
+        float mn = 1e9f, mx = -1e9f;
+        ASSERT_EQ(data.applyEnvelope(k.first, k.count, mn, mx, track.get(), 10000), 0);
+        EXPECT_FLOAT_EQ(mn, k.minimum);
+        EXPECT_FLOAT_EQ(mx, k.maximum);
+        data.setSource(nullptr);
+        track->_removeClip(0);
+    }
+
+    float mn = 0, mx = 0;
+    EXPECT_EQ(data.applyEnvelope(0, 10, mn, mx, nullptr, 0), -976);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, file, 0, -1), 0);
+    data.setSource(clip);
+    EXPECT_EQ(data.applyEnvelope(-1, 10, mn, mx, nullptr, 0), -988);
+    EXPECT_EQ(data.applyEnvelope(8000, 193, mn, mx, nullptr, 0), -988);
+    EXPECT_EQ(data.applyEnvelope(0, 0, mn, mx, nullptr, 0), -988);
 }
 
 // The column walk of the envelopes, driven directly: ten columns of five pairs of
