@@ -8,6 +8,7 @@
 #include "doc/ClipDoc.h"
 #include "doc/CommandGroup.h"
 #include "doc/CommandManager.h"
+#include "doc/MarkerActions.h"
 #include "doc/RemoveRegionCommand.h"
 #include "doc/SetFadeinLengthCommand.h"
 #include "doc/SetFadeinPositionCommand.h"
@@ -22,6 +23,7 @@
 #include "doc/SetRegionFilenameCommand.h"
 #include "doc/SetRegionXFadeCommand.h"
 #include "doc/XFadeDoc.h"
+#include "file/AudioFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -269,6 +271,75 @@ int SetClipFadeOut(CommandManager *cmdmgr, const ref_ptr<ClipDoc> &clip, const F
         RM_CHECK(grp.execute(new SetFadeoutStretchHorCommand(clip, fade.StretchHor())));
     if (fade.StretchVer() != cur.StretchVer())
         RM_CHECK(grp.execute(new SetFadeoutStretchVerCommand(clip, fade.StretchVer())));
+    RM_CHECK(grp.end());
+    return rc::OK;
+}
+
+// ---- trims ------------------------------------------------------------------------------
+
+// The markers and fades leave the part that goes before the region shrinks: the clip
+// shortens a region only when its fades still fit and no marker would be lost. When a
+// region grows, the markers behind the new material move only once it is in place, since
+// the marker lists refuse to move markers past the clip's end.
+// The two trims' group names are crossed on purpose: stored journals and undo histories
+// already carry them that way.
+
+int trimRegionEnd(CommandManager *cmdmgr, const ref_ptr<ClipDoc> &clip, int idx, LocatorDiff samples)
+{
+    RM_CHECK(checkTargets(cmdmgr, clip.get()));
+    if (!regionIndexValid(*clip, idx)) {
+        RM_LOG_FAILURE("idx < clip->RegionCount()", rc::OUT_OF_RANGE);
+        return rc::OUT_OF_RANGE;
+    }
+    const ClipRegion *rg = clip->Region(idx);
+    if (!rg->File()) {
+        RM_LOG_FAILURE("rg->File()", rc::REGION_NO_FILE);
+        return rc::REGION_NO_FILE;
+    }
+    const int64_t newEnd = int64_t(rg->FirstSample()) + rg->Length() + samples;
+    if (newEnd < rg->FirstSample() || newEnd > rg->File()->Length()) {
+        RM_LOG_FAILURE("rg->FirstSample() <= rg->LastSample() + samples <= rg->File()->Length()",
+                       rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    CommandGroup grp(*cmdmgr, QStringLiteral("Set region start"));
+    if (samples < 0) {
+        const LocatorPos skipPos = rg->Locator() + rg->Length() + samples;
+        RM_CHECK(SkipMarkers(cmdmgr, clip, skipPos, -samples));
+        RM_CHECK(CheckClipFadeInOut(cmdmgr, clip, skipPos, -samples));
+    }
+    RM_CHECK(SetRegionLength(cmdmgr, clip, idx, clip->Region(idx)->Length() + samples));
+    if (samples > 0) {
+        const ClipRegion *grown = clip->Region(idx);
+        const LocatorPos oldEnd = grown->Locator() + grown->Length() - samples;
+        RM_CHECK(MoveMarkers(cmdmgr, clip, oldEnd, samples));
+    }
+    RM_CHECK(grp.end());
+    return rc::OK;
+}
+
+int trimRegionStart(CommandManager *cmdmgr, const ref_ptr<ClipDoc> &clip, int idx, LocatorDiff samples)
+{
+    RM_CHECK(checkTargets(cmdmgr, clip.get()));
+    if (!regionIndexValid(*clip, idx)) {
+        RM_LOG_FAILURE("idx < clip->RegionCount()", rc::OUT_OF_RANGE);
+        return rc::OUT_OF_RANGE;
+    }
+    const ClipRegion *rg = clip->Region(idx);
+    if (int64_t(rg->FirstSample()) + samples < 0 || samples > rg->Length()) {
+        RM_LOG_FAILURE("rg->FirstSample() + samples >= 0 && samples <= rg->Length()", rc::INVALID_ARGUMENT);
+        return rc::INVALID_ARGUMENT;
+    }
+    const LocatorPos start = rg->Locator();
+    CommandGroup grp(*cmdmgr, QStringLiteral("Set region end"));
+    if (samples > 0) {
+        RM_CHECK(SkipMarkers(cmdmgr, clip, start, samples));
+        RM_CHECK(CheckClipFadeInOut(cmdmgr, clip, start, samples));
+    }
+    rg = clip->Region(idx);
+    RM_CHECK(SetRegionExtent(cmdmgr, clip, idx, rg->FirstSample() + samples, rg->Length() - samples));
+    if (samples < 0)
+        RM_CHECK(MoveMarkers(cmdmgr, clip, start, -samples));
     RM_CHECK(grp.end());
     return rc::OK;
 }

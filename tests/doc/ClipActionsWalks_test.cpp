@@ -72,7 +72,8 @@ TEST_F(ClipActionsFiles, RegionsInTheOldDirectoryAreMovedToTheNewOne)
     const Case cases[] = {
         // White space and the trailing slash go; the subdirectory is not the directory;
         // the placeholder finds its audio under its own name.
-        {"the directory", "  " + dir.file("Alt") + "/ ", dir.file("Neu"), {"Neu/x.wav", "Alt/sub/y.wav", "Neu/z.wav"}},
+        {"the directory", "  " + dir.file("Alt") + "/ ", dir.file("Neu"),
+         {"Neu/x.wav", "Alt/sub/y.wav", "Neu/z.wav"}},
         {"through a symlink", dir.file("Link"), dir.file("Neu") + "/", {"Neu/x.wav", "Alt/sub/y.wav", "Neu/z.wav"}},
         {"another spelling of the path", dir.file("Neu/../Alt/./"), dir.file("Neu"),
          {"Neu/x.wav", "Alt/sub/y.wav", "Neu/z.wav"}},

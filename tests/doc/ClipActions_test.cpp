@@ -7,6 +7,7 @@
 #include "ClipActionsFixture.h"
 
 #include "basic/log.h"
+#include "doc/FailAfterCommandManager.h"
 #include "doc/TextMarkerList.h"
 #include "doc/WritableClipDoc.h"
 #include "file/AudioFactory.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -288,8 +290,143 @@ TEST_F(ClipActionsTest, AWholeFadeIsTakenFromARecord)
             EXPECT_EQ(f.StretchVer(), c.fade.StretchVer());
             EXPECT_EQ(untouched.Length(), 200);
             if (edits > 0)
-                EXPECT_EQ(mgr.undoText(0), fadeIn ? QStringLiteral("set clip fade in") : QStringLiteral("set clip fade out"));
+                EXPECT_EQ(mgr.undoText(0),
+                          fadeIn ? QStringLiteral("set clip fade in") : QStringLiteral("set clip fade out"));
         }
+    }
+}
+
+// ---- trims ------------------------------------------------------------------------------
+
+TEST_F(ClipActionsTest, TrimsMoveTheMarkersAndFadesWithTheAudio)
+{
+    // Given R0 = b[0, 400), R1 = b[600, 1000), R2 = b[1200, 1700) with crossfades 100/100
+    // and 150/120, text markers at 350, 700 and 1100, a volume node at 1000 and a 50-frame
+    // fade-out
+    struct Case {
+        const char *name;
+        std::function<int(CommandManager *, const ref_ptr<ClipDoc> &)> action;
+        Lengths regions;
+        Lengths xfades;
+        std::vector<int> markers;
+        int node;
+        const char *group;
+    };
+    const Case cases[] = {
+        // The tail of R0 goes, with the marker in it; everything behind moves left.
+        {"end of R0 shortened",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 0, -100); },
+         {{0, 300}, {600, 400}, {1200, 500}},
+         {{100, 100}, {150, 120}, {0, 0}},
+         {600, 1000},
+         900,
+         "Set region start"},
+        // R1 grows at its end; what lay behind its old end moves right with the audio.
+        {"end of R1 lengthened",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 1, 100); },
+         {{0, 400}, {600, 500}, {1200, 500}},
+         {{100, 100}, {150, 120}, {0, 0}},
+         {350, 700, 1200},
+         1100,
+         "Set region start"},
+        {"start of R2 shortened",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 2, 100); },
+         {{0, 400}, {600, 400}, {1300, 400}},
+         {{100, 100}, {150, 120}, {0, 0}},
+         {350, 700, 1000},
+         900,
+         "Set region end"},
+        {"start of R1 lengthened",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 1, -100); },
+         {{0, 400}, {500, 500}, {1200, 500}},
+         {{100, 100}, {150, 120}, {0, 0}},
+         {350, 800, 1200},
+         1100,
+         "Set region end"},
+        // The whole of R0 goes from its start: a region of length 0 is left, whose
+        // crossfade can only reach into R1.
+        {"R0 trimmed to nothing",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 0, 400); },
+         {{400, 0}, {600, 400}, {1200, 500}},
+         {{0, 100}, {150, 120}, {0, 0}},
+         {300, 700},
+         600,
+         "Set region end"},
+        {"no change",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 2, 0); },
+         {{0, 400}, {600, 400}, {1200, 500}},
+         {{100, 100}, {150, 120}, {0, 0}},
+         {350, 700, 1100},
+         1000,
+         "Set region start"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ref_ptr<ClipDoc> clip = clipOnB({{0, 400}, {600, 400}, {1200, 500}});
+        ASSERT_EQ(clip->_setRegionXFade(0, 100, 100, 0.5, 0.2, 0.1), 0);
+        ASSERT_EQ(clip->_setRegionXFade(1, 150, 120, 1.0, 0.0, -0.5), 0);
+        for (int pos : {350, 700, 1100})
+            ASSERT_GE(clip->TextMarkers()->_insertMarker(pos, QStringLiteral("M")), 0);
+        ASSERT_EQ(clip->VolumeMarkers()->_insertVolumeMarker(1000, 0.5f, 0), 0);
+        ASSERT_EQ(clip->_setFadeoutLength(50), 0);
+        EXPECT_GT(step(clip, [&] { return c.action(&mgr, clip); }), 0);
+        EXPECT_EQ(extents(*clip), c.regions);
+        EXPECT_EQ(xfadeLengths(*clip), c.xfades);
+        std::vector<int> markers;
+        for (int i = 0; i < clip->TextMarkers()->Count(); ++i)
+            markers.push_back(clip->TextMarkers()->Marker(i)->Locator());
+        EXPECT_EQ(markers, c.markers);
+        ASSERT_EQ(clip->VolumeMarkers()->Count(), 1);
+        EXPECT_EQ(clip->VolumeMarkers()->Marker(0)->Locator(), c.node);
+        EXPECT_EQ(clip->Fadeout().Length(), 50);
+        EXPECT_EQ(mgr.undoText(0), QString::fromLatin1(c.group));
+    }
+}
+
+TEST_F(ClipActionsTest, ATrimCutsIntoTheFadesBeforeTheRegionShrinks)
+{
+    // Given a fade-out over the last 300 frames of b[0, 1000)
+    ref_ptr<ClipDoc> clip = clipOnB({{0, 1000}});
+    ASSERT_EQ(clip->_setFadeoutLength(300), 0);
+    // When 200 frames go from the end, the fade-out keeps what is left of it
+    EXPECT_GT(step(clip, [&] { return trimRegionEnd(&mgr, clip, 0, -200); }), 0);
+    EXPECT_EQ(clip->Length(), 800);
+    EXPECT_EQ(clip->Fadeout().Length(), 100);
+    // and the same from the start
+    ASSERT_EQ(clip->_setFadeinLength(300), 0);
+    EXPECT_GT(step(clip, [&] { return trimRegionStart(&mgr, clip, 0, 250); }), 0);
+    EXPECT_EQ(clip->Length(), 550);
+    EXPECT_EQ(clip->Fadein().Length(), 50);
+}
+
+TEST_F(ClipActionsTest, TrimsOutsideTheRegionOrItsFileAreRefusedUntouched)
+{
+    struct Case {
+        const char *name;
+        std::function<int(CommandManager *, const ref_ptr<ClipDoc> &)> action;
+        int code;
+    };
+    const Case cases[] = {
+        {"end of a region past the last",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 2, 10); }, rc::OUT_OF_RANGE},
+        {"start of a negative region",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, -1, 10); }, rc::OUT_OF_RANGE},
+        {"end past the file", [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 1, 501); },
+         rc::INVALID_ARGUMENT},
+        {"end before the start",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 0, -401); },
+         rc::INVALID_ARGUMENT},
+        {"start before the file",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 0, -1); },
+         rc::INVALID_ARGUMENT},
+        {"start past the end",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 1, 501); },
+         rc::INVALID_ARGUMENT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ref_ptr<ClipDoc> clip = clipOnB({{0, 400}, {1000, 500}});
+        expectRefused(clip, [&] { return c.action(&mgr, clip); }, c.code);
     }
 }
 
@@ -352,6 +489,64 @@ TEST_F(ClipActionsTest, ARefusalPartWayRollsTheWholeActionBack)
     }
 }
 
+TEST_F(ClipActionsTest, ARefusalAtAnyStepRollsTheActionBack)
+{
+    // Given a clip with something in every field the actions touch: three regions with
+    // crossfades, text markers and a volume node (none in the last region, which may go
+    // without moving them), a fade-in and a fade-out
+    auto make = [this] {
+        ref_ptr<ClipDoc> c = clipOnB({{0, 400}, {600, 400}, {1200, 500}});
+        EXPECT_EQ(c->_setRegionXFade(0, 100, 100, 0.5, 0.2, 0.1), 0);
+        EXPECT_EQ(c->_setRegionXFade(1, 150, 120, 1.0, 0.0, -0.5), 0);
+        for (int pos : {350, 700})
+            EXPECT_GE(c->TextMarkers()->_insertMarker(pos, QStringLiteral("M")), 0);
+        EXPECT_EQ(c->VolumeMarkers()->_insertVolumeMarker(600, 0.5f, 0), 0);
+        EXPECT_EQ(c->_setFadeinLength(500), 0);
+        EXPECT_EQ(c->_setFadeoutLength(300), 0);
+        return c;
+    };
+    struct Case {
+        const char *name;
+        std::function<int(CommandManager *, const ref_ptr<ClipDoc> &)> action;
+    };
+    const Case cases[] = {
+        {"add between",
+         [this](CommandManager *m, const ref_ptr<ClipDoc> &c) { return AddRegion(m, c, 1, b, 300, 400); }},
+        {"remove with fades", [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return RemoveRegion(m, c, 2, true); }},
+        {"extent", [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return SetRegionExtent(m, c, 1, 900, 50); }},
+        {"cut into both fades",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return CheckClipFadeInOut(m, c, 300, 800); }},
+        {"end shortened", [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 2, -400); }},
+        {"end lengthened", [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionEnd(m, c, 1, 100); }},
+        {"start shortened", [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 0, 300); }},
+        {"start lengthened",
+         [](CommandManager *m, const ref_ptr<ClipDoc> &c) { return trimRegionStart(m, c, 1, -100); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int edits = 0;
+        {
+            FailAfterCommandManager counting;
+            ref_ptr<ClipDoc> clip = make();
+            ASSERT_EQ(c.action(&counting, clip), 0);
+            edits = counting.edits();
+        }
+        ASSERT_GT(edits, 1);
+        // When the n-th edit is refused, for every n
+        for (int n = 1; n <= edits; ++n) {
+            SCOPED_TRACE(n);
+            FailAfterCommandManager failing(n, rc::NOT_SUPPORTED);
+            ref_ptr<ClipDoc> clip = make();
+            const QByteArray before = doccmdtest::xmlOf(*clip);
+            // Then the action fails with the refusal's code and the clip is as it was
+            EXPECT_EQ(c.action(&failing, clip), rc::NOT_SUPPORTED);
+            EXPECT_EQ(failing.depth(), 0);
+            EXPECT_FALSE(failing.canUndo());
+            EXPECT_EQ(doccmdtest::xmlOf(*clip), before);
+        }
+    }
+}
+
 TEST_F(ClipActionsTest, AClipBeingRecordedRefusesRegionEditsAndIsLeftAsItWas)
 {
     const QString logFile = dir.file(QStringLiteral("rm.log"));
@@ -371,6 +566,7 @@ TEST_F(ClipActionsTest, AClipBeingRecordedRefusesRegionEditsAndIsLeftAsItWas)
     expectRefused(clip, [&] { return AddRegion(&mgr, clip, 1, b, 0, 100); }, rc::CLIP_RECORDING);
     expectRefused(clip, [&] { return SetRegionLength(&mgr, clip, 0, 100); }, rc::CLIP_RECORDING);
     expectRefused(clip, [&] { return RemoveRegion(&mgr, clip, 0, true); }, rc::CLIP_RECORDING);
+    expectRefused(clip, [&] { return trimRegionEnd(&mgr, clip, 0, -100); }, rc::CLIP_RECORDING);
     EXPECT_EQ(rec->close(false), 0);
     setLogPath(QString());
     // and the failing step is logged with the action and the call as written
