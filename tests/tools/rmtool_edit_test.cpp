@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -152,6 +153,38 @@ TEST_F(EditTool, AFailureInjectedAtEachCommandRollsBackToTheInput)
     }
     // Pins at both ends, two level nodes and the two nodes inside removed.
     EXPECT_EQ(drilled, 6);
+}
+
+TEST_F(EditTool, ACutClosesUpWithACrossfadeAndUndoGivesBackTheInput)
+{
+    // Given the 1000-frame ramp, when [300, 500) is cut
+    const QString in = clipFile("in.xml");
+    const QString out = dir.file("cut.xml");
+    const auto r = edit({in, out, "skip", "300", "500"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // Then the render is the ramp without those frames, the two sides crossed over the
+    // default 128 frames on each side of the seam
+    const std::vector<int16_t> s = rendered(out);
+    ASSERT_EQ(s.size(), 800u);
+    for (int k = 0; k < 800; ++k) {
+        const double g = std::clamp((k - 172) / 256.0, 0.0, 1.0);
+        ASSERT_NEAR(s[size_t(k)], k + 200 * g, k < 172 || k >= 428 ? 0.0 : 1.0) << "at " << k;
+    }
+    // A refusal at any of its commands rolls the cut back to the input
+    int drilled = 0;
+    for (int n = 1; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        const auto f = edit({in, out, "skip", "300", "500", "--fail-after", QString::number(n)});
+        if (f.exitCode == 3)
+            break;
+        ASSERT_EQ(f.exitCode, 0) << f.err.constData();
+        EXPECT_TRUE(same(out, in));
+        ++drilled;
+    }
+    EXPECT_GT(drilled, 10) << "fades, markers, regions and crossfades each take commands";
+    const auto bad = edit({in, dir.file("never.xml"), "skip", "500", "1001"});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains("skip failed with rc=-988")) << bad.err.constData();
 }
 
 TEST_F(EditTool, BadRequestsFailWithAMessageAndWriteNothing)

@@ -21,6 +21,7 @@
 #include "basic/xml/Output.h"
 #include "basic/xml/Streams.h"
 #include "doc/ArrangerDoc.h"
+#include "doc/ClipActions.h"
 #include "doc/ClipDoc.h"
 #include "doc/ClipReaders.h"
 #include "doc/CommandGroup.h"
@@ -94,6 +95,12 @@ const EditAction kActions[] = {
          const LocatorDiff len = rangeLength(start, frames(a.at(1), "END"));
          // As the clip editor mutes its selection: the volume envelope held at 0.
          return VolumeActions::clearAndResetVolume(&mgr, d.clip->VolumeMarkers(), start, len, 0.0f);
+     }},
+    {"skip", Target::Clip, "START END",
+     [](CommandManager &mgr, const EditDoc &d, const QStringList &a) {
+         const LocatorPos start = frames(a.at(0), "START");
+         // The stretch is cut out; the audio behind it closes up with a crossfade.
+         return SkipClipRegion(&mgr, d.clip, start, rangeLength(start, frames(a.at(1), "END")));
      }},
     {"fadein", Target::Clip, "LENGTH",
      [](CommandManager &mgr, const EditDoc &d, const QStringList &a) {
