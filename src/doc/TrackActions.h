@@ -24,6 +24,14 @@ public:
     virtual int process(CommandGroup *grp, ref_ptr<TrackDoc> track) = 0;
 };
 
+// Empties [start, start + length) of the track without moving anything outside it: clips
+// inside go, clips reaching in lose that part (what is left keeps its place in time), a
+// clip spanning the range is split with the tail placed as the original. The clip except
+// (the one being recorded) is spared. One group "clear track range", opened only when
+// something is to change.
+int ClearTrackRange(CommandManager *cmdmgr, const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &except,
+                    LocatorPos start, LocatorDiff length);
+
 // Gives the placement of clip on track the fades and ducking of the placement cd (not its
 // flags for freezing and muting, nor its locator), in the group "Copy track clip data".
 int CopyTrackClipData(CommandManager *cmdmgr, const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip,
