@@ -21,6 +21,7 @@
 #include "basic/xml/Output.h"
 #include "basic/xml/Streams.h"
 #include "doc/ArrangerDoc.h"
+#include "doc/CDRAction.h"
 #include "doc/ClipActions.h"
 #include "doc/ClipDoc.h"
 #include "doc/ClipReaders.h"
@@ -110,6 +111,21 @@ const EditAction kActions[] = {
      [](CommandManager &mgr, const EditDoc &d, const QStringList &a) {
          const LocatorDiff len = positiveLength(a.at(0));
          return VolumeActions::fadeOutCmd(&mgr, d.clip->VolumeMarkers(), d.clip->Length() - len, len);
+     }},
+    {"cdtrack", Target::Arrangement, "NUMBER START LENGTH TITLE",
+     [](CommandManager &mgr, const EditDoc &d, const QStringList &a) {
+         bool ok = false;
+         const int number = a.at(0).toInt(&ok);
+         if (!ok)
+             throw rmtool::Failure{QStringLiteral("NUMBER must be a whole number, not \"%1\"").arg(a.at(0))};
+         // Made after the driver set --rate: the four-second minimum and the CD frames
+         // follow the rate the arrangement is counted in.
+         CDRAction cdr(d.arrangement->CDMarkers(), &mgr);
+         const int r = cdr.addCDTrack(number, frames(a.at(1), "START"), frames(a.at(2), "LENGTH"), a.at(3));
+         // The reason the CD dialog would show; a command refused part-way leaves none.
+         if (r != 0 && !cdr.errorText().isEmpty())
+             std::fprintf(stderr, "%s\n", cdr.errorText().toUtf8().constData());
+         return r;
      }},
 };
 
@@ -291,5 +307,7 @@ int edit(const QStringList &argsIn)
 
 RMTOOL_SUBCOMMAND("edit",
                   "edit IN.xml OUT.xml ACTION ARGS... [--rate R] [--fail-after N] [--undone FILE]: one edit "
-                  "action as one undo step, proved by undo and redo (mute START END, fadein LENGTH, fadeout LENGTH)",
+                  "action as one undo step, proved by undo and redo (mute START END, skip START END, fadein LENGTH, "
+                  "fadeout LENGTH, "
+                  "cdtrack NUMBER START LENGTH TITLE on an arrangement)",
                   edit);
