@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-serialport-dev xvfb xauth fonts-dejavu-core sox ffmpeg libxml2-utils jackd2 lsp-plugins-vst
   # the German locale definitions, so that the locale-independence tests can build de_DE
   locales
+  # the XML reader's parser (project files of an hour's edit load in a fraction of a second)
+  libexpat1-dev
 )
 # Extra packages asked for by the caller (the benchmark script adds its reference tools).
 PACKAGES+=("$@")

@@ -3,9 +3,16 @@
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Streams.h"
 
+#include <QXmlStreamReader>
+#include <expat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace XML {
 
@@ -79,13 +86,318 @@ qint64 utf8BytesForChars(const QByteArray &data, qint64 chars)
     return i < size ? i : size;
 }
 
+// UTF-8 text in its escaped form: the same bytes escapedBytes gives for its decoded text.
+QByteArray escapedUtf8(const QByteArray &utf8)
+{
+    QByteArray out;
+    const char *p = utf8.constData();
+    const char *end = p + utf8.size();
+    const char *run = p;
+    for (; p < end; ++p) {
+        const char *entity;
+        switch (*p) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
+        }
+        if (out.isNull())
+            out.reserve(utf8.size() + 16);
+        out.append(run, p - run);
+        out.append(entity);
+        run = p + 1;
+    }
+    if (out.isNull())
+        return utf8;
+    out.append(run, end - run);
+    return out;
+}
+
+// The first error of broken data as QXmlStreamReader words and places it. Broken files are
+// rare and their messages and positions are what users and journals have always seen, so
+// they are taken from that reader rather than from the fast parser.
+struct ReaderError {
+    bool found = false;
+    bool prematureEnd = false;
+    int depth = 0;
+    QString message;
+    qint64 line = 1;
+    qint64 column = 0;
+};
+
+ReaderError firstReaderError(const QByteArray &data)
+{
+    QXmlStreamReader reader(data);
+    int depth = 0;
+    while (true) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::EndDocument:
+            return {};
+        case QXmlStreamReader::Invalid:
+            return {true, reader.error() == QXmlStreamReader::PrematureEndOfDocumentError, depth,
+                    reader.errorString(), reader.lineNumber(), reader.columnNumber()};
+        default:
+            break;
+        }
+    }
+}
+
+bool isLatin1Name(const char *name)
+{
+    return qstricmp(name, "ISO-8859-1") == 0 || qstricmp(name, "latin1") == 0 || qstricmp(name, "ISO8859-1") == 0;
+}
+
+// Separates a namespace from a local name (and the prefix) in the names the parser reports.
+constexpr char kNamespaceSeparator = '\x01';
+
+// "uri SEP local SEP prefix", "uri SEP local" or "local".
+std::string_view localName(const char *name)
+{
+    std::string_view s(name);
+    const size_t first = s.find(kNamespaceSeparator);
+    if (first == std::string_view::npos)
+        return s;
+    s.remove_prefix(first + 1);
+    const size_t second = s.find(kNamespaceSeparator);
+    return second == std::string_view::npos ? s : s.substr(0, second);
+}
+
+// An attribute's name as written in the file: "prefix:local" or "local".
+QString qualifiedName(const char *name)
+{
+    std::string_view s(name);
+    const size_t first = s.find(kNamespaceSeparator);
+    if (first == std::string_view::npos)
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const std::string_view rest = s.substr(first + 1);
+    const size_t second = rest.find(kNamespaceSeparator);
+    if (second == std::string_view::npos)
+        return QString::fromUtf8(rest.data(), qsizetype(rest.size()));
+    const std::string_view local = rest.substr(0, second);
+    const std::string_view prefix = rest.substr(second + 1);
+    return QString::fromUtf8(prefix.data(), qsizetype(prefix.size())) + QLatin1Char(':')
+        + QString::fromUtf8(local.data(), qsizetype(local.size()));
+}
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Parser: expat over the prepared data, fed in blocks. Each block's elements, ends and
+// character data are queued and handed out one at a time, so handlers pull the document
+// as they go while the parsing itself runs in long stretches.
+
+class Input::Parser {
+public:
+    struct Tok {
+        Token type;
+        const char *name = nullptr;
+        // Character data of the token in the block's text store; for a start tag, its
+        // attributes in the block's attribute list.
+        size_t textPos = 0;
+        size_t textLen = 0;
+        size_t attrBegin = 0;
+        size_t attrEnd = 0;
+        // Byte offset behind the token.
+        qint64 end = 0;
+    };
+
+    Parser(const QByteArray &data, Input &input);
+    ~Parser() { XML_ParserFree(_parser); }
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
+
+    const Tok &next();
+    // The token next() handed out last.
+    const Tok &current() const { return *_current; }
+    std::string_view text(const Tok &t) const { return std::string_view(_text).substr(t.textPos, t.textLen); }
+    void attributes(const Tok &t, std::vector<std::pair<QString, QString>> &out) const;
+    XML_Error errorCode() const { return _errorCode; }
+
+private:
+    static void XMLCALL onStart(void *self, const XML_Char *name, const XML_Char **atts);
+    static void XMLCALL onEnd(void *self, const XML_Char *name);
+    static void XMLCALL onCharacters(void *self, const XML_Char *s, int len);
+    static void XMLCALL onDeclaration(void *self, const XML_Char *version, const XML_Char *encoding, int standalone);
+    static int XMLCALL onUnknownEncoding(void *, const XML_Char *name, XML_Encoding *info);
+
+    qint64 eventEnd() const;
+    const char *intern(std::string_view name);
+
+    XML_Parser _parser;
+    const QByteArray &_data;
+    Input &_input;
+    qint64 _fed = 0;
+    bool _done = false;
+    XML_Error _errorCode = XML_ERROR_NONE;
+    Tok _last{Token::EndDocument};
+    const Tok *_current = &_last;
+    std::vector<Tok> _queue;
+    size_t _pos = 0;
+    std::string _text;
+    std::vector<std::pair<std::string, std::string>> _attrs;
+    qint64 _lastEnd = 0;
+    std::unordered_set<std::string, NameHash, NameEqual> _names;
+};
+
+namespace {
+// Large enough that the parser runs in long stretches, small enough that the queue of one
+// block stays in the cache.
+constexpr qint64 kParseBlock = 64 * 1024;
+} // namespace
+
+Input::Parser::Parser(const QByteArray &data, Input &input) : _data(data), _input(input)
+{
+    _parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+    if (!_parser)
+        throw std::bad_alloc();
+    XML_SetReturnNSTriplet(_parser, 1);
+    XML_SetUserData(_parser, this);
+    XML_SetElementHandler(_parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(_parser, onCharacters);
+    XML_SetXmlDeclHandler(_parser, onDeclaration);
+    XML_SetUnknownEncodingHandler(_parser, onUnknownEncoding, nullptr);
+    _queue.reserve(1024);
+}
+
+qint64 Input::Parser::eventEnd() const
+{
+    const int count = XML_GetCurrentByteCount(_parser);
+    // The end of an empty element's tag comes without bytes of its own: it ends where the
+    // start tag did.
+    if (count <= 0)
+        return _lastEnd;
+    return qint64(XML_GetCurrentByteIndex(_parser)) + count;
+}
+
+const char *Input::Parser::intern(std::string_view name)
+{
+    auto it = _names.find(name);
+    if (it == _names.end())
+        it = _names.emplace(name).first;
+    return it->c_str();
+}
+
+void XMLCALL Input::Parser::onStart(void *self, const XML_Char *name, const XML_Char **atts)
+{
+    auto *p = static_cast<Parser *>(self);
+    Tok t{Token::StartElement};
+    t.name = p->intern(localName(name));
+    t.attrBegin = p->_attrs.size();
+    for (const XML_Char **a = atts; *a; a += 2)
+        p->_attrs.emplace_back(a[0], a[1]);
+    t.attrEnd = p->_attrs.size();
+    t.end = p->_lastEnd = p->eventEnd();
+    p->_queue.push_back(t);
+}
+
+void XMLCALL Input::Parser::onEnd(void *self, const XML_Char *)
+{
+    auto *p = static_cast<Parser *>(self);
+    Tok t{Token::EndElement};
+    t.end = p->_lastEnd = p->eventEnd();
+    p->_queue.push_back(t);
+}
+
+void XMLCALL Input::Parser::onCharacters(void *self, const XML_Char *s, int len)
+{
+    auto *p = static_cast<Parser *>(self);
+    const qint64 end = p->_lastEnd = p->eventEnd();
+    // The parser reports text in pieces (at line ends and references); the handlers see one.
+    if (!p->_queue.empty() && p->_queue.back().type == Token::Characters) {
+        Tok &t = p->_queue.back();
+        p->_text.append(s, size_t(len));
+        t.textLen += size_t(len);
+        t.end = end;
+        return;
+    }
+    Tok t{Token::Characters};
+    t.textPos = p->_text.size();
+    t.textLen = size_t(len);
+    t.end = end;
+    p->_text.append(s, size_t(len));
+    p->_queue.push_back(t);
+}
+
+void XMLCALL Input::Parser::onDeclaration(void *self, const XML_Char *, const XML_Char *encoding, int)
+{
+    auto *p = static_cast<Parser *>(self);
+    if (encoding)
+        p->_input._latin1Data = isLatin1Name(encoding);
+}
+
+// The parser knows "ISO-8859-1" itself; the other names of the same encoding are mapped
+// byte for byte. Anything else stays unknown and fails the document.
+int XMLCALL Input::Parser::onUnknownEncoding(void *, const XML_Char *name, XML_Encoding *info)
+{
+    if (!isLatin1Name(name))
+        return XML_STATUS_ERROR;
+    for (int i = 0; i < 256; ++i)
+        info->map[i] = i;
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+const Input::Parser::Tok &Input::Parser::next()
+{
+    if (_pos < _queue.size())
+        return *(_current = &_queue[_pos++]);
+    _queue.clear();
+    _text.clear();
+    _attrs.clear();
+    _pos = 0;
+    while (_queue.empty()) {
+        if (_done)
+            return *(_current = &_last);
+        const qint64 size = _data.size();
+        const qint64 len = std::min(kParseBlock, size - _fed);
+        const bool final = _fed + len >= size;
+        const XML_Status status = XML_Parse(_parser, _data.constData() + _fed, int(len), final ? 1 : 0);
+        _fed += len;
+        if (status != XML_STATUS_OK) {
+            _errorCode = XML_GetErrorCode(_parser);
+            _last = Tok{Token::Invalid};
+            _last.end = std::clamp<qint64>(XML_GetCurrentByteIndex(_parser), 0, size);
+            _done = true;
+        } else if (final) {
+            _last = Tok{Token::EndDocument};
+            _last.end = size;
+            _done = true;
+        }
+    }
+    return *(_current = &_queue[_pos++]);
+}
+
+void Input::Parser::attributes(const Tok &t, std::vector<std::pair<QString, QString>> &out) const
+{
+    for (size_t i = t.attrBegin; i < t.attrEnd; ++i) {
+        const auto &[name, value] = _attrs[i];
+        out.emplace_back(qualifiedName(name.c_str()), QString::fromUtf8(value.data(), qsizetype(value.size())));
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Handler
 
 Handler::Handler(const char *name, Kind kind, void *target)
-    : _name(name), _latin1(name, qsizetype(std::strlen(name))), _wildcard(std::strcmp(name, "*") == 0),
+    : _name(name), _wildcard(std::strcmp(name, "*") == 0),
       _kind(kind), _target(target)
 {
 }
@@ -144,7 +456,7 @@ Handler::Handler(const char *name, std::span<const Handler> nested) : Handler(na
     _nested = nested;
 }
 
-bool Handler::matches(QStringView elementName) const { return !_wildcard && elementName == _latin1; }
+bool Handler::matches(const char *elementName) const { return !_wildcard && std::strcmp(_name, elementName) == 0; }
 
 void Handler::invoke(Element &element, void *processTarget) const
 {
@@ -233,7 +545,10 @@ void Input::prepare(QByteArray data)
     _completeSize = data.size();
     if (!(_options & Fragment)) {
         _data = std::move(data);
-        _reader.addData(_data);
+        // The byte order mark is no character of the first line.
+        if (_data.startsWith("\xEF\xBB\xBF"))
+            _byteOrderMark = 1;
+        _parser = std::make_unique<Parser>(_data, *this);
         return;
     }
 
@@ -286,7 +601,7 @@ void Input::prepare(QByteArray data)
         }
     }
     _data = std::move(data);
-    _reader.addData(_data);
+    _parser = std::make_unique<Parser>(_data, *this);
 }
 
 // Whether the data ends inside a top-level element or its start tag (a crash cut the last
@@ -327,40 +642,97 @@ bool Input::findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const
     return cut;
 }
 
-int Input::GetLine() const { return int(_reader.lineNumber()); }
-
-int Input::GetColumn() const
+int Input::lineAt(qint64 offset) const
 {
-    qint64 column = _reader.columnNumber();
-    if (_reader.lineNumber() == 1)
-        column = std::max<qint64>(0, column - _firstLineShift);
+    const qint64 size = _data.size();
+    offset = std::clamp<qint64>(offset, 0, size);
+    if (offset > _linesScanned) {
+        // Scanned ahead in blocks, so that reading a file line by line stays linear.
+        const qint64 to = std::min(size, std::max(offset, _linesScanned + kParseBlock));
+        const char *d = _data.constData();
+        for (qint64 i = _linesScanned; i < to; ++i) {
+            const char c = d[i];
+            // A carriage return and a line feed end one line; a lone carriage return ends
+            // one too.
+            if (c == '\n' || (c == '\r' && (i + 1 >= size || d[i + 1] != '\n')))
+                _lineStarts.push_back(i + 1);
+        }
+        _linesScanned = to;
+    }
+    // Handlers ask about the place just read, so the line asked last, or the one after it,
+    // almost always holds the offset.
+    const size_t count = _lineStarts.size();
+    for (size_t i = _lineHint; i < count && i <= _lineHint + 1; ++i) {
+        if (_lineStarts[i] <= offset && (i + 1 == count || offset < _lineStarts[i + 1])) {
+            _lineHint = i;
+            return int(i + 1);
+        }
+    }
+    const auto it = std::upper_bound(_lineStarts.begin(), _lineStarts.end(), offset);
+    _lineHint = size_t(it - _lineStarts.begin()) - 1;
+    return int(_lineHint + 1);
+}
+
+int Input::columnAt(qint64 offset) const
+{
+    offset = std::clamp<qint64>(offset, 0, _data.size());
+    const int line = lineAt(offset);
+    const auto *p = reinterpret_cast<const unsigned char *>(_data.constData());
+    // Characters as a string counts them: one per character, two beyond the 16-bit range.
+    qint64 column = 0;
+    const qint64 start = _lineStarts[size_t(line - 1)];
+    if (_latin1Data) {
+        column = offset - start;
+    } else {
+        for (qint64 i = start; i < offset; ++i) {
+            const unsigned char c = p[i];
+            if ((c & 0xC0) != 0x80)
+                ++column;
+            if (c >= 0xF0)
+                ++column;
+        }
+    }
+    if (line == 1)
+        column = std::max<qint64>(0, column - _firstLineShift - _byteOrderMark);
     return int(column);
 }
 
-[[noreturn]] void Input::fail() { throw ParseException(_reader.errorString(), GetLine(), GetColumn()); }
+int Input::GetLine() const { return lineAt(_parser->current().end); }
 
-QXmlStreamReader::TokenType Input::next()
+int Input::GetColumn() const { return columnAt(_parser->current().end); }
+
+[[noreturn]] void Input::fail()
 {
-    const QXmlStreamReader::TokenType t = _reader.readNext();
+    const ReaderError error = firstReaderError(_data);
+    if (error.found) {
+        qint64 column = error.column;
+        if (error.line == 1)
+            column = std::max<qint64>(0, column - _firstLineShift);
+        throw ParseException(error.message, int(error.line), int(column));
+    }
+    // Data only the fast parser refuses: its own words at its own place.
+    throw ParseException(QString::fromUtf8(XML_ErrorString(_parser->errorCode())), GetLine(), GetColumn());
+}
+
+Input::Token Input::next()
+{
+    const Token t = _parser->next().type;
     switch (t) {
-    case QXmlStreamReader::StartElement:
+    case Token::StartElement:
         ++_depth;
         break;
-    case QXmlStreamReader::EndElement:
+    case Token::EndElement:
         --_depth;
         break;
-    case QXmlStreamReader::StartDocument: {
-        const QStringView enc = _reader.documentEncoding();
-        _latin1Data = enc.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0
-            || enc.compare(QLatin1String("latin1"), Qt::CaseInsensitive) == 0
-            || enc.compare(QLatin1String("ISO8859-1"), Qt::CaseInsensitive) == 0;
-        break;
-    }
-    case QXmlStreamReader::Invalid:
+    case Token::Invalid:
         // Between two top-level elements of a sequence the data may end.
-        if ((_options & Fragment) && _depth == 1
-            && _reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            return QXmlStreamReader::EndDocument;
+        if ((_options & Fragment) && _depth == 1) {
+            if (_parser->errorCode() == XML_ERROR_NO_ELEMENTS)
+                return Token::EndDocument;
+            const ReaderError error = firstReaderError(_data);
+            if (error.found && error.prematureEnd && error.depth == 1)
+                return Token::EndDocument;
+        }
         fail();
     default:
         break;
@@ -371,14 +743,14 @@ QXmlStreamReader::TokenType Input::next()
 void Input::skipOpen(int level)
 {
     while (_depth >= level) {
-        if (next() == QXmlStreamReader::EndDocument)
+        if (next() == Token::EndDocument)
             throw ParseException(QStringLiteral("Premature end of document."), GetLine(), GetColumn());
     }
 }
 
 void Input::dispatch(std::span<const Handler> handlers, void *target)
 {
-    const QStringView name = _reader.name();
+    const char *name = _parser->current().name;
     const Handler *found = nullptr;
     const Handler *wildcard = nullptr;
     for (const Handler &h : handlers) {
@@ -404,10 +776,10 @@ void Input::Process(std::span<const Handler> handlers, void *target)
 {
     const int topLevel = (_options & Fragment) ? 2 : 1;
     while (true) {
-        const QXmlStreamReader::TokenType t = next();
-        if (t == QXmlStreamReader::EndDocument)
+        const Token t = next();
+        if (t == Token::EndDocument)
             return;
-        if (t == QXmlStreamReader::StartElement && _depth == topLevel)
+        if (t == Token::StartElement && _depth == topLevel)
             dispatch(handlers, target);
     }
 }
@@ -416,11 +788,12 @@ void Input::Process(std::span<const Handler> handlers, void *target)
 // Element
 
 Element::Element(Input &input)
-    : _input(input), _level(input._depth), _name(input._reader.name().toString()),
-      _line(input.GetLine()), _column(input.GetColumn())
+    : _input(input), _level(input._depth), _name(input._parser->current().name),
+      _offset(input._parser->current().end)
 {
-    if (!input._reader.attributes().isEmpty())
-        _attributes = input._reader.attributes();
+    const Input::Parser::Tok &t = input._parser->current();
+    if (t.attrEnd > t.attrBegin)
+        input._parser->attributes(t, _attributes);
 }
 
 void Element::collectText()
@@ -429,11 +802,13 @@ void Element::collectText()
         return;
     _collected = true;
     while (!finished()) {
-        const QXmlStreamReader::TokenType t = _input.next();
-        if (t == QXmlStreamReader::Characters) {
-            if (_input._depth == _level)
-                _text += _input._reader.text();
-        } else if (t == QXmlStreamReader::EndDocument) {
+        const Input::Token t = _input.next();
+        if (t == Input::Token::Characters) {
+            if (_input._depth == _level) {
+                const std::string_view text = _input._parser->text(_input._parser->current());
+                _utf8.append(text.data(), qsizetype(text.size()));
+            }
+        } else if (t == Input::Token::EndDocument) {
             throw ParseException(QStringLiteral("Premature end of document."), _input.GetLine(), _input.GetColumn());
         }
     }
@@ -442,6 +817,11 @@ void Element::collectText()
 QString Element::GetText()
 {
     collectText();
+    if (!_textReady) {
+        _textReady = true;
+        if (!_utf8.isEmpty())
+            _text = QString::fromUtf8(_utf8);
+    }
     return _text;
 }
 
@@ -449,7 +829,7 @@ size_t Element::ReadData(char *buffer, size_t size)
 {
     if (!_dataReady) {
         collectText();
-        _data = escapedBytes(_text, _input._latin1Data);
+        _data = _input._latin1Data ? escapedBytes(GetText(), true) : escapedUtf8(_utf8);
         _dataReady = true;
     }
     const size_t n = std::min(size, size_t(_data.size() - _readPos));
@@ -463,18 +843,19 @@ size_t Element::ReadData(char *buffer, size_t size)
 QString Element::GetAttribute(const char *name, const QString &def) const
 {
     const QLatin1String key(name);
-    if (!_attributes.hasAttribute(key))
-        return def;
-    return _attributes.value(key).toString();
+    for (const auto &[n, value] : _attributes)
+        if (n == key)
+            return value;
+    return def;
 }
 
 void Element::Process(std::span<const Handler> handlers, void *target)
 {
     while (!finished()) {
-        const QXmlStreamReader::TokenType t = _input.next();
-        if (t == QXmlStreamReader::StartElement)
+        const Input::Token t = _input.next();
+        if (t == Input::Token::StartElement)
             _input.dispatch(handlers, target);
-        else if (t == QXmlStreamReader::EndDocument)
+        else if (t == Input::Token::EndDocument)
             throw ParseException(QStringLiteral("Premature end of document."), _input.GetLine(), _input.GetColumn());
     }
 }

@@ -12,10 +12,13 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QXmlStreamReader>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace XML {
 
@@ -46,7 +49,8 @@ public:
     Handler(const char *name, std::span<const Handler> nested);
 
     const char *name() const { return _name; }
-    bool matches(QStringView elementName) const;
+    // elementName: the element's local name in UTF-8.
+    bool matches(const char *elementName) const;
     bool isWildcard() const { return _wildcard; }
     void invoke(Element &element, void *processTarget) const;
 
@@ -55,7 +59,6 @@ private:
     Handler(const char *name, Kind kind, void *target);
 
     const char *_name;
-    QLatin1String _latin1;
     bool _wildcard;
     Kind _kind;
     void *_target;
@@ -104,24 +107,39 @@ public:
     bool IsCut() const { return _cut; }
     qint64 CompleteSize() const { return _completeSize; }
 
+    // What the parser hands on, one at a time; the rest of XML (declarations, comments,
+    // processing instructions) never reaches the handlers.
+    enum class Token { StartElement, EndElement, Characters, EndDocument, Invalid };
+
 private:
     friend class Element;
-    QXmlStreamReader::TokenType next();
+    class Parser;
+    Token next();
     [[noreturn]] void fail();
     void dispatch(std::span<const Handler> handlers, void *target);
     void skipOpen(int level);
     void prepare(QByteArray data);
     bool findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const;
+    // Line and column of a byte offset into the parsed data, counted as the file's reader
+    // would show them: lines from 1, columns in characters behind the line's start.
+    int lineAt(qint64 offset) const;
+    int columnAt(qint64 offset) const;
 
     int _options;
     QByteArray _data;
-    QXmlStreamReader _reader;
+    std::unique_ptr<Parser> _parser;
     int _depth = 0;
     // Characters in front of the real data on its first line (the synthetic root).
     int _firstLineShift = 0;
+    // A byte order mark in front of the data: no character of its first line.
+    int _byteOrderMark = 0;
     bool _cut = false;
     qint64 _completeSize = 0;
     bool _latin1Data = false;
+    // Offsets of line starts found so far (the first line starts at 0), filled on demand.
+    mutable std::vector<qint64> _lineStarts{0};
+    mutable qint64 _linesScanned = 0;
+    mutable size_t _lineHint = 0;
 };
 
 class Element {
@@ -130,7 +148,7 @@ public:
     Element(const Element &) = delete;
     Element &operator=(const Element &) = delete;
 
-    QString GetName() const { return _name; }
+    QString GetName() const { return QString::fromUtf8(_name); }
     // Copies up to size bytes of the element's character data, continuing where the last
     // call stopped; 0 at its end. Text inside child elements is not part of it.
     size_t ReadData(char *buffer, size_t size);
@@ -147,8 +165,8 @@ public:
 
     Input &GetInput() const { return _input; }
     // Where the element's start tag ended.
-    int GetLine() const { return _line; }
-    int GetColumn() const { return _column; }
+    int GetLine() const { return _input.lineAt(_offset); }
+    int GetColumn() const { return _input.columnAt(_offset); }
 
 private:
     friend class Input;
@@ -157,11 +175,14 @@ private:
 
     Input &_input;
     int _level;
-    QString _name;
-    QXmlStreamAttributes _attributes;
-    int _line;
-    int _column;
+    // Interned by the input: valid as long as it lives.
+    const char *_name;
+    // Qualified names and decoded values; empty for almost every element.
+    std::vector<std::pair<QString, QString>> _attributes;
+    qint64 _offset;
     bool _collected = false;
+    bool _textReady = false;
+    QByteArray _utf8;
     QString _text;
     QByteArray _data;
     bool _dataReady = false;
