@@ -6,6 +6,7 @@
 #include "basic/xml/XML.h"
 #include "doc/ClipDoc.h"
 #include "doc/LoadErrors.h"
+#include "file/CanonicalDirs.h"
 
 #include <QCoreApplication>
 
@@ -298,6 +299,8 @@ ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path)
         result = new ArrangerDoc(0);
         result->read(e);
     };
+    // Thousands of regions name the same few directories.
+    const CanonicalDirScope directories;
     try {
         XML::FileInputStream stream(path);
         XML::Input input(stream);

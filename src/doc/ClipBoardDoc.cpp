@@ -4,6 +4,7 @@
 #include "doc/ClipDoc.h"
 #include "doc/ClipReaders.h"
 #include "doc/TrackEvents.h"
+#include "file/CanonicalDirs.h"
 
 ClipBoardDoc::ClipBoardDoc() = default;
 
@@ -111,6 +112,8 @@ ref_ptr<ClipBoardDoc> ClipBoardDoc::loadFromFile(const QString &path)
     if (path.isEmpty())
         return nullptr;
     ref_ptr<ClipBoardDoc> result;
+    // Thousands of regions name the same few directories.
+    const CanonicalDirScope directories;
     try {
         XML::FileInputStream stream(path);
         XML::Input input(stream);

@@ -6,6 +6,7 @@
 #include "basic/resultcodes.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
+#include "file/CanonicalDirs.h"
 #include "file/DataExtremaStream.h"
 #include "file/DisplayFile.h"
 #include "file/DisplayFileWriter.h"
@@ -66,7 +67,7 @@ QString AudioFactory::fileKey(const QString &path)
 {
     const QFileInfo abs(absolutePath(path));
     const QString dir = abs.absolutePath();
-    QString canon = QFileInfo(dir).canonicalFilePath();
+    QString canon = canonicalDirectory(dir);
     if (canon.isEmpty())
         canon = QDir::cleanPath(dir);
     if (canon.endsWith(QLatin1Char('/')))
