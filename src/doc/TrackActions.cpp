@@ -37,24 +37,6 @@ int CopyTrackClipData(CommandManager *cmdmgr, const ref_ptr<TrackDoc> &track, co
 
 namespace {
 
-// The four node positions of a placement's duck curve, as the track computes them for
-// playback, so that the display and the sound agree.
-struct DuckSpan {
-    int32_t p1, p2, p3, p4;
-};
-
-DuckSpan duckSpan(const TrackClipData &p)
-{
-    const int64_t clipLength = p.Clip() ? p.Clip()->Length() : 0;
-    const int64_t locator = p.Locator();
-    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN + 4, INT32_MAX - 4)); };
-    const int64_t p1 = locator + p.duckinStart();
-    const int64_t p2 = std::max(p1 + p.duckinLength(), p1 + 1);
-    const int64_t p3 = std::max(locator + clipLength + p.duckoutEnd() - p.duckoutLength(), p2 + 1);
-    const int64_t p4 = std::max(locator + clipLength + p.duckoutEnd(), p3 + 1);
-    return {clamp(p1), clamp(p2), clamp(p3), clamp(p4)};
-}
-
 // Inserts a node; an occupied locator hands back the node already there. -1 when the
 // list refuses the locator (outside its bounds).
 int nodeAt(VolumeMarkerList &list, int32_t pos, float gain, bool *inserted)
@@ -79,7 +61,7 @@ ref_ptr<TmpVolumeMarkerList> duckedTrackVolume(const ref_ptr<TrackDoc> &track)
         const ref_ptr<FadeTmpVolumeMarkerList> curve = track->duckingCurve(i, owner);
         if (!curve)
             continue;
-        const DuckSpan s = duckSpan(*p);
+        const DuckPositions s = duckPositions(*p);
         const float g1 = result->VolumeAt(s.p1);
         const float g2 = result->VolumeAt(s.p2);
         const float g3 = result->VolumeAt(s.p3);

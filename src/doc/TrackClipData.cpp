@@ -134,3 +134,15 @@ void TrackClipData::read(XML::Element &element)
     setDuckout(outEnd, outLength, outH, outV);
     _clip = clip;
 }
+
+DuckPositions duckPositions(const TrackClipData &p)
+{
+    const int64_t clipLength = p.Clip() ? p.Clip()->Length() : 0;
+    const int64_t locator = p.Locator();
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN + 4, INT32_MAX - 4)); };
+    const int64_t p1 = locator + p.duckinStart();
+    const int64_t p2 = std::max(p1 + p.duckinLength(), p1 + 1);
+    const int64_t p3 = std::max(locator + clipLength + p.duckoutEnd() - p.duckoutLength(), p2 + 1);
+    const int64_t p4 = std::max(locator + clipLength + p.duckoutEnd(), p3 + 1);
+    return {clamp(p1), clamp(p2), clamp(p3), clamp(p4)};
+}

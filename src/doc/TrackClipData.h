@@ -107,3 +107,12 @@ private:
     std::atomic<float> _duckoutStretchVer{0.0f};
     std::atomic<float> _duckoutStretchHor{0.0f};
 };
+
+// The four node positions of a placement's duck curve in track samples (duck-in start and
+// end, duck-out start and end), each at least one sample after the one before and kept
+// inside 32 bits with room for a closing node two samples further. Playback and the
+// displayed curve both take them from here, so that what is drawn is what is heard.
+struct DuckPositions {
+    int32_t p1, p2, p3, p4;
+};
+DuckPositions duckPositions(const TrackClipData &p);

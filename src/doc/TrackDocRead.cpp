@@ -243,16 +243,9 @@ struct DuckNodes {
 
 DuckNodes duckNodes(const TrackClipData &p)
 {
-    const int64_t clipLength = p.Clip() ? p.Clip()->Length() : 0;
-    const int64_t locator = p.Locator();
-    // Kept inside 32 bits with room for the closing node two samples further.
-    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN + 4, INT32_MAX - 4)); };
-    const int64_t p1 = locator + p.duckinStart();
-    const int64_t p2 = std::max(p1 + p.duckinLength(), p1 + 1);
-    const int64_t p3 = std::max(locator + clipLength + p.duckoutEnd() - p.duckoutLength(), p2 + 1);
-    const int64_t p4 = std::max(locator + clipLength + p.duckoutEnd(), p3 + 1);
-    DuckNodes d{VolumeMarker(clamp(p1), 1.0f, 0), VolumeMarker(clamp(p2), p.duckDepth(), 0),
-                VolumeMarker(clamp(p3), p.duckDepth(), 0), VolumeMarker(clamp(p4), 1.0f, 0)};
+    const DuckPositions at = duckPositions(p);
+    DuckNodes d{VolumeMarker(at.p1, 1.0f, 0), VolumeMarker(at.p2, p.duckDepth(), 0),
+                VolumeMarker(at.p3, p.duckDepth(), 0), VolumeMarker(at.p4, 1.0f, 0)};
     d.n1.setStretchHor(p.duckinStretchHor());
     d.n1.setStretchVer(p.duckinStretchVer());
     d.n2.setStretchHor(p.duckoutStretchHor());

@@ -13,6 +13,7 @@
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
+#include "XmlLoad.h"
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
@@ -156,37 +157,19 @@ QByteArray xmlOf(const DocumentObject &doc)
 EditDoc loadDocument(const QString &path, Target target)
 {
     EditDoc d;
-    setCollectLoadErrors(true);
-    clearLoadErrors();
     QString root;
-    try {
-        XML::FileInputStream stream(path);
-        XML::Input input(stream);
-        input.Process({XML::Handler("*", [&](XML::Element &e) {
-            if (!root.isEmpty())
-                return;
-            root = e.GetName();
-            if (target == Target::Clip) {
-                if (ClipReader reader = clipReaderFor(e.GetName()))
-                    d.clip = reader(e);
-            } else if (root == QLatin1String("Arrangement")) {
-                d.arrangement = new ArrangerDoc;
-                d.arrangement->read(e);
-            }
-        })});
-    } catch (const XML::ParseException &e) {
-        setCollectLoadErrors(false);
-        throw rmtool::Failure{QStringLiteral("%1: %2 (line %3)").arg(path, e.GetMessage()).arg(e.GetLine())};
-    } catch (const XML::FileException &) {
-        setCollectLoadErrors(false);
-        throw rmtool::Failure{"cannot read " + path};
-    } catch (const ErrorException &e) {
-        setCollectLoadErrors(false);
-        throw rmtool::Failure{QStringLiteral("loading %1 failed with rc=%2").arg(path).arg(e.code)};
-    }
-    setCollectLoadErrors(false);
-    const QString problems = loadErrors();
-    clearLoadErrors();
+    const QString problems = rmtool::readXmlDocument(path, [&](XML::Element &e) {
+        if (!root.isEmpty())
+            return;
+        root = e.GetName();
+        if (target == Target::Clip) {
+            if (ClipReader reader = clipReaderFor(e.GetName()))
+                d.clip = reader(e);
+        } else if (root == QLatin1String("Arrangement")) {
+            d.arrangement = new ArrangerDoc;
+            d.arrangement->read(e);
+        }
+    });
     // A document that lost parts while loading would be written back without them.
     if (!problems.isEmpty())
         throw rmtool::Failure{QStringLiteral("%1 did not load completely: %2").arg(path, problems.trimmed())};

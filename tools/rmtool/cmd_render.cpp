@@ -6,6 +6,7 @@
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
+#include "XmlLoad.h"
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
@@ -28,27 +29,10 @@ namespace {
 ref_ptr<ClipDoc> loadClip(const QString &path)
 {
     ref_ptr<ClipDoc> clip;
-    setCollectLoadErrors(true);
-    clearLoadErrors();
-    try {
-        XML::FileInputStream stream(path);
-        XML::Input input(stream);
-        input.Process({XML::Handler("*", [&](XML::Element &e) {
-            if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
-                clip = reader(e);
-        })});
-    } catch (const XML::ParseException &e) {
-        setCollectLoadErrors(false);
-        throw rmtool::Failure{QStringLiteral("%1: %2 (line %3)").arg(path, e.GetMessage()).arg(e.GetLine())};
-    } catch (const XML::FileException &) {
-        setCollectLoadErrors(false);
-        throw rmtool::Failure{"cannot read " + path};
-    } catch (const ErrorException &e) {
-        setCollectLoadErrors(false);
-        throw rmtool::Failure{QStringLiteral("loading %1 failed with rc=%2").arg(path).arg(e.code)};
-    }
-    setCollectLoadErrors(false);
-    const QString problems = loadErrors();
+    const QString problems = rmtool::readXmlDocument(path, [&](XML::Element &e) {
+        if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
+            clip = reader(e);
+    });
     if (!problems.isEmpty())
         std::fputs(problems.toUtf8().constData(), stderr);
     if (!clip)

@@ -1,0 +1,39 @@
+#include "XmlLoad.h"
+
+#include "Subcommand.h"
+
+#include "basic/ErrorException.h"
+#include "basic/xml/Exceptions.h"
+#include "basic/xml/Input.h"
+#include "basic/xml/Streams.h"
+#include "doc/LoadErrors.h"
+
+namespace rmtool {
+
+QString readXmlDocument(const QString &path, const std::function<void(XML::Element &)> &onElement)
+{
+    setCollectLoadErrors(true);
+    clearLoadErrors();
+    // Collecting stays on only for this file, whichever way the read ends.
+    struct StopCollecting {
+        ~StopCollecting()
+        {
+            setCollectLoadErrors(false);
+            clearLoadErrors();
+        }
+    } stop;
+    try {
+        XML::FileInputStream stream(path);
+        XML::Input input(stream);
+        input.Process({XML::Handler("*", onElement)});
+    } catch (const XML::ParseException &e) {
+        throw Failure{QStringLiteral("%1: %2 (line %3)").arg(path, e.GetMessage()).arg(e.GetLine())};
+    } catch (const XML::FileException &) {
+        throw Failure{"cannot read " + path};
+    } catch (const ErrorException &e) {
+        throw Failure{QStringLiteral("loading %1 failed with rc=%2").arg(path).arg(e.code)};
+    }
+    return loadErrors();
+}
+
+} // namespace rmtool
