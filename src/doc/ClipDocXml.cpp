@@ -30,13 +30,16 @@ namespace {
 struct ValueText {
     QString text;
     bool present = false;
-    int line = 0;
+    const XML::Input *input = nullptr;
+    qint64 position = 0;
+    int line() const { return input ? input->LineAt(position) : 0; }
 };
 
 void readValueText(XML::Element &element, void *target)
 {
     auto *t = static_cast<ValueText *>(target);
-    t->line = element.GetInput().GetLine();
+    t->input = &element.GetInput();
+    t->position = t->input->GetPosition();
     t->text = element.GetText().trimmed();
     t->present = true;
 }
@@ -51,7 +54,7 @@ T checkedValue(const ValueText &t, const QString &owner, const char *name, T def
     const double d = t.text.toDouble(&ok); // C locale whatever the user's
     if (ok && std::isfinite(d) && valid(d))
         return T(d);
-    reportReplacedValue(owner, t.text, QString::fromLatin1(name), t.line);
+    reportReplacedValue(owner, t.text, QString::fromLatin1(name), t.line());
     return def;
 }
 
@@ -223,8 +226,8 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
 
         const QString filename = resolveRegionFile(v.filename);
         const int index = RegionCount();
-        const int line = e.GetInput().GetLine();
         if (const int rc = _insertRegion(index, filename, v.first, v.length); rc != 0) {
+            const int line = e.GetInput().GetLine();
             const QString msg = fillPlaceholders(
                 tr("Ladefehler : Eine Region in Clip '%0' konnte nicht vollständig geladen werden. (Region %1, %2, %3, "
                    "%4) %5, %6\n"),
@@ -238,7 +241,8 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
             const QString msg =
                 fillPlaceholders(tr("Ladefehler : Die Regionblende %0 in Clip '%1' konnte nicht vollständig geladen "
                                     "werden. %2, %3\n"),
-                                 {QString::number(index), owner, QString::number(rc), QString::number(line)});
+                                 {QString::number(index), owner, QString::number(rc),
+                                  QString::number(e.GetInput().GetLine())});
             if (!appendLoadError(msg))
                 throw ErrorException(rc);
         }

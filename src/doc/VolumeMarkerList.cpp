@@ -274,7 +274,8 @@ void VolumeMarkerList::readNode(XML::Element &element)
                      XML::Handler("Type", &type, 0, 0), XML::Handler("StretchHor", readRealText, &hor),
                      XML::Handler("StretchVer", readRealText, &ver)});
     const QString owner = _parent ? _parent->Title() : QString();
-    const int line = element.GetInput().GetLine();
+    // Counted only for a report: the reader is still where this node ended.
+    auto line = [&element] { return element.GetInput().GetLine(); };
     auto real = [&](const RealText &t, const char *name, float def, bool (*valid)(const VolumeMarkerList &, float)) {
         if (!t.present)
             return def;
@@ -283,14 +284,14 @@ void VolumeMarkerList::readNode(XML::Element &element)
         const float f = float(d);
         if (ok && std::isfinite(f) && valid(*this, f))
             return f;
-        reportReplacedValue(owner, t.text, QString::fromLatin1(name), line);
+        reportReplacedValue(owner, t.text, QString::fromLatin1(name), line());
         return def;
     };
     const float gain = real(gainText, "Gain", 1.0f, [](const VolumeMarkerList &l, float v) { return l.acceptsValue(v); });
     const float stretchHor = real(hor, "StretchHor", 0.0f, [](const VolumeMarkerList &, float) { return true; });
     const float stretchVer = real(ver, "StretchVer", 0.0f, [](const VolumeMarkerList &, float) { return true; });
     if (!acceptsCurveType(type)) {
-        reportReplacedValue(owner, QString::number(type), QStringLiteral("Type"), line);
+        reportReplacedValue(owner, QString::number(type), QStringLiteral("Type"), line());
         type = defaultCurveType();
     }
     const int idx = _insertVolumeMarker(locator, gain, type);

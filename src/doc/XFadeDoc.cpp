@@ -156,13 +156,16 @@ namespace {
 struct ValueText {
     QString text;
     bool present = false;
-    int line = 0;
+    const XML::Input *input = nullptr;
+    qint64 position = 0;
+    int line() const { return input ? input->LineAt(position) : 0; }
 };
 
 void readValueText(XML::Element &element, void *target)
 {
     auto *t = static_cast<ValueText *>(target);
-    t->line = element.GetInput().GetLine();
+    t->input = &element.GetInput();
+    t->position = t->input->GetPosition();
     t->text = element.GetText().trimmed();
     t->present = true;
 }
@@ -184,7 +187,7 @@ void XFadeDoc::read(XML::Element &element, const QString &owner)
         const double d = t.text.toDouble(&ok); // C locale whatever the user's
         if (ok && valid(d))
             return d;
-        reportReplacedValue(owner, t.text, QString::fromLatin1(name), t.line);
+        reportReplacedValue(owner, t.text, QString::fromLatin1(name), t.line());
         return fallback;
     };
     setRightLength(int32_t(take(right, "RightLength", validLength, def.RightLength())));

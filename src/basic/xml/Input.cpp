@@ -701,6 +701,8 @@ int Input::GetLine() const { return lineAt(_parser->current().end); }
 
 int Input::GetColumn() const { return columnAt(_parser->current().end); }
 
+qint64 Input::GetPosition() const { return _parser->current().end; }
+
 [[noreturn]] void Input::fail()
 {
     const ReaderError error = firstReaderError(_data);

@@ -100,6 +100,10 @@ public:
     // Position reached in the real file (line from 1; column of the last character read).
     int GetLine() const;
     int GetColumn() const;
+    // The place reached, cheap to keep: readers remember where a value stood and count its
+    // line with LineAt only when they report it.
+    qint64 GetPosition() const;
+    int LineAt(qint64 position) const { return lineAt(position); }
 
     // After Process with StopAtCut: whether a cut last element was dropped, and the number
     // of bytes of the file up to the end of its last complete top-level element (the whole
