@@ -4,8 +4,8 @@
 // are counted through a malloc hook: steady blocks must make none.
 
 #include "basic/Globals.h"
-#include "doc/ClipDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormats.h"

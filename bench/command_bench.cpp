@@ -14,7 +14,7 @@
 #include "../tests/doc/CommandTestDoc.h"
 
 #include "basic/xml/XML.h"
-#include "doc/CommandGroup.h"
+#include "doc/command/CommandGroup.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -8,11 +8,11 @@
 //                          timed alone on a fresh clip (building the clip is not timed)
 
 #include "basic/Globals.h"
-#include "doc/ClipActions.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFormats.h"
 

@@ -9,10 +9,10 @@
 // Allocations are counted by wrapping malloc: a steady-state block read must make none.
 
 #include "basic/Globals.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/DisplayData.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/track/DisplayData.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"

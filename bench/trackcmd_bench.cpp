@@ -4,12 +4,12 @@
 // with the mouse released, so it has to stay well below a frame or two (target: 50 ms for
 // 20 clips over 300 steps, 6,000 moves merging to 20).
 
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
-#include "doc/MoveClipCommand.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/commands/track/MoveClipCommand.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "VST/SetFXNameCommand.h"
 #include "basic/log.h"
 #include "basic/startup.h"
-#include "doc/CommandRegistry.h"
+#include "doc/command/CommandRegistry.h"
 
 bool registerFXCommands()
 {

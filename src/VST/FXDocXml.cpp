@@ -10,7 +10,7 @@
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/Output.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 namespace {
 constexpr int kBase64Line = 80;

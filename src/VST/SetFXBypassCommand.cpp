@@ -2,8 +2,8 @@
 
 #include "basic/resultcodes.h"
 #include "basic/xml/Input.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
 
 SetFXBypassCommand::SetFXBypassCommand(FXDoc *slot, bool bypass) : _slot(slot), _bypass(bypass) {}
 

@@ -3,7 +3,7 @@
 
 #include "VST/FXDoc.h"
 #include "basic/Uid.h"
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
 class SetFXBypassCommand : public Command {
 public:

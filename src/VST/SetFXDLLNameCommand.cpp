@@ -3,8 +3,8 @@
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/Input.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
 
 namespace {
 // What the slot would write to the project now: the live state, or the one it keeps for a

@@ -7,7 +7,7 @@
 
 #include "VST/FXDoc.h"
 #include "basic/Uid.h"
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
 #include <QByteArray>
 #include <QString>

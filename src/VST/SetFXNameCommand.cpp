@@ -3,8 +3,8 @@
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/Input.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
 
 SetFXNameCommand::SetFXNameCommand(FXDoc *slot, const QString &name) : _slot(slot), _name(name) {}
 

@@ -130,9 +130,9 @@ QString qualifiedFunctionName(const char *prettyFunction)
 
 namespace {
 
-// The log names a source file by its folder below src ("doc/ClipDoc.cpp"). The build maps
+// The log names a source file by its folder below src ("doc/clip/ClipDoc.cpp"). The build maps
 // absolute source paths away, but a compiler cache may hand the compiler paths relative to
-// the build folder ("../src/doc/ClipDoc.cpp"), which that mapping does not catch.
+// the build folder ("../src/doc/clip/ClipDoc.cpp"), which that mapping does not catch.
 const char *sourceName(const char *file)
 {
     const char *p = file;

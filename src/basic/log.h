@@ -1,7 +1,7 @@
 #pragma once
 // The global log. Without a log path nothing is written. Every failing call inside an
 // operation is logged as
-//   doc/ClipDoc.cpp(123):ClipDoc::setGain(): _setGain( gain ) fails with rc=-971
+//   doc/clip/ClipDoc.cpp(123):ClipDoc::setGain(): _setGain( gain ) fails with rc=-971
 // and the operation returns the code (RM_CHECK does both).
 
 #include <QString>

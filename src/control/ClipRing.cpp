@@ -1,9 +1,9 @@
 #include "control/ClipRing.h"
 
 #include "basic/log.h"
-#include "doc/ClipActions.h"
-#include "doc/ClipDoc.h"
-#include "doc/TrackClipData.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/TrackClipData.h"
 
 ClipObject::ClipObject(const ref_ptr<DocumentObject> &clip, int track, LocatorPos position,
                        const TrackClipData *placement)

@@ -9,9 +9,9 @@
 #include "VST/SetFXNameCommand.h"
 #include "basic/resultcodes.h"
 #include "basic/startup.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
 #include "doc/JournalTestUtil.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/base64.h"
 #include "basic/resultcodes.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 #include <QRegularExpression>
 #include <QtEndian>

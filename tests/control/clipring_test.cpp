@@ -7,10 +7,10 @@
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "control/ClipRing.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipActions.h"
-#include "doc/ClipDoc.h"
-#include "doc/TrackClipData.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/TrackClipData.h"
 
 #include <QFile>
 

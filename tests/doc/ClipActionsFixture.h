@@ -6,10 +6,10 @@
 #include "DocCommandFixture.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipActions.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandManager.h"
-#include "doc/XFadeDoc.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandManager.h"
+#include "doc/clip/XFadeDoc.h"
 
 #include <functional>
 #include <initializer_list>

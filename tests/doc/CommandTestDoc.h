@@ -8,10 +8,10 @@
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/Command.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
+#include "doc/command/Command.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
 
 #include <QByteArray>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 // A marker-list owner of fixed length that records the events posted on it.
 
-#include "doc/MarkerListParent.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/markers/MarkerListParent.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <vector>
 

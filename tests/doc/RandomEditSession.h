@@ -6,7 +6,7 @@
 
 #include "CommandTestDoc.h"
 
-#include "doc/CommandGroup.h"
+#include "doc/command/CommandGroup.h"
 
 #include <random>
 

@@ -10,14 +10,14 @@
 
 #include "basic/Globals.h"
 #include "basic/xml/XML.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
-#include "doc/LoadErrors.h"
-#include "doc/TrackDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <string>
 

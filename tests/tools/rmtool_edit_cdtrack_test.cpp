@@ -6,9 +6,9 @@
 #include "support/TestUtil.h"
 
 #include "basic/Globals.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/CDRAction.h"
-#include "doc/ClipReaders.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/actions/CDRAction.h"
+#include "doc/clip/ClipReaders.h"
 
 #include <QFileInfo>
 

@@ -6,8 +6,8 @@
 #include "support/TestUtil.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <QFileInfo>
 

@@ -6,8 +6,8 @@
 #include "support/TestUtil.h"
 
 #include "basic/Globals.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
 

@@ -6,7 +6,7 @@
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 namespace rmtool {
 

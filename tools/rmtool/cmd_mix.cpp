@@ -7,8 +7,8 @@
 #include "Subcommand.h"
 
 #include "basic/Globals.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipReaders.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipReaders.h"
 #include "file/AudioFile.h"
 #include "file/SampleBuffer.h"
 

@@ -13,9 +13,9 @@
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/LoadErrors.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/LoadErrors.h"
 #include "file/AudioFile.h"
 #include "file/SampleBuffer.h"
 

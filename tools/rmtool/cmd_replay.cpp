@@ -10,12 +10,12 @@
 #include "Subcommand.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipReaders.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
-#include "doc/GroupCommands.h"
-#include "doc/JournalRecovery.h"
-#include "doc/LoadErrors.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/command/GroupCommands.h"
+#include "doc/command/JournalRecovery.h"
+#include "doc/command/LoadErrors.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
-#include "doc/CDRAction.h"
+#include "doc/actions/CDRAction.h"
 
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/AddMarkerCommand.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/RemoveMarkerCommand.h"
-#include "doc/SetMarkerTextCommand.h"
-#include "doc/TextMarkerList.h"
+#include "doc/commands/markers/AddMarkerCommand.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/commands/markers/RemoveMarkerCommand.h"
+#include "doc/commands/markers/SetMarkerTextCommand.h"
+#include "doc/markers/TextMarkerList.h"
 
 #include <QCoreApplication>
 

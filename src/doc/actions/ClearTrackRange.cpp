@@ -1,13 +1,13 @@
-#include "doc/TrackActions.h"
+#include "doc/actions/TrackActions.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/ClipActions.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/TrackCommands.h"
-#include "doc/TrackDoc.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/commands/track/TrackCommands.h"
+#include "doc/track/TrackDoc.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,20 +8,20 @@
 // makes: it samples them at the seam before it changes anything and afterwards pins nodes
 // on both sides, so the material on either side keeps the gain it had.
 
-#include "doc/ClipActions.h"
+#include "doc/actions/ClipActions.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/AddRegionCommand.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/MarkerActions.h"
-#include "doc/RemoveRegionCommand.h"
-#include "doc/TrackDoc.h"
-#include "doc/VolumeActions.h"
-#include "doc/VolumeMarkerList.h"
-#include "doc/XFadeDoc.h"
+#include "doc/commands/region/AddRegionCommand.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/actions/MarkerActions.h"
+#include "doc/commands/region/RemoveRegionCommand.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/actions/VolumeActions.h"
+#include "doc/markers/VolumeMarkerList.h"
+#include "doc/clip/XFadeDoc.h"
 
 #include <QString>
 

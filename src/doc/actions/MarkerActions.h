@@ -7,7 +7,7 @@
 
 #include "basic/ref_ptr.h"
 #include "basic/types.h"
-#include "doc/TextMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
 
 class AudioFile;
 class CommandManager;

@@ -1,15 +1,15 @@
-#include "doc/TrackActions.h"
+#include "doc/actions/TrackActions.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/FadeTmpVolumeMarkerList.h"
-#include "doc/TrackCommands.h"
-#include "doc/TrackDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/markers/FadeTmpVolumeMarkerList.h"
+#include "doc/commands/track/TrackCommands.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <algorithm>
 #include <cstdint>

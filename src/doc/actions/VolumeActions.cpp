@@ -1,15 +1,15 @@
-#include "doc/VolumeActions.h"
+#include "doc/actions/VolumeActions.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/AddVolumeMarkerCommand.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandManager.h"
-#include "doc/RemoveVolumeMarkerCommand.h"
-#include "doc/SetVolumeMarkerGainCommand.h"
-#include "doc/SetVolumeMarkerLocatorCommand.h"
-#include "doc/SetVolumeMarkerTypeCommand.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/commands/markers/AddVolumeMarkerCommand.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/commands/markers/RemoveVolumeMarkerCommand.h"
+#include "doc/commands/markers/SetVolumeMarkerGainCommand.h"
+#include "doc/commands/markers/SetVolumeMarkerLocatorCommand.h"
+#include "doc/commands/markers/SetVolumeMarkerTypeCommand.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "doc/ClipDoc.h"
+#include "doc/clip/ClipDoc.h"
 
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/FadeTmpVolumeMarkerList.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/markers/FadeTmpVolumeMarkerList.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "file/AudioFactory.h"
 
 #include <QMutexLocker>

@@ -9,9 +9,9 @@
 // taken once per read, so an edit lands between two blocks, never inside one.
 
 #include "basic/vnVector.h"
-#include "doc/ClipDocEvents.h"
-#include "doc/ClipRegion.h"
-#include "doc/MarkerListParent.h"
+#include "doc/clip/ClipDocEvents.h"
+#include "doc/clip/ClipRegion.h"
+#include "doc/markers/MarkerListParent.h"
 #include "file/SampleBuffer.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 // The "Clip" element: writing, the tolerant reader with its German load lines, and the
 // "SequenceClip" variant.
 
-#include "doc/ClipDoc.h"
+#include "doc/clip/ClipDoc.h"
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
@@ -11,10 +11,10 @@
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Output.h"
-#include "doc/LoadErrors.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "doc/ClipReaders.h"
+#include "doc/clip/ClipReaders.h"
 
 #include "basic/startup.h"
 #include "basic/xml/Input.h"
-#include "doc/ClipDoc.h"
-#include "doc/WritableClipDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/WritableClipDoc.h"
 
 #include <QMutex>
 #include <QMutexLocker>

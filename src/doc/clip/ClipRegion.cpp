@@ -1,8 +1,8 @@
-#include "doc/ClipRegion.h"
+#include "doc/clip/ClipRegion.h"
 
 #include "basic/Globals.h"
-#include "doc/ShortSampleBuffer.h"
-#include "doc/SincTable.h"
+#include "doc/clip/ShortSampleBuffer.h"
+#include "doc/clip/SincTable.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
 #include "file/DisplayFile.h"

@@ -5,7 +5,7 @@
 // mutex; gain, pitch, reverse and the crossfade are edited while the audio thread reads,
 // so they are relaxed atomics and every read takes each of them once at entry.
 
-#include "doc/XFadeDoc.h"
+#include "doc/clip/XFadeDoc.h"
 #include "file/AudioFile.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // A clip without regions that only carries fades: the automatic crossfade of one
 // placement. Its length is fixed when it is made; everything else is the clip's.
 
-#include "doc/ClipDoc.h"
+#include "doc/clip/ClipDoc.h"
 
 class FadeClipDoc : public ClipDoc {
 public:

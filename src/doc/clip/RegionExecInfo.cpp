@@ -1,10 +1,10 @@
-#include "doc/RegionExecInfo.h"
+#include "doc/clip/RegionExecInfo.h"
 
 #include "basic/Globals.h"
 #include "basic/XmlText.h"
 #include "basic/fileutil.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
+#include "doc/command/CommandLogWriter.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
 

@@ -1,4 +1,4 @@
-#include "doc/SequenceDoc.h"
+#include "doc/clip/SequenceDoc.h"
 
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"

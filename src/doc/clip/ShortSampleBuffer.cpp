@@ -1,4 +1,4 @@
-#include "doc/ShortSampleBuffer.h"
+#include "doc/clip/ShortSampleBuffer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "doc/SincTable.h"
+#include "doc/clip/SincTable.h"
 
 #include <cmath>
 #include <numbers>

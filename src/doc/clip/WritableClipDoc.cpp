@@ -1,4 +1,4 @@
-#include "doc/WritableClipDoc.h"
+#include "doc/clip/WritableClipDoc.h"
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
@@ -8,8 +8,8 @@
 #include "basic/resultcodes.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Output.h"
-#include "doc/LoadErrors.h"
-#include "doc/TextMarkerList.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/markers/TextMarkerList.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/DisplayFile.h"

@@ -6,7 +6,7 @@
 // Writing runs on the recording or rendering thread; close holds the clip's mutex while it
 // changes what readers see.
 
-#include "doc/ClipDoc.h"
+#include "doc/clip/ClipDoc.h"
 #include "file/AudioFormat.h"
 #include "file/SampleBuffer.h"
 

@@ -1,4 +1,4 @@
-#include "doc/XFadeDoc.h"
+#include "doc/clip/XFadeDoc.h"
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
@@ -8,7 +8,7 @@
 #include "basic/xml/Streams.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 #include "file/SampleBuffer.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
-#include "doc/CommandRegistry.h"
+#include "doc/command/CommandRegistry.h"
 
 #include <typeinfo>
 

@@ -1,10 +1,10 @@
-#include "doc/CommandGroup.h"
+#include "doc/command/CommandGroup.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/Command.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
+#include "doc/command/Command.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
 
 #include <memory>
 #include <typeinfo>

@@ -1,12 +1,12 @@
-#include "doc/CommandLogWriter.h"
+#include "doc/command/CommandLogWriter.h"
 
 #include "basic/DocumentObject.h"
 #include "basic/XmlText.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/Command.h"
-#include "doc/CommandRegistry.h"
+#include "doc/command/Command.h"
+#include "doc/command/CommandRegistry.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "doc/CommandManager.h"
+#include "doc/command/CommandManager.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/Command.h"
-#include "doc/CommandGroup.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandRegistry.h"
-#include "doc/GroupCommands.h"
+#include "doc/command/Command.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/command/GroupCommands.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "basic/DocumentObject.h"
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
 #include <QDateTime>
 #include <QString>

@@ -5,11 +5,11 @@
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/Command.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
-#include "doc/GroupCommands.h"
+#include "doc/command/Command.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/command/GroupCommands.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // The two documents the project keeps journals of.
 
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipBoardDoc.h"
-#include "doc/CommandManager.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/command/CommandManager.h"
 
 JournalDocumentKind arrangementJournalKind()
 {

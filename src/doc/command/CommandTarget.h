@@ -6,8 +6,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
-#include "doc/CommandManager.h"
+#include "doc/command/Command.h"
+#include "doc/command/CommandManager.h"
 
 template <class T> ref_ptr<T> resolveCommandTarget(const Command &command, const Uid &uid)
 {

@@ -1,6 +1,6 @@
-#include "doc/FailAfterCommandManager.h"
+#include "doc/command/FailAfterCommandManager.h"
 
-#include "doc/GroupCommands.h"
+#include "doc/command/GroupCommands.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // part-way must leave its document exactly as it found it.
 
 #include "basic/resultcodes.h"
-#include "doc/CommandManager.h"
+#include "doc/command/CommandManager.h"
 
 class FailAfterCommandManager : public CommandManager {
 public:

@@ -1,10 +1,10 @@
-#include "doc/GroupCommands.h"
+#include "doc/command/GroupCommands.h"
 
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
 
 int StartGroupCommand::execute()
 {

@@ -3,7 +3,7 @@
 // execute and undo only move the manager's group depth; the manager's group logic reads
 // them by type.
 
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
 class StartGroupCommand : public Command {
 public:

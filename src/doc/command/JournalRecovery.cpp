@@ -1,8 +1,8 @@
-#include "doc/JournalRecovery.h"
+#include "doc/command/JournalRecovery.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>

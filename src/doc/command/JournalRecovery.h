@@ -7,7 +7,7 @@
 // where there is none (the working project lives only in its journals), the journal's
 // document with the steps replayed before the damage is kept.
 
-#include "doc/CommandManager.h"
+#include "doc/command/CommandManager.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 #include "basic/ErrorException.h"
 

@@ -3,7 +3,7 @@
 // holds the gains given at construction (silence on the far side of a fade) instead of the
 // plain envelope's 1.0.
 
-#include "doc/VolumeMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 class FadeTmpVolumeMarkerList : public TmpVolumeMarkerList {
 public:

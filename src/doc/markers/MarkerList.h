@@ -6,7 +6,7 @@
 
 #include "basic/DocumentObject.h"
 #include "basic/vnVector.h"
-#include "doc/MarkerLock.h"
+#include "doc/markers/MarkerLock.h"
 
 #include <cstdint>
 

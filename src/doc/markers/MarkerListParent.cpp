@@ -1,8 +1,8 @@
-#include "doc/MarkerListParent.h"
+#include "doc/markers/MarkerListParent.h"
 
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <algorithm>
 

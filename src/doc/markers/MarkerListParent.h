@@ -4,7 +4,7 @@
 
 #include "basic/DocumentObject.h"
 #include "basic/ref_ptr.h"
-#include "doc/MarkerList.h"
+#include "doc/markers/MarkerList.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "doc/PanMarkerList.h"
+#include "doc/markers/PanMarkerList.h"
 
 #include "basic/log.h"
 #include "file/SampleBuffer.h"

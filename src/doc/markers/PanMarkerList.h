@@ -2,7 +2,7 @@
 // A pan envelope: node values run from 0 to 2 (1 is the centre); only linear and cosine
 // curves. Together with the owner's constant pan it gives one factor per channel.
 
-#include "doc/VolumeMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 // The factor of one channel for one pan value: value for an even channel, 2 − value for
 // an odd one, clamped to [0, 1].

@@ -1,10 +1,10 @@
-#include "doc/TextMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
 
 #include "basic/XmlText.h"
 #include "basic/log.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Output.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 #include <QCoreApplication>
 

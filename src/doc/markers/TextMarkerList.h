@@ -2,8 +2,8 @@
 // Text markers of a clip, a track or the arrangement: a position, a text and the MIDI
 // command text the engine sends when playback passes the marker.
 
-#include "doc/MarkerList.h"
-#include "doc/MarkerListParent.h"
+#include "doc/markers/MarkerList.h"
+#include "doc/markers/MarkerListParent.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "doc/VolumeMarker.h"
+#include "doc/markers/VolumeMarker.h"
 
 #include "basic/xml/Output.h"
 

@@ -1,11 +1,11 @@
-#include "doc/VolumeMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include "basic/XmlText.h"
 #include "basic/log.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Output.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 #include "file/SampleBuffer.h"
 
 #include <QCoreApplication>

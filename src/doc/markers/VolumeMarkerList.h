@@ -3,9 +3,9 @@
 // 0 and at the owner's length. The engine multiplies audio by it from its own threads
 // (reader lock) while the GUI edits through commands (writer lock).
 
-#include "doc/MarkerList.h"
-#include "doc/MarkerListParent.h"
-#include "doc/VolumeMarker.h"
+#include "doc/markers/MarkerList.h"
+#include "doc/markers/MarkerListParent.h"
+#include "doc/markers/VolumeMarker.h"
 
 class SampleBuffer;
 class VolumeMarkerList;

@@ -1,4 +1,4 @@
-#include "doc/EditorSetup.h"
+#include "doc/setup/EditorSetup.h"
 
 EditorSetup &EditorSetup::assign(const EditorSetup &other)
 {

@@ -1,7 +1,7 @@
-#include "doc/MTBoxControlSetupCommand.h"
+#include "doc/setup/MTBoxControlSetupCommand.h"
 
 #include "basic/resultcodes.h"
-#include "doc/IEditorSetup.h"
+#include "doc/setup/IEditorSetup.h"
 
 MTBoxControlSetupCommand::MTBoxControlSetupCommand(IEditorSetup *editor) : _editor(editor)
 {

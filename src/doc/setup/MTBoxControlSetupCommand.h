@@ -4,8 +4,8 @@
 // It is deliberately not registered, so it never reaches a journal: a view is no part of
 // the document that a replay rebuilds.
 
-#include "doc/Command.h"
-#include "doc/EditorSetup.h"
+#include "doc/command/Command.h"
+#include "doc/setup/EditorSetup.h"
 
 class IEditorSetup;
 

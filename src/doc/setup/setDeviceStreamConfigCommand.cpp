@@ -1,9 +1,9 @@
-#include "doc/setDeviceStreamConfigCommand.h"
+#include "doc/setup/setDeviceStreamConfigCommand.h"
 
 #include "basic/Globals.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
+#include "doc/command/CommandLogWriter.h"
 
 setDeviceStreamConfigCommand::setDeviceStreamConfigCommand() = default;
 

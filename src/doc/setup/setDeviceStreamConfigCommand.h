@@ -3,7 +3,7 @@
 // change the routing directly; journals that hold this command replay it all the same.
 
 #include "basic/DeviceIOConfig.h"
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
 class setDeviceStreamConfigCommand : public Command {
 public:

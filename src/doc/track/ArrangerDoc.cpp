@@ -1,11 +1,11 @@
-#include "doc/ArrangerDoc.h"
+#include "doc/track/ArrangerDoc.h"
 
 #include "basic/XmlText.h"
 #include "basic/startup.h"
 #include "basic/sysinfo.h"
 #include "basic/xml/XML.h"
-#include "doc/ClipDoc.h"
-#include "doc/LoadErrors.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/LoadErrors.h"
 #include "file/CanonicalDirs.h"
 
 #include <QCoreApplication>

@@ -10,8 +10,8 @@
 #include "basic/DocumentObject.h"
 #include "basic/Observer.h"
 #include "basic/vnVector.h"
-#include "doc/TextMarkerList.h"
-#include "doc/TrackDoc.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/track/TrackDoc.h"
 
 #include <QMutex>
 

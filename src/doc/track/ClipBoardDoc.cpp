@@ -1,9 +1,9 @@
-#include "doc/ClipBoardDoc.h"
+#include "doc/track/ClipBoardDoc.h"
 
 #include "basic/xml/XML.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/TrackEvents.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/track/TrackEvents.h"
 #include "file/CanonicalDirs.h"
 
 ClipBoardDoc::ClipBoardDoc() = default;

@@ -1,9 +1,9 @@
-#include "doc/DisplayData.h"
+#include "doc/track/DisplayData.h"
 
 #include "basic/Globals.h"
 #include "basic/laneRect.h"
-#include "doc/ClipDoc.h"
-#include "doc/PanMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/PanMarkerList.h"
 #include "file/AudioFactory.h"
 #include "file/DataExtremaStream.h"
 #include "file/DisplayFile.h"

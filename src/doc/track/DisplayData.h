@@ -8,7 +8,7 @@
 #include "basic/ChannelMask.h"
 #include "basic/Observer.h"
 #include "basic/ref_ptr.h"
-#include "doc/ShortSampleBuffer.h"
+#include "doc/clip/ShortSampleBuffer.h"
 #include "file/SampleBuffer.h"
 
 #include <QPolygon>

@@ -1,4 +1,4 @@
-#include "doc/PlayRange.h"
+#include "doc/track/PlayRange.h"
 
 #include <algorithm>
 

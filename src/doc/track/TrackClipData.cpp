@@ -1,9 +1,9 @@
-#include "doc/TrackClipData.h"
+#include "doc/track/TrackClipData.h"
 
 #include "basic/Globals.h"
 #include "basic/xml/XML.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,11 +1,11 @@
-#include "doc/TrackDoc.h"
+#include "doc/track/TrackDoc.h"
 
 #include "basic/Globals.h"
 #include "basic/log.h"
-#include "doc/ClipDoc.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <QMutexLocker>
 

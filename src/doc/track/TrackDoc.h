@@ -11,9 +11,9 @@
 #include "basic/Observer.h"
 #include "basic/types.h"
 #include "basic/vnVector.h"
-#include "doc/MarkerListParent.h"
-#include "doc/TrackClipData.h"
-#include "doc/TrackEvents.h"
+#include "doc/markers/MarkerListParent.h"
+#include "doc/track/TrackClipData.h"
+#include "doc/track/TrackEvents.h"
 #include "file/SampleBuffer.h"
 
 #include <QMutex>

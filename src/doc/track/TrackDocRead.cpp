@@ -2,14 +2,14 @@
 // volume stages and the duck curves. Nothing here allocates once the work buffer has
 // grown to the largest block, so it may run in the audio path.
 
-#include "doc/TrackDoc.h"
+#include "doc/track/TrackDoc.h"
 
 #include "basic/log.h"
-#include "doc/ClipDoc.h"
-#include "doc/FadeClipDoc.h"
-#include "doc/FadeTmpVolumeMarkerList.h"
-#include "doc/PanMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "doc/markers/FadeTmpVolumeMarkerList.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <QMutexLocker>
 

@@ -1,15 +1,15 @@
 // A track as the "Track" element of the arrangement file, and its copy.
 
-#include "doc/TrackDoc.h"
+#include "doc/track/TrackDoc.h"
 
 #include "basic/Globals.h"
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"
-#include "doc/ClipDoc.h"
-#include "doc/LoadErrors.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 #include "basic/Observer.h"
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipDoc.h"
+#include "doc/clip/ClipDoc.h"
 
 #include <cstdint>
 

@@ -2,13 +2,13 @@
 // directory to another (exact letter case, canonical paths, placeholders back to their
 // audio), the walks over every clip of an arrangement or pool, and the small queries.
 
-#include "ClipActionsFixture.h"
+#include "../ClipActionsFixture.h"
 
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipBoardDoc.h"
-#include "doc/ClipRegion.h"
-#include "doc/CommandGroup.h"
-#include "doc/TrackDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/clip/ClipRegion.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/track/TrackDoc.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 // a record. Each action is one undo step back to the same XML; a refusal part-way through
 // rolls back to the same XML.
 
-#include "ClipActionsFixture.h"
+#include "../ClipActionsFixture.h"
 
 #include "basic/log.h"
-#include "doc/FailAfterCommandManager.h"
-#include "doc/TextMarkerList.h"
-#include "doc/WritableClipDoc.h"
+#include "doc/command/FailAfterCommandManager.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/clip/WritableClipDoc.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFormat.h"
 

@@ -6,13 +6,13 @@
 
 #include "doc/DocCommandFixture.h"
 
-#include "doc/FailAfterCommandManager.h"
+#include "doc/command/FailAfterCommandManager.h"
 
-#include "doc/ClipActions.h"
-#include "doc/CommandGroup.h"
-#include "doc/TrackDoc.h"
-#include "doc/WritableClipDoc.h"
-#include "doc/XFadeDoc.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/clip/WritableClipDoc.h"
+#include "doc/clip/XFadeDoc.h"
 #include "file/AudioFile.h"
 
 #include <QFile>

@@ -10,13 +10,13 @@
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandGroup.h"
-#include "doc/FailAfterCommandManager.h"
-#include "doc/MarkerActions.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/FailAfterCommandManager.h"
+#include "doc/actions/MarkerActions.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 
@@ -158,7 +158,7 @@ TEST_F(MarkerRanges, ARefusedShiftIsLoggedAndItsGroupRollsBack)
     EXPECT_FALSE(mgr.canUndo());
     const QByteArray log = rmtest::readAll(logFile);
     for (const char *line : {
-             "doc/MarkerActions.cpp(",
+             "doc/actions/MarkerActions.cpp(",
              "):MoveMarkers(): cmdmgr->executeCommand( new MoveVolumeMarkersCommand( vmlist, start, distance ) ) "
              "fails with rc=-961",
              "):MoveMarkers(): cmdmgr->executeCommand( new MoveMarkersCommand( tmlist, start, distance ) ) fails "

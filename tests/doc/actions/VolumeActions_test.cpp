@@ -7,11 +7,11 @@
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/CommandManager.h"
-#include "doc/FailAfterCommandManager.h"
-#include "doc/SetVolumeMarkerLocatorCommand.h"
-#include "doc/VolumeActions.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/FailAfterCommandManager.h"
+#include "doc/commands/markers/SetVolumeMarkerLocatorCommand.h"
+#include "doc/actions/VolumeActions.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "file/SampleBuffer.h"
 
 #include <gtest/gtest.h>
@@ -392,7 +392,7 @@ TEST_F(EnvelopeActions, FailuresAreLoggedWithTheFailingCall)
     setLogPath(QString());
     const QByteArray log = rmtest::readAll(logFile);
     for (const char *line : {
-             "doc/VolumeActions.cpp(",
+             "doc/actions/VolumeActions.cpp(",
              "):VolumeActions::insertSetVolumeCmd(): cmdmgr->executeCommand( new AddVolumeMarkerCommand( vl, start, "
              "gain, ct ) ) fails with rc=-971",
              "):VolumeActions::clearAndResetVolume(): VolumeActions::insertSetVolumeCmd( cmdmgr, vmlist, s, "

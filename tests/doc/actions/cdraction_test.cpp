@@ -9,9 +9,9 @@
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/CDRAction.h"
-#include "doc/CommandManager.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/actions/CDRAction.h"
+#include "doc/command/CommandManager.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -3,12 +3,12 @@
 // frames as before outside the range and silence inside it; the whole clearing is one undo
 // step back to the track's XML, and a failure at any command leaves no trace at all.
 
-#include "TrackCommandFixture.h"
+#include "../TrackCommandFixture.h"
 
 #include "basic/resultcodes.h"
-#include "doc/CommandManager.h"
-#include "doc/FailAfterCommandManager.h"
-#include "doc/TrackActions.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/FailAfterCommandManager.h"
+#include "doc/actions/TrackActions.h"
 
 #include <vector>
 

@@ -2,16 +2,16 @@
 // track (checked against the ducking the engine applies), and a processor run over every
 // track that undoes, or rolls back on a failure, to the arrangement's XML byte for byte.
 
-#include "TrackCommandFixture.h"
+#include "../TrackCommandFixture.h"
 
 #include "TestUtil.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/CommandGroup.h"
-#include "doc/SetTrackNameCommand.h"
-#include "doc/TrackActions.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/commands/track/SetTrackNameCommand.h"
+#include "doc/actions/TrackActions.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "file/SampleBuffer.h"
 
 #include <QFile>
@@ -236,7 +236,7 @@ TEST_F(TrackActions, ProcessingTracksIsOneStepOrNothing)
     QFile log(dir.file("log.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
-    EXPECT_TRUE(text.contains("doc/TrackActions.cpp(")) << text.toStdString();
+    EXPECT_TRUE(text.contains("doc/actions/TrackActions.cpp(")) << text.toStdString();
     EXPECT_TRUE(text.contains("):processTracks(): processor.process( &grp, arranger->Track( i ) ) fails with rc=-982"))
         << text.toStdString();
 

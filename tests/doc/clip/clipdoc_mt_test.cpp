@@ -4,8 +4,8 @@
 
 #include "doc/ClipTestFiles.h"
 
-#include "doc/ClipDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 

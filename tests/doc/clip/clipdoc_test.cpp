@@ -5,10 +5,10 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipDoc.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 

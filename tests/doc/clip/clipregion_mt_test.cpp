@@ -3,7 +3,7 @@
 
 #include "doc/ClipTestFiles.h"
 
-#include "doc/ClipRegion.h"
+#include "doc/clip/ClipRegion.h"
 
 #include <gtest/gtest.h>
 

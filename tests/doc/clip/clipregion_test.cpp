@@ -5,11 +5,11 @@
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
-#include "doc/ClipRegion.h"
-#include "doc/LoadErrors.h"
-#include "doc/ShortSampleBuffer.h"
-#include "doc/SincTable.h"
-#include "doc/XFadeDoc.h"
+#include "doc/clip/ClipRegion.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/clip/ShortSampleBuffer.h"
+#include "doc/clip/SincTable.h"
+#include "doc/clip/XFadeDoc.h"
 #include "file/DisplayFile.h"
 
 #include <QFile>

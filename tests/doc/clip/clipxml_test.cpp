@@ -5,12 +5,12 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/LoadErrors.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TextMarkerList.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"
 

@@ -5,9 +5,9 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipReaders.h"
-#include "doc/TextMarkerList.h"
-#include "doc/WritableClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/clip/WritableClipDoc.h"
 #include "file/AudioFile.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"

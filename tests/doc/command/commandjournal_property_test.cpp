@@ -3,8 +3,8 @@
 // byte; journals cut at any byte, or left by a process killed at any moment, replay to the
 // state after their last complete step.
 
-#include "CommandTestDoc.h"
-#include "RandomEditSession.h"
+#include "../CommandTestDoc.h"
+#include "../RandomEditSession.h"
 #include "TestUtil.h"
 
 #include <QElapsedTimer>

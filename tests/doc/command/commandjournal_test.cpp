@@ -1,15 +1,15 @@
 // The command journal and its replay: what is written, what a replay makes of it, and the
 // damaged journals a crash, a full disk or a foreign hand can leave behind.
 
-#include "CommandTestDoc.h"
-#include "JournalTestUtil.h"
+#include "../CommandTestDoc.h"
+#include "../JournalTestUtil.h"
 #include "TestUtil.h"
 
-#include "doc/CommandGroup.h"
-#include "doc/GroupCommands.h"
-#include "doc/JournalRecovery.h"
-#include "doc/LoadErrors.h"
-#include "doc/MTBoxControlSetupCommand.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/GroupCommands.h"
+#include "doc/command/JournalRecovery.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/setup/MTBoxControlSetupCommand.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The command manager: undo and redo by steps, groups, merging of repeated set commands,
 // and the guards. The journal is opened where the test is about what reaches it.
 
-#include "CommandTestDoc.h"
-#include "JournalTestUtil.h"
+#include "../CommandTestDoc.h"
+#include "../JournalTestUtil.h"
 #include "TestUtil.h"
 
-#include "doc/CommandGroup.h"
-#include "doc/GroupCommands.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/GroupCommands.h"
 
 #include <gtest/gtest.h>
 

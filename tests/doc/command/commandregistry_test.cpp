@@ -1,12 +1,12 @@
 // The registry of journalled command kinds: names both ways, the fixed built-in order,
 // refusals, and the places kept for command classes that are linked in later.
 
-#include "CommandTestDoc.h"
+#include "../CommandTestDoc.h"
 
 #include "basic/Globals.h"
-#include "doc/GroupCommands.h"
-#include "doc/MTBoxControlSetupCommand.h"
-#include "doc/setDeviceStreamConfigCommand.h"
+#include "doc/command/GroupCommands.h"
+#include "doc/setup/MTBoxControlSetupCommand.h"
+#include "doc/setup/setDeviceStreamConfigCommand.h"
 
 #include <gtest/gtest.h>
 #include <memory>

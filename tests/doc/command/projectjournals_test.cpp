@@ -1,20 +1,20 @@
 // The project's two journals: the arrangement and the clip pool are rebuilt from them with
 // the uids of their parts, and a damaged arrangement journal falls back to "arranger.xml".
 
-#include "JournalTestUtil.h"
+#include "../JournalTestUtil.h"
 #include "TestUtil.h"
 
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipBoardDoc.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
-#include "doc/CommandRegistry.h"
-#include "doc/JournalRecovery.h"
-#include "doc/LoadErrors.h"
-#include "doc/TrackDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/command/JournalRecovery.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/track/TrackDoc.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // others stays one command that follows it; shifts merge only where the summed shift does
 // the same as the steps, so a replay of the journal always agrees with the live document.
 
-#include "DocCommandFixture.h"
-#include "JournalTestUtil.h"
+#include "../DocCommandFixture.h"
+#include "../JournalTestUtil.h"
 
-#include "doc/AddVolumeMarkerCommand.h"
-#include "doc/MoveMarkersCommand.h"
-#include "doc/MoveVolumeMarkersCommand.h"
-#include "doc/RemoveMarkerCommand.h"
-#include "doc/RemoveVolumeMarkerCommand.h"
-#include "doc/SetMarkerLocatorCommand.h"
-#include "doc/SetVolumeMarkerGainCommand.h"
+#include "doc/commands/markers/AddVolumeMarkerCommand.h"
+#include "doc/commands/markers/MoveMarkersCommand.h"
+#include "doc/commands/markers/MoveVolumeMarkersCommand.h"
+#include "doc/commands/markers/RemoveMarkerCommand.h"
+#include "doc/commands/markers/RemoveVolumeMarkerCommand.h"
+#include "doc/commands/markers/SetMarkerLocatorCommand.h"
+#include "doc/commands/markers/SetVolumeMarkerGainCommand.h"
 
 namespace {
 

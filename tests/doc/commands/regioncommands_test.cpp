@@ -3,14 +3,14 @@
 // journal and for redo, and journals name project files relative to the project
 // directory so that they replay after the directory moved.
 
-#include "DocCommandFixture.h"
-#include "JournalTestUtil.h"
+#include "../DocCommandFixture.h"
+#include "../JournalTestUtil.h"
 
 #include "basic/log.h"
-#include "doc/AddRegionCommand.h"
-#include "doc/RemoveRegionCommand.h"
-#include "doc/SetRegionFilenameCommand.h"
-#include "doc/SetRegionXFadeCommand.h"
+#include "doc/commands/region/AddRegionCommand.h"
+#include "doc/commands/region/RemoveRegionCommand.h"
+#include "doc/commands/region/SetRegionFilenameCommand.h"
+#include "doc/commands/region/SetRegionXFadeCommand.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // undo and redo to the exact bytes of the arrangement, merging inside a drag, placements
 // that share a locator, and the failures that must leave the arrangement untouched.
 
-#include "JournalTestUtil.h"
-#include "TrackCommandFixture.h"
+#include "../JournalTestUtil.h"
+#include "../TrackCommandFixture.h"
 
-#include "doc/CommandGroup.h"
-#include "doc/TrackCommands.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/commands/track/TrackCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A fade envelope keeps its outer gains beyond its nodes, where a plain envelope is 1.0.
 
-#include "doc/FadeTmpVolumeMarkerList.h"
-#include "doc/MarkerListParent.h"
+#include "doc/markers/FadeTmpVolumeMarkerList.h"
+#include "doc/markers/MarkerListParent.h"
 #include "file/SampleBuffer.h"
 
 #include <gtest/gtest.h>

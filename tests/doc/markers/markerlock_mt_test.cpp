@@ -1,4 +1,4 @@
-#include "doc/MarkerLock.h"
+#include "doc/markers/MarkerLock.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "MarkerTestOwner.h"
+#include "../MarkerTestOwner.h"
 
 #include "TestUtil.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Output.h"
 #include "basic/xml/Streams.h"
-#include "doc/LoadErrors.h"
+#include "doc/command/LoadErrors.h"
 
 #include <gtest/gtest.h>
 

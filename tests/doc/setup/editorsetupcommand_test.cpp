@@ -1,14 +1,14 @@
 // The editor setup command: an edit framed by two of them brings the view back on undo and
 // forward on redo, and none of it reaches the journal.
 
-#include "CommandTestDoc.h"
-#include "JournalTestUtil.h"
+#include "../CommandTestDoc.h"
+#include "../JournalTestUtil.h"
 #include "TestUtil.h"
 
 #include "basic/log.h"
-#include "doc/CommandGroup.h"
-#include "doc/IEditorSetup.h"
-#include "doc/MTBoxControlSetupCommand.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/setup/IEditorSetup.h"
+#include "doc/setup/MTBoxControlSetupCommand.h"
 
 #include <gtest/gtest.h>
 

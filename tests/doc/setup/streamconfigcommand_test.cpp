@@ -1,12 +1,12 @@
 // The undoable routing change: undo restores the routing of its direction, a journal
 // carries it, and repeated changes of one direction merge.
 
-#include "CommandTestDoc.h"
+#include "../CommandTestDoc.h"
 #include "TestUtil.h"
 
 #include "basic/Globals.h"
-#include "doc/CommandGroup.h"
-#include "doc/setDeviceStreamConfigCommand.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/setup/setDeviceStreamConfigCommand.h"
 
 #include <gtest/gtest.h>
 #include <memory>

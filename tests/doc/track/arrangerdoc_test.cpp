@@ -1,15 +1,15 @@
 // The arrangement: its track list, mixdown facts, and the arrangement file written,
 // read back, checked by xmllint, and read damaged.
 
-#include "ClipTestFiles.h"
-#include "DocEventLog.h"
+#include "../ClipTestFiles.h"
+#include "../DocEventLog.h"
 
 #include "basic/Globals.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/LoadErrors.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The clip pool: order edits with their events, and the pool file.
 
-#include "ClipTestFiles.h"
-#include "DocEventLog.h"
+#include "../ClipTestFiles.h"
+#include "../DocEventLog.h"
 
-#include "doc/ClipBoardDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/LoadErrors.h"
-#include "doc/TrackEvents.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/track/TrackEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // from its display file and from its samples, golden columns across a region crossfade,
 // the envelopes' column walk, the zoomed-in polyline, and the peak with envelopes.
 
-#include "ClipTestFiles.h"
+#include "../ClipTestFiles.h"
 
 #include "basic/laneRect.h"
 #include "basic/progressFileCallBack.h"
-#include "doc/ClipDoc.h"
-#include "doc/DisplayData.h"
-#include "doc/PanMarkerList.h"
-#include "doc/TrackDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/DisplayData.h"
+#include "doc/markers/PanMarkerList.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 

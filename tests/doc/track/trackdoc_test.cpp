@@ -1,15 +1,15 @@
 // Tracks: placement order and limits, the mixed read of ramp clips with the automatic
 // crossfades, the duck curves, the volume stages and the events.
 
-#include "ClipTestFiles.h"
-#include "DocEventLog.h"
+#include "../ClipTestFiles.h"
+#include "../DocEventLog.h"
 
 #include "basic/Globals.h"
-#include "doc/ClipDoc.h"
-#include "doc/FadeClipDoc.h"
-#include "doc/FadeTmpVolumeMarkerList.h"
-#include "doc/TrackDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "doc/markers/FadeTmpVolumeMarkerList.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 

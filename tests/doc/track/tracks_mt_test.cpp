@@ -2,11 +2,11 @@
 // track block by block and ducks it with the track above, while the main thread adds,
 // removes and moves placements and tracks and changes placement settings.
 
-#include "ClipTestFiles.h"
+#include "../ClipTestFiles.h"
 
 #include "basic/Globals.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/ClipDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/clip/ClipDoc.h"
 
 #include <gtest/gtest.h>
 

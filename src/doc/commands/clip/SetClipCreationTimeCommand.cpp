@@ -1,10 +1,10 @@
-#include "doc/SetClipCreationTimeCommand.h"
+#include "doc/commands/clip/SetClipCreationTimeCommand.h"
 
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "doc/SetClipTextCommand.h"
+#include "doc/commands/clip/SetClipTextCommand.h"
 
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 SetClipTextCommand::SetClipTextCommand() = default;
 

@@ -4,8 +4,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipDoc.h"
-#include "doc/Command.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/Command.h"
 
 #include <QString>
 

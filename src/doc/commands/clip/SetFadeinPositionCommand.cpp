@@ -1,9 +1,9 @@
-#include "doc/SetFadeinPositionCommand.h"
+#include "doc/commands/clip/SetFadeinPositionCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 SetFadeinPositionCommand::SetFadeinPositionCommand() = default;
 

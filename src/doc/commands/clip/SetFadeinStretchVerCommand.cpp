@@ -1,10 +1,10 @@
-#include "doc/SetFadeinStretchVerCommand.h"
+#include "doc/commands/clip/SetFadeinStretchVerCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
-#include "doc/SetFadeinStretchHorCommand.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
+#include "doc/commands/clip/SetFadeinStretchHorCommand.h"
 
 SetFadeinStretchVerCommand::SetFadeinStretchVerCommand() = default;
 

@@ -5,9 +5,9 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipDoc.h"
-#include "doc/Command.h"
-#include "doc/VolumeMarker.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/Command.h"
+#include "doc/markers/VolumeMarker.h"
 
 class SetFadeinTypeCommand final : public Command {
 public:

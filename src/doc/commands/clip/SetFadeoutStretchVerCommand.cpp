@@ -1,10 +1,10 @@
-#include "doc/SetFadeoutStretchVerCommand.h"
+#include "doc/commands/clip/SetFadeoutStretchVerCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
-#include "doc/SetFadeoutStretchHorCommand.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
+#include "doc/commands/clip/SetFadeoutStretchHorCommand.h"
 
 SetFadeoutStretchVerCommand::SetFadeoutStretchVerCommand() = default;
 

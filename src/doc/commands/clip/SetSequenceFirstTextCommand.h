@@ -6,8 +6,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
-#include "doc/SequenceDoc.h"
+#include "doc/command/Command.h"
+#include "doc/clip/SequenceDoc.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "doc/MoveVolumeMarkersCommand.h"
+#include "doc/commands/markers/MoveVolumeMarkersCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
-#include "doc/MarkerShiftMerge.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
+#include "doc/markers/MarkerShiftMerge.h"
 
 MoveVolumeMarkersCommand::MoveVolumeMarkersCommand() = default;
 

@@ -6,8 +6,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/command/Command.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 class MoveVolumeMarkersCommand final : public Command {
 public:

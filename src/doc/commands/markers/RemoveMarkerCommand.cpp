@@ -1,10 +1,10 @@
-#include "doc/RemoveMarkerCommand.h"
+#include "doc/commands/markers/RemoveMarkerCommand.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 RemoveMarkerCommand::RemoveMarkerCommand() = default;
 

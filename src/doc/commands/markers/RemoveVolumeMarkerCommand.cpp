@@ -1,10 +1,10 @@
-#include "doc/RemoveVolumeMarkerCommand.h"
+#include "doc/commands/markers/RemoveVolumeMarkerCommand.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 RemoveVolumeMarkerCommand::RemoveVolumeMarkerCommand() = default;
 

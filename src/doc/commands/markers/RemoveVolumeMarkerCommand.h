@@ -5,8 +5,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/command/Command.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 class RemoveVolumeMarkerCommand final : public Command {
 public:

@@ -1,10 +1,10 @@
-#include "doc/SetMarkerTextCommand.h"
+#include "doc/commands/markers/SetMarkerTextCommand.h"
 
 #include "basic/XmlText.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 SetMarkerTextCommand::SetMarkerTextCommand() = default;
 

@@ -1,9 +1,9 @@
-#include "doc/SetVolumeMarkerStretchVerCommand.h"
+#include "doc/commands/markers/SetVolumeMarkerStretchVerCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 SetVolumeMarkerStretchVerCommand::SetVolumeMarkerStretchVerCommand() = default;
 

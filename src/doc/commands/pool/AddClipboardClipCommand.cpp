@@ -1,10 +1,10 @@
-#include "doc/AddClipboardClipCommand.h"
+#include "doc/commands/pool/AddClipboardClipCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/ClipReaders.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 #include <climits>
 

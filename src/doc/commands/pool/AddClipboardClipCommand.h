@@ -9,9 +9,9 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipBoardDoc.h"
-#include "doc/ClipDoc.h"
-#include "doc/Command.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/Command.h"
 
 class AddClipboardClipCommand final : public Command {
 public:

@@ -1,9 +1,9 @@
-#include "doc/MoveClipboardClipCommand.h"
+#include "doc/commands/pool/MoveClipboardClipCommand.h"
 
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 MoveClipboardClipCommand::MoveClipboardClipCommand() = default;
 

@@ -4,8 +4,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipBoardDoc.h"
-#include "doc/Command.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/command/Command.h"
 
 class MoveClipboardClipCommand final : public Command {
 public:

@@ -1,10 +1,10 @@
-#include "doc/AddRegionCommand.h"
+#include "doc/commands/region/AddRegionCommand.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
 
 AddRegionCommand::AddRegionCommand() = default;
 

@@ -5,9 +5,9 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipDoc.h"
-#include "doc/Command.h"
-#include "doc/RegionExecInfo.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/Command.h"
+#include "doc/clip/RegionExecInfo.h"
 
 class AddRegionCommand final : public Command {
 public:

@@ -9,9 +9,9 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/ClipDoc.h"
-#include "doc/Command.h"
-#include "doc/XFadeDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/Command.h"
+#include "doc/clip/XFadeDoc.h"
 
 class RemoveRegionCommand final : public Command {
 public:

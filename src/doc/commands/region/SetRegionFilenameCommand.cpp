@@ -1,11 +1,11 @@
-#include "doc/SetRegionFilenameCommand.h"
+#include "doc/commands/region/SetRegionFilenameCommand.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandTarget.h"
-#include "doc/RegionExecInfo.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandTarget.h"
+#include "doc/clip/RegionExecInfo.h"
 #include "file/AudioFactory.h"
 
 SetRegionFilenameCommand::SetRegionFilenameCommand() = default;

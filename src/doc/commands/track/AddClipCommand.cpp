@@ -1,11 +1,11 @@
-#include "doc/AddClipCommand.h"
+#include "doc/commands/track/AddClipCommand.h"
 
 #include "basic/resultcodes.h"
-#include "doc/ClipDoc.h"
-#include "doc/ClipReaders.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 AddClipCommand::AddClipCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, int32_t locator)
     : _track(track), _clip(clip), _locator(locator)

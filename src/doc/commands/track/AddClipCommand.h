@@ -4,7 +4,7 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
+#include "doc/command/Command.h"
 
 #include <cstdint>
 

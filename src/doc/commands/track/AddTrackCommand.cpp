@@ -1,12 +1,12 @@
-#include "doc/AddTrackCommand.h"
+#include "doc/commands/track/AddTrackCommand.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
-#include "doc/VolumeMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 
 AddTrackCommand::AddTrackCommand() : _track(new TrackDoc) { takeUids(); }
 

@@ -1,9 +1,9 @@
-#include "doc/DuckingCommand.h"
+#include "doc/commands/track/DuckingCommand.h"
 
 #include "basic/resultcodes.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
 
 DuckingCommand::DuckingCommand() = default;
 

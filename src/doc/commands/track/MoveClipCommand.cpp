@@ -1,11 +1,11 @@
-#include "doc/MoveClipCommand.h"
+#include "doc/commands/track/MoveClipCommand.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 MoveClipCommand::MoveClipCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip,
                                  const ref_ptr<TrackDoc> &toTrack, int32_t locator)

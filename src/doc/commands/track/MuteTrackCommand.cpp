@@ -1,4 +1,4 @@
-#include "doc/MuteTrackCommand.h"
+#include "doc/commands/track/MuteTrackCommand.h"
 
 bool MuteTrackCommand::get(const TrackDoc &track) { return track.Muted(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Mutes or unmutes a track. Undoable, journalled as "MuteTrack"; repeated changes of one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class MuteTrackCommand : public TrackPropertyCommand<MuteTrackCommand, bool> {
 public:

@@ -1,10 +1,10 @@
-#include "doc/RemoveClipCommand.h"
+#include "doc/commands/track/RemoveClipCommand.h"
 
 #include "basic/resultcodes.h"
-#include "doc/ClipDoc.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 RemoveClipCommand::RemoveClipCommand(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip)
     : _track(track), _clip(clip)

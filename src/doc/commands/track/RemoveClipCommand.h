@@ -5,8 +5,8 @@
 
 #include "basic/Uid.h"
 #include "basic/ref_ptr.h"
-#include "doc/Command.h"
-#include "doc/TrackClipData.h"
+#include "doc/command/Command.h"
+#include "doc/track/TrackClipData.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "doc/RemoveTrackCommand.h"
+#include "doc/commands/track/RemoveTrackCommand.h"
 
 #include "basic/resultcodes.h"
-#include "doc/ArrangerDoc.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 RemoveTrackCommand::RemoveTrackCommand() = default;
 

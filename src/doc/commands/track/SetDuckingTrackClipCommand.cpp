@@ -1,4 +1,4 @@
-#include "doc/SetDuckingTrackClipCommand.h"
+#include "doc/commands/track/SetDuckingTrackClipCommand.h"
 
 SetDuckingTrackClipCommand::Values SetDuckingTrackClipCommand::current(const TrackDoc &track, int index)
 {

@@ -2,7 +2,7 @@
 // Makes a placement a duck master (it lowers the next track) or an ordinary one.
 // Undoable, journalled as "SetDuckingTrackClip"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetDuckingTrackClipValues {
     bool state = false;

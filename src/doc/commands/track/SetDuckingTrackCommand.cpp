@@ -1,9 +1,9 @@
-#include "doc/SetDuckingTrackCommand.h"
+#include "doc/commands/track/SetDuckingTrackCommand.h"
 
 #include "basic/resultcodes.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 SetDuckingTrackCommand::SetDuckingTrackCommand() = default;
 

@@ -1,4 +1,4 @@
-#include "doc/SetTrackClipDuckDepthCommand.h"
+#include "doc/commands/track/SetTrackClipDuckDepthCommand.h"
 
 SetTrackClipDuckDepthCommand::Values SetTrackClipDuckDepthCommand::current(const TrackDoc &track, int index)
 {

@@ -2,7 +2,7 @@
 // Sets how far a placement's duck lowers the next track (linear gain).
 // Undoable, journalled as "SetTrackClipDuckDepth"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackClipDuckDepthValues {
     float depth = 0.5f;

@@ -1,4 +1,4 @@
-#include "doc/SetTrackClipDuckinCommand.h"
+#include "doc/commands/track/SetTrackClipDuckinCommand.h"
 
 SetTrackClipDuckinCommand::Values SetTrackClipDuckinCommand::current(const TrackDoc &track, int index)
 {

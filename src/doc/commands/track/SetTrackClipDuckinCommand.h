@@ -2,7 +2,7 @@
 // Sets the ramp into a placement's duck: where it starts relative to the clip, its length in samples and its curve.
 // Undoable, journalled as "SetTrackClipDuckin"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackClipDuckinValues {
     int32_t start = 0;

@@ -1,4 +1,4 @@
-#include "doc/SetTrackClipDuckoutCommand.h"
+#include "doc/commands/track/SetTrackClipDuckoutCommand.h"
 
 SetTrackClipDuckoutCommand::Values SetTrackClipDuckoutCommand::current(const TrackDoc &track, int index)
 {

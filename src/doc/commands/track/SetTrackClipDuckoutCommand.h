@@ -2,7 +2,7 @@
 // Sets the ramp out of a placement's duck: where it ends relative to the clip's end, its length in samples and its
 // curve. Undoable, journalled as "SetTrackClipDuckout"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackClipDuckoutValues {
     int32_t end = 0;

@@ -1,4 +1,4 @@
-#include "doc/SetTrackClipFadeinCommand.h"
+#include "doc/commands/track/SetTrackClipFadeinCommand.h"
 
 SetTrackClipFadeinCommand::Values SetTrackClipFadeinCommand::current(const TrackDoc &track, int index)
 {

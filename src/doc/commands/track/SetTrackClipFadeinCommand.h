@@ -2,7 +2,7 @@
 // Shapes the automatic crossfade at a placement's start: the share of the overlap it takes and its curve.
 // Undoable, journalled as "SetTrackClipFadein"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackClipFadeinValues {
     float length = 1.0f;

@@ -1,4 +1,4 @@
-#include "doc/SetTrackClipFadeoutCommand.h"
+#include "doc/commands/track/SetTrackClipFadeoutCommand.h"
 
 SetTrackClipFadeoutCommand::Values SetTrackClipFadeoutCommand::current(const TrackDoc &track, int index)
 {

@@ -2,7 +2,7 @@
 // Shapes the automatic crossfade at a placement's end: the share of the overlap it takes and its curve.
 // Undoable, journalled as "SetTrackClipFadeout"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackClipFadeoutValues {
     float length = 1.0f;

@@ -1,4 +1,4 @@
-#include "doc/SetTrackFreezeClipCommand.h"
+#include "doc/commands/track/SetTrackFreezeClipCommand.h"
 
 SetTrackFreezeClipCommand::Values SetTrackFreezeClipCommand::current(const TrackDoc &track, int index)
 {

@@ -2,7 +2,7 @@
 // Freezes or unfreezes a placement's position.
 // Undoable, journalled as "SetTrackFreezeClip"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackFreezeClipValues {
     bool freeze = false;

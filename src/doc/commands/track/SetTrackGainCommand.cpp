@@ -1,4 +1,4 @@
-#include "doc/SetTrackGainCommand.h"
+#include "doc/commands/track/SetTrackGainCommand.h"
 
 float SetTrackGainCommand::get(const TrackDoc &track) { return track.Gain(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sets a track's gain (linear). Undoable, journalled as "SetTrackGain"; repeated changes of one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackGainCommand : public TrackPropertyCommand<SetTrackGainCommand, float> {
 public:

@@ -1,4 +1,4 @@
-#include "doc/SetTrackInputDeviceCommand.h"
+#include "doc/commands/track/SetTrackInputDeviceCommand.h"
 
 QString SetTrackInputDeviceCommand::get(const TrackDoc &track) { return track.InputDevice(); }
 

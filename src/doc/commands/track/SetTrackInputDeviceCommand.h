@@ -2,7 +2,7 @@
 // Chooses the input device a track records from. Undoable, journalled as "SetTrackInputDevice"; repeated changes of one
 // track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackInputDeviceCommand : public TrackPropertyCommand<SetTrackInputDeviceCommand, QString> {
 public:

@@ -1,4 +1,4 @@
-#include "doc/SetTrackInputGainCommand.h"
+#include "doc/commands/track/SetTrackInputGainCommand.h"
 
 float SetTrackInputGainCommand::get(const TrackDoc &track) { return track.InputGain(); }
 

@@ -2,7 +2,7 @@
 // Sets the gain of a track's recording input (linear). Undoable, journalled as "SetTrackInputGain"; repeated changes of
 // one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackInputGainCommand : public TrackPropertyCommand<SetTrackInputGainCommand, float> {
 public:

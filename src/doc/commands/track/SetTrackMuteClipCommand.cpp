@@ -1,4 +1,4 @@
-#include "doc/SetTrackMuteClipCommand.h"
+#include "doc/commands/track/SetTrackMuteClipCommand.h"
 
 SetTrackMuteClipCommand::Values SetTrackMuteClipCommand::current(const TrackDoc &track, int index)
 {

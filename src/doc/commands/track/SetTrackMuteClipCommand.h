@@ -2,7 +2,7 @@
 // Mutes or unmutes one placement of a clip.
 // Undoable, journalled as "SetTrackMuteClip"; repeated changes of one placement merge.
 
-#include "doc/TrackClipPropertyCommand.h"
+#include "doc/commands/track/TrackClipPropertyCommand.h"
 
 struct SetTrackMuteClipValues {
     bool mute = false;

@@ -1,4 +1,4 @@
-#include "doc/SetTrackNameCommand.h"
+#include "doc/commands/track/SetTrackNameCommand.h"
 
 QString SetTrackNameCommand::get(const TrackDoc &track) { return track.Title(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Renames a track. Undoable, journalled as "SetTrackName"; repeated changes of one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackNameCommand : public TrackPropertyCommand<SetTrackNameCommand, QString> {
 public:

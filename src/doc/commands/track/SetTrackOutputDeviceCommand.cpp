@@ -1,4 +1,4 @@
-#include "doc/SetTrackOutputDeviceCommand.h"
+#include "doc/commands/track/SetTrackOutputDeviceCommand.h"
 
 QString SetTrackOutputDeviceCommand::get(const TrackDoc &track) { return track.OutputDevice(); }
 

@@ -2,7 +2,7 @@
 // Chooses the output device a track plays to. Undoable, journalled as "SetTrackOutputDevice"; repeated changes of one
 // track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackOutputDeviceCommand : public TrackPropertyCommand<SetTrackOutputDeviceCommand, QString> {
 public:

@@ -1,4 +1,4 @@
-#include "doc/SetTrackPanCommand.h"
+#include "doc/commands/track/SetTrackPanCommand.h"
 
 float SetTrackPanCommand::get(const TrackDoc &track) { return track.Pan(); }
 

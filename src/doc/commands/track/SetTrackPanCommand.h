@@ -1,7 +1,7 @@
 #pragma once
 // Sets a track's pan. Undoable, journalled as "SetTrackPan"; repeated changes of one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackPanCommand : public TrackPropertyCommand<SetTrackPanCommand, float> {
 public:

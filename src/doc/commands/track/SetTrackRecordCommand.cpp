@@ -1,4 +1,4 @@
-#include "doc/SetTrackRecordCommand.h"
+#include "doc/commands/track/SetTrackRecordCommand.h"
 
 bool SetTrackRecordCommand::get(const TrackDoc &track) { return track.Record(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Arms or disarms a track for recording. Undoable, journalled as "SetTrackRecord"; repeated changes of one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackRecordCommand : public TrackPropertyCommand<SetTrackRecordCommand, bool> {
 public:

@@ -1,4 +1,4 @@
-#include "doc/SetTrackSoloCommand.h"
+#include "doc/commands/track/SetTrackSoloCommand.h"
 
 bool SetTrackSoloCommand::get(const TrackDoc &track) { return track.Solo(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Switches a track's solo. Undoable, journalled as "SetTrackSolo"; repeated changes of one track merge.
 
-#include "doc/TrackPropertyCommand.h"
+#include "doc/commands/track/TrackPropertyCommand.h"
 
 class SetTrackSoloCommand : public TrackPropertyCommand<SetTrackSoloCommand, bool> {
 public:

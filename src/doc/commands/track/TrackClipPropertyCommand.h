@@ -14,10 +14,10 @@
 // valid while other placements are added, removed or moved in between.
 
 #include "basic/resultcodes.h"
-#include "doc/ClipDoc.h"
-#include "doc/Command.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/Command.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 #include <tuple>
 #include <typeinfo>

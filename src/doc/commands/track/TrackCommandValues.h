@@ -6,9 +6,9 @@
 #include "basic/DocumentObject.h"
 #include "basic/XmlText.h"
 #include "basic/xml/Input.h"
-#include "doc/CommandLogWriter.h"
-#include "doc/CommandManager.h"
-#include "doc/TrackDoc.h"
+#include "doc/command/CommandLogWriter.h"
+#include "doc/command/CommandManager.h"
+#include "doc/track/TrackDoc.h"
 
 #include <QString>
 

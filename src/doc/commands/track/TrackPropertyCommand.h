@@ -10,9 +10,9 @@
 // the drag.
 
 #include "basic/resultcodes.h"
-#include "doc/Command.h"
-#include "doc/TrackCommandValues.h"
-#include "doc/TrackDoc.h"
+#include "doc/command/Command.h"
+#include "doc/commands/track/TrackCommandValues.h"
+#include "doc/track/TrackDoc.h"
 
 #include <typeinfo>
 #include <utility>
