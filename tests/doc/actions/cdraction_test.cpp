@@ -477,7 +477,7 @@ TEST_F(CDTracks, AFailingCommandRollsTheWholeEditBackAndIsLogged)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QRegularExpression(
-        R"(doc/CDRAction\.cpp\(\d+\):CDRAction::addCDTrack\(\): grp\.execute\( ?new AddMarkerCommand\(.*\) ?\) fails with rc=-988)")))
+        R"(doc/actions/CDRAction\.cpp\(\d+\):CDRAction::addCDTrack\(\): grp\.execute\( ?new AddMarkerCommand\(.*\) ?\) fails with rc=-988)")))
         << text.toStdString();
 }
 
