@@ -1,17 +1,57 @@
 # Build helpers shared by every folder.
 
+# The sanitizer trees keep line tables and function names (-g1): enough for the file and line
+# of every frame of a sanitizer report, at a fraction of the size and link time of full
+# debug information. Configure with -DRM_SANITIZE_DEBUG_INFO=-g to step through them in gdb.
+set(RM_SANITIZE_DEBUG_INFO "-g1" CACHE STRING "Debug information level of the sanitizer trees")
+
 function(rm_apply_sanitizers)
   if(RM_SANITIZE STREQUAL "")
     return()
   endif()
   string(REPLACE ";" "," _san "${RM_SANITIZE}")
-  set(_flags "-fsanitize=${_san} -fno-omit-frame-pointer -g")
+  set(_flags "-fsanitize=${_san} -fno-omit-frame-pointer ${RM_SANITIZE_DEBUG_INFO}")
   if("undefined" IN_LIST RM_SANITIZE)
     string(APPEND _flags " -fno-sanitize-recover=undefined")
   endif()
   foreach(v CMAKE_C_FLAGS CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS CMAKE_SHARED_LINKER_FLAGS CMAKE_MODULE_LINKER_FLAGS)
     set(${v} "${${v}} ${_flags}" PARENT_SCOPE)
   endforeach()
+  # Programs of the sanitizer trees are linked at a fixed address: as position-independent
+  # executables, the pointers in the sanitizers' metadata (a million relative relocations in
+  # a test program) were relocated at every start, and ctest starts one process per test.
+  set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} ${_flags} -no-pie" PARENT_SCOPE)
+  # Debug's own -g would come after the level above and win.
+  foreach(v CMAKE_C_FLAGS_DEBUG CMAKE_CXX_FLAGS_DEBUG)
+    string(REGEX REPLACE "(^| )-g( |$)" " " _d "${${v}}")
+    set(${v} "${_d}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# A faster linker where one is installed (mold, else lld): most of a sanitizer tree's link
+# time is the GNU linker reading the static libraries and their debug information.
+set(RM_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld, else the default), mold, lld, bfd or default")
+function(rm_choose_linker)
+  if(RM_LINKER STREQUAL "default")
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  if(RM_LINKER STREQUAL "auto")
+    set(_candidates mold lld)
+  else()
+    set(_candidates ${RM_LINKER})
+  endif()
+  foreach(_l ${_candidates})
+    check_linker_flag(CXX "-fuse-ld=${_l}" RM_HAVE_LINKER_${_l})
+    if(RM_HAVE_LINKER_${_l})
+      add_link_options(-fuse-ld=${_l})
+      message(STATUS "Linking with ${_l}")
+      return()
+    endif()
+  endforeach()
+  if(NOT RM_LINKER STREQUAL "auto")
+    message(FATAL_ERROR "RM_LINKER=${RM_LINKER}, but the compiler cannot link with it")
+  endif()
 endfunction()
 
 # rm_add_folder_library(<target> [DEPS ...]): a static library of every .cpp below the
@@ -30,6 +70,7 @@ function(rm_add_folder_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    rm_use_pch(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -46,4 +87,46 @@ function(rm_add_plugin name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY RM_PLUGINS ${name})
+endfunction()
+
+# Precompiled headers: the Qt and standard headers nearly every file includes are parsed
+# once per tree instead of once per file. One header is built for the libraries (on
+# rm_basic) and one for the test programs (on the first test program); the other targets
+# reuse it, which works only while their compile flags match (-fPIC for libraries, -fPIE for
+# programs: the two cannot share one). GCC says so with -Winvalid-pch.
+option(RM_PCH "Precompiled headers for Qt and the standard library" ON)
+set(RM_PCH_HEADERS
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QMutex>
+  <QObject> <QString> <QStringList>
+  <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
+  <mutex> <string> <vector>)
+set(RM_TEST_PCH_HEADERS ${RM_PCH_HEADERS} <QRegularExpression> <QTemporaryDir>
+  <gtest/gtest.h>)
+
+# rm_use_pch(<target>): a library of src/ (the first one given builds the header).
+function(rm_use_pch target)
+  if(NOT RM_PCH)
+    return()
+  endif()
+  get_property(_host GLOBAL PROPERTY RM_PCH_HOST)
+  if(_host)
+    target_precompile_headers(${target} REUSE_FROM ${_host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${RM_PCH_HEADERS})
+    set_property(GLOBAL PROPERTY RM_PCH_HOST ${target})
+  endif()
+endfunction()
+
+# rm_use_test_pch(<target>): a test program (the first one given builds the header).
+function(rm_use_test_pch target)
+  if(NOT RM_PCH)
+    return()
+  endif()
+  get_property(_host GLOBAL PROPERTY RM_TEST_PCH_HOST)
+  if(_host)
+    target_precompile_headers(${target} REUSE_FROM ${_host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${RM_TEST_PCH_HEADERS})
+    set_property(GLOBAL PROPERTY RM_TEST_PCH_HOST ${target})
+  endif()
 endfunction()

@@ -14,6 +14,8 @@ PACKAGES=(
   locales
   # the XML reader's parser (project files of an hour's edit load in a fraction of a second)
   libexpat1-dev
+  # the linker the build uses when present (a fraction of the GNU linker's time)
+  mold
 )
 # Extra packages asked for by the caller (the benchmark script adds its reference tools).
 PACKAGES+=("$@")
