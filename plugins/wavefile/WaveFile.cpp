@@ -1,6 +1,6 @@
 #include "WaveFile.h"
 
-#include "../common/ParamText.h"
+#include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
 #include "../common/SndfileRead.h"
 
@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kNotSupported = -996;
-constexpr int kInvalid = -971;
-constexpr int kOpenFailed = -982;
-constexpr int kCreateFailed = -984;
-constexpr int kOutOfRange = -988;
-constexpr int kAlreadyOpen = -977;
+using plugin::kNotSupported;
+using plugin::kInvalid;
+using plugin::kOpenFailed;
+using plugin::kCreateFailed;
+using plugin::kOutOfRange;
+using plugin::kAlreadyOpen;
 constexpr int kBlock = 4096;
 
 sf_count_t vLength(void *user)
@@ -392,7 +392,7 @@ int WaveFile::padTo(LocatorPos first)
     while (at < first) {
         const sf_count_t n = std::min<sf_count_t>(kBlock, first - at);
         if (sf_writef_float(_snd, _interleaved.data(), n) != n)
-            return -975;
+            return plugin::kShortWrite;
         at += LocatorPos(n);
         setLength(at);
     }
@@ -405,12 +405,9 @@ int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_
         return kOpenFailed;
     if (!_snd)
         return 0; // a packed project: open, but without audio
-    if (first < 0 || count < 0 || offset < 0)
-        return kOutOfRange;
-    const LocatorDiff length = Length();
-    if (first >= length || count == 0)
-        return 0;
-    count = std::min(count, length - first);
+    count = plugin::readableFrames(first, count, offset, Length());
+    if (count <= 0)
+        return count;
     return readPlanarFrames(_snd, first, count, Channels(), channels, offset, _interleaved);
 }
 
@@ -418,7 +415,7 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
 {
     if (!_snd || !_writable)
         return kNotSupported;
-    if (first < 0 || count < 0 || offset < 0)
+    if (plugin::badRange(first, count, offset))
         return kOutOfRange;
     if (count == 0)
         return 0;
