@@ -79,6 +79,8 @@ TEST(WaveChunkWalk, SurvivesSizesAndLayoutsOfBrokenWriters)
         {"chunk running past the end behind the audio", plain + chunk("zzzz", "abc", 1000), 0, 100},
         {"odd chunk without its pad byte before the audio",
          riff(kFmt + chunk("odd ", "abc", -1, false) + chunk("data", kAudio)), -982, 0},
+        {"odd chunk with its pad byte before the audio", riff(kFmt + chunk("odd ", "abc") + chunk("data", kAudio)), 0,
+         100},
         {"fmt of 14 bytes", riff(chunk("fmt ", fmt(1, 2, 44100, 16, 14)) + chunk("data", kAudio)), -982, 0},
         {"fmt of 18 bytes", riff(chunk("fmt ", fmt(1, 2, 44100, 16, 18)) + chunk("data", kAudio)), 0, 100},
         {"fmt of 40 bytes", riff(chunk("fmt ", fmt(0xFFFE, 2, 44100, 16, 40)) + chunk("data", kAudio)), 0, 100},
