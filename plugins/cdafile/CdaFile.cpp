@@ -1,6 +1,6 @@
 #include "CdaFile.h"
 
-#include "../common/ParamText.h"
+#include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
 
 #include <algorithm>
@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int kNotSupported = -996;
-constexpr int kInvalid = -971;
-constexpr int kOpenFailed = -982;
-constexpr int kOutOfRange = -988;
-constexpr int kAlreadyOpen = -977;
+using plugin::kNotSupported;
+using plugin::kInvalid;
+using plugin::kOpenFailed;
+using plugin::kOutOfRange;
+using plugin::kAlreadyOpen;
 constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4; // 588 stereo 16-bit frames
 
 // The 44-byte file a CD file system shows for each track: "RIFF" .. "CDDAfmt " with the
@@ -122,12 +122,9 @@ int CdaFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t
 {
     if (!_paranoia)
         return kOpenFailed;
-    if (first < 0 || count < 0 || offset < 0)
-        return kOutOfRange;
-    const LocatorDiff length = Length();
-    if (first >= length || count == 0)
-        return 0;
-    count = std::min(count, length - first);
+    count = plugin::readableFrames(first, count, offset, Length());
+    if (count <= 0)
+        return count;
     LocatorDiff done = 0;
     while (done < count) {
         const LocatorPos at = first + done;
@@ -174,9 +171,9 @@ int CdaFile::_close()
 
 int CdaFile::getParam(const char *name, char *buffer, int bufferSize)
 {
-    if (name && std::string_view(name) == "Track" && _track > 0)
-        return plugin::putNumber(buffer, bufferSize, _track);
-    return kNotSupported;
+    if (_track <= 0)
+        return kNotSupported;
+    return plugin::getNumberParam(name, "Track", _track, buffer, bufferSize);
 }
 
 int CdaFile::setParam(const char *name, const char *value)

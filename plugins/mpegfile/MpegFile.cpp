@@ -1,6 +1,6 @@
 #include "MpegFile.h"
 
-#include "../common/ParamText.h"
+#include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
 
 #include <algorithm>
@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int kNotSupported = -996;
-constexpr int kInvalid = -971;
-constexpr int kOpenFailed = -982;
-constexpr int kCreateFailed = -984;
-constexpr int kOutOfRange = -988;
-constexpr int kAlreadyOpen = -977;
-constexpr int kShortWrite = -975;
+using plugin::kNotSupported;
+using plugin::kInvalid;
+using plugin::kOpenFailed;
+using plugin::kCreateFailed;
+using plugin::kOutOfRange;
+using plugin::kAlreadyOpen;
+using plugin::kShortWrite;
 constexpr int kBlock = 4608;
 
 void initDecoderLibrary()
@@ -139,12 +139,9 @@ int MpegFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_
 {
     if (!_mh)
         return _out ? kNotSupported : kOpenFailed;
-    if (first < 0 || count < 0 || offset < 0)
-        return kOutOfRange;
-    const LocatorDiff length = Length();
-    if (first >= length || count == 0)
-        return 0;
-    count = std::min(count, length - first);
+    count = plugin::readableFrames(first, count, offset, Length());
+    if (count <= 0)
+        return count;
     if (first != _decodePos) {
         const off_t at = mpg123_seek(_mh, first, SEEK_SET);
         if (at < 0)
@@ -251,7 +248,7 @@ int MpegFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
 {
     if (!_out)
         return kNotSupported;
-    if (first < 0 || count < 0 || offset < 0)
+    if (plugin::badRange(first, count, offset))
         return kOutOfRange;
     if (first < Length())
         return kNotSupported; // an encoder cannot go back
@@ -322,20 +319,14 @@ int MpegFile::_close()
 
 int MpegFile::getParam(const char *name, char *buffer, int bufferSize)
 {
-    if (name && std::string_view(name) == "Bitrate")
-        return plugin::putNumber(buffer, bufferSize, _bitratePerChannel);
-    return kNotSupported;
+    return plugin::getNumberParam(name, "Bitrate", _bitratePerChannel, buffer, bufferSize);
 }
 
 int MpegFile::setParam(const char *name, const char *value)
 {
-    if (!name || !value)
-        return kInvalid;
-    if (std::string_view(name) != "Bitrate")
-        return kNotSupported;
     int kbits = 0;
-    if (!plugin::parseNumber(std::string_view(value), kbits) || kbits < 8 || kbits > 320)
-        return kInvalid;
+    if (const int rc = plugin::setNumberParam(name, value, "Bitrate", 8, 320, kbits); rc != 0)
+        return rc;
     if (_out)
         return kNotSupported; // the encoder runs already
     _bitratePerChannel = kbits;

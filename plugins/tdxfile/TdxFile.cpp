@@ -1,6 +1,6 @@
 #include "TdxFile.h"
 
-#include "../common/ParamText.h"
+#include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
 #include "../common/SndfileRead.h"
 
@@ -10,12 +10,12 @@
 #include <strings.h>
 
 namespace {
-constexpr int kNotSupported = -996;
-constexpr int kInvalid = -971;
-constexpr int kOpenFailed = -982;
-constexpr int kCreateFailed = -984;
-constexpr int kOutOfRange = -988;
-constexpr int kAlreadyOpen = -977;
+using plugin::kNotSupported;
+using plugin::kInvalid;
+using plugin::kOpenFailed;
+using plugin::kCreateFailed;
+using plugin::kOutOfRange;
+using plugin::kAlreadyOpen;
 constexpr int kBlock = 4096;
 } // namespace
 
@@ -101,20 +101,14 @@ int TdxFile::_close()
 
 int TdxFile::getParam(const char *name, char *buffer, int bufferSize)
 {
-    if (name && std::string_view(name) == "samplerate")
-        return plugin::putNumber(buffer, bufferSize, _format.sampleRate);
-    return kNotSupported;
+    return plugin::getNumberParam(name, "samplerate", _format.sampleRate, buffer, bufferSize);
 }
 
 int TdxFile::setParam(const char *name, const char *value)
 {
-    if (!name || !value)
-        return kInvalid;
-    if (std::string_view(name) != "samplerate")
-        return kNotSupported;
     int32_t rate = 0;
-    if (!plugin::parseNumber(std::string_view(value), rate) || rate < 1000 || rate > 768000)
-        return kInvalid;
+    if (const int rc = plugin::setNumberParam<int32_t>(name, value, "samplerate", 1000, 768000, rate); rc != 0)
+        return rc;
     // Samples are just frames to libsndfile's raw mode: the rate is ours to state.
     _format.sampleRate = rate;
     return 0;
@@ -124,12 +118,9 @@ int TdxFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t
 {
     if (!_snd)
         return kOpenFailed;
-    if (first < 0 || count < 0 || offset < 0)
-        return kOutOfRange;
-    const LocatorDiff length = Length();
-    if (first >= length || count == 0)
-        return 0;
-    count = std::min(count, length - first);
+    count = plugin::readableFrames(first, count, offset, Length());
+    if (count <= 0)
+        return count;
     return readPlanarFrames(_snd, first, count, Channels(), channels, offset, _interleaved);
 }
 
@@ -137,7 +128,7 @@ int TdxFile::write(LocatorPos first, LocatorDiff count, float **channels, int32_
 {
     if (!_snd || !_writable)
         return kNotSupported;
-    if (first < 0 || count < 0 || offset < 0)
+    if (plugin::badRange(first, count, offset))
         return kOutOfRange;
     const int ch = Channels();
     _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
@@ -148,7 +139,7 @@ int TdxFile::write(LocatorPos first, LocatorDiff count, float **channels, int32_
             return kOutOfRange;
         const sf_count_t n = std::min<sf_count_t>(kBlock, first - Length());
         if (sf_writef_float(_snd, _interleaved.data(), n) != n)
-            return -975;
+            return plugin::kShortWrite;
         setLength(Length() + LocatorDiff(n));
     }
     if (sf_seek(_snd, first, SEEK_SET) < 0)

@@ -1,6 +1,6 @@
 #include "WaveFile.h"
 
-#include "../common/ParamText.h"
+#include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
 #include "../common/SndfileRead.h"
 
@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kNotSupported = -996;
-constexpr int kInvalid = -971;
-constexpr int kOpenFailed = -982;
-constexpr int kCreateFailed = -984;
-constexpr int kOutOfRange = -988;
-constexpr int kAlreadyOpen = -977;
+using plugin::kNotSupported;
+using plugin::kInvalid;
+using plugin::kOpenFailed;
+using plugin::kCreateFailed;
+using plugin::kOutOfRange;
+using plugin::kAlreadyOpen;
 constexpr int kBlock = 4096;
 
 sf_count_t vLength(void *user)
@@ -55,9 +55,11 @@ int32_t sampleFormatOf(int sfFormat)
     case SF_FORMAT_PCM_24:
         return 2;
     case SF_FORMAT_PCM_32:
+        return 3;
     case SF_FORMAT_FLOAT:
     case SF_FORMAT_DOUBLE:
-        return 3;
+        // Floating point stays floating point: values beyond full scale are audio too.
+        return SampleFormatCode::Float32;
     default:
         return 1;
     }
@@ -74,7 +76,7 @@ int subtypeFor(int32_t sampleFormat)
         return SF_FORMAT_PCM_24;
     case 3:
         return SF_FORMAT_PCM_32;
-    default:
+    default: // Float32, and the placeholder's code
         return SF_FORMAT_FLOAT;
     }
 }
@@ -228,44 +230,58 @@ int WaveFile::_openExisting(bool readOnly)
         return 0;
     }
 
-    if (_writable) {
-        // libsndfile appends audio right behind the data chunk; chunks there would be
-        // overwritten, so they move to memory now and go back behind the audio on close.
-        _trailing = layout.trailing;
-        if (layout.dataEnd < layout.fileSize) {
-            if (::ftruncate(_fd, layout.dataEnd) != 0) {
-                ::close(_fd);
-                _fd = -1;
-                return kOpenFailed;
-            }
-            _metaDirty = true;
-        }
-        if (layout.repaired)
-            _metaDirty = true;
+    if (_writable && !wave::InPlace::writable(layout)) {
+        // libsndfile would rewrite this header in its own layout and move the audio; the
+        // file is refused before anything in it changed.
+        pluginLog("wavefile: %s: not opened for writing, its layout would not be kept", Filename());
+        ::close(_fd);
+        _fd = -1;
+        _writable = false;
+        return kNotSupported;
     }
     _patches = layout.patches;
-    if (_writable && layout.riff && layout.dataEnd < layout.fileSize) {
-        // The RIFF size must match the shortened file for libsndfile.
-        wave::Patch p;
-        p.offset = 4;
-        const uint32_t riffSize = uint32_t(layout.dataEnd - 8);
-        for (int i = 0; i < 4; ++i)
-            p.bytes.push_back(static_cast<unsigned char>(riffSize >> (8 * i)));
-        _patches.push_back(p);
-    }
 
     SF_INFO info{};
-    int orc = openSndfile(_writable ? SFM_RDWR : SFM_READ, info);
+    int orc = 0;
+    if (layout.bigEndian) {
+        // libsndfile reads a RIFX file followed by a cue chunk in the wrong byte order; its
+        // raw mode reads the samples of the layout found here.
+        _inPlace = std::make_unique<wave::InPlace>();
+        orc = _inPlace->open(_fd, layout, true);
+        if (orc == 0) {
+            _snd = _inPlace->sndfile();
+            sf_command(_snd, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
+        } else {
+            _inPlace.reset();
+            orc = kOpenFailed;
+        }
+    } else {
+        orc = openSndfile(SFM_READ, info);
+    }
+    if (orc == 0 && _writable) {
+        _trailing = layout.trailing;
+        sf_close(_snd);
+        _snd = nullptr;
+        _inPlace = std::make_unique<wave::InPlace>();
+        orc = _inPlace->open(_fd, layout, false);
+        if (orc == 0)
+            _snd = _inPlace->sndfile();
+        else
+            _inPlace.reset();
+    }
     if (orc != 0) {
         ::close(_fd);
         _fd = -1;
+        _writable = false;
+        _trailing.clear();
         return orc;
     }
     fmt.sampleFormat = sampleFormatOf(info.format);
     fmt.sampleRate = info.samplerate;
     fmt.channels = info.channels;
     _format = fmt;
-    setLength(LocatorDiff(std::min<sf_count_t>(info.frames, 0x7FFFFFFF)));
+    const int64_t frames = _inPlace ? _inPlace->frames() : int64_t(info.frames);
+    setLength(LocatorDiff(std::min<int64_t>(frames, 0x7FFFFFFF)));
     return 0;
 }
 
@@ -314,15 +330,26 @@ int WaveFile::_close()
     if (_fd < 0)
         return 0;
     int rc = 0;
-    if (_snd) {
-        if (sf_close(_snd) != 0)
-            rc = kCreateFailed;
+    if (_inPlace) {
+        // An existing file: its header stays, only what changed is written.
         _snd = nullptr;
-    }
-    if (_writable && _metaDirty) {
-        const int mrc = writeMetadataBehindData();
+        if (_writable && _metaDirty)
+            rc = _inPlace->replaceTail(metadataTail(true));
+        const int crc = _inPlace->close();
         if (rc == 0)
-            rc = mrc;
+            rc = crc;
+        _inPlace.reset();
+    } else {
+        if (_snd) {
+            if (sf_close(_snd) != 0)
+                rc = kCreateFailed;
+            _snd = nullptr;
+        }
+        if (_writable && _metaDirty) {
+            const int mrc = writeMetadataBehindData();
+            if (rc == 0)
+                rc = mrc;
+        }
     }
     if (::close(_fd) != 0 && rc == 0)
         rc = kCreateFailed;
@@ -334,23 +361,23 @@ int WaveFile::_close()
     return rc;
 }
 
-int WaveFile::writeMetadataBehindData()
+std::vector<unsigned char> WaveFile::metadataTail(bool withForeign)
 {
-    wave::Layout layout;
-    if (wave::scan(_fd, layout) != 0 || !layout.riff) {
-        pluginLog("wavefile: %s: markers not written, the file is no plain RIFF file", Filename());
-        return kCreateFailed;
-    }
-    // Whatever libsndfile or an earlier run left behind the audio is replaced by our view.
     std::vector<unsigned char> tail;
-    for (const wave::RawChunk &c : _trailing) {
-        tail.insert(tail.end(), c.id, c.id + 4);
-        const uint32_t n = uint32_t(c.body.size());
-        for (int i = 0; i < 4; ++i)
-            tail.push_back(static_cast<unsigned char>(n >> (8 * i)));
-        tail.insert(tail.end(), c.body.begin(), c.body.end());
-        if (n & 1)
-            tail.push_back(0);
+    if (withForeign && _inPlace) {
+        // The chunks of other programs behind the audio go back as they were.
+        std::vector<unsigned char> body;
+        for (const wave::RawChunk &c : _trailing) {
+            if (!_inPlace->readTailChunk(c, body))
+                continue;
+            tail.insert(tail.end(), c.id, c.id + 4);
+            const uint32_t n = uint32_t(body.size());
+            for (int i = 0; i < 4; ++i)
+                tail.push_back(static_cast<unsigned char>(n >> (8 * i)));
+            tail.insert(tail.end(), body.begin(), body.end());
+            if (n & 1)
+                tail.push_back(0);
+        }
     }
     bool bextInPlace = false;
     if (_bextOffset >= 0 && _bextSize >= 602 && !_meta.originationDate.empty()) {
@@ -360,6 +387,18 @@ int WaveFile::writeMetadataBehindData()
     }
     const std::vector<unsigned char> meta = wave::encodeMetadata(_meta, !bextInPlace);
     tail.insert(tail.end(), meta.begin(), meta.end());
+    return tail;
+}
+
+int WaveFile::writeMetadataBehindData()
+{
+    wave::Layout layout;
+    if (wave::scan(_fd, layout) != 0 || !layout.riff) {
+        pluginLog("wavefile: %s: markers not written, the file is no plain RIFF file", Filename());
+        return kCreateFailed;
+    }
+    // A file made here: libsndfile left nothing behind the audio that is worth keeping.
+    const std::vector<unsigned char> tail = metadataTail(false);
     if (::ftruncate(_fd, layout.dataEnd) != 0)
         return kCreateFailed;
     if (layout.dataEnd > layout.dataOffset + layout.dataSize) {
@@ -387,16 +426,26 @@ int WaveFile::padTo(LocatorPos first)
     const int ch = Channels();
     _interleaved.assign(std::size_t(kBlock) * std::size_t(ch), 0.0f);
     LocatorPos at = Length();
-    if (sf_seek(_snd, at, SEEK_SET) < 0)
-        return kOutOfRange;
     while (at < first) {
         const sf_count_t n = std::min<sf_count_t>(kBlock, first - at);
-        if (sf_writef_float(_snd, _interleaved.data(), n) != n)
-            return -975;
+        const sf_count_t put = writeBlock(at, _interleaved.data(), n);
+        if (put < 0)
+            return int(put);
+        if (put != n)
+            return plugin::kShortWrite;
         at += LocatorPos(n);
         setLength(at);
     }
     return 0;
+}
+
+sf_count_t WaveFile::writeBlock(sf_count_t at, const float *interleaved, sf_count_t n)
+{
+    if (_inPlace)
+        return _inPlace->write(at, interleaved, n);
+    if (sf_seek(_snd, at, SEEK_SET) < 0)
+        return kOutOfRange;
+    return sf_writef_float(_snd, interleaved, n);
 }
 
 int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
@@ -405,12 +454,9 @@ int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_
         return kOpenFailed;
     if (!_snd)
         return 0; // a packed project: open, but without audio
-    if (first < 0 || count < 0 || offset < 0)
-        return kOutOfRange;
-    const LocatorDiff length = Length();
-    if (first >= length || count == 0)
-        return 0;
-    count = std::min(count, length - first);
+    count = plugin::readableFrames(first, count, offset, Length());
+    if (count <= 0)
+        return count;
     return readPlanarFrames(_snd, first, count, Channels(), channels, offset, _interleaved);
 }
 
@@ -418,7 +464,7 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
 {
     if (!_snd || !_writable)
         return kNotSupported;
-    if (first < 0 || count < 0 || offset < 0)
+    if (plugin::badRange(first, count, offset))
         return kOutOfRange;
     if (count == 0)
         return 0;
@@ -427,7 +473,7 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
         if (rc != 0)
             return rc;
     }
-    if (sf_seek(_snd, first, SEEK_SET) < 0)
+    if (!_inPlace && sf_seek(_snd, first, SEEK_SET) < 0)
         return kOutOfRange;
     const int ch = Channels();
     _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
@@ -440,9 +486,11 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
             for (LocatorDiff i = 0; i < n; ++i)
                 dst[std::size_t(i) * std::size_t(ch)] = src[i];
         }
-        const sf_count_t put = sf_writef_float(_snd, _interleaved.data(), n);
-        if (put > 0)
-            done += LocatorDiff(put);
+        const sf_count_t put = _inPlace ? writeBlock(first + done, _interleaved.data(), n)
+                                        : sf_writef_float(_snd, _interleaved.data(), n);
+        if (put < 0)
+            return done > 0 ? done : int(put);
+        done += LocatorDiff(put);
         if (first + done > Length())
             setLength(first + done);
         if (put != n)

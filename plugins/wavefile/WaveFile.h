@@ -3,10 +3,12 @@
 // BWF origination time) and the repair of crash-shaped headers done at the chunk level.
 
 #include "WaveChunks.h"
+#include "WaveInPlace.h"
 
 #include "file/AudioFile.h"
 
 #include <sndfile.h>
+#include <memory>
 #include <vector>
 
 class WaveFile : public AudioFile {
@@ -33,12 +35,17 @@ public:
 private:
     int openSndfile(int mode, SF_INFO &info);
     int writeMetadataBehindData();
+    // The chunks we keep behind the audio, with the foreign ones of an existing file.
+    std::vector<unsigned char> metadataTail(bool withForeign);
+    // n frames at frame at; frames written or a code.
+    sf_count_t writeBlock(sf_count_t at, const float *interleaved, sf_count_t n);
     int padTo(LocatorPos first);
 
     AudioFormat _registered; // the record this file was made from (create, name, extensions)
     bool _fixed16;
     int _fd = -1;
     SNDFILE *_snd = nullptr;
+    std::unique_ptr<wave::InPlace> _inPlace; // an existing file opened for writing; owns _snd then
     bool _writable = false;
     bool _metaDirty = false;  // markers or origination time changed since open/create
     int64_t _pos = 0;         // virtual I/O position

@@ -34,7 +34,11 @@ int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *w
         io.progress = [progress](int position) { return progress->progress(position); };
 
     SrcStage stage = SrcStage::Setup;
-    const int r = channelsFit ? convertStream(factor, channels, source->Length(), io, stage) : rc::INVALID_ARGUMENT;
+    // A floating-point target keeps what lies beyond full scale; integer targets get the
+    // converter's 16-bit path as always.
+    const bool floatSamples = target->format().sampleFormat == SampleFormatCode::Float32;
+    const int r = channelsFit ? convertStream(factor, channels, source->Length(), io, stage, floatSamples)
+                              : rc::INVALID_ARGUMENT;
     switch (stage) {
     case SrcStage::Setup:
         if (r != 0)

@@ -32,6 +32,7 @@ constexpr int32_t Int16 = 1;
 constexpr int32_t Int24 = 2;
 constexpr int32_t Int32 = 3;
 constexpr int32_t Placeholder = 4;
+constexpr int32_t Float32 = 5; // 32-bit floating point, 4 bytes like Int32
 }
 
 struct AudioFormat {

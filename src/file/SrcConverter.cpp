@@ -43,6 +43,15 @@ int resampleBlock(SrcConverter &cv, const float *const *in, int &inFrames, float
     const int ch = cv.channels;
     const int n = std::clamp(inFrames, 0, int(SrcConverter::BlockFrames));
     const int m = std::clamp(outFrames, 0, int(SrcConverter::BlockFrames));
+    if (cv.floatSamples) {
+        int consumed = n;
+        const int b = cv.converter.resample(consumed, m, in, out);
+        if (b < 0)
+            return b;
+        inFrames = consumed;
+        outFrames = b;
+        return 0;
+    }
     for (int c = 0; c < ch; ++c) {
         short *dst = cv.inBlock.data() + size_t(c) * n;
         const float *src = in[c];
@@ -65,13 +74,15 @@ int resampleBlock(SrcConverter &cv, const float *const *in, int &inFrames, float
     return 0;
 }
 
-int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage)
+int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
+                  bool floatSamples)
 {
     stage = SrcStage::Setup;
     constexpr int B = SrcConverter::BlockFrames;
     SrcConverter cv;
     if (channels < 1 || cv.initialize(factor, channels) != 0)
         return rc::INVALID_ARGUMENT;
+    cv.floatSamples = floatSamples;
     const int largest = cv.largestOutputPerStep();
     if (largest < 2)
         return rc::INVALID_ARGUMENT;

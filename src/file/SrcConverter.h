@@ -20,6 +20,8 @@ struct SrcConverter {
     int largestOutputPerStep() const;
 
     aflibConverter converter;
+    // Floating-point audio goes through unrounded, so values beyond full scale survive.
+    bool floatSamples = false;
     double factor = 1.0;
     int channels = 0;
     std::vector<short> inBlock;
@@ -48,4 +50,6 @@ enum class SrcStage { None, Setup, Read, Write, Cancel };
 // Converts sourceLength frames of `channels` channels by factor. Results: 0; -971 when the
 // factor cannot produce blocks; -980 on a failing read; -979 on a short write; -941 when
 // progress cancels. stage tells which step failed.
-int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage);
+// floatSamples: a floating-point target, converted without the 16-bit step.
+int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
+                  bool floatSamples = false);

@@ -64,29 +64,25 @@ static inline short toShort(float v)
     return short(s);
 }
 
-int aflibConverter::resample(int &inCount, int outCount, short inArray[], short outArray[])
+bool aflibConverter::prepare(int n, int outCount)
 {
-    if (!_state || inCount < 0 || outCount < 0)
-        return rc::INVALID_ARGUMENT;
-    const int ch = _channels;
-    const int n = inCount;
+    if (!_state || n < 0 || outCount < 0)
+        return false;
     if (n == 0) {
         if (!_ended)
             _ended = true;
     }
+    const int ch = _channels;
     if (size_t(n) * ch > _in.size())
         _in.resize(size_t(n) * ch);
     if (size_t(outCount) * ch > _out.size())
         _out.resize(size_t(outCount) * ch);
+    return true;
+}
 
-    const float scale = _volume / 32768.0f;
-    for (int c = 0; c < ch; ++c) {
-        const short *src = inArray + size_t(c) * n;
-        float *dst = _in.data() + c;
-        for (int k = 0; k < n; ++k)
-            dst[size_t(k) * ch] = float(src[k]) * scale;
-    }
-
+int aflibConverter::process(int &inCount, int outCount)
+{
+    const int n = inCount;
     SRC_DATA d{};
     d.data_in = _in.data();
     d.data_out = _out.data();
@@ -97,13 +93,54 @@ int aflibConverter::resample(int &inCount, int outCount, short inArray[], short 
     if (src_process(_state, &d) != 0)
         return rc::INVALID_ARGUMENT;
 
-    const int produced = int(d.output_frames_gen);
+    inCount = int(d.input_frames_used);
+    return int(d.output_frames_gen);
+}
+
+int aflibConverter::resample(int &inCount, int outCount, short inArray[], short outArray[])
+{
+    const int n = inCount;
+    if (!prepare(n, outCount))
+        return rc::INVALID_ARGUMENT;
+    const int ch = _channels;
+    const float scale = _volume / 32768.0f;
+    for (int c = 0; c < ch; ++c) {
+        const short *src = inArray + size_t(c) * n;
+        float *dst = _in.data() + c;
+        for (int k = 0; k < n; ++k)
+            dst[size_t(k) * ch] = float(src[k]) * scale;
+    }
+
+    const int produced = process(inCount, outCount);
+    if (produced < 0)
+        return produced;
     for (int c = 0; c < ch; ++c) {
         const float *src = _out.data() + c;
         short *dst = outArray + size_t(c) * produced;
         for (int k = 0; k < produced; ++k)
             dst[k] = toShort(src[size_t(k) * ch]);
     }
-    inCount = int(d.input_frames_used);
+    return produced;
+}
+
+int aflibConverter::resample(int &inCount, int outCount, const float *const *in, float *const *out)
+{
+    const int n = inCount;
+    if (!prepare(n, outCount))
+        return rc::INVALID_ARGUMENT;
+    const int ch = _channels;
+    for (int c = 0; c < ch; ++c) {
+        float *dst = _in.data() + c;
+        for (int k = 0; k < n; ++k)
+            dst[size_t(k) * ch] = in[c][k] * _volume;
+    }
+    const int produced = process(inCount, outCount);
+    if (produced < 0)
+        return produced;
+    for (int c = 0; c < ch; ++c) {
+        const float *src = _out.data() + c;
+        for (int k = 0; k < produced; ++k)
+            out[c][k] = src[size_t(k) * ch];
+    }
     return produced;
 }

@@ -32,6 +32,9 @@ public:
     // until it produces 0 frames. Without that, a conversion would come up short by the
     // filter delay (several hundred frames at the best quality).
     int resample(int &inCount, int outCount, short inArray[], short outArray[]);
+    // The same step on planar float blocks (channel c at in[c] and out[c]) without the
+    // 16-bit rounding and clamping: floating-point audio may lie beyond full scale.
+    int resample(int &inCount, int outCount, const float *const *in, float *const *out);
 
     // Forgets all held input and the end-of-input state, keeping factor and channels.
     void reset();
@@ -42,6 +45,11 @@ public:
     int converterType() const { return _type; }
 
 private:
+    // Makes room for n input and outCount output frames; false for negative counts.
+    bool prepare(int n, int outCount);
+    // Runs libsamplerate over n interleaved frames in _in; frames produced into _out or a code.
+    int process(int &inCount, int outCount);
+
     int _type;
     SRC_STATE *_state = nullptr;
     double _factor = 1.0;
