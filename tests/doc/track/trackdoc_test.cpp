@@ -187,7 +187,7 @@ TEST_F(TrackTest, MonoClipSoundsOnEveryChannelOfAStereoTrack)
     ASSERT_EQ(track->readSamples(3000, 50, mono, 0), 50);
     EXPECT_FLOAT_EQ(mono.channel(0)[10], rampValue(10, 0));
     ASSERT_GE(track->VolumeMarkers()->_insertVolumeMarker(2000, 0.5f, 0), 0);
-    ASSERT_GE(track->VolumeMarkers()->_insertVolumeMarker(4000, 0.5f, 0), 0);
+    ASSERT_GE(track->VolumeMarkers()->_insertVolumeMarker(3049, 0.5f, 0), 0);
     SampleBuffer enveloped(1, 50);
     ASSERT_EQ(track->readEx(3000, 50, enveloped, 0), 50);
     EXPECT_FLOAT_EQ(enveloped.channel(0)[10], rampValue(10, 0) * 0.5f);
