@@ -24,7 +24,7 @@ class CommandRegistry;
 struct XFadeSettings {
     int right = 128; // frames
     int left = 128;  // frames
-    bool equalPower = false;
+    double equalPower = 0.0; // 0 none, 1 the full equal-power bulge; values between shape it
     double steepness = 0.0;
     double offCentre = 0.0;
 

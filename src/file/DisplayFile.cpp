@@ -1,6 +1,7 @@
 #include "file/DisplayFile.h"
 
 #include "basic/Globals.h"
+#include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/progressFileCallBack.h"
 #include "basic/resultcodes.h"
@@ -30,16 +31,6 @@ bool isMemoryFile(AudioFile *file)
     return file && std::strcmp(file->format().name, "Memory File") == 0;
 }
 
-// Directory below which a path lies, compared exactly: on Linux two spellings of a name are
-// two files.
-bool liesInside(const QString &path, const QString &dir)
-{
-    if (dir.isEmpty())
-        return false;
-    const QString abs = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return abs.startsWith(dir);
-}
-
 int64_t ceilDiv(int64_t a, int64_t b)
 {
     return (a + b - 1) / b;
@@ -52,7 +43,9 @@ QString s_rddFileInProjectDir(const QString &path)
     const QString proj = currentProjectDir();
     if (proj.isEmpty())
         return QString();
-    if (liesInside(path, proj))
+    // Compared component by component after resolving links: the project may be reached
+    // through a symbolic link, and a sibling such as "proj2" is not inside "proj".
+    if (isInsideDirectory(path, proj))
         return path;
     QString t = path;
     t.replace(QLatin1Char(':'), QLatin1Char('#'));

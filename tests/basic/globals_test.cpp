@@ -124,9 +124,10 @@ TEST(Globals, ServicesOfHigherLayersAreInstalledNotOwned)
     Globals::setAudioFab(nullptr);
 
     XFadeSettings def = Globals::CmdCfg().DefaultRegionXFade();
-    EXPECT_EQ(def, (XFadeSettings{128, 128, false, 0.0, 0.0}));
-    Globals::CmdCfg().setDefaultRegionXFade({512, 256, true, 0.5, -0.25});
+    EXPECT_EQ(def, (XFadeSettings{128, 128, 0.0, 0.0, 0.0}));
+    Globals::CmdCfg().setDefaultRegionXFade({512, 256, 0.5, 0.5, -0.25});
     EXPECT_EQ(Globals::CmdCfg().DefaultRegionXFade().left, 256);
+    EXPECT_EQ(Globals::CmdCfg().DefaultRegionXFade().equalPower, 0.5);
     Globals::CmdCfg().setDefaultRegionXFade(def);
 
     setJobFilePath(QStringLiteral("/opt/rm/jobfile"));

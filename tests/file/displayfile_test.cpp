@@ -235,6 +235,25 @@ TEST_F(DisplayFileTest, ProjectDirectoryPlacement)
     EXPECT_EQ(s_rddFileInProjectDir("/media/x/a b.wav.rdd"), proj + "~media~x~a b.wav.rdd");
     EXPECT_EQ(s_rddFileInProjectDir("C:\\audio\\t.wav.rdd"), proj + "C#~audio~t.wav.rdd");
     EXPECT_EQ(s_rddFileInProjectDir("//server/share/t.wav.rdd"), proj + "$$server~share~t.wav.rdd");
+    {
+        // A project opened through a symbolic link holds the files of its real directory;
+        // a sibling whose name only begins like the project's lies outside.
+        ASSERT_TRUE(QDir().mkpath(project.file("Sendung")));
+        ASSERT_TRUE(QFile::link(project.file("Sendung"), project.file("Link")));
+        setCurrentProjectDir(project.file("Link"));
+        const QString linked = currentProjectDir();
+        const QString sibling = project.file("Sendung2/t.wav.rdd");
+        const struct {
+            QString path, expected;
+        } cases[] = {
+            {project.file("Sendung/take.wav.rdd"), project.file("Sendung/take.wav.rdd")},
+            {linked + "take.wav.rdd", linked + "take.wav.rdd"},
+            {sibling, linked + QString(sibling).replace('/', '~')},
+        };
+        for (const auto &k : cases)
+            EXPECT_EQ(s_rddFileInProjectDir(k.path), k.expected) << k.path.toStdString();
+        setCurrentProjectDir(project.path());
+    }
 
     const QString audio = ramp("f.f32", 3000);
     AudioFile *f = fab.open(audio);

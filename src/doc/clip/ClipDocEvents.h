@@ -19,6 +19,8 @@ class ClipFadeoutChangedEvent : public Event {};
 class ClipLengthChangedEvent : public Event {};
 class ClipChannelsChangedEvent : public Event {};
 class SequenceClipMicOnChangedEvent : public Event {};
+// Sent on every set of a sequence's first text, equal or not.
+class FirstTextChangedEvent : public Event {};
 
 class RegionsChangedEvent : public Event {
 public:

@@ -2,6 +2,7 @@
 
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"
+#include "doc/clip/ClipDocEvents.h"
 
 void SequenceDoc::writeContent(XML::Output &out) const
 {
@@ -17,4 +18,6 @@ void SequenceDoc::read(XML::Element &element)
 void SequenceDoc::setFirstText(const QString &text)
 {
     _firstText = text;
+    // Observers cannot fail the set: the text is stored whatever they answer.
+    notify(new FirstTextChangedEvent);
 }

@@ -138,7 +138,7 @@ int WritableClipDoc::setMaxLenPerFile(int32_t frames)
 int32_t WritableClipDoc::effectiveMaxLenPerFile() const
 {
     const int64_t frameBytes = int64_t(std::max<int32_t>(_format.channels, 1)) * bytesPerSample(_format.sampleFormat);
-    return int32_t(std::min<int64_t>(_maxLenPerFile, kFileByteLimit / frameBytes));
+    return int32_t(std::min<int64_t>(_maxLenPerFile, fileByteLimit() / frameBytes));
 }
 
 WritableClipDoc::NextFileGenerator *WritableClipDoc::FileNameGenerator()

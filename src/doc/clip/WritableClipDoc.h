@@ -94,6 +94,10 @@ public:
     // header, markers and padding need room of their own.
     static constexpr int64_t kFileByteLimit = (int64_t(1) << 32) - (int64_t(1) << 20);
 
+protected:
+    // kFileByteLimit; a test lowers it to see files split without writing gigabytes.
+    virtual int64_t fileByteLimit() const { return kFileByteLimit; }
+
 private:
     int writeBlock(int32_t pos, int32_t n, SampleBuffer &buffers, int32_t offset);
     // The file channels as pointers into the input (or the averaging buffer); -971 when the

@@ -44,7 +44,7 @@ bool XFadeDoc::operator==(const XFadeDoc &o) const
 
 XFadeDoc XFadeDoc::fromSettings(const XFadeSettings &s)
 {
-    return XFadeDoc(s.left, s.right, s.equalPower ? 1.0 : 0.0, s.steepness, s.offCentre);
+    return XFadeDoc(s.left, s.right, s.equalPower, s.steepness, s.offCentre);
 }
 
 XFadeSettings XFadeDoc::toSettings() const
@@ -52,7 +52,7 @@ XFadeSettings XFadeDoc::toSettings() const
     XFadeSettings s;
     s.left = LeftLength();
     s.right = RightLength();
-    s.equalPower = EqualPower() > 0;
+    s.equalPower = EqualPower();
     s.steepness = Steep();
     s.offCentre = OffCenter();
     return s;

@@ -40,6 +40,22 @@ int matchingStart(const CommandList &list, int endPos)
     return -1;
 }
 
+// The EndGroupCommand that closes the group opened at startPos, or -1.
+int matchingEnd(const CommandList &list, int startPos)
+{
+    int counter = 0;
+    for (int j = startPos + 1; j < int(list.size()); ++j) {
+        if (isStart(list[size_t(j)])) {
+            ++counter;
+        } else if (asEnd(list[size_t(j)])) {
+            if (counter == 0)
+                return j;
+            --counter;
+        }
+    }
+    return -1;
+}
+
 // Drops group ends that close nothing and the groups the journal left open; the number of
 // groups that were open at its end.
 int repairGroups(CommandList &list)
@@ -114,8 +130,14 @@ int resolveMarkers(CommandList &list)
                 erase(list, s, pos);
                 pos = s - 1;
             } else if (isStart(list[size_t(pos)])) {
-                // The user's undo never crosses the start of an open group.
-                return rc::JOURNAL_SEQUENCE;
+                // The undo takes back the opening of the group: the commands that follow no
+                // longer belong to it, and its end closes nothing, so it goes as the group
+                // repair drops such ends.
+                const int end = matchingEnd(list, pos);
+                if (end >= 0)
+                    erase(list, end, end);
+                erase(list, pos, pos);
+                --pos;
             } else {
                 erase(list, pos, pos);
                 --pos;

@@ -15,6 +15,27 @@ QString tr(const char *text) { return QCoreApplication::translate("doc", text); 
 
 QString nativeName(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// What went wrong, in the user's words; the code itself goes to the log only.
+QString replayFailureText(int r)
+{
+    switch (r) {
+    case rc::FILE_OPEN:
+        return tr("Das Journal kann nicht gelesen werden.");
+    case rc::XML_SYNTAX:
+        return tr("Das Journal ist beschädigt.");
+    case rc::LOAD_ABORTED:
+        return tr("Das Journal enthält ein zweites Dokument.");
+    case rc::JOURNAL_UNKNOWN_COMMAND:
+        return tr("Das Journal enthält einen unbekannten Befehl.");
+    case rc::JOURNAL_SEQUENCE:
+        return tr("Die Folge von Rückgängig, Wiederherstellen und Befehlsgruppen im Journal ist widersprüchlich.");
+    case rc::UID_UNRESOLVED:
+        return tr("Ein Befehl im Journal bezieht sich auf ein Objekt, das es nicht gibt.");
+    default:
+        return tr("Ein Befehl aus dem Journal ließ sich nicht erneut ausführen.");
+    }
+}
+
 } // namespace
 
 QString keptAsideName(const QString &journal)
@@ -54,9 +75,9 @@ JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journ
     // One pass over the placeholders: a path may itself hold "%1".
     QString message = fillPlaceholders(
         aside.isEmpty()
-            ? tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden (Fehler %1).")
-            : tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden (Fehler %1). Es wurde als \"%2\" aufbewahrt."),
-        {nativeName(journal), QString::number(r), nativeName(aside)});
+            ? tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden. %1")
+            : tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden. %1 Es wurde als \"%2\" aufbewahrt."),
+        {nativeName(journal), replayFailureText(r), nativeName(aside)});
 
     if (!savedFile.isEmpty() && QFileInfo::exists(savedFile)) {
         ref_ptr<DocumentObject> saved = kind.create();
@@ -74,8 +95,8 @@ JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journ
         logMessage("recoverFromJournal: the saved file %s cannot be loaded either (rc=%d)", qPrintable(savedFile),
                    loaded);
         message += QLatin1Char(' ')
-            + fillPlaceholders(tr("Die gespeicherte Fassung \"%0\" ist ebenfalls nicht lesbar (Fehler %1)."),
-                               {nativeName(savedFile), QString::number(loaded)});
+            + fillPlaceholders(tr("Die gespeicherte Fassung \"%0\" ist ebenfalls nicht lesbar."),
+                               {nativeName(savedFile)});
     }
     result.document = context.document;
     if (result.document)

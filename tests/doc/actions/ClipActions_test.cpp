@@ -157,7 +157,7 @@ TEST_F(ClipActionsTest, TheDefaultCrossfadeSharesTheSmallerRoomOfItsBoundary)
     XFadeSettings shaped;
     shaped.left = 40;
     shaped.right = 60;
-    shaped.equalPower = true;
+    shaped.equalPower = 0.5; // a default template's half bulge stays half
     shaped.steepness = 2.0;
     const Case cases[] = {
         {300, XFadeSettings(), 128, 128},
@@ -171,7 +171,7 @@ TEST_F(ClipActionsTest, TheDefaultCrossfadeSharesTheSmallerRoomOfItsBoundary)
         ref_ptr<ClipDoc> clip = clipOnB({{0, c.leftRegionLength}, {500, 1000}});
         EXPECT_EQ(step(clip, [&] { return SetRegionXFadeDefault(&mgr, clip, 0); }), 1);
         EXPECT_EQ(xfadeLengths(*clip), (Lengths{{c.left, c.right}, {0, 0}}));
-        EXPECT_EQ(clip->Region(0)->XFade().EqualPower(), c.def.equalPower ? 1.0 : 0.0);
+        EXPECT_EQ(clip->Region(0)->XFade().EqualPower(), c.def.equalPower);
         EXPECT_EQ(clip->Region(0)->XFade().Steep(), c.def.steepness);
         EXPECT_EQ(mgr.undoText(0), QStringLiteral("set default region xfade"));
     }

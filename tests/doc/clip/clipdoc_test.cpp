@@ -5,13 +5,17 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/Globals.h"
+#include "basic/resultcodes.h"
 #include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipDocEvents.h"
+#include "doc/clip/SequenceDoc.h"
 #include "doc/markers/PanMarkerList.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 #include <vector>
@@ -221,6 +225,38 @@ TEST_F(Clip, FadesEnvelopesGainAndPanGiveTheirTableValues)
     EXPECT_NEAR(c->VolumeAt(850, 10), 0.25f, 1e-6) << "fade-out at the block's first frame";
 }
 
+TEST_F(Clip, VolumeStaysInsideTheBufferItIsGiven)
+{
+    // Given a stereo clip with a 100-frame fade-in and gain 0.5, applied to buffers of ones
+    ref_ptr<ClipDoc> c = butted({{st, 0, 1000}});
+    ASSERT_EQ(c->_setFadeinLength(100), 0);
+    ASSERT_EQ(c->setGain(0.5f), 0);
+    struct Case {
+        const char *name;
+        int channels, frames;
+        int32_t length, offset;
+        int result;
+        float at50; // every channel, frame 50 of the buffer
+    };
+    const Case cases[] = {
+        {"as wide as the clip", 2, 100, 100, 0, 0, 0.25f},
+        {"narrower than the clip", 1, 100, 100, 0, 0, 0.25f},
+        {"shorter than the stretch", 1, 50, 100, 0, rc::OUT_OF_RANGE, 1.0f},
+        {"stretch past the end from its offset", 2, 100, 60, 50, rc::OUT_OF_RANGE, 1.0f},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        SampleBuffer buf(k.channels, k.frames);
+        for (int ch = 0; ch < k.channels; ++ch)
+            std::fill(buf.channel(ch), buf.channel(ch) + k.frames, 1.0f);
+        // When the clip's volume is applied for two channels
+        EXPECT_EQ(c->applyVolume(0, k.length, buf, k.offset, 2, ClipDoc::kApplyAll), k.result);
+        // Then only what the buffer holds changes, and a refusal changes nothing
+        for (int ch = 0; ch < k.channels; ++ch)
+            EXPECT_FLOAT_EQ(buf.channel(ch)[std::min(50, k.frames - 1)], k.result == 0 ? k.at50 : 1.0f) << ch;
+    }
+}
+
 TEST_F(Clip, DisplayColumnsFollowFadesAndGain)
 {
     ref_ptr<ClipDoc> c = butted({{b, 0, 1000}});
@@ -255,6 +291,37 @@ TEST_F(Clip, PanSpreadsAMonoClipToTwoChannels)
     EXPECT_NEAR(left[40], rampValue(40) * 0.5f, 1e-6);
     EXPECT_EQ(right[40], rampValue(40));
     c->detach(&log);
+
+    // Only a clip of fewer than two file channels is widened by a pan.
+    struct Case {
+        int fileChannels;
+        float pan;
+        bool panNode;
+        int channels;
+    };
+    for (const Case &k : {Case{1, 0.0f, false, 1}, Case{1, -0.5f, false, 2}, Case{1, 0.0f, true, 2},
+                          Case{2, 0.5f, false, 2}, Case{6, 0.5f, false, 6}, Case{6, 0.0f, true, 6}}) {
+        SCOPED_TRACE(testing::Message() << k.fileChannels << " file channels, pan " << k.pan << ", node " << k.panNode);
+        ref_ptr<ClipDoc> d = butted({{ramp(QString("pan%1.wav").arg(k.fileChannels), 100, k.fileChannels), 0, 100}});
+        ASSERT_EQ(d->setPan(k.pan), 0);
+        if (k.panNode)
+            ASSERT_GE(d->PanMarkers()->_insertVolumeMarker(50, 1.5f, 0), 0);
+        EXPECT_EQ(d->Channels(), k.channels);
+        EXPECT_EQ(d->WidestFileChannels(), k.fileChannels);
+    }
+}
+
+TEST(SequenceDocEvents, EverySetOfTheFirstTextIsAnnounced)
+{
+    ref_ptr<SequenceDoc> seq(new SequenceDoc);
+    EventLog log;
+    seq->attach(&log);
+    seq->setFirstText(QStringLiteral("Anfang"));
+    seq->setFirstText(QStringLiteral("Anfang"));
+    EXPECT_EQ(log.count<FirstTextChangedEvent>(), 2) << "an equal text is announced too";
+    EXPECT_EQ(log.names.size(), 2u);
+    EXPECT_EQ(seq->FirstText(), QStringLiteral("Anfang"));
+    seq->detach(&log);
 }
 
 TEST_F(Clip, RegionEditsCheckTheirRoomAndLeaveARefusedClipUnchanged)

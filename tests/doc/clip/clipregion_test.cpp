@@ -425,11 +425,24 @@ TEST(XFadeXml, TemplateRoundTripAndBadValuesReplaced)
     XFadeSettings def;
     def.left = 64;
     def.right = 32;
+    def.equalPower = 0.5;
     Globals::CmdCfg().setDefaultRegionXFade(def);
     const QString partial = dir.file("partial.xfade");
     rmtest::writeAll(partial, "<XFade><Steep>3</Steep></XFade>");
     ASSERT_EQ(back.loadTemplate(partial), 0);
-    EXPECT_EQ(back, XFadeDoc(64, 32, 0, 3, 0));
+    EXPECT_EQ(back, XFadeDoc(64, 32, 0.5, 3, 0));
+
+    // A template made the program default keeps its shape, a partial equal power included.
+    const QString half = dir.file("half.xfade");
+    rmtest::writeAll(half, "<XFade><RightLength>100</RightLength><LeftLength>100</LeftLength>"
+                           "<EqualPower>0.25</EqualPower></XFade>");
+    XFadeDoc loaded;
+    ASSERT_EQ(loaded.loadTemplate(half), 0);
+    Globals::CmdCfg().setDefaultRegionXFade(loaded.toSettings());
+    EXPECT_EQ(XFadeDoc::programDefault(), XFadeDoc(100, 100, 0.25, 0, 0));
+    // The middle of the straight curve: 0.5 lifted by a quarter of the full bulge.
+    EXPECT_FLOAT_EQ(XFadeDoc::programDefault().gainAt(true, 100), 0.5f + float(0.25 * 0.25 * 0.828427));
+    Globals::CmdCfg().setDefaultRegionXFade(def);
 
     const QString bad = dir.file("bad.xfade");
     rmtest::writeAll(bad, "<XFade>\n<RightLength>-5</RightLength>\n<EqualPower>nan</EqualPower>\n"
@@ -438,7 +451,7 @@ TEST(XFadeXml, TemplateRoundTripAndBadValuesReplaced)
     setCollectLoadErrors(true);
     ASSERT_EQ(back.loadTemplate(bad), 0);
     setCollectLoadErrors(false);
-    EXPECT_EQ(back, XFadeDoc(64, 32, 0, 0, 0));
+    EXPECT_EQ(back, XFadeDoc(64, 32, 0.5, 0, 0));
     const QStringList lines = loadErrors().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "Ladefehler : Ungültiger Wert -5 für RightLength in Clip 'bad' ersetzt. 2");

@@ -294,6 +294,62 @@ TEST_F(WritableClip, NoFileGrowsPastFourGibibytes)
     EXPECT_EQ(c.setMaxLenPerFile(0), -971);
 }
 
+// The same clip with a byte limit small enough to be reached in a test.
+class SmallLimitClip : public WritableClipDoc {
+public:
+    using WritableClipDoc::WritableClipDoc;
+
+protected:
+    int64_t fileByteLimit() const override { return 4000; }
+};
+
+TEST_F(WritableClip, WritingSplitsAtTheByteLimitWithoutAMaximumLength)
+{
+    // Given no maximum length and a byte limit of 1000 frames of 16-bit stereo (500 of mono)
+    struct Case {
+        const char *name;
+        int channels;
+        double ratio;
+        long firstFiles; // frames of every file but the last
+    };
+    for (const Case &k : {Case{"stereo", 2, 1.0, 1000}, Case{"mono, rate converted", 1, 44100.0 / 48000.0, 2000}}) {
+        SCOPED_TRACE(k.name);
+        const QString dirName = QString("limit%1/").arg(k.channels);
+        ref_ptr<SmallLimitClip> c(
+            new SmallLimitClip(wave(k.channels, k.ratio == 1.0 ? 48000 : 44100), dir.file(dirName + "p%c.wav"), k.ratio));
+        ASSERT_EQ(c->MaxLenPerFile(), 2147483647);
+        // When 4800 frames are written in blocks of 480
+        SampleBuffer in = rampBuffer(0, 4800);
+        for (int32_t pos = 0; pos < 4800; pos += 480)
+            ASSERT_EQ(c->write(pos, 480, in, pos), 480);
+        ASSERT_EQ(c->close(false), 0);
+        // Then every file but the last holds exactly what the limit allows
+        ASSERT_GE(c->RegionCount(), 2);
+        long total = 0;
+        for (int i = 0; i < c->RegionCount(); ++i) {
+            const long frames = soxFrames(c->Region(i)->Filename());
+            if (i + 1 < c->RegionCount())
+                EXPECT_EQ(frames, k.firstFiles) << i;
+            EXPECT_LE(frames, k.firstFiles) << i;
+            total += frames;
+        }
+        EXPECT_NEAR(double(total), 4800 * k.ratio, 2.0);
+        EXPECT_EQ(c->Length(), total);
+    }
+    // The unconverted run reads back as written across its seams.
+    ref_ptr<SmallLimitClip> d(new SmallLimitClip(wave(2), dir.file("limit2b/q%c.wav")));
+    SampleBuffer in = rampBuffer(0, 2500);
+    ASSERT_EQ(d->write(0, 2500, in, 0), 2500);
+    ASSERT_EQ(d->close(false), 0);
+    ASSERT_EQ(d->RegionCount(), 3);
+    SampleBuffer out(2, 2500);
+    ASSERT_EQ(d->readSamples(0, 2500, out, 0), 2500);
+    for (int i : {0, 999, 1000, 1999, 2000, 2499}) {
+        EXPECT_EQ(out.channel(0)[i], rampValue(i)) << i;
+        EXPECT_EQ(out.channel(1)[i], rampValue(i, 1)) << i;
+    }
+}
+
 TEST_F(WritableClip, ElementRoundTripsAndReadsAsAClosedClip)
 {
     const QString old = currentProjectDir();

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace cmdtest;
@@ -171,6 +172,17 @@ TEST_F(JournalTest, ReplayOfHandWrittenJournals)
         {"cancelled group", "<StartGroup><name>g</name></StartGroup>" + setValue("1:1:0:1", 6) +
              "<EndGroup><cancel>1</cancel></EndGroup>" + setValue("1:1:0:0", 1), 0, {1, 0}},
         {"end without a start is dropped", "<EndGroup/>" + setValue("1:1:0:0", 5), 0, {5, 0}},
+        // An undo right behind a group's start takes back the opening: what follows is
+        // done outside the group, whose end then closes nothing.
+        {"undo directly after a start", setValue("1:1:0:0", 5) + "<StartGroup><name>g</name></StartGroup><undo/>" +
+             setValue("1:1:0:1", 6) + "<EndGroup/>", 0, {5, 6}},
+        {"undo after an invisible group at the start of an outer group",
+         "<StartGroup><name>o</name></StartGroup><StartGroup><name>i</name></StartGroup>" + setValue("1:1:0:0", 5) +
+             "<EndGroup><invisible>1</invisible></EndGroup><undo/>" + setValue("1:1:0:1", 6) + "<EndGroup/>",
+         0, {0, 6}},
+        {"undo after a start inside an outer group", "<StartGroup><name>o</name></StartGroup>" +
+             setValue("1:1:0:0", 5) + "<StartGroup><name>i</name></StartGroup><undo/>" + setValue("1:1:0:1", 6) +
+             "<EndGroup/><EndGroup/>", 0, {5, 6}},
         {"undo with nothing before it", "<undo/>" + setValue("1:1:0:0", 5), rc::JOURNAL_SEQUENCE, {0, 0}},
         {"redo without undo", setValue("1:1:0:0", 5) + "<redo/>", rc::JOURNAL_SEQUENCE, {0, 0}},
         {"redo first", "<redo/>", rc::JOURNAL_SEQUENCE, {0, 0}},
@@ -426,6 +438,43 @@ TEST_F(RecoveryTest, DamagedJournalIsKeptAsideAndTheSavedFileLoaded)
     JournalRecovery again = recoverFromJournal(mgr, journal, saved, docKind());
     EXPECT_EQ(again.keptAside, journal + ".defekt-2");
     EXPECT_TRUE(QFileInfo::exists(journal + ".defekt"));
+}
+
+TEST_F(RecoveryTest, TheUserReadsWhatFailedInWordsNeverACodeNumber)
+{
+    // Given a saved file that cannot be read either, so both parts of the message show
+    ASSERT_TRUE(rmtest::writeAll(saved, "<TestDoc><uid>"));
+    const struct {
+        const char *name;
+        QByteArray tail;
+        int result;
+        const char *words;
+    } cases[] = {
+        {"unregistered element", setValue("1:1:0:0", 5) + "<Bogus/>", rc::JOURNAL_UNKNOWN_COMMAND,
+         "Das Journal enthält einen unbekannten Befehl."},
+        {"redo without undo", setValue("1:1:0:0", 5) + "<redo/>", rc::JOURNAL_SEQUENCE, "widersprüchlich"},
+        {"second document", setValue("1:1:0:0", 5) + makeDoc(2)->xml(), rc::LOAD_ABORTED, "zweites Dokument"},
+        {"uid that does not resolve", setValue("9:9:9:9", 6), rc::UID_UNRESOLVED,
+         "bezieht sich auf ein Objekt, das es nicht gibt"},
+        {"binary garbage", setValue("1:1:0:0", 5) + "\x01\x02\xff<<garbage", rc::XML_SYNTAX,
+         "Das Journal ist beschädigt."},
+        {"execute fails", "<TestFlaky><result>-988</result></TestFlaky>", rc::OUT_OF_RANGE,
+         "ließ sich nicht erneut ausführen"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        clearLoadErrors();
+        ASSERT_TRUE(rmtest::writeAll(journal, kDecl + docElement() + k.tail));
+        // When the project is opened
+        JournalRecovery rec = recoverFromJournal(mgr, journal, saved, docKind());
+        // Then the message says what failed, and no number the user cannot read
+        EXPECT_EQ(rec.replayResult, k.result);
+        // (the temporary directory's name may hold any digits)
+        const QString told = loadErrors().remove(dir.path());
+        EXPECT_TRUE(told.contains(QString::fromUtf8(k.words))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("ebenfalls nicht lesbar."))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QRegularExpression(QStringLiteral("-9\\d\\d|Fehler")))) << told.toStdString();
+    }
 }
 
 TEST_F(RecoveryTest, WithoutASavedFileTheStepsBeforeTheDamageAreKept)

@@ -7,6 +7,7 @@
 #include "../JournalTestUtil.h"
 
 #include "basic/log.h"
+#include "doc/clip/RegionExecInfo.h"
 #include "doc/commands/region/AddRegionCommand.h"
 #include "doc/commands/region/RemoveRegionCommand.h"
 #include "doc/commands/region/SetRegionFilenameCommand.h"
@@ -134,6 +135,41 @@ TEST_F(RegionCommands, AJournalReplaysAfterTheProjectDirectoryMoved)
     EXPECT_EQ(c->Region(0)->Length(), 1300);
     EXPECT_EQ(c->Region(1)->Filename(), moved + "take2.wav");
     EXPECT_EQ(c->Region(2)->Filename(), a);
+}
+
+TEST_F(RegionCommands, AProjectOpenedThroughALinkJournalsNamesRelativeToIt)
+{
+    // Given a project directory and a symbolic link to it, each used to open the project
+    const QString real = dir.file(QStringLiteral("Sendung")) + "/";
+    const QString link = dir.file(QStringLiteral("Verknuepfung")) + "/";
+    ASSERT_TRUE(QDir().mkpath(real + "Takes"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("Sendung")), dir.file(QStringLiteral("Verknuepfung"))));
+    ASSERT_TRUE(QFile::copy(a, real + "Takes/take1.wav"));
+    struct Case {
+        QString projectDir, file;
+    };
+    const Case cases[] = {
+        {real, real + "Takes/take1.wav"},
+        {link, real + "Takes/take1.wav"},
+        {real, link + "Takes/take1.wav"},
+        {link, link + "Takes/take1.wav"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE((k.projectDir + " " + k.file).toStdString());
+        setCurrentProjectDir(k.projectDir);
+        // When a region on the file is journalled
+        EXPECT_EQ(journalFileName(k.file), QStringLiteral("Takes/take1.wav"));
+        ref_ptr<ClipDoc> clip(new ClipDoc);
+        const QString path = dir.file(QStringLiteral("arranger.xml.log"));
+        {
+            CommandManager mgr;
+            ASSERT_EQ(mgr.startLogging(path, clip.get(), false), 0);
+            ASSERT_EQ(mgr.executeCommand(new AddRegionCommand(clip, 0, k.file, 10, 100)), 0);
+        }
+        // Then the journal names it relative to the project, and the name leads back to it
+        EXPECT_TRUE(rmtest::readAll(path).contains("<filename>Takes/take1.wav</filename>"));
+        EXPECT_EQ(resolveJournalFileName(QStringLiteral("Takes/take1.wav")), k.projectDir + "Takes/take1.wav");
+    }
 }
 
 TEST_F(RegionCommands, RepeatedCrossfadeSettingsKeepTheWholeFirstCrossfadeForUndo)

@@ -181,10 +181,16 @@ TEST_F(TrackTest, MonoClipSoundsOnEveryChannelOfAStereoTrack)
         EXPECT_FLOAT_EQ(dest.channel(1)[t + 20], rampValue(t - 100)) << t;
     }
 
-    // A two-channel track read into a one-channel buffer adds only channel 0.
+    // A two-channel track read into a one-channel buffer adds only channel 0, and its
+    // envelope scales only that channel.
     SampleBuffer mono(1, 50);
     ASSERT_EQ(track->readSamples(3000, 50, mono, 0), 50);
     EXPECT_FLOAT_EQ(mono.channel(0)[10], rampValue(10, 0));
+    ASSERT_GE(track->VolumeMarkers()->_insertVolumeMarker(2000, 0.5f, 0), 0);
+    ASSERT_GE(track->VolumeMarkers()->_insertVolumeMarker(3049, 0.5f, 0), 0);
+    SampleBuffer enveloped(1, 50);
+    ASSERT_EQ(track->readEx(3000, 50, enveloped, 0), 50);
+    EXPECT_FLOAT_EQ(enveloped.channel(0)[10], rampValue(10, 0) * 0.5f);
 }
 
 struct Overlap {
@@ -225,10 +231,19 @@ TEST_F(CrossfadeTest, FadeLengthsFollowThePlacementFactors)
         float fadeinLen;
         bool laterHasFade;
         int32_t laterFadein;
+        float laterGainAt6400; // 1200 frames into the overlap
     };
     const Overlap o = place();
-    for (const Case &k : {Case{1.0f, true, 4800}, Case{0.5f, true, 2400}, Case{0.0f, false, 0}}) {
+    // A factor that is not a number, below 0, or long enough to pass the clip's end gives
+    // no fade at all, in the fade clip and in the read alike.
+    for (const Case &k : {Case{1.0f, true, 4800, 0.25f}, Case{0.5f, true, 2400, 0.5f}, Case{0.0f, false, 0, 1.0f},
+                          Case{NAN, true, 0, 1.0f}, Case{-0.5f, true, 0, 1.0f}, Case{2.5f, true, 0, 1.0f}}) {
+        SCOPED_TRACE(k.fadeinLen);
         ASSERT_EQ(track->setClipFadein(1, k.fadeinLen, 0.0f, 0.0f), 0);
+        SampleBuffer dest(2, 1);
+        ASSERT_EQ(track->readEx(6400, 1, dest, 0), 1);
+        // the earlier clip fades out over the whole overlap: 0.75 at 1200 frames in
+        EXPECT_NEAR(dest.channel(0)[0], rampValue(6400) * 0.75 + rampValue(1200) * k.laterGainAt6400, 1e-6);
         const ref_ptr<FadeClipDoc> later = track->crossfadeClip(1);
         ASSERT_EQ(bool(later), k.laterHasFade) << k.fadeinLen;
         if (later) {
