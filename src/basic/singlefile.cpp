@@ -155,13 +155,21 @@ int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallB
     return done == size ? 0 : rc::COPY_READ;
 }
 
-int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCallBack *cb)
+namespace {
+
+struct EntryHeader {
+    QString name;
+    quint32 julian = 0, msecs = 0;
+    qint32 size = 0;
+};
+
+// One entry's name, time and size, checked against the rules of an entry and against what
+// the device still holds; the device stands at the entry's content afterwards.
+int readEntryHeader(QDataStream &stream, EntryHeader &h)
 {
     QIODevice *dev = stream.device();
     if (!dev)
         return rc::COPY_READ;
-    prepare(stream);
-
     quint32 nameBytes = 0;
     stream >> nameBytes;
     if (stream.status() != QDataStream::Ok)
@@ -174,21 +182,52 @@ int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCall
     const QByteArray raw = dev->read(nameBytes);
     if (raw.size() != qint64(nameBytes))
         return rc::COPY_READ;
-    QString name(raw.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i)
-        name[i] = QChar(char16_t((uchar(raw[2 * i]) << 8) | uchar(raw[2 * i + 1])));
+    h.name = QString(raw.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < h.name.size(); ++i)
+        h.name[i] = QChar(char16_t((uchar(raw[2 * i]) << 8) | uchar(raw[2 * i + 1])));
 
-    quint32 julian = 0, msecs = 0;
-    qint32 size = 0;
-    stream >> julian >> msecs >> size;
+    stream >> h.julian >> h.msecs >> h.size;
     if (stream.status() != QDataStream::Ok)
         return rc::COPY_READ;
     // The name comes from the file: it may only ever name a file directly in dir.
-    if (!isPlainFileName(name))
+    if (!isPlainFileName(h.name))
         return rc::INVALID_ARGUMENT;
     const qint64 rest = remaining(dev);
-    if (size < 0 || (rest >= 0 && qint64(size) > rest))
+    if (h.size < 0 || (rest >= 0 && qint64(h.size) > rest))
         return rc::INVALID_ARGUMENT;
+    return 0;
+}
+
+// Walks every entry of the archive without writing anything: the code of the first one that
+// unpacking would refuse, or 0 when all of them fit the file to its end.
+int checkArchive(QFile &in)
+{
+    if (in.size() < kSingleFileArchiveOffset || !in.seek(kSingleFileArchiveOffset))
+        return rc::COPY_READ;
+    QDataStream stream(&in);
+    prepare(stream);
+    while (!in.atEnd()) {
+        EntryHeader h;
+        RM_CHECK(readEntryHeader( stream, h ));
+        if (!in.seek(in.pos() + h.size))
+            return rc::COPY_READ;
+    }
+    return 0;
+}
+
+} // namespace
+
+int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCallBack *cb)
+{
+    QIODevice *dev = stream.device();
+    if (!dev)
+        return rc::COPY_READ;
+    prepare(stream);
+    EntryHeader h;
+    RM_CHECK(readEntryHeader( stream, h ));
+    const QString &name = h.name;
+    const quint32 julian = h.julian, msecs = h.msecs;
+    const qint32 size = h.size;
     if (size == 0)
         return 0;
 
@@ -243,6 +282,9 @@ int extractSingleFileProject(const QString &dir, const QString &file, progressFi
     // Checked before the directory is emptied: a plain WAV chosen by mistake costs nothing.
     if (!in.seek(kSingleFileWaveHeaderSize) || in.read(4) != QByteArray(kMarker, 4))
         return rc::INVALID_ARGUMENT;
+    // A cut or foreign archive is found before the directory is emptied, so that it costs
+    // the user nothing; only a failure while writing can leave the directory half filled.
+    RM_CHECK(checkArchive( in ));
     QString target = QDir(dir).absolutePath();
     target.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!target.endsWith(QLatin1Char('/')))

@@ -41,9 +41,11 @@ int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallB
 // created, -941 cancelled, -979 short write, -933 the time cannot be set.
 int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCallBack *cb = nullptr);
 
-// Empties the plain files of dir (callers warn the user first) and unpacks every entry of
-// file into it. 0 only after a clean end of the archive; otherwise the first failing entry's
-// code. -982 the file cannot be opened, -971 it is no packed project, -984 dir cannot be made.
+// Checks every entry of file (name, size within the file), then empties the plain files of
+// dir (callers warn the user first) and unpacks every entry into it. A broken archive leaves
+// dir as it was and gives the first failing entry's code (as readFileFromStream). 0 only
+// after a clean end of the archive. -982 the file cannot be opened, -971 it is no packed
+// project, -984 dir cannot be made.
 int extractSingleFileProject(const QString &dir, const QString &file, progressFileCallBack *cb = nullptr);
 inline int LoadDirFromSingleFile(const QString &dir, const QString &file, progressFileCallBack *cb = nullptr)
 {

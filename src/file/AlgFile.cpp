@@ -4,6 +4,8 @@
 #include "basic/resultcodes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,37 @@ AudioFormat *algGetAudioFormat(int index)
                               SampleFormatCode::Placeholder, 0, AudioFormatFlags::NeverInDialog);
     return index == 0 ? &record : nullptr;
 }
+
+namespace {
+
+// Reads "<blanks><label>" and, when number is given, the decimal number behind it, moving p
+// past both. Refuses a missing label, a missing number and one past the range of long long.
+bool takeField(const char *&p, const char *label, long long *number)
+{
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const size_t n = std::strlen(label);
+    if (std::strncmp(p, label, n) != 0)
+        return false;
+    p += n;
+    if (!number)
+        return true;
+    char *end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p || errno == ERANGE)
+        return false;
+    *number = v;
+    p = end;
+    return true;
+}
+
+bool takeField(const char *&p, const char *label, long long &number)
+{
+    return takeField(p, label, &number);
+}
+
+} // namespace
 
 AudioFile *AlgFile::create(const char *pathUtf8)
 {
@@ -52,14 +85,22 @@ int AlgFile::setParam(const char *name, const char *value)
         return 0;
     }
     if (std::strcmp(name, "format") == 0) {
-        int len = 0, freq = 0, ch = 0, sf = 0, bo = 0;
-        if (std::sscanf(value, "Len:%d, Freq:%d, Ch:%d, SF:%d, BO:%d", &len, &freq, &ch, &sf, &bo) != 5)
+        // All five or none: a project must not hold a placeholder with no channels or a
+        // negative length, which every reader of it would have to survive.
+        long long len = 0, freq = 0, ch = 0, sf = 0, bo = 0;
+        const char *p = value;
+        if (!takeField(p, "Len:", len) || !takeField(p, ",", nullptr) || !takeField(p, "Freq:", freq) ||
+            !takeField(p, ",", nullptr) || !takeField(p, "Ch:", ch) || !takeField(p, ",", nullptr) ||
+            !takeField(p, "SF:", sf) || !takeField(p, ",", nullptr) || !takeField(p, "BO:", bo))
             return rc::INVALID_ARGUMENT;
-        setLength(len);
-        _format.sampleRate = freq;
-        _format.channels = ch;
-        _format.sampleFormat = sf;
-        _format.byteOrder = bo;
+        if (len < 0 || len > 2147483646 || freq <= 0 || freq > INT32_MAX || ch < 1 || ch > 32 || sf < INT32_MIN ||
+            sf > INT32_MAX || bo < INT32_MIN || bo > INT32_MAX)
+            return rc::INVALID_ARGUMENT;
+        setLength(LocatorDiff(len));
+        _format.sampleRate = int32_t(freq);
+        _format.channels = int32_t(ch);
+        _format.sampleFormat = int32_t(sf);
+        _format.byteOrder = int32_t(bo);
         return 0;
     }
     return rc::NOT_SUPPORTED;

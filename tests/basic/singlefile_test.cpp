@@ -164,15 +164,23 @@ TEST_F(SingleFile, BadEntriesAreRefusedAndNothingLandsOutside)
         {"content cut short", full.left(full.size() - 3), rc::INVALID_ARGUMENT},
         {"header cut short", full.left(52 + 4 + 2 * 5 + 6), rc::COPY_READ},
         {"name longer than the file", hugeName, rc::COPY_READ},
+        {"archive header cut short", full.left(50), rc::COPY_READ},
+        {"bad entry behind a big good one", archive({file("big.wav", QByteArray(70000, 'b'), kTime), negative}),
+         rc::INVALID_ARGUMENT},
     };
     for (const Case &c : cases) {
+        // Given a target holding the user's project
         QDir(unpackDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(unpackDir()));
+        ASSERT_TRUE(rmtest::writeAll(unpackDir() + "/project.xml", "mine"));
         ASSERT_TRUE(rmtest::writeAll(tmp.file("bad.wav"), c.bytes));
+        // When a broken archive is unpacked into it
         EXPECT_EQ(extractSingleFileProject(unpackDir(), tmp.file("bad.wav")), c.rc) << c.what;
+        // Then nothing lands anywhere and the project is as it was
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
         EXPECT_FALSE(QFileInfo::exists(tmp.file("evil"))) << c.what;
-        for (const QString &n : unpacked())
-            EXPECT_TRUE(n == "ok.xml" || n == "a.wav") << c.what << ": " << n.toStdString();
+        EXPECT_EQ(unpacked(), QStringList{"project.xml"}) << c.what;
+        EXPECT_EQ(rmtest::readAll(unpackDir() + "/project.xml"), "mine") << c.what;
     }
 }
 

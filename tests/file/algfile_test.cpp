@@ -48,8 +48,18 @@ TEST_F(AlgFileTest, ParametersAndTheirLimits)
         {"Channels", "0", -971, 2147483646, 32, 48000},
         {"SampleRate", "0", -971, 2147483646, 32, 48000},
         {"SampleRate", "44100", 0, 2147483646, 32, 44100},
+        {"format", "Len:2147483646,Freq:8000,Ch:1,SF:1,BO:0", 0, 2147483646, 1, 8000},
         {"format", "Len:10, Freq:22050, Ch:2, SF:1, BO:0", 0, 10, 2, 22050},
         {"format", "Len:20, Freq:8000, Ch:1", -971, 10, 2, 22050},
+        // Each value out of its range refuses the whole text and keeps what was there.
+        {"format", "Len:20, Freq:8000, Ch:0, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:20, Freq:8000, Ch:-2, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:20, Freq:8000, Ch:33, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:-1, Freq:8000, Ch:1, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:20, Freq:-8000, Ch:1, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:20, Freq:0, Ch:1, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:99999999999999999999, Freq:8000, Ch:1, SF:1, BO:0", -971, 10, 2, 22050},
+        {"format", "Len:20, Freq:8000, Ch:1, SF:1, BO:4294967296", -971, 10, 2, 22050},
         {"length", "7", -996, 10, 2, 22050},
     };
     for (const auto &c : cases) {

@@ -7,6 +7,7 @@
 #include "basic/Globals.h"
 #include "basic/XmlText.h"
 #include "basic/fileutil.h"
+#include "basic/numtext.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -52,6 +54,11 @@ T checkedValue(const ValueText &t, const QString &owner, const char *name, T def
         return def;
     bool ok = false;
     const double d = t.text.toDouble(&ok); // C locale whatever the user's
+    // An integer target takes only what it can hold: converting anything else is undefined,
+    // and the check below may convert too.
+    if constexpr (std::is_integral_v<T>) {
+        ok = ok && fitsInInteger<T>(d);
+    }
     if (ok && std::isfinite(d) && valid(d))
         return T(d);
     reportReplacedValue(owner, t.text, QString::fromLatin1(name), t.line());
@@ -294,7 +301,9 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
     for (int k = 0; k < 6; ++k) {
         const bool type = k == 2 || k == 5;
         ints[k] = type ? checkedValue<int32_t>(fadeInts[k], owner, fadeIntNames[k], 0,
-                                               [](double v) { return v == std::floor(v) && isKnownCurveType(int(v)); })
+                                               [](double v) {
+                                                   return v == std::floor(v) && fitsInInteger<int>(v) && isKnownCurveType(int(v));
+                                               })
                        : checkedValue<int32_t>(fadeInts[k], owner, fadeIntNames[k], 0, frameCount);
     }
     float str[4];

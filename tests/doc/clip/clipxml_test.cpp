@@ -161,6 +161,9 @@ TEST_F(ClipXml, UnsafeValuesAreReportedAndReplaced)
         {"FadeinLength", "-5", false},      {"Gain", "NaN", true},            {"Pitch", "nan", true},
         {"XFade_Steep", "-2", true},        {"XFade_OffCenter", "1", true},   {"XFade_EqualPower", "kaputt", true},
         {"XFade_leftLength", "-3", true},
+        // Past every integer: refused before any conversion.
+        {"FadeinType", "1e30", false},      {"FadeoutType", "-1e30", false},  {"Color", "1e30", false},
+        {"FadeinLength", "1e300", false},   {"XFade_rightLength", "1e30", true},
     };
     for (const Case &k : cases) {
         const QString child = QString("<%1>%2</%1>").arg(k.element, k.value);

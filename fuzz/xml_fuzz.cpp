@@ -1,5 +1,5 @@
 // libFuzzer target for the XML reader: project files, templates and journals come from
-// disk and from other machines. Built and run by scripts/fuzz-xml.sh.
+// disk and from other machines. Built and run by scripts/fuzz.sh.
 
 #include "basic/Uid.h"
 #include "basic/XmlText.h"
