@@ -12,12 +12,17 @@
 #include "file/SampleBuffer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,6 +78,8 @@ struct Fixture {
     ref_ptr<ClipDoc> clip;
     ref_ptr<ClipDoc> curved;
     ref_ptr<ClipDoc> pitched;
+    ref_ptr<ClipDoc> halves[2]; // the file's first and second five minutes, one region each
+    ref_ptr<ClipDoc> copiedHalf; // the second half of a copy of the file: nothing shared
     AudioFile *file = nullptr;
     // Clip windows [start, end) that lie outside every crossfade zone, block aligned.
     std::vector<std::pair<int32_t, int32_t>> interior;
@@ -103,6 +110,16 @@ struct Fixture {
         pitched = new ClipDoc;
         pitched->_insertRegion(0, wav, 0, 4 * 60 * kRate);
         pitched->_setRegionPitch(0, 1.37f);
+
+        for (int i = 0; i < 2; ++i) {
+            halves[i] = new ClipDoc;
+            if (halves[i]->_insertRegion(0, wav, i * kRegions * kRegionLength, kRegions * kRegionLength) != 0)
+                halves[i].release();
+        }
+        const QString copy = dir.filePath("copy.wav");
+        copiedHalf = new ClipDoc;
+        if (!QFile::copy(wav, copy) || copiedHalf->_insertRegion(0, copy, kRegions * kRegionLength, kRegions * kRegionLength) != 0)
+            copiedHalf.release();
     }
     // Ten regions with crossfades, 100 envelope nodes (linear, the default curve, or all
     // nine curve types in turn), fades and a gain.
@@ -131,6 +148,9 @@ struct Fixture {
         clip.release();
         curved.release();
         pitched.release();
+        halves[0].release();
+        halves[1].release();
+        copiedHalf.release();
         if (file)
             fab.release(file);
         Globals::setAudioFab(nullptr);
@@ -248,6 +268,60 @@ void BM_ClipReadExPitchedStereo(benchmark::State &state)
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_ClipReadExPitchedStereo)->Unit(benchmark::kMillisecond);
+
+// Clips of one file read whole, each on a thread of its own (first argument: how many at
+// once): the file object they share must not make a reader slower than it is alone. Second
+// argument 0: the second clip reads a copy of the file instead, the same work with nothing
+// shared, which shows what the machine itself costs a second reader. Manual time:
+// the slowest reader's wall time. On a machine busy with other work a second thread may
+// wait for a core, so each reader's own processor time is reported too (reader_cpu_ms).
+void BM_ClipsOfOneFileOnThreads(benchmark::State &state)
+{
+    Fixture &fx = fixture();
+    if (!fx.halves[0] || !fx.halves[1] || !fx.copiedHalf) {
+        state.SkipWithError("no clip (sox or the wave plug-in missing)");
+        return;
+    }
+    const int readers = int(state.range(0));
+    ClipDoc *clips[2] = {fx.halves[0].get(), state.range(1) ? fx.halves[1].get() : fx.copiedHalf.get()};
+    double wall[2] = {0, 0};
+    double cpu[2] = {0, 0};
+    int64_t frames[2] = {0, 0};
+    auto threadCpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    auto readWhole = [&](int i) {
+        ClipDoc &clip = *clips[i];
+        SampleBuffer buf(2, kBlock);
+        const int32_t length = clip.Length();
+        const double c0 = threadCpu();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int32_t pos = 0; pos < length; pos += kBlock)
+            frames[i] += clip.readSamples(pos, std::min(kBlock, length - pos), buf, 0);
+        wall[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu[i] += threadCpu() - c0;
+    };
+    long iterations = 0;
+    for (auto _ : state) {
+        const double before[2] = {wall[0], wall[1]};
+        std::thread other;
+        if (readers > 1)
+            other = std::thread(readWhole, 1);
+        readWhole(0);
+        if (other.joinable())
+            other.join();
+        state.SetIterationTime(std::max(wall[0] - before[0], wall[1] - before[1]));
+        ++iterations;
+    }
+    const double n = double(std::max(iterations, 1L));
+    state.counters["reader_cpu_ms"] = 1000.0 * std::max(cpu[0], readers > 1 ? cpu[1] : 0.0) / n;
+    // Audio seconds the first reader gets through per second of wall time.
+    state.counters["x_realtime_per_reader"] = double(frames[0]) / kRate / std::max(wall[0], 1e-9);
+    state.SetItemsProcessed(frames[0] + frames[1]);
+}
+BENCHMARK(BM_ClipsOfOneFileOnThreads)->Args({1, 1})->Args({2, 1})->Args({2, 0})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "WaveFile.h"
+#include "WaveReader.h"
 
 #include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -133,32 +136,16 @@ sf_count_t WaveFile::vioSeek(sf_count_t offset, int whence)
 
 sf_count_t WaveFile::vioRead(void *ptr, sf_count_t count)
 {
-    constexpr int64_t kAhead = 64 * 1024;
-    ssize_t got = 0;
-    if (_writable || count >= kAhead) {
-        got = ::pread(_fd, ptr, std::size_t(count), _pos);
+    int64_t got = 0;
+    if (_writable) {
+        const ssize_t n = ::pread(_fd, ptr, std::size_t(count), _pos);
+        got = n > 0 ? n : 0;
     } else {
-        if (_pos < _aheadStart || _pos + count > _aheadStart + _aheadFill) {
-            _ahead.resize(std::size_t(kAhead));
-            const ssize_t n = ::pread(_fd, _ahead.data(), std::size_t(kAhead), _pos);
-            _aheadStart = _pos;
-            // Only what the file really held is kept, so a file that grows is read afresh
-            // beyond it.
-            _aheadFill = n > 0 ? n : 0;
-        }
-        got = ssize_t(std::min<int64_t>(count, _aheadStart + _aheadFill - _pos));
-        if (got > 0)
-            std::memcpy(ptr, _ahead.data() + (_pos - _aheadStart), std::size_t(got));
+        got = _ahead.read(_fd, _pos, ptr, count);
     }
     if (got <= 0)
         return 0;
-    // Header fixes of a crash-shaped file overlay the bytes as read; the file stays as it is.
-    for (const wave::Patch &p : _patches) {
-        const int64_t lo = std::max<int64_t>(p.offset, _pos);
-        const int64_t hi = std::min<int64_t>(p.offset + int64_t(p.bytes.size()), _pos + got);
-        for (int64_t i = lo; i < hi; ++i)
-            static_cast<unsigned char *>(ptr)[i - _pos] = p.bytes[std::size_t(i - p.offset)];
-    }
+    wave::overlayPatches(_patches, _pos, ptr, got);
     _pos += got;
     return got;
 }
@@ -180,7 +167,7 @@ sf_count_t WaveFile::vioWrite(const void *ptr, sf_count_t count)
 int WaveFile::openSndfile(int mode, SF_INFO &info)
 {
     _pos = 0;
-    _aheadFill = 0;
+    _ahead.clear();
     _snd = sf_open_virtual(&g_vio, mode, &info, this);
     if (!_snd) {
         pluginLog("wavefile: %s: %s", Filename(), sf_strerror(nullptr));
@@ -424,11 +411,11 @@ int WaveFile::writeMetadataBehindData()
 int WaveFile::padTo(LocatorPos first)
 {
     const int ch = Channels();
-    _interleaved.assign(std::size_t(kBlock) * std::size_t(ch), 0.0f);
+    _writeScratch.assign(std::size_t(kBlock) * std::size_t(ch), 0.0f);
     LocatorPos at = Length();
     while (at < first) {
         const sf_count_t n = std::min<sf_count_t>(kBlock, first - at);
-        const sf_count_t put = writeBlock(at, _interleaved.data(), n);
+        const sf_count_t put = writeBlock(at, _writeScratch.data(), n);
         if (put < 0)
             return int(put);
         if (put != n)
@@ -448,8 +435,14 @@ sf_count_t WaveFile::writeBlock(sf_count_t at, const float *interleaved, sf_coun
     return sf_writef_float(_snd, interleaved, n);
 }
 
+AudioFileReader *WaveFile::createReader()
+{
+    return new WaveReader(*this);
+}
+
 int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
 {
+    std::shared_lock open(openLock());
     if (_fd < 0)
         return kOpenFailed;
     if (!_snd)
@@ -457,6 +450,7 @@ int WaveFile::read(LocatorPos first, LocatorDiff count, float **channels, int32_
     count = plugin::readableFrames(first, count, offset, Length());
     if (count <= 0)
         return count;
+    std::lock_guard lock(_sndMutex);
     return readPlanarFrames(_snd, first, count, Channels(), channels, offset, _interleaved);
 }
 
@@ -468,6 +462,8 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
         return kOutOfRange;
     if (count == 0)
         return 0;
+    // Readers of the take share the handle: each seek and read or write is whole.
+    std::lock_guard lock(_sndMutex);
     if (first > Length()) {
         const int rc = padTo(first);
         if (rc != 0)
@@ -476,18 +472,18 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
     if (!_inPlace && sf_seek(_snd, first, SEEK_SET) < 0)
         return kOutOfRange;
     const int ch = Channels();
-    _interleaved.resize(std::size_t(kBlock) * std::size_t(ch));
+    _writeScratch.resize(std::size_t(kBlock) * std::size_t(ch));
     LocatorDiff done = 0;
     while (done < count) {
         const LocatorDiff n = std::min<LocatorDiff>(kBlock, count - done);
         for (int c = 0; c < ch; ++c) {
             const float *src = channels[c] + offset + done;
-            float *dst = _interleaved.data() + c;
+            float *dst = _writeScratch.data() + c;
             for (LocatorDiff i = 0; i < n; ++i)
                 dst[std::size_t(i) * std::size_t(ch)] = src[i];
         }
-        const sf_count_t put = _inPlace ? writeBlock(first + done, _interleaved.data(), n)
-                                        : sf_writef_float(_snd, _interleaved.data(), n);
+        const sf_count_t put = _inPlace ? writeBlock(first + done, _writeScratch.data(), n)
+                                        : sf_writef_float(_snd, _writeScratch.data(), n);
         if (put < 0)
             return done > 0 ? done : int(put);
         done += LocatorDiff(put);

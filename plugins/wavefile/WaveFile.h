@@ -4,9 +4,11 @@
 
 #include "WaveChunks.h"
 #include "WaveInPlace.h"
+#include "WaveReadAhead.h"
 
 #include "file/AudioFile.h"
 
+#include <mutex>
 #include <sndfile.h>
 #include <memory>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     int _openExisting(bool readOnly) override;
     int _create(const AudioFormat &format) override;
     int _close() override;
+    // Readers of a file opened for reading only get a libsndfile handle of their own.
+    AudioFileReader *createReader() override;
 
     // libsndfile's virtual I/O reaches the file through these.
     sf_count_t vioLength();
@@ -33,6 +37,8 @@ public:
     sf_count_t vioTell() const { return _pos; }
 
 private:
+    friend class WaveReader;
+
     int openSndfile(int mode, SF_INFO &info);
     int writeMetadataBehindData();
     // The chunks we keep behind the audio, with the foreign ones of an existing file.
@@ -54,10 +60,11 @@ private:
     std::vector<wave::RawChunk> _trailing; // foreign chunks behind the data, put back on close
     int64_t _bextOffset = -1;               // a bext before the data, updated in place
     uint32_t _bextSize = 0;
-    std::vector<float> _interleaved;
-    // Read-ahead of a file opened for reading only: libsndfile asks for a few kilobytes at a
-    // time, and a system call per request made reading an hour of audio slow.
-    std::vector<unsigned char> _ahead;
-    int64_t _aheadStart = 0;
-    int64_t _aheadFill = 0;
+    // The file's own handle is used by the plain read, by the writer and by the readers of
+    // a file being written, one at a time under this lock, each with its own scratch.
+    std::mutex _sndMutex;
+    std::vector<float> _interleaved;  // the plain read's
+    std::vector<float> _writeScratch; // the writer's
+    // Read-ahead of the file's own handle when the file is opened for reading only.
+    wave::ReadAhead _ahead;
 };

@@ -285,6 +285,8 @@ int AudioFactory::reopenAudioFile(AudioFile *file, const QString &path, bool ext
 {
     if (!file)
         return rc::NO_OBJECT;
+    // Readers (a clip read by the engine, a display build) wait until the file is open again.
+    AudioFile::Reopening reopening(*file);
     file->_close();
     file->setCreated(false);
     ref_ptr<DisplayFile> df = takeDisplayFile(file);
@@ -329,6 +331,8 @@ int AudioFactory::renameAudioFile(AudioFile *file, const QString &newPath)
         rememberedRdd = df->fileName();
     dropDisplayFile(df);
 
+    // Readers (a clip read by the engine, a display build) wait until the file is open again.
+    AudioFile::Reopening reopening(*file);
     file->_close();
     file->setCreated(false);
 

@@ -10,6 +10,7 @@
 #include "file/SampleBuffer.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int kCopyBlock = 32768;
@@ -52,11 +53,13 @@ int AudioFactory::copyFile(const QString &source, const QString &target, const A
         return this->src(src.get(), dst.get(), writer, progress);
 
     SampleBuffer buffer(src->Channels(), kCopyBlock);
+    // The source may be a clip's file, read by the engine meanwhile: a reader of our own.
+    const std::unique_ptr<AudioFileReader> reader(src->createReader());
     const int64_t length = src->Length();
     int64_t pos = 0;
     while (pos < length) {
         const int want = int(std::min<int64_t>(kCopyBlock, length - pos));
-        const int got = src->read(int32_t(pos), want, buffer.data(), 0);
+        const int got = reader->read(int32_t(pos), want, buffer.data(), 0);
         if (got < 0) {
             // A failing read is a failed copy, never a short file reported as success.
             logMessage("AudioFactory::copyFile,7 failed %s\n", source.toUtf8().constData());

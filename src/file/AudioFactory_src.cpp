@@ -9,6 +9,8 @@
 #include "file/DisplayFileWriter.h"
 #include "file/SrcConverter.h"
 
+#include <memory>
+
 int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *writer, progressFileCallBack *progress)
 {
     if (!source || !target)
@@ -18,9 +20,11 @@ int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *w
     const bool channelsFit = channels >= 1 && target->Channels() <= channels;
     const double factor = source->SampleRate() > 0 ? double(target->SampleRate()) / source->SampleRate() : 0.0;
 
+    // The source may be a clip's file, read by the engine meanwhile: a reader of our own.
+    const std::unique_ptr<AudioFileReader> reader(source->createReader());
     SrcStream io;
-    io.read = [source](int first, int count, float *const *dst) {
-        return source->read(first, count, const_cast<float **>(dst), 0);
+    io.read = [&reader](int first, int count, float *const *dst) {
+        return reader->read(first, count, const_cast<float **>(dst), 0);
     };
     io.write = [target, writer](int first, int count, const float *const *data) {
         const int put = target->write(first, count, const_cast<float **>(data), 0);

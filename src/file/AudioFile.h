@@ -3,6 +3,11 @@
 // shares and releases the files. Like AudioFormat, this header is compiled into the
 // plug-ins, so every member function is inline and the virtual operations keep their
 // declaration order.
+//
+// Threads: the factory hands every user of a path the same object, so clips, the display
+// data build and a recorder reach one file from different threads. Whoever reads on a
+// thread of its own reads through an AudioFileReader of its own; a write shares no
+// position or scratch with any reader.
 
 #include "file/AudioFormat.h"
 
@@ -10,11 +15,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 class DisplayFile;
 
 using LocatorPos = int32_t;
 using LocatorDiff = int32_t;
+
+// One caller's way into a file: its own position, read-ahead and scratch, so that readers
+// of one file never disturb each other. Used by one thread at a time, and deleted before
+// its user releases the file.
+class AudioFileReader {
+public:
+    virtual ~AudioFileReader() = default;
+    // As AudioFile::read.
+    virtual int read(int32_t first, int32_t count, float **channels, int32_t offset) = 0;
+};
 
 class AudioFile {
 public:
@@ -42,6 +59,10 @@ public:
     // Creates the file at Filename() in the given format (a new, empty file).
     virtual int _create(const AudioFormat &format) = 0;
     virtual int _close() = 0;
+    // A reader for one caller (behind the older operations, which keep their places). The
+    // default serialises the reads of all default readers of the file, for formats whose
+    // read keeps its state in the file object.
+    virtual AudioFileReader *createReader();
 
     const char *Filename() const { return _path; }
     // Used by the factory when it reopens or renames a closed file.
@@ -64,6 +85,25 @@ public:
     bool isCreated() const { return _created; }
     void setCreated(bool c) { _created = c; }
 
+    // Held shared by every read for its duration, and exclusively by the factory while it
+    // closes and reopens the file (a finished take, a rename): a reader never sees a file
+    // half closed, and notices by the generation that its own handles are stale.
+    std::shared_mutex &openLock() const { return _openLock; }
+    uint32_t openGeneration() const { return _openGeneration.load(std::memory_order_relaxed); }
+    class Reopening {
+    public:
+        explicit Reopening(AudioFile &file) : _file(file), _lock(file._openLock) {}
+        ~Reopening() { _file._openGeneration.fetch_add(1, std::memory_order_relaxed); }
+        Reopening(const Reopening &) = delete;
+        Reopening &operator=(const Reopening &) = delete;
+
+    private:
+        AudioFile &_file;
+        std::unique_lock<std::shared_mutex> _lock;
+    };
+    // Taken by the default readers around each read.
+    std::mutex &serialReadMutex() const { return _serialRead; }
+
 protected:
     void setLength(LocatorDiff n) { _length.store(n, std::memory_order_relaxed); }
 
@@ -74,6 +114,10 @@ protected:
     bool _created = false;
 
 private:
+    mutable std::shared_mutex _openLock;
+    std::atomic<uint32_t> _openGeneration{0};
+    mutable std::mutex _serialRead;
+
     static char *dupPath(const char *s)
     {
         const char *src = s ? s : "";
@@ -84,3 +128,23 @@ private:
         return d;
     }
 };
+
+// The reader of formats that keep their read state in the file object: one read at a time.
+class SerialAudioFileReader : public AudioFileReader {
+public:
+    explicit SerialAudioFileReader(AudioFile &file) : _file(file) {}
+    int read(int32_t first, int32_t count, float **channels, int32_t offset) override
+    {
+        std::shared_lock open(_file.openLock());
+        std::lock_guard lock(_file.serialReadMutex());
+        return _file.read(first, count, channels, offset);
+    }
+
+private:
+    AudioFile &_file;
+};
+
+inline AudioFileReader *AudioFile::createReader()
+{
+    return new SerialAudioFileReader(*this);
+}

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -255,15 +256,17 @@ int DisplayFile::_generateDisplayData(progressFileCallBack *progress, const QStr
         RM_CHECK(writer.create(path, C, 64));
 
     SampleBuffer buffer(C, kGenerateBlock);
+    // The file is shared with the clips that the engine reads meanwhile: a reader of our own.
+    const std::unique_ptr<AudioFileReader> reader(_audiofile->createReader());
     // Bounded by the length: a plug-in that keeps answering full blocks past the end must
     // not make the build run for ever.
     const int64_t length = _audiofile->Length();
     int64_t pos = 0;
     while (pos < length) {
         const int want = int(std::min<int64_t>(kGenerateBlock, length - pos));
-        const int got = _audiofile->read(int32_t(pos), want, buffer.data(), 0);
+        const int got = reader->read(int32_t(pos), want, buffer.data(), 0);
         if (got < 0) {
-            RM_LOG_FAILURE("_audiofile->read( pos, want, buffer.data(), 0 )", got);
+            RM_LOG_FAILURE("reader->read( pos, want, buffer.data(), 0 )", got);
             return rc::FILE_OPEN;
         }
         if (got > 0)

@@ -46,6 +46,7 @@ void silence(SampleBuffer &dst, int32_t channels, int32_t offset, int32_t count)
 
 ClipRegion::~ClipRegion()
 {
+    _reader.reset();
     release(std::exchange(_file, nullptr));
 }
 
@@ -114,7 +115,11 @@ int ClipRegion::_setAudioFile(AudioFile *file, int32_t first, int32_t length)
         growPlaceholder(file, int64_t(first) + len);
     if (!fits(file, first, len))
         return -988;
+    std::unique_ptr<AudioFileReader> reader(file->createReader());
+    if (!reader)
+        return -998;
     // The caller's use of file is ours now, also when it is the file we had: the old use goes.
+    _reader = std::move(reader);
     release(_file);
     _file = file;
     _first = first;
@@ -165,7 +170,8 @@ int ClipRegion::_setReverse(bool reverse)
 int ClipRegion::readSamples(int32_t pos, int32_t count, SampleBuffer &dst, int32_t offset, SampleBuffer *scratch)
 {
     AudioFile *file = _file;
-    if (!file || count <= 0)
+    AudioFileReader *reader = _reader.get();
+    if (!file || !reader || count <= 0)
         return 0;
     const int32_t channels = file->Channels();
     if (offset < 0 || int64_t(offset) + count > dst.Length() || dst.Channels() < channels || channels <= 0)
@@ -190,7 +196,7 @@ int ClipRegion::readSamples(int32_t pos, int32_t count, SampleBuffer &dst, int32
         silence(dst, channels, offset, int32_t(lead));
         int got = 0;
         if (inner > 0) {
-            got = file->read(LocatorPos(p + lead), LocatorDiff(inner), dst.data(), int32_t(offset + lead));
+            got = reader->read(LocatorPos(p + lead), LocatorDiff(inner), dst.data(), int32_t(offset + lead));
             got = std::clamp<int>(got, 0, int(inner));
         }
         silence(dst, channels, int32_t(offset + lead + got), int32_t(count - lead - got));
@@ -218,7 +224,7 @@ int ClipRegion::readSamples(int32_t pos, int32_t count, SampleBuffer &dst, int32
         const int64_t from = std::max<int64_t>(start, 0);
         const int64_t to = std::min<int64_t>(start + need, fileLen);
         if (to > from) {
-            const int got = file->read(LocatorPos(from), LocatorDiff(to - from), buf.data(), int32_t(from - start));
+            const int got = reader->read(LocatorPos(from), LocatorDiff(to - from), buf.data(), int32_t(from - start));
             (void)got; // what was not delivered stays silent
         }
         const SincTable &table = sincTable();

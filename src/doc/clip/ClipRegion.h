@@ -3,7 +3,9 @@
 // the stretch, gain, pitch, reverse, its place in the clip and the crossfade towards the
 // next region. The clip owns its regions and guards bounds and file changes with its
 // mutex; gain, pitch, reverse and the crossfade are edited while the audio thread reads,
-// so they are relaxed atomics and every read takes each of them once at entry.
+// so they are relaxed atomics and every read takes each of them once at entry. Clips of
+// one path share the file object; each region reads it through a reader of its own, so
+// regions read on different threads keep their own position and read-ahead.
 
 #include "doc/clip/XFadeDoc.h"
 #include "file/AudioFile.h"
@@ -76,6 +78,7 @@ private:
     static bool fits(AudioFile *file, int64_t first, int64_t length);
 
     AudioFile *_file = nullptr;
+    std::unique_ptr<AudioFileReader> _reader; // made with _file, gone before it is released
     int32_t _first = 0;
     int32_t _length = 0;
     std::atomic<float> _gain{1.0f};
