@@ -5,6 +5,7 @@
 #include "basic/resultcodes.h"
 #include "doc/markers/FadeTmpVolumeMarkerList.h"
 #include "doc/markers/PanMarkerList.h"
+#include "doc/markers/ReadFailures.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 #include "file/AudioFactory.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // ---- FadeParams -------------------------------------------------------------------------
 
@@ -200,10 +203,14 @@ int ClipDoc::setIsTake(bool flag)
 
 int ClipDoc::setGain(float gain)
 {
-    QMutexLocker lock(&_mutex);
-    if (gain == Gain())
-        return 0;
-    _gain.store(gain, std::memory_order_relaxed);
+    {
+        QMutexLocker lock(&_mutex);
+        if (gain == Gain())
+            return 0;
+        _gain.store(gain, std::memory_order_relaxed);
+    }
+    // Announced after the mutex is released: an observer (an engine stream) may wait for a
+    // reader that itself waits for this clip's mutex.
     notify(new ClipGainChangedEvent);
     return 0;
 }
@@ -215,25 +222,28 @@ int ClipDoc::setPan(float pan)
     {
         QMutexLocker lock(&_mutex);
         _pan.store(pan, std::memory_order_relaxed);
-        notify(new ClipPanChangedEvent);
     }
+    notify(new ClipPanChangedEvent);
     updateChannels();
     return 0;
 }
 
 // ---- fades ------------------------------------------------------------------------------
 
-#define RM_FADE_SETTER(Name, fade, Event, check, call)  \
-    int ClipDoc::Name                                    \
-    {                                                    \
-        QMutexLocker lock(&_mutex);                      \
-        if (!(check)) {                                  \
-            RM_LOG_FAILURE(#call, rc::FADE_DOES_NOT_FIT); \
-            return rc::FADE_DOES_NOT_FIT;                \
-        }                                                \
-        call;                                            \
-        notify(new Event);                               \
-        return 0;                                        \
+// The change under the mutex, the announcement after it.
+#define RM_FADE_SETTER(Name, fade, Event, check, call)      \
+    int ClipDoc::Name                                        \
+    {                                                        \
+        {                                                    \
+            QMutexLocker lock(&_mutex);                      \
+            if (!(check)) {                                  \
+                RM_LOG_FAILURE(#call, rc::FADE_DOES_NOT_FIT); \
+                return rc::FADE_DOES_NOT_FIT;                \
+            }                                                \
+            call;                                            \
+        }                                                    \
+        notify(new Event);                                   \
+        return 0;                                            \
     }
 
 RM_FADE_SETTER(_setFadeinLength(int32_t length), _fadein, ClipFadeinChangedEvent,
@@ -311,7 +321,11 @@ int ClipDoc::_setRegionXFade(int idx, int32_t leftLength, int32_t rightLength, d
             return rc::FADE_DOES_NOT_FIT;
         }
     }
-    rg->_setXFade(XFadeDoc(leftLength, rightLength, equalPower, steep, offCenter));
+    {
+        QMutexLocker lock(&_mutex);
+        rg->_setXFade(XFadeDoc(leftLength, rightLength, equalPower, steep, offCenter));
+        prepareReadScratch();
+    }
     return notify(new RegionXFadeChangedEvent(idx));
 }
 
@@ -400,26 +414,81 @@ void ClipDoc::updateLocators()
     }
 }
 
-int ClipDoc::_updateRegions(int idx)
+void ClipDoc::setLargestReadBlock(int32_t frames)
+{
+    s_largestReadBlock.store(std::max<int32_t>(frames, 1), std::memory_order_relaxed);
+}
+
+void ClipDoc::prepareReadScratch()
+{
+    const int32_t block = largestReadBlock();
+    int32_t channels = 2;
+    int32_t zone = 0;
+    float pitch = 1.0f;
+    for (int i = 0; i < _regions.count(); ++i) {
+        const ClipRegion *r = _regions.at(i);
+        channels = std::max(channels, r->Channels());
+        pitch = std::max(pitch, ClipRegion::safePitch(r->Pitch()));
+        if (i > 0) {
+            const XFadeDoc x = effectiveXFade(i);
+            zone = std::max({zone, x.LeftLength(), x.RightLength()});
+        }
+    }
+    // The sizes a read computes for itself: a crossfade piece is at most one block and one
+    // zone long; a pitched read needs count * pitch frames and the interpolator's taps.
+    auto grow = [channels](SampleBuffer &b, int32_t frames) {
+        if (b.Channels() < channels)
+            b.setChannelCount(channels);
+        if (b.Length() < frames)
+            b.setLength(frames);
+    };
+    if (zone > 0)
+        grow(_xfadeScratch, std::min(zone, block));
+    if (pitch != 1.0f)
+        grow(_pitchScratch, int32_t(double(block) * pitch + 9));
+}
+
+unsigned ClipDoc::storeRegionFields()
 {
     updateLocators();
+    prepareReadScratch();
     int64_t sum = 0;
     int32_t widest = 0;
     for (int i = 0; i < _regions.count(); ++i) {
         sum += _regions.at(i)->Length();
         widest = std::max(widest, _regions.at(i)->Channels());
     }
+    unsigned changed = 0;
     const int32_t length = int32_t(std::min<int64_t>(sum, INT32_MAX));
     if (length != Length()) {
         _length.store(length, std::memory_order_relaxed);
-        notify(new ClipLengthChangedEvent);
+        changed |= kLengthChanged;
     }
     if (widest != WidestFileChannels()) {
         _widestFileChannels.store(widest, std::memory_order_relaxed);
         _channels.store(channelsByRule(widest), std::memory_order_relaxed);
-        notify(new ClipChannelsChangedEvent);
+        changed |= kChannelsChanged;
     }
+    return changed;
+}
+
+int ClipDoc::announceRegionChange(unsigned changed, int idx)
+{
+    if (changed & kLengthChanged)
+        notify(new ClipLengthChangedEvent);
+    if (changed & kChannelsChanged)
+        notify(new ClipChannelsChangedEvent);
     return notify(new RegionsChangedEvent(idx));
+}
+
+int ClipDoc::_updateRegions(int idx)
+{
+    unsigned changed;
+    {
+        QMutexLocker lock(&_mutex);
+        changed = storeRegionFields();
+    }
+    return announceRegionChange(changed, idx);
 }
 
 int ClipDoc::_insertRegion(int idx, const QString &filename, int32_t firstsample, int32_t length)
@@ -431,12 +500,13 @@ int ClipDoc::_insertRegion(int idx, const QString &filename, int32_t firstsample
     auto region = std::make_unique<ClipRegion>();
     RM_CHECK(region->_setFilename(filename, firstsample, length));
     RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), region.get(), _regions.at(idx)));
+    unsigned changed;
     {
         QMutexLocker lock(&_mutex);
         _regions.insert(idx, region.release());
-        updateLocators();
+        changed = storeRegionFields();
     }
-    _updateRegions(idx);
+    announceRegionChange(changed, idx);
     return 0;
 }
 
@@ -450,12 +520,17 @@ int ClipDoc::_removeRegion(int idx)
     RM_CHECK(_canDeleteRange(r->Locator(), r->Length()));
     if (_regions.at(idx + 1))
         RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), _regions.at(idx + 1), _regions.at(idx + 2)));
+    // Taken out under the mutex and deleted after it: the region gives its file back to
+    // the factory, which takes the factory's lock and may close the file.
+    std::unique_ptr<ClipRegion> gone;
+    unsigned changed;
     {
         QMutexLocker lock(&_mutex);
-        _regions.remove(idx);
-        updateLocators();
+        gone.reset(_regions.take(idx));
+        changed = storeRegionFields();
     }
-    _updateRegions(idx);
+    gone.reset();
+    announceRegionChange(changed, idx);
     return 0;
 }
 
@@ -482,9 +557,13 @@ int ClipDoc::_setRegionStart(int idx, int32_t firstsample)
     ClipRegion *r = _regions.at(idx);
     RM_CHECK(copy->_setFirstSample(firstsample));
     RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), copy.get(), _regions.at(idx + 1)));
-    QMutexLocker lock(&_mutex);
-    RM_CHECK(r->_setFirstSample(firstsample));
-    _updateRegions(idx);
+    unsigned changed;
+    {
+        QMutexLocker lock(&_mutex);
+        RM_CHECK(r->_setFirstSample(firstsample));
+        changed = storeRegionFields();
+    }
+    announceRegionChange(changed, idx);
     return 0;
 }
 
@@ -498,9 +577,13 @@ int ClipDoc::_setRegionLength(int idx, int32_t length)
     RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), copy.get(), _regions.at(idx + 1)));
     if (length < r->Length())
         RM_CHECK(_canDeleteRange(r->Locator() + length, r->Length() - length));
-    QMutexLocker lock(&_mutex);
-    RM_CHECK(r->_setLength(length));
-    _updateRegions(idx);
+    unsigned changed;
+    {
+        QMutexLocker lock(&_mutex);
+        RM_CHECK(r->_setLength(length));
+        changed = storeRegionFields();
+    }
+    announceRegionChange(changed, idx);
     return 0;
 }
 
@@ -510,11 +593,14 @@ int ClipDoc::_setRegionFilename(int idx, const QString &filename, int32_t start,
         RM_LOG_FAILURE("Region( idx )", rc::INVALID_ARGUMENT);
         return rc::INVALID_ARGUMENT;
     }
-    ClipRegion *r = _regions.at(idx);
-    ClipRegion copy;
-    RM_CHECK(copy._setFilename(filename, start, length));
-    copy._setXFade(r->XFade());
-    RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), &copy, _regions.at(idx + 1)));
+    const ClipRegion *r = _regions.at(idx);
+    // The new region is made whole here, files opened, and only swapped in under the mutex;
+    // the old one gives its file back after the mutex is released. The factory's lock and
+    // file-system calls never run inside this clip's lock.
+    auto fresh = std::make_unique<ClipRegion>();
+    RM_CHECK(fresh->_setFilename(filename, start, length));
+    fresh->_setXFade(r->XFade());
+    RM_CHECK(_checkRegionsXFade(_regions.at(idx - 1), fresh.get(), _regions.at(idx + 1)));
     // Held by a handle, so every refusal below gives the use back.
     AudioFileHandle opened;
     if (length == -1) {
@@ -525,17 +611,25 @@ int ClipDoc::_setRegionFilename(int idx, const QString &filename, int32_t start,
             return rc::FILE_OPEN;
         }
         length = opened->Length() - start;
+        RM_CHECK(fresh->_setAudioFile(opened.get(), start, length));
+        opened.take(); // the region holds this use now
     }
     if (length < r->Length())
         RM_CHECK(_canDeleteRange(r->Locator() + length, r->Length() - length));
-    QMutexLocker lock(&_mutex);
-    if (opened) {
-        RM_CHECK(r->_setAudioFile(opened.get(), start, length));
-        opened.take(); // the region holds this use now
-    } else {
-        RM_CHECK(r->_setFilename(filename, start, length));
+    fresh->_setGain(r->Gain());
+    fresh->_setPitch(r->Pitch());
+    fresh->_setReverse(r->Reverse());
+    fresh->_setLocator(r->Locator());
+    std::unique_ptr<ClipRegion> gone;
+    unsigned changed;
+    {
+        QMutexLocker lock(&_mutex);
+        gone.reset(_regions.take(idx));
+        _regions.insert(idx, fresh.release());
+        changed = storeRegionFields();
     }
-    _updateRegions(idx);
+    gone.reset();
+    announceRegionChange(changed, idx);
     return 0;
 }
 
@@ -677,12 +771,12 @@ int ClipDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dst, int32
     const int opts = volumeoptions;
     if (opts & kApplyEnvelopes) {
         if (const int rc = VolumeMarkers()->applyVolume(start, length, dst, offset, channels); rc != 0) {
-            RM_LOG_FAILURE("VolumeMarkers()->applyVolume( start, length, dstchannels, offset, channels )", rc);
+            readfailures::clip().count(rc);
             return rc;
         }
-        if (const ref_ptr<VolumeMarkerList> &second = SecondVolumeList(); second) {
+        if (const SecondVolumeListRead second(*this); second) {
             if (const int rc = second->applyVolume(start, length, dst, offset, channels); rc != 0) {
-                RM_LOG_FAILURE("SecondVolumeList()->applyVolume( start, length, dstchannels, offset, channels )", rc);
+                readfailures::clip().count(rc);
                 return rc;
             }
         }
@@ -690,20 +784,20 @@ int ClipDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dst, int32
     if (opts & kApplyFadeIn) {
         const FadeParams f(_fadein);
         if (const int rc = fadeIn(f, start, length, dst.data(), offset, channels); rc != 0) {
-            RM_LOG_FAILURE("_applyFadeIn( start, length, dstchannels, offset, channels )", rc);
+            readfailures::clip().count(rc);
             return rc;
         }
     }
     if (opts & kApplyFadeOut) {
         const FadeParams f(_fadeout);
         if (const int rc = fadeOut(f, Length(), start, length, dst.data(), offset, channels); rc != 0) {
-            RM_LOG_FAILURE("_applyFadeOut( start, length, dstchannels, offset, channels )", rc);
+            readfailures::clip().count(rc);
             return rc;
         }
     }
     if ((opts & kApplyPan) && channels > 1) {
         if (const int rc = PanMarkers()->applyPan(start, length, dst, offset, channels, false, Pan()); rc != 0) {
-            RM_LOG_FAILURE("PanMarkers()->applyPan( start, length, dstchannels, offset, channels, false, Pan() )", rc);
+            readfailures::clip().count(rc);
             return rc;
         }
     }
@@ -800,12 +894,17 @@ void ClipDoc::copyTo(ClipDoc &target, bool keepCreationTime) const
     PanMarkers()->copyTo(*target.PanMarkers());
     TextMarkers()->copyTo(*target.TextMarkers());
     {
-        QMutexLocker lock(&target._mutex);
-        int at = 0;
+        // The copies open their files before the target's mutex is taken.
+        std::vector<std::unique_ptr<ClipRegion>> copies;
         for (int i = 0; i < _regions.count(); ++i)
             if (std::unique_ptr<ClipRegion> r = _regions.at(i)->copy())
-                target._regions.insert(at++, r.release());
+                copies.push_back(std::move(r));
+        QMutexLocker lock(&target._mutex);
+        int at = 0;
+        for (std::unique_ptr<ClipRegion> &r : copies)
+            target._regions.insert(at++, r.release());
         target.updateLocators();
+        target.prepareReadScratch();
     }
     target._fadein = _fadein;
     target._fadeout = _fadeout;
@@ -835,9 +934,13 @@ void ClipDoc::clear()
     TextMarkers()->clear();
     {
         // Taken although edits of a clip come from one thread: a clip cleared while the
-        // engine still plays it must not pull regions from under a read.
-        QMutexLocker lock(&_mutex);
-        _regions.clear();
+        // engine still plays it must not pull regions from under a read. The regions give
+        // their files back after the mutex is released.
+        vnPtrVector<ClipRegion> gone;
+        {
+            QMutexLocker lock(&_mutex);
+            std::swap(gone, _regions);
+        }
     }
     _fadein.clear();
     _fadeout.clear();

@@ -6,7 +6,9 @@
 // Threads: the engine reads samples from its own threads (readSamples under the clip's
 // mutex, applyVolume without it) while the GUI thread edits. Everything a read looks at
 // without the mutex (gain, pan, fades, length, channel counts) is a relaxed atomic and is
-// taken once per read, so an edit lands between two blocks, never inside one.
+// taken once per read, so an edit lands between two blocks, never inside one. Observers
+// are called after the mutex is released, and files are opened and given back outside it:
+// an engine stream takes its own mutex in its notification and holds it across a read.
 
 #include "basic/vnVector.h"
 #include "doc/clip/ClipDocEvents.h"
@@ -192,6 +194,13 @@ public:
     // The clip's mutex; held by sample reads and by the edits that change what they see.
     QMutex &mutex() const { return _mutex; }
 
+    // The largest block the engine reads in one call. The scratch buffers of clips and
+    // tracks are sized for it on the editing side, where a region, a crossfade, a pitch or
+    // a placement changes, so that a read of up to this many frames allocates nothing.
+    // Set by the engine before it builds its streams.
+    static void setLargestReadBlock(int32_t frames);
+    static int32_t largestReadBlock() { return s_largestReadBlock.load(std::memory_order_relaxed); }
+
 protected:
     // Reads the element's children; extra handlers of a subclass come ahead of the clip's.
     void readClip(XML::Element &element, std::span<const XML::Handler> extra);
@@ -199,12 +208,20 @@ protected:
     int32_t channelsByRule(int32_t widest) const;
     // Stores a region list change's positions; callers hold the mutex.
     void updateLocators();
+    // A region list change in two halves: the positions, length and channel counts stored
+    // under the mutex (the caller holds it), then the announcements after it is released.
+    enum RegionFieldChange : unsigned { kLengthChanged = 1, kChannelsChanged = 2 };
+    unsigned storeRegionFields();
+    int announceRegionChange(unsigned changed, int idx);
     void writeClipContent(XML::Output &out) const;
     int _trialRegionCopy(int idx, std::unique_ptr<ClipRegion> &copy) const;
 
     int _applyFadeIn(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const;
     int _applyFadeOut(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const;
     int _applyXFadeToNext(int i, int32_t regionOffset, int32_t n, SampleBuffer &dst, int32_t dpos);
+    // Sizes the crossfade and pitch scratch for the regions as they are now; callers hold
+    // the mutex. Only grows, so a read in flight never sees an array go.
+    void prepareReadScratch();
     int _applyXFadeFromPrevious(int i, int32_t regionOffset, int32_t n, SampleBuffer &dst, int32_t dpos);
 
     mutable QMutex _mutex;
@@ -224,9 +241,11 @@ protected:
     bool _isTake = false;
 
 private:
-    // Kept per clip under its mutex, sized on first need and grown only when too small, so
-    // steady reads allocate nothing: the neighbour's frames in a crossfade zone and the
-    // source frames of a pitched read.
+    static inline std::atomic<int32_t> s_largestReadBlock{8192};
+    // Kept per clip under its mutex, sized by prepareReadScratch() where the regions change
+    // and grown by a read only when it is longer than the largest block, so steady reads
+    // allocate nothing: the neighbour's frames in a crossfade zone and the source frames of
+    // a pitched read.
     SampleBuffer _xfadeScratch;
     SampleBuffer _pitchScratch;
 };

@@ -280,10 +280,13 @@ int WritableClipDoc::close(bool noFlush)
     AudioFile *file = std::exchange(_file, nullptr);
     _displayWriter = nullptr;
     int rc = 0;
-    if (fab) {
+    // Reopened for reading under the mutex, as the region reads the same file object; the
+    // writer's use is given back and the change announced after the mutex is released.
+    if (fab)
         rc = fab->reopenAudioFile(file, name, _createDisplayData);
+    lock.unlock();
+    if (fab)
         fab->release(file);
-    }
     if (rc != 0)
         RM_LOG_FAILURE("AudioFab()->reopenAudioFile( file, name )", rc);
     notify(new ClosedAudioFileEvent(idx));

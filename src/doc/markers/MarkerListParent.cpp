@@ -5,6 +5,7 @@
 #include "doc/markers/VolumeMarkerList.h"
 
 #include <algorithm>
+#include <thread>
 
 MarkerListParent::MarkerListParent(bool textBounded)
     : _textMarkers(new TextMarkerList(this, textBounded)),
@@ -84,6 +85,13 @@ int MarkerListParent::applyToDisplayData(int stepDenominator, int stepNumerator,
 
 bool MarkerListParent::setSecondVolumeList(const ref_ptr<VolumeMarkerList> &list)
 {
+    // The new list is held before readers can see it; the old one is let go only after
+    // every read that may have picked it up has ended (reads are one block long).
+    ref_ptr<VolumeMarkerList> old = _secondVolumeList;
     _secondVolumeList = list;
+    _secondPublished.store(list.get(), std::memory_order_seq_cst);
+    while (_secondReaders.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    old.release();
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class SampleBuffer;
 class TextMarkerList;
 class VolumeMarkerList;
@@ -39,14 +41,44 @@ public:
     const ref_ptr<TextMarkerList> &TextMarkers() const { return _textMarkers; }
     const ref_ptr<VolumeMarkerList> &VolumeMarkers() const { return _volumeMarkers; }
     const ref_ptr<PanMarkerList> &PanMarkers() const { return _panMarkers; }
+    // The editing thread's view of the second list (it is the only thread that sets it).
     const ref_ptr<VolumeMarkerList> &SecondVolumeList() const { return _secondVolumeList; }
+    // Publishes the list to the readers, then waits until no reader still uses the list it
+    // replaces before letting it go. Editing thread only.
     bool setSecondVolumeList(const ref_ptr<VolumeMarkerList> &list);
 
 private:
+    friend class SecondVolumeListRead;
+    // The second list as the engine's threads see it: published after the owning reference
+    // is taken and read under a count of readers that the setter waits for.
+    std::atomic<VolumeMarkerList *> _secondPublished{nullptr};
+    mutable std::atomic<int> _secondReaders{0};
     ref_ptr<TextMarkerList> _textMarkers;
     ref_ptr<VolumeMarkerList> _volumeMarkers;
     ref_ptr<PanMarkerList> _panMarkers;
     ref_ptr<VolumeMarkerList> _secondVolumeList;
+};
+
+// The second volume list for a read on the engine's side: the list stays alive while the
+// guard exists, whatever the editing thread sets meanwhile. Never blocks.
+class SecondVolumeListRead {
+public:
+    explicit SecondVolumeListRead(const MarkerListParent &owner) : _owner(owner)
+    {
+        _owner._secondReaders.fetch_add(1, std::memory_order_seq_cst);
+        _list = _owner._secondPublished.load(std::memory_order_seq_cst);
+    }
+    ~SecondVolumeListRead() { _owner._secondReaders.fetch_sub(1, std::memory_order_seq_cst); }
+    SecondVolumeListRead(const SecondVolumeListRead &) = delete;
+    SecondVolumeListRead &operator=(const SecondVolumeListRead &) = delete;
+
+    explicit operator bool() const { return _list != nullptr; }
+    VolumeMarkerList *operator->() const { return _list; }
+    VolumeMarkerList *get() const { return _list; }
+
+private:
+    const MarkerListParent &_owner;
+    VolumeMarkerList *_list;
 };
 
 // A fixed length and nothing else: the owner of temporary lists.

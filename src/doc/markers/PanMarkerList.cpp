@@ -1,6 +1,7 @@
 #include "doc/markers/PanMarkerList.h"
 
 #include "basic/log.h"
+#include "doc/markers/ReadFailures.h"
 #include "file/SampleBuffer.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ int PanMarkerList::applyPanRaw(int32_t start, int32_t len, float *const *data, i
         if (raw) {
             const int rc = l->apply(r, start + p, n, data, offset + p, 1, FLT_MAX);
             if (rc != 0)
-                RM_LOG_FAILURE("lMarker->apply( rMarker, start + p, len, dstchannels, offset + p, 1 )", rc);
+                readfailures::envelope().count(rc);
             return rc;
         }
         for (int j = 0; j < channels; ++j) {
@@ -73,7 +74,7 @@ int PanMarkerList::applyPanRaw(int32_t start, int32_t len, float *const *data, i
             float *channel = data[j];
             const int rc = lv.apply(&rv, start + p, n, &channel, offset + p, 1, 1.0f);
             if (rc != 0) {
-                RM_LOG_FAILURE("lvMarker.apply( &rvMarker, start + p, len, dbuf, offset + p, 1, 1.0 )", rc);
+                readfailures::envelope().count(rc);
                 return rc;
             }
         }

@@ -6,6 +6,7 @@
 #include "basic/xml/Input.h"
 #include "basic/xml/Output.h"
 #include "doc/command/LoadErrors.h"
+#include "doc/markers/ReadFailures.h"
 #include "file/SampleBuffer.h"
 
 #include <QCoreApplication>
@@ -97,7 +98,7 @@ int VolumeMarkerList::applyVolume(int32_t start, int32_t len, SampleBuffer &buff
         return l->apply(r, start + p, n, data, offset + p, channels, FLT_MAX);
     });
     if (rc != 0)
-        RM_LOG_FAILURE("lMarker->apply( rMarker, start + p, len, dstchannels, offset + p, channels )", rc);
+        readfailures::envelope().count(rc); // the engine's path: counted, logged elsewhere
     return rc;
 }
 
@@ -164,6 +165,10 @@ int VolumeMarkerList::applyToDisplayData(int stepDenominator, int stepNumerator,
 
 int VolumeMarkerList::_insertVolumeMarker(int32_t pos, float gain, int type)
 {
+    // A node of a type no curve knows would fail every read of its segment with -950, and
+    // the clip would fall silent from there on: refused here, as the file reader replaces it.
+    if (!acceptsCurveType(type))
+        return -971;
     auto *m = new VolumeMarker;
     m->setGain(gain);
     m->setType(type);
@@ -209,6 +214,8 @@ int VolumeMarkerList::_setVolumeMarkerGain(int idx, float gain)
 
 int VolumeMarkerList::_setVolumeMarkerType(int idx, int type)
 {
+    if (!acceptsCurveType(type))
+        return -971;
     return setField(*this, _lock, idx, [&](VolumeMarker *m) { m->setType(type); });
 }
 

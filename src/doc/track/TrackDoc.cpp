@@ -25,7 +25,21 @@ bool locatorFits(int64_t locator, int64_t clipLength)
 }
 } // namespace
 
-TrackDoc::TrackDoc() : MarkerListParent(false) {}
+TrackDoc::TrackDoc() : MarkerListParent(false)
+{
+    prepareWork();
+}
+
+void TrackDoc::prepareWork()
+{
+    // The widest clip's count, but never fewer than stereo: a mono clip panned later
+    // becomes a stereo one without an edit of the track.
+    const int32_t channels = std::max<int32_t>(Channels(), 2);
+    if (_work.Channels() < channels)
+        _work.setChannelCount(channels);
+    if (_work.Length() < ClipDoc::largestReadBlock())
+        _work.setLength(ClipDoc::largestReadBlock());
+}
 
 TrackDoc::~TrackDoc()
 {
@@ -239,7 +253,12 @@ int TrackDoc::insertSorted(TrackClipData *placement, int sameLocatorRank)
     _clips.insert(idx, placement);
     observeClip(placement->Clip().get());
     updateChannels();
-    if (updateLength())
+    prepareWork();
+    const bool longer = updateLength();
+    // Observers run after the mutex is released: an engine stream may hold its own mutex
+    // while it waits for this one in a read.
+    lock.unlock();
+    if (longer)
         ObservedSubject::notify(new TrackLengthChangedEvent);
     return idx;
 }
@@ -271,7 +290,9 @@ ref_ptr<ClipDoc> TrackDoc::_removeClip(int i)
     _clips.remove(i);
     forgetClip(clip.get());
     updateChannels();
-    if (updateLength())
+    const bool shorter = updateLength();
+    lock.unlock();
+    if (shorter)
         ObservedSubject::notify(new TrackLengthChangedEvent);
     ObservedSubject::notify(new RemovedClipEvent(i));
     return clip;
@@ -285,15 +306,17 @@ int TrackDoc::moveClip(int i, int32_t locator, int sameLocatorRank)
     if (!locatorFits(locator, clip ? clip->Length() : 0))
         return -988;
     int newIndex;
+    bool lengthChanged;
     {
         QMutexLocker lock(&_mutex);
         TrackClipData *p = _clips.take(i);
         p->_setLocator(locator);
         newIndex = insertIndex(locator, sameLocatorRank);
         _clips.insert(newIndex, p);
-        if (updateLength())
-            ObservedSubject::notify(new TrackLengthChangedEvent);
+        lengthChanged = updateLength();
     }
+    if (lengthChanged)
+        ObservedSubject::notify(new TrackLengthChangedEvent);
     ObservedSubject::notify(new ClipMovedEvent(i, newIndex, locator, clip ? clip->uid() : Uid()));
     return 0;
 }
@@ -302,8 +325,13 @@ int TrackDoc::notify(ObservedSubject *subject, Event *event)
 {
     if (updateLength())
         ObservedSubject::notify(new TrackLengthChangedEvent);
-    if (updateChannels())
+    if (updateChannels()) {
+        {
+            QMutexLocker lock(&_mutex);
+            prepareWork();
+        }
         ObservedSubject::notify(new TrackChannelsChangedEvent);
+    }
     ObservedSubject::notify(new ChildChangedEvent(event, subject));
     return 0;
 }

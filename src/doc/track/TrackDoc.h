@@ -6,7 +6,8 @@
 // Threads: the engine reads a track (readEx, readSamples, applyDucking) while the GUI's
 // commands edit it. The mutex serialises the placement vector (insert, remove, move)
 // against those reads; the engine never holds two track mutexes at once. Fields that
-// setters change without the mutex and the engine reads are relaxed atomics.
+// setters change without the mutex and the engine reads are relaxed atomics. Observers
+// are called after the mutex is released, in the order the changes were made.
 
 #include "basic/Observer.h"
 #include "basic/types.h"
@@ -177,6 +178,9 @@ private:
     // Recomputes the length and channels; true for each that changed.
     bool updateLength();
     bool updateChannels();
+    // Sizes the work buffer for the widest clip and the engine's largest block, on the
+    // editing side; callers hold the mutex. Only grows.
+    void prepareWork();
     void observeClip(ClipDoc *clip);
     void forgetClip(ClipDoc *clip);
     void readClipData(XML::Element &element);
@@ -199,5 +203,5 @@ private:
     QString _name;
     QString _inputDevice;
     QString _outputDevice;
-    SampleBuffer _work{1, 1024};
+    SampleBuffer _work;
 };

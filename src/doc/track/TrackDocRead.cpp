@@ -4,11 +4,12 @@
 
 #include "doc/track/TrackDoc.h"
 
-#include "basic/log.h"
+#include "basic/resultcodes.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/markers/FadeTmpVolumeMarkerList.h"
 #include "doc/markers/PanMarkerList.h"
+#include "doc/markers/ReadFailures.h"
 #include "doc/markers/VolumeMarkerList.h"
 
 #include <QMutexLocker>
@@ -126,7 +127,10 @@ ref_ptr<FadeClipDoc> TrackDoc::crossfadeClip(int i) const
 int32_t TrackDoc::_readClips(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset, bool withVolume)
 {
     const int channels = Channels();
-    _work.setChannelCount(channels);
+    // Sized on the editing side (prepareWork); a read only grows it when it is longer or
+    // wider than that, and an empty track keeps its arrays.
+    if (channels > 0)
+        _work.setChannelCount(channels);
     _work.setLength(length);
     const ClipReadOptions options;
     for (int i = 0; i < _clips.count(); ++i) {
@@ -146,8 +150,15 @@ int32_t TrackDoc::_readClips(int32_t start, int32_t length, SampleBuffer &dest, 
         const int32_t n = range.length;
         const int32_t got =
             withVolume ? clip->readEx(clipPos, n, _work, 0, options) : clip->readSamples(clipPos, n, _work, 0);
-        if (got != n)
-            return 0;
+        // The clip's length was taken before its read: a trim in between (or a failing read)
+        // delivers fewer frames. The placement plays what it got and silence for the rest,
+        // and the block stays whole for the other placements.
+        if (got < n) {
+            const int32_t kept = std::max(got, 0);
+            _work.fill(kept, n - kept);
+            if (int64_t(clipPos) + n <= clip->Length()) // not a trim: the clip failed
+                readfailures::trackRead().count(rc::REGION_SHORT_READ);
+        }
         AutoCrossfade fade;
         if (autoCrossfade(i, fade) && fade.apply(clipPos, n, _work, 0, clipChannels) != 0)
             return 0;
@@ -169,27 +180,17 @@ int32_t TrackDoc::readSamples(int32_t start, int32_t length, SampleBuffer &dest,
 int TrackDoc::applyEnvelopes(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset, int channels,
                              bool fromReadEx)
 {
-    const int rc1 = VolumeMarkers()->applyVolume(start, length, dest, destOffset, channels);
-    if (rc1 != 0) {
-        if (fromReadEx)
-            logFailure(__FILE__, __LINE__, "int32_t TrackDoc::readEx()",
-                       "vl1->applyVolume( startsample, len, dstchannels, offset, Channels() )", rc1);
-        else
-            logFailure(__FILE__, __LINE__, "int TrackDoc::applyVolume()",
-                       "vl1->applyVolume( start, length, dstchannels, offset, Channels() )", rc1);
-        return rc1;
+    // The engine's path: failures are counted here and logged by the editing side.
+    FailureCounter &failures = fromReadEx ? readfailures::trackRead() : readfailures::trackVolume();
+    if (const int rc = VolumeMarkers()->applyVolume(start, length, dest, destOffset, channels); rc != 0) {
+        failures.count(rc);
+        return rc;
     }
-    const ref_ptr<VolumeMarkerList> &second = SecondVolumeList();
+    const SecondVolumeListRead second(*this);
     if (second) {
-        const int rc2 = second->applyVolume(start, length, dest, destOffset, channels);
-        if (rc2 != 0) {
-            if (fromReadEx)
-                logFailure(__FILE__, __LINE__, "int32_t TrackDoc::readEx()",
-                           "vl2->applyVolume( startsample, len, dstchannels, offset, Channels() )", rc2);
-            else
-                logFailure(__FILE__, __LINE__, "int TrackDoc::applyVolume()",
-                           "vl2->applyVolume( start, length, dstchannels, offset, Channels() )", rc2);
-            return rc2;
+        if (const int rc = second->applyVolume(start, length, dest, destOffset, channels); rc != 0) {
+            failures.count(rc);
+            return rc;
         }
     }
     return 0;
@@ -213,7 +214,8 @@ int32_t TrackDoc::readEx(int32_t start, int32_t length, SampleBuffer &dest, int3
 int TrackDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset)
 {
     const int channels = std::min<int>(Channels(), dest.Channels());
-    RM_CHECK(applyEnvelopes(start, length, dest, destOffset, channels, false));
+    if (const int rc = applyEnvelopes(start, length, dest, destOffset, channels, false); rc != 0)
+        return rc;
     QMutexLocker lock(&_mutex);
     for (int i = 0; i < _clips.count(); ++i) {
         const TrackClipData *p = _clips.at(i);
@@ -225,10 +227,7 @@ int TrackDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dest, int
         const int rc = p->Clip()->applyVolume(range.start - p->Locator(), range.length, dest,
                                               destOffset + range.start - start, channels, ClipDoc::kApplyAll);
         if (rc != 0) {
-            logFailure(__FILE__, __LINE__, "int TrackDoc::applyVolume()",
-                       "clip->applyVolume( s, len, dstchannels, offset + range.inner().start() - start, Channels(), "
-                       "ClipDoc::kApplyAll)",
-                       rc);
+            readfailures::trackVolume().count(rc);
             return rc;
         }
     }
@@ -279,8 +278,7 @@ int TrackDoc::applyDucking(int32_t start, int32_t length, SampleBuffer &dest, in
             const int rc = nodes[k]->apply(nodes[k + 1], s.start, s.length, dest.data(),
                                            destOffset + (s.start - start), channels, FLT_MAX);
             if (rc != 0) {
-                logFailure(__FILE__, __LINE__, "int TrackDoc::applyDucking()",
-                           "vml->applyVolume( start, length, dstchannels, offset, channels )", rc);
+                readfailures::trackDucking().count(rc);
                 return rc;
             }
         }

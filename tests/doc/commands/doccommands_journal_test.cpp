@@ -391,6 +391,10 @@ TEST_F(JournalRefusals, BadValuesInAnElementStopTheReplayThere)
         {"<SetRegionXFade><doc>" + c + "</doc><idx>-1</idx><inlen>1</inlen></SetRegionXFade>", rc::XML_SYNTAX},
         // an index the clip does not have reaches execute and is refused there
         {"<SetRegionGain><doc>" + c + "</doc><idx>3</idx><gain>0.5</gain></SetRegionGain>", rc::INVALID_ARGUMENT},
+        // a curve type no envelope knows
+        {"<SetVolumeMarkerType><vmlist>" + uidOf(*clip->VolumeMarkers()) +
+             "</vmlist><idx>0</idx><type>99</type></SetVolumeMarkerType>",
+         rc::INVALID_ARGUMENT},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.elements.toStdString());

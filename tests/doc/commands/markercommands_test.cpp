@@ -13,6 +13,9 @@
 #include "doc/commands/markers/RemoveVolumeMarkerCommand.h"
 #include "doc/commands/markers/SetMarkerLocatorCommand.h"
 #include "doc/commands/markers/SetVolumeMarkerGainCommand.h"
+#include "doc/commands/markers/SetVolumeMarkerTypeCommand.h"
+
+#include <climits>
 
 namespace {
 
@@ -181,6 +184,44 @@ TEST_F(MarkerCommands, PanNodesGoThroughThePanListsOwnChecks)
     EXPECT_EQ(mgr.executeCommand(new AddVolumeMarkerCommand(clip->VolumeMarkers(), 60, 1.5f, 3)), 0);
     EXPECT_EQ(clip->PanMarkers()->Count(), 3);
     EXPECT_EQ(clip->PanMarkers()->Marker(0)->Type(), int(CurveCosine));
+}
+
+// A node of a type no curve knows failed every read of its segment with -950, which
+// silenced the clip from there on: the command and the list refuse it.
+TEST_F(MarkerCommands, UnknownCurveTypesAreRefusedAndTheClipKeepsPlaying)
+{
+    ref_ptr<ClipDoc> clip = richClip();
+    const ref_ptr<VolumeMarkerList> &v = clip->VolumeMarkers();
+    ASSERT_GT(v->Count(), 0);
+    const int type = v->Marker(0)->Type();
+    const int count = v->Count();
+    const QByteArray before = xmlOf(*clip);
+    CommandManager mgr;
+    for (int bad : {-1, int(CurveTypeCount), 99, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        // When the type of a node is set to it, through the command or the list itself
+        EXPECT_EQ(mgr.executeCommand(new SetVolumeMarkerTypeCommand(v, 0, bad)), rc::INVALID_ARGUMENT);
+        EXPECT_EQ(v->_setVolumeMarkerType(0, bad), rc::INVALID_ARGUMENT);
+        // or a node of that type is added
+        EXPECT_EQ(mgr.executeCommand(new AddVolumeMarkerCommand(v, 170, 0.5f, bad)), rc::INVALID_ARGUMENT);
+        EXPECT_EQ(v->_insertVolumeMarker(170, 0.5f, bad), rc::INVALID_ARGUMENT);
+        // Then the envelope is as it was
+        EXPECT_EQ(v->Marker(0)->Type(), type);
+        EXPECT_EQ(v->Count(), count);
+    }
+    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(mgr.undo(), rc::NOTHING_TO_UNDO);
+    // and every block of the clip still reads whole through its envelope
+    SampleBuffer buffer(2, 100);
+    for (int32_t pos = 0; pos < clip->Length(); pos += 100) {
+        const int32_t n = std::min(100, clip->Length() - pos);
+        EXPECT_EQ(clip->readEx(pos, n, buffer, 0, ClipReadOptions(ClipDoc::kReadApplyVolume, 0, ClipDoc::kApplyAll)),
+                  n)
+            << pos;
+    }
+    // A known type is still taken
+    EXPECT_EQ(mgr.executeCommand(new SetVolumeMarkerTypeCommand(v, 0, CurveCosine)), 0);
+    EXPECT_EQ(v->Marker(0)->Type(), int(CurveCosine));
 }
 
 } // namespace

@@ -19,6 +19,9 @@ int SetVolumeMarkerTypeCommand::execute()
     // Marker() answers null for any index outside the list, negative ones included.
     if (!_list || !_list->Marker(_idx))
         return rc::INVALID_ARGUMENT;
+    // A type no curve knows is refused before anything changes, also in a replayed journal.
+    if (!_list->acceptsCurveType(_value))
+        return rc::INVALID_ARGUMENT;
     _old = _list->Marker(_idx)->Type();
     return _list->_setVolumeMarkerType(_idx, _value);
 }
