@@ -1,11 +1,13 @@
 // The command system's costs on the test document of the command tests: one command with
-// its journal write and flush, against a plain write and flush of the same bytes; the
+// its journal write, flush and sync (each command outside a group is a completed step),
+// against a plain write and flush and a plain write and fdatasync of the same bytes; the
 // replay of a 10,000-command journal; closing a drag of 20 targets over 300 mouse steps;
 // undo and redo of a 1,000-command group.
 //
 //   command_bench                         Google Benchmark runs
 //   command_bench --execute FILE N        N commands outside a group, journalled
 //   command_bench --plain FILE N          the same bytes, written and flushed N times
+//   command_bench --plain-sync FILE N     the same bytes, written and synced N times
 //   command_bench --journal FILE N        writes a journal of about N commands
 //   command_bench --replay FILE           replays it
 //   command_bench --report                the drag, group undo/redo and single-command
@@ -23,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using namespace cmdtest;
@@ -58,16 +61,23 @@ int runExecute(const QString &path, int n)
     return 0;
 }
 
-int runPlain(const QString &path, int n)
+// One write of the bytes, then a flush, or a flush and an fdatasync.
+void plainWrite(QFile &f, const QByteArray &bytes, bool sync)
+{
+    f.write(bytes);
+    f.flush();
+    if (sync)
+        ::fdatasync(f.handle());
+}
+
+int runPlain(const QString &path, int n, bool sync)
 {
     const QByteArray bytes = oneCommandBytes(makeDoc(1)->items[0].get());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return 1;
-    for (int i = 0; i < n; ++i) {
-        f.write(bytes);
-        f.flush();
-    }
+    for (int i = 0; i < n; ++i)
+        plainWrite(f, bytes, sync);
     return 0;
 }
 
@@ -161,13 +171,13 @@ void groupUndoRedo(int n, double &undo, double &redo)
     redo = seconds(t);
 }
 
-// Median seconds of one journalled command outside a group, and of a plain write+flush of
-// the same bytes.
-void singleCommand(double &ours, double &plain)
+// Median seconds of one journalled command outside a group, of a plain write+flush and of
+// a plain write+fdatasync of the same bytes.
+void singleCommand(double &ours, double &plain, double &plainSync)
 {
     QTemporaryDir dir;
     const int n = 2000;
-    std::vector<double> a, b;
+    std::vector<double> a;
     {
         CommandManager mgr;
         ref_ptr<Doc> doc = makeDoc(1);
@@ -180,28 +190,33 @@ void singleCommand(double &ours, double &plain)
         }
     }
     const QByteArray bytes = oneCommandBytes(makeDoc(1)->items[0].get());
-    QFile f(dir.filePath("plain"));
-    f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (int i = 0; i < n; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f.write(bytes);
-        f.flush();
-        b.push_back(seconds(t));
-    }
+    auto median = [&](bool sync) {
+        QFile f(dir.filePath(sync ? "plain-sync" : "plain"));
+        f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        std::vector<double> b;
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer t;
+            t.start();
+            plainWrite(f, bytes, sync);
+            b.push_back(seconds(t));
+        }
+        std::sort(b.begin(), b.end());
+        return b[b.size() / 2];
+    };
     std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
     ours = a[a.size() / 2];
-    plain = b[b.size() / 2];
+    plain = median(false);
+    plainSync = median(true);
 }
 
 int report()
 {
     registerTestCommands();
-    double ours = 0, plain = 0;
-    singleCommand(ours, plain);
-    std::printf("command_execute_journal_flush_median %.7f\n", ours);
+    double ours = 0, plain = 0, plainSync = 0;
+    singleCommand(ours, plain, plainSync);
+    std::printf("command_execute_journal_sync_median %.7f\n", ours);
     std::printf("plain_write_flush_median %.7f\n", plain);
+    std::printf("plain_write_fdatasync_median %.7f\n", plainSync);
     double whole = 0, closing = 0;
     int left = 0;
     drag(20, 300, whole, closing, left);
@@ -230,12 +245,21 @@ void BM_PlainWriteFlush(benchmark::State &state)
     const QByteArray bytes = oneCommandBytes(makeDoc(1)->items[0].get());
     QFile f(dir.filePath("plain"));
     f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (auto _ : state) {
-        f.write(bytes);
-        f.flush();
-    }
+    for (auto _ : state)
+        plainWrite(f, bytes, false);
 }
 BENCHMARK(BM_PlainWriteFlush);
+
+void BM_PlainWriteFdatasync(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = oneCommandBytes(makeDoc(1)->items[0].get());
+    QFile f(dir.filePath("plain"));
+    f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (auto _ : state)
+        plainWrite(f, bytes, true);
+}
+BENCHMARK(BM_PlainWriteFdatasync);
 
 void BM_Drag20x300(benchmark::State &state)
 {
@@ -261,7 +285,9 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[1], "--execute") == 0)
             return runExecute(file, n);
         if (std::strcmp(argv[1], "--plain") == 0)
-            return runPlain(file, n);
+            return runPlain(file, n, false);
+        if (std::strcmp(argv[1], "--plain-sync") == 0)
+            return runPlain(file, n, true);
         if (std::strcmp(argv[1], "--journal") == 0)
             return writeJournal(file, n);
         if (std::strcmp(argv[1], "--replay") == 0)

@@ -8,6 +8,7 @@
 #include "basic/resultcodes.h"
 #include "file/SampleBuffer.h"
 
+#include <QMutexLocker>
 #include <QThread>
 #include <algorithm>
 #include <cstring>
@@ -162,6 +163,7 @@ int FXDoc::load(int channels)
 
 void FXDoc::unload()
 {
+    QMutexLocker state(&_stateGuard);
     vnVSTEffect *effect = Effect();
     if (!effect)
         return;
@@ -261,6 +263,16 @@ void FXDoc::passThrough(int count, SampleBuffer &src, int srcOffset, SampleBuffe
 
 void FXDoc::applyGuarded(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset)
 {
+    if (!_processGuard.tryLock()) {
+        passThrough(count, src, srcOffset, dst, dstOffset);
+        return;
+    }
+    processHeld(count, src, srcOffset, dst, dstOffset);
+    _processGuard.unlock();
+}
+
+void FXDoc::processHeld(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset)
+{
     _processing.store(true);
     vnVSTEffect *effect = _effect.load();
     if (!effect || !isActive()) {
@@ -309,10 +321,13 @@ void FXDoc::applyGuarded(int count, SampleBuffer &src, int srcOffset, SampleBuff
 
 QByteArray FXDoc::stateChunk(bool program)
 {
+    // Saving must not be heard: the stack's guard stays free, so every slot of the stack
+    // goes on processing while a plug-in takes its time over its state. The state guard
+    // only keeps the plug-in loaded meanwhile.
+    QMutexLocker state(&_stateGuard);
     vnVSTEffect *effect = Effect();
     if (!effect)
         return {};
-    GuardLock lock(guard());
     return stateOf(*effect, program);
 }
 
@@ -348,6 +363,10 @@ QByteArray FXDoc::stateOf(vnVSTEffect &effect, bool program)
             // A plug-in without programs still has parameters: they go as its one program.
             take();
         } else {
+            // Reading the bank walks the plug-in through its programs: meanwhile this slot
+            // alone passes its blocks through, rather than process them with a program the
+            // user did not choose.
+            QMutexLocker hold(&_processGuard);
             for (int i = 0; i < programs; ++i) {
                 effect.EffSetProgram(i);
                 take();

@@ -9,6 +9,9 @@
 // mutex of the slot's own otherwise. The audio side only ever tries that mutex; a block in
 // which the GUI holds it passes through unprocessed, so the callback never waits for the
 // GUI, and the GUI never pulls a plug-in out from under a running process call.
+// Reading a slot's state for a save takes no part in that: plug-ins hand out their chunk
+// while they process (as hosts have always asked of them), so a save during playback is
+// never heard as the effects dropping out.
 
 #include "VST/FXDocEvents.h"
 #include "VST/vnVSTEffect.h"
@@ -93,10 +96,12 @@ public:
     // The stack sets its mutex as the guard while the slot belongs to it (null: the slot's
     // own). Called by the stack while it holds that mutex.
     void setGuard(QMutex *guard);
-    // Processing with the guard already held by the caller (the stack's pass).
+    // Processing with the guard already held by the caller (the stack's pass). A slot whose
+    // bank is being read passes the block through; the others of the stack process it.
     void applyGuarded(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);
 
 private:
+    void processHeld(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);
     QMutex *guard() const;
     void readProgramNames(vnVSTEffect &effect);
     int applyStateTo(vnVSTEffect &effect, const QByteArray &chunk);
@@ -121,6 +126,12 @@ private:
 
     QMutex _ownGuard;
     std::atomic<QMutex *> _guard{nullptr};
+    // Taken by reading the state and by unloading, never by the audio side: a state read
+    // needs the plug-in to stay, not the audio to stop.
+    QMutex _stateGuard;
+    // Held while the state read switches the plug-in's programs; the audio side only tries
+    // it and passes this one slot through meanwhile.
+    QMutex _processGuard;
     // Where inputs the buffers cannot feed read silence and outputs nobody wants are written.
     alignas(64) float _silence[kBlockSize] = {};
     alignas(64) float _discard[kBlockSize] = {};

@@ -1,11 +1,15 @@
 // An audio thread runs blocks through effect slots while the GUI thread unloads, changes
 // and removes their plug-ins. Every block must come out either processed or passed through
 // whole, and nothing may touch a plug-in that is being unloaded (ThreadSanitizer and
-// AddressSanitizer watch the rest).
+// AddressSanitizer watch the rest). A save of a stack whose plug-in is slow to hand out its
+// state must not stop the stack processing.
 
 #include "FxTestUtil.h"
 #include "VST/FXStackDoc.h"
+#include "basic/xml/Output.h"
+#include "basic/xml/Streams.h"
 
+#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
 
@@ -119,4 +123,61 @@ TEST_F(FxSlotThreads, AStandaloneSlotUnloadsOnlyBetweenProcessCalls)
          processed, passed, broken, clock);
     EXPECT_EQ(broken, 0);
     EXPECT_GT(processed, 0);
+}
+
+TEST_F(FxSlotThreads, SavingAStackWhosePluginHandsOutItsStateSlowlyKeepsEverySlotProcessing)
+{
+    // Given: a stack of a plug-in that takes 300 ms for its state chunk and another one
+    // that keeps its state in a chunk, both at gain 0.25, processing on an audio thread.
+    // (A plug-in without chunks is walked through its programs for its bank; that slot
+    // alone sits the walk out.)
+    qputenv("RM_VST_SLOW_CHUNK_MS", "300");
+    ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
+    ASSERT_EQ(stack->insertEffect(0, ref_ptr<FXDoc>(new FXDoc("slow"))), 0);
+    ASSERT_EQ(stack->insertEffect(1, ref_ptr<FXDoc>(new FXDoc("chunk"))), 0);
+    ASSERT_TRUE(stack->Effects()[0]->Loaded());
+    std::atomic<bool> saving{false}, done{false};
+    std::atomic<int> blocks{0}, duringSave{0}, unprocessed{0};
+    std::thread audio([&] {
+        SampleBuffer src(2, kFrames), dst(2, kFrames);
+        fxtest::fillRamp(src);
+        while (!done.load()) {
+            dst.fill(0, kFrames, 0);
+            const bool inSave = saving.load();
+            stack->apply(kFrames, src, 0, dst, 0);
+            bool both = true;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kFrames; ++i)
+                    both = both && dst.channel(c)[i] == 0.0625f * ramp(c, i);
+            if (!both)
+                ++unprocessed;
+            if (inSave && saving.load())
+                ++duringSave;
+            ++blocks;
+        }
+    });
+    while (blocks.load() < 5)
+        std::this_thread::yield();
+
+    // When: the stack is saved.
+    QElapsedTimer timer;
+    timer.start();
+    saving.store(true);
+    XML::MemoryOutputStream stream;
+    {
+        XML::Output out(stream);
+        stack->write(out);
+        out.flush();
+    }
+    saving.store(false);
+    const qint64 saveMs = timer.elapsed();
+    done.store(true);
+    audio.join();
+
+    // Then: the save waited for the plug-in, and every block meanwhile went through both
+    // slots.
+    EXPECT_GE(saveMs, 300);
+    EXPECT_TRUE(stream.data().contains("<chunk>"));
+    EXPECT_GT(duringSave.load(), 10) << "the audio thread ran while the chunk was taken";
+    EXPECT_EQ(unprocessed.load(), 0) << "of " << blocks.load() << " blocks";
 }

@@ -1,10 +1,17 @@
 #include "basic/xml/Streams.h"
 
+#include "basic/log.h"
 #include "basic/xml/Exceptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace XML {
 
@@ -76,6 +83,40 @@ FileOutputStream::~FileOutputStream()
 
 void FileOutputStream::flush() { flushBuffer(); }
 
+void FileOutputStream::sync()
+{
+    flushBuffer();
+    if (!_file)
+        throw FileException(_path, QStringLiteral("file already closed"));
+    if (::fdatasync(_file->handle()) != 0 && errno != EINVAL)
+        throw FileException(_path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void FileOutputStream::moveTo(const QString &path)
+{
+    if (!_file)
+        throw FileException(_path, QStringLiteral("file already closed"));
+    // QFile::rename would close the file and refuses to replace the target.
+    if (std::rename(QFile::encodeName(_path).constData(), QFile::encodeName(path).constData()) != 0)
+        throw FileException(path, QString::fromLocal8Bit(std::strerror(errno)));
+    _path = path;
+}
+
+bool syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        logMessage("syncDirectory: %s cannot be opened (%s)", qPrintable(dir), std::strerror(errno));
+        return false;
+    }
+    // File systems that keep no directory on a disk say EINVAL: nothing to wait for there.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!ok)
+        logMessage("syncDirectory: %s cannot be synced (%s)", qPrintable(dir), std::strerror(errno));
+    ::close(fd);
+    return ok;
+}
+
 void FileOutputStream::close()
 {
     if (!_file)
@@ -139,6 +180,11 @@ void AtomicFileOutputStream::commit()
         throw FileException(_path, reason);
     }
     _file.reset();
+    // The file's data was synced before the rename; the rename lives in the directory,
+    // which a link's target may put elsewhere. The file is saved either way: a failed sync
+    // is only logged.
+    const QFileInfo target(QFileInfo(_path).isSymLink() ? QFileInfo(_path).symLinkTarget() : _path);
+    syncDirectory(target.absolutePath());
 }
 
 void AtomicFileOutputStream::sink(const char *data, qsizetype size)

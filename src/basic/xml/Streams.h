@@ -43,6 +43,12 @@ public:
     ~FileOutputStream() override;
 
     void flush() override;
+    // Flushes and waits until the file's data is on the disk (fdatasync), so that a power
+    // cut afterwards loses nothing of it.
+    void sync();
+    // Gives the open file another name, replacing a file of that name in one step; writing
+    // goes on into the same file.
+    void moveTo(const QString &path);
     void close();
     const QString &path() const { return _path; }
 
@@ -54,8 +60,13 @@ private:
     std::unique_ptr<QFileDevice> _file;
 };
 
+// Waits until the directory's entries (a file just created or renamed in it) are on the
+// disk. False, and logged, when the directory cannot be opened or synced.
+bool syncDirectory(const QString &dir);
+
 // Writes beside the target and replaces it only at commit(), so a failed or interrupted
-// save leaves the previous file as it was. A symbolic link stays and its target is
+// save leaves the previous file as it was; commit() also syncs the file and its directory,
+// so the new file and its name survive a power cut. A symbolic link stays and its target is
 // replaced; a target that is no regular file (a device) is written in place.
 class AtomicFileOutputStream : public OutputStream {
 public:

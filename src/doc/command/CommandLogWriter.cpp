@@ -21,7 +21,20 @@ protected:
 };
 } // namespace
 
+void (*CommandLogWriter::creationHook)(const char *stage) = nullptr;
+
 CommandLogWriter::CommandLogWriter(const QString &path) : _path(path) {}
+
+QString CommandLogWriter::temporaryName(const QString &path)
+{
+    return path + QStringLiteral(".tmp");
+}
+
+void CommandLogWriter::reached(const char *stage)
+{
+    if (creationHook)
+        creationHook(stage);
+}
 
 CommandLogWriter::~CommandLogWriter()
 {
@@ -68,21 +81,50 @@ int CommandLogWriter::create(const DocumentObject *document, bool append, qint64
             if (!file.resize(completeSize))
                 throw XML::FileException(_path, file.errorString());
         }
-        _stream = std::make_unique<XML::FileOutputStream>(_path, append);
-        _output = std::make_unique<XML::Output>(*_stream);
-        if (!append) {
-            _output->BeginDocument("1.0", "UTF-8", false);
-            if (document)
-                document->write(*_output);
+        if (append) {
+            _stream = std::make_unique<XML::FileOutputStream>(_path, true);
+            _output = std::make_unique<XML::Output>(*_stream);
+            _output->flush();
+        } else {
+            startNew(document);
         }
-        _output->flush();
     } catch (const XML::FileException &e) {
         logMessage("CommandLogWriter::create: %s", e.what());
         _output.reset();
+        const QString written = _stream ? _stream->path() : QString();
         _stream.reset();
+        if (written.endsWith(temporaryName(QString())))
+            QFile::remove(written);
         return rc::FILE_WRITE;
     }
     return rc::OK;
+}
+
+void CommandLogWriter::startNew(const DocumentObject *document)
+{
+    // A device (or pipe) given as the journal cannot be replaced by a file: written in place.
+    // A link stays a link: its target is replaced.
+    const QFileInfo link(_path);
+    const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : _path);
+    const bool inPlace = target.exists() && !target.isFile();
+    const QString real = target.absoluteFilePath();
+    _stream = std::make_unique<XML::FileOutputStream>(inPlace ? _path : temporaryName(real), false);
+    reached("opened");
+    _output = std::make_unique<XML::Output>(*_stream);
+    _output->BeginDocument("1.0", "UTF-8", false);
+    if (document)
+        document->write(*_output);
+    _output->flush();
+    reached("written");
+    if (inPlace)
+        return;
+    _stream->sync();
+    reached("synced");
+    // Until here the journal that was there is untouched: it may hold the only copy of
+    // unsaved steps.
+    _stream->moveTo(real);
+    reached("renamed");
+    XML::syncDirectory(target.absolutePath());
 }
 
 bool CommandLogWriter::writeCommand(const Command &command)
@@ -117,6 +159,14 @@ void CommandLogWriter::writeRedo()
 void CommandLogWriter::flush()
 {
     guarded([&] { _output->flush(); });
+}
+
+void CommandLogWriter::sync()
+{
+    guarded([&] {
+        _output->flush();
+        _stream->sync();
+    });
 }
 
 void CommandLogWriter::writeString(const char *name, const QString &text)

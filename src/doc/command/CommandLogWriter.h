@@ -2,7 +2,13 @@
 // The writer of one command journal: the XML declaration and the document element when a
 // journal starts new, then one top-level element per journalled command and the empty
 // "undo" and "redo" markers, without an enclosing root. The manager flushes it after each
-// batch, so a process that is killed loses nothing it had completed.
+// batch, so a process that is killed loses nothing it had completed, and syncs it at each
+// completed undo step, so a power cut loses nothing the user had completed either.
+//
+// A journal started new is written under a temporary name beside the journal, synced and
+// only then renamed into place: a kill or a power cut at any moment leaves either the
+// journal that was there before (unsaved steps included) or the complete new one, never
+// an empty or half-written journal.
 //
 // Writing never reports to the edit: an edit that was done stays done when the journal
 // cannot take it. The first failure is logged, the writer stops writing (anything behind
@@ -30,10 +36,16 @@ public:
     CommandLogWriter &operator=(const CommandLogWriter &) = delete;
 
     // Opens the file, appending or replacing it; when not appending writes the declaration
-    // and the document's element and flushes. -984 when the file cannot be opened or
+    // and the document's element and syncs. -984 when the file cannot be opened or
     // written. A journal continued behind a cut last element is first shortened to
     // completeSize (a negative size keeps the file as it is).
     int create(const DocumentObject *document, bool append, qint64 completeSize = -1);
+
+    // The temporary name a new journal is written under before it replaces the journal.
+    static QString temporaryName(const QString &path);
+    // Test seam: called at each stage of starting a journal new ("opened", "written",
+    // "synced", "renamed"), so a test can end the process exactly there.
+    static void (*creationHook)(const char *stage);
 
     // An element named by the command's XML name around its write; nothing for a command
     // whose class is not registered. True when an element was written.
@@ -41,6 +53,8 @@ public:
     void writeUndo();
     void writeRedo();
     void flush();
+    // Flushes and waits until the journal is on the disk: at the end of a completed step.
+    void sync();
 
     // Typed children of the command element being written.
     void writeString(const char *name, const QString &text);
@@ -64,6 +78,8 @@ public:
 private:
     template <class F>
     void guarded(F &&write);
+    void startNew(const DocumentObject *document);
+    static void reached(const char *stage);
     void fail(const char *what, const QString &reason);
 
     QString _path;

@@ -121,6 +121,17 @@ void CommandManager::writeTail()
     }
     _flushedDepth = _depth;
     if (_log)
+        endJournalBatch();
+}
+
+// Every batch reaches the operating system at once; a batch that completes an undo step
+// (nothing left open) also reaches the disk before the step is over. The commands of an
+// open group are not synced one by one: until the group closes they are no step.
+void CommandManager::endJournalBatch()
+{
+    if (_depth <= 0)
+        _log->sync();
+    else
         _log->flush();
 }
 
@@ -280,6 +291,8 @@ int CommandManager::cancelGroup()
             _log->flush();
         }
     }
+    if (_log && journalOpen > 0)
+        endJournalBatch();
     _flushedDepth = journalDepth - std::max(journalOpen, 0);
     clearRedo();
     if (_depth == 0)
@@ -371,7 +384,7 @@ int CommandManager::undo()
     // A step that never reached the journal must not take a journalled one with it.
     if (_log && journalled) {
         _log->writeUndo();
-        _log->flush();
+        endJournalBatch();
     }
     return rc::OK;
 }
@@ -428,7 +441,7 @@ int CommandManager::redoUser()
     }
     if (_log && journalled) {
         _log->writeRedo();
-        _log->flush();
+        endJournalBatch();
     }
     return rc::OK;
 }
@@ -480,7 +493,7 @@ bool CommandManager::swapLastTimedGroups(int seconds)
         _log->writeCommand(start);
         _log->writeCommand(*last);
         _log->writeCommand(end);
-        _log->flush();
+        _log->sync();
     }
     return true;
 }

@@ -155,6 +155,7 @@ private:
     int matchingOpenStart() const;
     QString countUndoSteps(int n, QDateTime *time);
     void writeTail();
+    void endJournalBatch();
     bool isJournalled(const Command *cmd) const;
     int replayParse(const QString &fileName, const JournalDocumentKind &kind, ReplayContext &context);
 

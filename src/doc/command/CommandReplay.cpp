@@ -10,6 +10,7 @@
 #include "doc/command/CommandManager.h"
 #include "doc/command/CommandRegistry.h"
 #include "doc/command/GroupCommands.h"
+#include "doc/command/JournalRecovery.h"
 
 #include <QFileInfo>
 
@@ -204,7 +205,9 @@ int CommandManager::startLogging(const QString &fileName, const DocumentObject *
         RM_LOG_FAILURE("fileName.isEmpty()", rc::FILE_WRITE);
         return rc::FILE_WRITE;
     }
-    append = append && QFileInfo::exists(fileName);
+    // An empty journal holds nothing to go on from: it is started new like a missing one.
+    const QFileInfo existing(fileName);
+    append = append && existing.exists() && (!existing.isFile() || !journalHoldsNothing(fileName));
     auto writer = std::make_unique<CommandLogWriter>(fileName);
     const qint64 completeSize = append && _cutJournal == fileName ? _cutJournalSize : -1;
     RM_CHECK(writer->create(document, append, completeSize));

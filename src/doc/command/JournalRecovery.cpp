@@ -47,10 +47,40 @@ QString keptAsideName(const QString &journal)
     return name;
 }
 
+bool journalHoldsNothing(const QString &journal)
+{
+    QFile file(journal);
+    constexpr qint64 kDeclarationAtMost = 256;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kDeclarationAtMost)
+        return false;
+    const QByteArray text = file.readAll().trimmed();
+    if (text.isEmpty())
+        return true;
+    // A declaration, whole or cut, and nothing behind it.
+    if (!text.startsWith("<?"))
+        return false;
+    const qsizetype end = text.indexOf("?>");
+    return end < 0 || text.mid(end + 2).trimmed().isEmpty();
+}
+
 JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journal, const QString &savedFile,
                                    const JournalDocumentKind &kind)
 {
     JournalRecovery result;
+    if (journalHoldsNothing(journal) && !savedFile.isEmpty() && QFileInfo::exists(savedFile)) {
+        // A journal ended before its document was written holds no step: the saved file is
+        // the project as the user left it. Nothing to tell and nothing to keep aside; the
+        // next journal started replaces the empty one.
+        ref_ptr<DocumentObject> saved = kind.create();
+        const int loaded = saved->load(savedFile);
+        if (loaded == 0) {
+            logMessage("recoverFromJournal: %s is empty; %s is loaded", qPrintable(journal), qPrintable(savedFile));
+            manager.clear();
+            result.document = saved;
+            result.fromSavedFile = true;
+            return result;
+        }
+    }
     ReplayContext context;
     int r = 0;
     ref_ptr<DocumentObject> replayed = manager.replayDocument(journal, kind, &r, &context);

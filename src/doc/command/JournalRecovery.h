@@ -5,7 +5,8 @@
 // an empty document replace the saved one: it is renamed beside itself, the user is told
 // through the load-problem collector, and the saved document file is loaded instead;
 // where there is none (the working project lives only in its journals), the journal's
-// document with the steps replayed before the damage is kept.
+// document with the steps replayed before the damage is kept. An empty journal beside a
+// saved file is no journal: the saved file is loaded without a word.
 
 #include "doc/command/CommandManager.h"
 
@@ -26,6 +27,10 @@ struct JournalRecovery {
 // The journal must exist. savedFile may be empty or name a missing file.
 JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journal, const QString &savedFile,
                                    const JournalDocumentKind &kind);
+
+// True for a journal that holds no document yet: no bytes, or only the XML declaration
+// (an earlier version could leave such a file when it was ended while starting a journal).
+bool journalHoldsNothing(const QString &journal);
 
 // The name under which a damaged journal is kept: the journal's name with ".defekt"
 // appended, numbered when that exists already.

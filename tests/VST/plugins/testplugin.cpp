@@ -1,6 +1,8 @@
 // Test VST 2 plug-ins, one variant per build (RMVST_GAIN, _CHUNK, _LATENCY, _SHELL, _THROW,
-// _CRASH, _MANY). All share a stereo gain: output = input * parameter 0, with three programs.
-// The MANY variant has 1000 parameters and reports that it has no tail.
+// _CRASH, _MANY, _SLOW). All share a stereo gain: output = input * parameter 0, with three
+// programs. The MANY variant has 1000 parameters and reports that it has no tail. The SLOW
+// variant keeps its state in a chunk and takes RM_VST_SLOW_CHUNK_MS (default 300) to hand
+// it out, as large plug-ins do.
 // With RM_VST_LOAD_LOG set, every entry-point call appends one line to that file, so tests
 // can count library loads from outside the host.
 
@@ -24,12 +26,17 @@
 #ifndef RMVST_MANY
 #define RMVST_MANY 0
 #endif
+#ifndef RMVST_SLOW
+#define RMVST_SLOW 0
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +142,10 @@ intptr_t dispatch(vst2::Effect *e, int32_t op, int32_t index, intptr_t value, vo
     case vst2::op::GetTailSize:
         return RMVST_LATENCY ? 4410 : RMVST_MANY ? 1 : 0;
     case vst2::op::GetChunk: {
+#if RMVST_SLOW
+        const char *ms = std::getenv("RM_VST_SLOW_CHUNK_MS");
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms ? std::atoi(ms) : 300));
+#endif
         std::vector<char> &stored = p->chunk[index ? 1 : 0];
         if (stored.empty()) {
             // Nothing set yet: the parameters of the current program (or the bank) as text.
@@ -208,7 +219,7 @@ vst2::Effect *create(vst2::HostCallback host, int32_t uniqueID, const char *name
     fx.numParams = kParams;
     fx.numInputs = 2;
     fx.numOutputs = 2;
-    fx.flags = vst2::flag::CanReplacing | (RMVST_CHUNK ? vst2::flag::ProgramChunks : 0);
+    fx.flags = vst2::flag::CanReplacing | (RMVST_CHUNK || RMVST_SLOW ? vst2::flag::ProgramChunks : 0);
     fx.initialDelay = RMVST_LATENCY ? 64 : 0;
     fx.uniqueID = uniqueID;
     fx.version = 1100;
@@ -234,6 +245,9 @@ extern "C" __attribute__((visibility("default"))) vst2::Effect *VSTPluginMain(vs
         if (s.id == current)
             return create(host, s.id, s.name);
     return nullptr;
+#elif RMVST_SLOW
+    logLoad("slow");
+    return create(host, vst2::fourCC('R', 'm', 'S', 'l'), "RM Slow");
 #elif RMVST_CHUNK
     logLoad("chunk");
     return create(host, vst2::fourCC('R', 'm', 'C', 'h'), "RM Chunk");
