@@ -11,12 +11,12 @@
 
 namespace {
 
-// A journal may leave out the uids of objects nobody refers to; each read makes new ones
-// then, so the comparison looks at everything but them.
+// A journal may leave out the uids of objects nobody refers to and a clip's creation time;
+// each read makes them afresh then, so the comparison looks at everything but them.
 QByteArray withoutUids(const QByteArray &xml)
 {
-    static const QRegularExpression uid(QStringLiteral("<uid>[^<]*</uid>"));
-    return QString::fromUtf8(xml).remove(uid).toUtf8();
+    static const QRegularExpression made(QStringLiteral("<uid>[^<]*</uid>|<Creation>[^<]*</Creation>"));
+    return QString::fromUtf8(xml).remove(made).toUtf8();
 }
 
 } // namespace
