@@ -7,6 +7,20 @@
 #include "basic/xml/Input.h"
 #include "doc/command/CommandManager.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+// A journal may leave out the uids of objects nobody refers to and a clip's creation time;
+// each read makes them afresh then, so the comparison looks at everything but them.
+QByteArray withoutUids(const QByteArray &xml)
+{
+    static const QRegularExpression made(QStringLiteral("<uid>[^<]*</uid>|<Creation>[^<]*</Creation>"));
+    return QString::fromUtf8(xml).remove(made).toUtf8();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace fuzzsupport;
@@ -40,23 +54,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         })});
     } catch (...) {
-        start = nullptr;
+        // A tail cut by a crash: the document element before it was read whole.
     }
 
     CommandManager manager;
     int result = 0;
     ReplayContext context;
     const ref_ptr<DocumentObject> doc = manager.replayDocument(journal, kind, &result, &context);
-    if (!doc || !start || result != 0 || manager.depth() != 0)
+    const bool verbose = std::getenv("RM_FUZZ_VERBOSE") != nullptr;
+    if (!doc || !start || result != 0 || manager.depth() != 0) {
+        if (verbose)
+            std::fprintf(stderr, "journal: not compared (document %d, start %d, result %d, depth %d)\n", int(bool(doc)),
+                         int(bool(start)), result, manager.depth());
         return 0;
-    const QByteArray replayed = xmlOf(*doc);
+    }
+    const QByteArray replayed = withoutUids(xmlOf(*doc));
     int steps = 0;
     while (manager.canUndo()) {
-        if (manager.undo() != 0)
-            return 0; // a step the document refuses to undo (a file gone) is no fault here
+        if (const int r = manager.undo(); r != 0) {
+            // A step the document refuses to undo (a file gone) is no fault here.
+            if (verbose)
+                std::fprintf(stderr, "journal: undo refused (%d) after %d steps\n", r, steps);
+            return 0;
+        }
         ++steps;
     }
-    if (xmlOf(*doc) != xmlOf(*start)) {
+    if (withoutUids(xmlOf(*doc)) != withoutUids(xmlOf(*start))) {
         std::fprintf(stderr, "undoing %d steps does not give the starting document:\n%s\n----\n%s\n", steps,
                      xmlOf(*doc).constData(), xmlOf(*start).constData());
         std::abort();
@@ -65,10 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (manager.redoUser() != 0)
             return 0;
     }
-    if (xmlOf(*doc) != replayed) {
+    if (withoutUids(xmlOf(*doc)) != replayed) {
         std::fprintf(stderr, "redoing does not give the replayed document:\n%s\n----\n%s\n", xmlOf(*doc).constData(),
                      replayed.constData());
         std::abort();
     }
+    // So that a corpus can be checked for reaching the comparison at all.
+    if (verbose)
+        std::fprintf(stderr, "journal: %d steps undone and redone\n", steps);
     return 0;
 }
