@@ -114,12 +114,20 @@ TEST(VolumeEnvelope, UnknownCurveTypeFailsWhenReachedAndEarlierSegmentsStay)
     ref_ptr<MarkerTestOwner> o(new MarkerTestOwner(1000));
     VolumeMarkerList &v = *o->VolumeMarkers();
     v._insertVolumeMarker(100, 0.5f, 0);
-    v._insertVolumeMarker(200, 0.5f, 9); // flat: the type is not looked at
+    // The list takes no node of an unknown type, neither new nor changed
+    EXPECT_EQ(v._insertVolumeMarker(200, 0.5f, 9), -971);
+    ASSERT_EQ(v._insertVolumeMarker(200, 0.5f, 0), 1);
     v._insertVolumeMarker(300, 0.5f, 0);
     v._insertVolumeMarker(400, 0.2f, 0);
+    EXPECT_EQ(v._setVolumeMarkerType(2, 9), -971);
+    EXPECT_EQ(v.Marker(2)->Type(), 0);
+    // A node that carries one all the same (set on the node itself) starts a flat segment
+    // without a look at its type, and fails the read only where a curve needs it
+    v.Marker(1)->setType(9);
     SampleBuffer b = ones(1, 1000);
     EXPECT_EQ(v.applyVolume(0, 1000, b, 0, 1), 0) << "the type-9 node starts only a flat segment";
-    v._setVolumeMarkerType(2, 9);
+    v.Marker(1)->setType(0);
+    v.Marker(2)->setType(9);
     SampleBuffer c = ones(1, 1000);
     EXPECT_EQ(v.applyVolume(0, 1000, c, 0, 1), -950);
     EXPECT_EQ(c.channel(0)[150], 0.5f);
