@@ -35,8 +35,8 @@ struct ArrangerHistory::Entry {
 
 namespace {
 
-// A reader gives up retrying after this many torn copies and takes the last one; the
-// writer would have to rewrite the same entry that often while one copy runs.
+// A reader gives up after this many torn copies and reads nothing rather than a torn
+// entry; the writer would have to rewrite the same entry that often while one copy runs.
 constexpr int kMaxAttempts = 1000;
 constexpr double kTooFar = 10000.0;
 
@@ -61,19 +61,25 @@ void readLevels(const SharedLevel *src, int capacity, const std::atomic<int> &co
 TrackLevelStore::TrackLevelStore(int entries, int tracks, int channelsPerTrack)
     : _entries(std::max(entries, 1)), _tracks(std::max(tracks, 0)), _channels(std::max(channelsPerTrack, 0)),
       _levels(std::make_unique<SharedLevel[]>(std::size_t(_entries) * std::size_t(_tracks) * std::size_t(_channels))),
-      _counts(std::make_unique<std::atomic<int>[]>(std::size_t(_entries) * std::size_t(_tracks)))
+      _counts(std::make_unique<std::atomic<int>[]>(std::size_t(_entries) * std::size_t(_tracks))),
+      _stamps(std::make_unique<std::atomic<uint32_t>[]>(std::size_t(_entries) * std::size_t(_tracks)))
 {
 }
 
-void TrackLevelStore::write(int entry, int track, const VUMeters &meters)
+void TrackLevelStore::write(int entry, int track, const VUMeters &meters, uint32_t stamp)
 {
     const std::size_t slot = std::size_t(entry) * std::size_t(_tracks) + std::size_t(track);
     writeLevels(&_levels[slot * std::size_t(_channels)], _channels, _counts[slot], meters);
+    _stamps[slot].store(stamp, std::memory_order_relaxed);
 }
 
-void TrackLevelStore::read(int entry, int track, LevelInfos &out) const
+void TrackLevelStore::read(int entry, int track, LevelInfos &out, uint32_t stamp) const
 {
     const std::size_t slot = std::size_t(entry) * std::size_t(_tracks) + std::size_t(track);
+    if (_stamps[slot].load(std::memory_order_relaxed) != stamp) {
+        out.clear();
+        return;
+    }
     readLevels(&_levels[slot * std::size_t(_channels)], _channels, _counts[slot], out);
 }
 
@@ -114,7 +120,7 @@ void ArrangerHistory::push(double time, LocatorPos locator, const VUMeters &outp
         const int n = std::min(trackCount, store->tracks());
         for (int t = 0; t < n; ++t)
             if (trackMeters[t])
-                store->write(i, t, *trackMeters[t]);
+                store->write(i, t, *trackMeters[t], s + 2);
     }
     e.seq.store(s + 2, std::memory_order_release);
     _writeIndex.store(i, std::memory_order_release);
@@ -167,7 +173,7 @@ bool ArrangerHistory::copyEntry(int i, double expectedTime, ArrangerHistoryEntry
             *trackRc = rc::ENGINE_INDEX;
         else {
             *trackRc = 0;
-            store->read(i, track, *trackOut);
+            store->read(i, track, *trackOut, s1);
         }
     } else {
         readLevels(&_output[std::size_t(i) * std::size_t(_outputChannels)], _outputChannels, e.outputCount,
@@ -177,7 +183,7 @@ bool ArrangerHistory::copyEntry(int i, double expectedTime, ArrangerHistoryEntry
         if (const TrackLevelStore *store = trackStore()) {
             out.trackLevels.resize(std::size_t(store->tracks()));
             for (int t = 0; t < store->tracks(); ++t)
-                store->read(i, t, out.trackLevels[std::size_t(t)]);
+                store->read(i, t, out.trackLevels[std::size_t(t)], s1);
         }
     }
     std::atomic_thread_fence(std::memory_order_acquire);
@@ -195,7 +201,7 @@ ArrangerHistoryEntry ArrangerHistory::nearest(double time, int direction) const
         if (copyEntry(i, t, out, -1, nullptr, nullptr))
             return out;
     }
-    return out;
+    return ArrangerHistoryEntry();
 }
 
 int ArrangerHistory::trackLevels(double time, int track, LevelInfos &out) const
@@ -211,8 +217,9 @@ int ArrangerHistory::trackLevels(double time, int track, LevelInfos &out) const
             return store && track >= 0 && track < store->tracks() ? 0 : rc::ENGINE_INDEX;
         }
         if (copyEntry(i, t, scratch, track, &out, &rc))
-            break;
+            return rc;
     }
+    out.clear();
     return rc;
 }
 

@@ -47,14 +47,18 @@ public:
     int tracks() const { return _tracks; }
     int channelsPerTrack() const { return _channels; }
 
-    // Audio thread, inside the entry's write.
-    void write(int entry, int track, const VUMeters &meters);
-    void read(int entry, int track, LevelInfos &out) const;
+    // Audio thread, inside the entry's write; stamp is the entry's sequence number of that
+    // write, so a reader can tell this store's lists of the entry from older ones.
+    void write(int entry, int track, const VUMeters &meters, uint32_t stamp);
+    // The lists written with the entry's write of stamp; empty when this store has none (it
+    // was swapped in after that write).
+    void read(int entry, int track, LevelInfos &out, uint32_t stamp) const;
 
 private:
     int _entries, _tracks, _channels;
     std::unique_ptr<historydetail::SharedLevel[]> _levels;
-    std::unique_ptr<std::atomic<int>[]> _counts; // per entry and track
+    std::unique_ptr<std::atomic<int>[]> _counts;      // per entry and track
+    std::unique_ptr<std::atomic<uint32_t>[]> _stamps; // per entry and track
 };
 
 class ArrangerHistory {

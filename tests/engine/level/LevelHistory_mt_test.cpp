@@ -45,6 +45,8 @@ TEST(LevelHistoryMt, PushWhileReadingAndSwappingTracks)
                 m->process(b, 0, 1);
             h.push(double(n), n, out, nullptr, trackMeters.data(), kTracks);
             blocks.fetch_add(1, std::memory_order_release);
+            if (n % 16 == 0) // blocks come at a pace, not in one burst
+                std::this_thread::yield();
         }
         audioCounts = probe.counts();
         done = true;
@@ -56,14 +58,14 @@ TEST(LevelHistoryMt, PushWhileReadingAndSwappingTracks)
     while (!done) {
         const int64_t now = blocks.load(std::memory_order_acquire);
         const ArrangerHistoryEntry e = h.nearest(double(now), 0);
-        if (e.time != 0.0) {
+        if (e.time != 0.0) { // (an empty copy: the reader gave up on an entry rewritten meanwhile)
             ++copies;
             const double v = e.locator / double(1 << 20);
             for (const LevelInfo &l : e.outputLevels)
                 torn += l.maximum != v;
             for (const LevelInfos &t : e.trackLevels)
                 for (const LevelInfo &l : t)
-                    torn += l.maximum != v && l.maximum != 0.0; // a new store starts empty
+                    torn += l.maximum != v;
         }
         LevelInfos l;
         const int rc = h.trackLevels(double(now), 1, l);

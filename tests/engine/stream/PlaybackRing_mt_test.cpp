@@ -32,7 +32,6 @@ TEST(PlaybackRingMt, ReaderFollowsThePlayRangeThroughChangesAndStalls)
 
     std::atomic<bool> done{false};
     std::atomic<bool> stalling{false};
-    std::atomic<LocatorPos> readerAt{kLoopStart};
     std::atomic<int> fills{0}, changes{0};
 
     std::thread refill([&] {
@@ -51,24 +50,29 @@ TEST(PlaybackRingMt, ReaderFollowsThePlayRangeThroughChangesAndStalls)
             std::this_thread::yield();
         }
     });
-    // The loop end moves while the reader is in the loop's first quarter; both the old and
-    // the new end lie beyond what the ring can hold ahead, so the frames already in the ring
-    // are what the new range names too.
+    // The loop end moves while the reader is early in the loop; both the old and the new end
+    // lie beyond what the ring can hold ahead, so the frames already in the ring are what the
+    // new range names too.
+    // The reader pauses at a block's end while the change is published, so the change lands
+    // exactly while it stands there.
+    std::atomic<int> phase{0}; // 1 asked, 2 reader paused, 3 published, 0 reader on again
     std::thread changer([&] {
         std::mt19937 rng(11);
         while (!done) {
-            auto early = [&] {
-                const LocatorPos at = readerAt.load();
-                return at >= kLoopStart && at < kLoopStart + kLoopMax / 16;
-            };
-            if (early()) {
-                const int32_t length = kLoopMax / 2 + int32_t(rng() % (kLoopMax / 2));
+            phase = 1;
+            while (phase.load() != 2 && !done)
+                std::this_thread::yield();
+            if (done)
+                break;
+            const int32_t length = kLoopMax / 2 + int32_t(rng() % (kLoopMax / 2));
+            {
                 std::lock_guard lock(engineMutex);
-                if (early()) {
-                    range.publish(PlayRange(0, 2000000, kLoopStart, length, PlayRange::InnerWrapOnce));
-                    ++changes;
-                }
+                range.publish(PlayRange(0, 2000000, kLoopStart, length, PlayRange::InnerWrapOnce));
             }
+            ++changes;
+            phase = 3;
+            while (phase.load() != 0 && !done)
+                std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
@@ -111,13 +115,21 @@ TEST(PlaybackRingMt, ReaderFollowsThePlayRangeThroughChangesAndStalls)
                 n -= k;
                 taken += k;
             }
-            readerAt.store(loc, std::memory_order_relaxed);
+            if (phase.load() == 1 && loc >= kLoopStart && loc < kLoopStart + kLoopMax / 16) {
+                phase = 2;
+                while (phase.load() != 3)
+                    std::this_thread::yield();
+                phase = 0;
+            }
+            if (stalling.load()) // a stall lasts a few blocks of real time, not millions of frames
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         readerCounts = probe.counts();
     }
     done = true;
     refill.join();
     changer.join();
+    range.freeRetired();
 
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(wrongAfterCatchUp, 0);
