@@ -1,0 +1,45 @@
+#pragma once
+// Real-time probes: count, on the probed thread only, what the audio callback must never
+// do. Linking this library into a program replaces every allocation entry point (malloc,
+// calloc, realloc, the aligned forms, operator new and delete in all their forms) and the
+// waiting lock calls (pthread mutex and rwlock locks, condition and semaphore waits, futex
+// waits through libc's syscall, which is how QMutex waits on Linux) by counting
+// forwarders to the next definition (libc, or the sanitizer runtime in front of it).
+// Other threads pass through at the cost of one thread-local test.
+//
+// Voluntary context switches of the thread (getrusage(RUSAGE_THREAD)) catch any wait the
+// wrappers do not see, such as a blocking read. Try-locks never count.
+
+#include <cstdint>
+
+namespace rtprobe {
+
+struct Counts {
+    uint64_t allocations = 0; // every allocation entry point, realloc included
+    uint64_t frees = 0;       // free, delete, and realloc to size 0
+    uint64_t lockWaits = 0;   // lock calls that may wait, condition, semaphore and futex waits
+    long voluntarySwitches = 0;
+
+    bool clean() const { return allocations == 0 && frees == 0 && lockWaits == 0; }
+};
+
+// Counts on the constructing thread until the scope ends (scopes do not nest).
+class Scope {
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+    // What the thread did since the scope began; may be called while it runs.
+    Counts counts() const;
+
+private:
+    long _switchesAtStart;
+};
+
+// True when this program's allocation and lock calls really pass through the probes (the
+// library was linked in and resolved ahead of libc).
+bool installed();
+
+} // namespace rtprobe
