@@ -18,7 +18,8 @@ TEST(XmlSaveSync, SavedFileIsSyncedBeforeItsRenameAndItsDirectoryAfter)
     rmtest::TempDir dir;
     QDir(dir.path()).mkdir("projekt");
     const QString target = dir.file("projekt/arranger.xml");
-    for (const QByteArray &content : {QByteArray("<Arrangement/>\n"), QByteArray("<Arrangement><uid/></Arrangement>\n")}) {
+    const QByteArray contents[] = {"<Arrangement/>\n", "<Arrangement><uid/></Arrangement>\n"};
+    for (const QByteArray &content : contents) {
         SCOPED_TRACE(QFileInfo::exists(target) ? "replacing a file" : "a new file");
         syncprobe::reset(target);
         {
