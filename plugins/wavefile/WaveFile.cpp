@@ -123,15 +123,7 @@ sf_count_t WaveFile::vioLength()
 
 sf_count_t WaveFile::vioSeek(sf_count_t offset, int whence)
 {
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = _pos;
-    else if (whence == SEEK_END)
-        base = vioLength();
-    if (base + offset < 0)
-        return -1;
-    _pos = base + offset;
-    return _pos;
+    return wave::seekPosition(_pos, offset, whence, _fd);
 }
 
 sf_count_t WaveFile::vioRead(void *ptr, sf_count_t count)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +60,23 @@ inline void overlayPatches(const std::vector<Patch> &patches, int64_t pos, void 
         for (int64_t i = lo; i < hi; ++i)
             static_cast<unsigned char *>(ptr)[i - pos] = p.bytes[std::size_t(i - p.offset)];
     }
+}
+
+// libsndfile's virtual I/O seeks on a position of the caller's own (a reader's or the
+// file's); a seek before the start is refused.
+inline int64_t seekPosition(int64_t &pos, int64_t offset, int whence, int fd)
+{
+    int64_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = pos;
+    } else if (whence == SEEK_END) {
+        struct stat st;
+        base = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+    }
+    if (base + offset < 0)
+        return -1;
+    pos = base + offset;
+    return pos;
 }
 
 } // namespace wave

@@ -53,15 +53,7 @@ sf_count_t WaveReader::vioLength()
 
 sf_count_t WaveReader::vioSeek(sf_count_t offset, int whence)
 {
-    int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = _pos;
-    else if (whence == SEEK_END)
-        base = vioLength();
-    if (base + offset < 0)
-        return -1;
-    _pos = base + offset;
-    return _pos;
+    return wave::seekPosition(_pos, offset, whence, _file._fd);
 }
 
 sf_count_t WaveReader::vioRead(void *ptr, sf_count_t count)
