@@ -1,24 +1,11 @@
 // libFuzzer target for the "wavefile" plug-in: every file users bring from elsewhere goes
 // through its chunk walk and libsndfile. Reads everything the plug-in offers (audio two
-// ways, markers, creation time); with the writable check on, a writable open and close
-// without writes must leave audio and markers as they were.
+// ways, markers, creation time), then a writable open and close without writes must leave
+// audio and markers as they were.
 
 #include "FormatHarness.h"
 
-#include <cstdlib>
-
 namespace {
-
-// The writable open rewrites headers today (the plug-in's writable opens are being
-// reworked); until that lands the check is off unless RM_FUZZ_WAV_WRITABLE=1.
-bool writableCheck()
-{
-    static const bool on = [] {
-        const char *v = std::getenv("RM_FUZZ_WAV_WRITABLE");
-        return v && *v == '1';
-    }();
-    return on;
-}
 
 struct Seen {
     fuzzsupport::Frames frames;
@@ -58,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = scratchFile(QStringLiteral("input.wav"));
     require(writeBytes(path, data, size), "input file");
     const Seen before = readAll(format, path);
-    if (!before.opened || !writableCheck())
+    if (!before.opened)
         return 0;
     {
         std::unique_ptr<AudioFile> f(format.create(path.toUtf8().constData()));
