@@ -35,11 +35,13 @@ void *volatile sink;
 
 TEST(RtProbe, IsInstalled)
 {
-    EXPECT_TRUE(rtprobe::installed());
+    EXPECT_EQ(rtprobe::installed(), rtprobe::kHooksBuilt);
 }
 
 TEST(RtProbe, CleanCodeCountsNothing)
 {
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
     std::vector<float> a(4096, 0.5f), b(4096, 0.25f);
     std::mutex m;
     QMutex qm;
@@ -61,6 +63,8 @@ TEST(RtProbe, CleanCodeCountsNothing)
 
 TEST(RtProbe, EveryAllocationEntryPointCounts)
 {
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
     struct Case {
         const char *what;
         std::function<void()> fn;
@@ -100,6 +104,8 @@ TEST(RtProbe, EveryAllocationEntryPointCounts)
 
 TEST(RtProbe, OtherThreadsAreNotCounted)
 {
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
     rtprobe::Scope scope;
     std::thread t([] {
         for (int i = 0; i < 100; ++i)
@@ -116,6 +122,8 @@ TEST(RtProbe, OtherThreadsAreNotCounted)
 
 TEST(RtProbe, WaitingLockCallsCount)
 {
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
     std::mutex m;
     std::shared_mutex rw;
     sem_t sem;
@@ -137,6 +145,8 @@ TEST(RtProbe, WaitingLockCallsCount)
 
 TEST(RtProbe, ContendedWaitsCountWithTheirSwitches)
 {
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
     // A QMutex waits through a futex system call; a condition variable through pthread.
     QMutex qm;
     std::mutex m;

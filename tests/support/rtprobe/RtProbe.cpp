@@ -73,6 +73,7 @@ bool installed()
 
 } // namespace rtprobe
 
+#ifndef RM_RTPROBE_NO_HOOKS
 // operator new and delete in every form go through the counted malloc and free, also where
 // the sanitizer runtime would otherwise take them directly.
 void *operator new(std::size_t n) { return allocate(n); }
@@ -105,3 +106,4 @@ void operator delete(void *p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void *p, std::align_val_t, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexcept { std::free(p); }
+#endif // RM_RTPROBE_NO_HOOKS

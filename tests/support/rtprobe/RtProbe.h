@@ -42,4 +42,12 @@ private:
 // library was linked in and resolved ahead of libc).
 bool installed();
 
+// False in the ThreadSanitizer build, whose runtime owns the allocator and lock calls: the
+// probes are left out there and count nothing.
+#ifdef RM_RTPROBE_NO_HOOKS
+constexpr bool kHooksBuilt = false;
+#else
+constexpr bool kHooksBuilt = true;
+#endif
+
 } // namespace rtprobe

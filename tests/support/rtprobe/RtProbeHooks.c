@@ -23,6 +23,10 @@ __thread uint64_t rtprobe_allocations __attribute__((tls_model("initial-exec")))
 __thread uint64_t rtprobe_frees __attribute__((tls_model("initial-exec")));
 __thread uint64_t rtprobe_lockWaits __attribute__((tls_model("initial-exec")));
 
+// ThreadSanitizer takes the allocator and the lock calls for itself before any constructor
+// runs, and a forwarder in front of it crashes at start; there the probes count nothing.
+#ifndef RM_RTPROBE_NO_HOOKS
+
 #define COUNT(counter)                \
     do {                              \
         if (rtprobe_active)           \
@@ -227,7 +231,13 @@ long syscall(long number, ...)
     return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
+#endif // RM_RTPROBE_NO_HOOKS
+
 int rtprobe_resolved(void)
 {
+#ifdef RM_RTPROBE_NO_HOOKS
+    return 0;
+#else
     return real_malloc != 0;
+#endif
 }
