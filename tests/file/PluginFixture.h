@@ -10,6 +10,7 @@
 #include <QLibrary>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace rmtest {
@@ -72,6 +73,16 @@ inline std::vector<std::vector<float>> readAllFrames(AudioFile &f)
     const int got = f.read(0, f.Length(), ptrs.data(), 0);
     EXPECT_EQ(got, f.Length());
     return out;
+}
+
+// The "Linear Wave" format of the "wavefile" plug-in, loaded once per program.
+inline const AudioFormat &linearWave()
+{
+    static const LoadedPlugin p("wavefile");
+    const AudioFormat *f = p.format("Linear Wave");
+    if (!f)
+        throw std::runtime_error("wavefile plug-in or its Linear Wave format missing");
+    return *f;
 }
 
 } // namespace rmtest

@@ -12,15 +12,6 @@ using namespace wavbytes;
 
 namespace {
 
-const AudioFormat &linearWave()
-{
-    static const LoadedPlugin p("wavefile");
-    const AudioFormat *f = p.format("Linear Wave");
-    if (!f)
-        throw std::runtime_error("wavefile plug-in or its Linear Wave format missing");
-    return *f;
-}
-
 const QByteArray kFmt = chunk("fmt ", fmt(1, 2, 44100, 16));
 const QByteArray kAudio = samples16(100, 2);
 

@@ -16,15 +16,6 @@ using namespace wavbytes;
 
 namespace {
 
-const AudioFormat &linearWave()
-{
-    static const LoadedPlugin p("wavefile");
-    const AudioFormat *f = p.format("Linear Wave");
-    if (!f)
-        throw std::runtime_error("wavefile plug-in or its Linear Wave format missing");
-    return *f;
-}
-
 float expected16(int frame, int channel)
 {
     return float(int16_t(frame * (channel + 1) - 1000)) / 32768.0f;

@@ -19,14 +19,6 @@ const LoadedPlugin &wavePlugin()
     return p;
 }
 
-const AudioFormat &linearWave()
-{
-    const AudioFormat *f = wavePlugin().format("Linear Wave");
-    if (!f)
-        throw std::runtime_error("wavefile plug-in or its Linear Wave format missing");
-    return *f;
-}
-
 void put16(QByteArray &b, int v)
 {
     b.append(char(v & 0xff));
