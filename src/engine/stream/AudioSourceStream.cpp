@@ -206,15 +206,20 @@ int AudioSourceStream::readBuffered(SampleBuffer &dst, int offset, LocatorPos po
     const PlayRange *range = ring.playRange ? ring.playRange->current() : nullptr;
     const int32_t r = ring.readCount.load(std::memory_order_relaxed);
 
-    if (ring.resync && range && tryReaim(ring)) {
-        // After a shortfall: drop what the fill put in meanwhile (it followed the stale
-        // path) and continue behind this read, where the reader will stand next.
-        const int32_t w = ring.writeCount.load(std::memory_order_acquire);
-        ring.readCount.store(w, std::memory_order_release);
-        ring.fillPosition.store(advanceInRange(*range, position, count), std::memory_order_relaxed);
-        ring.rangeStamp = SharedPlayRange::stamp(*range);
-        ring.resync = false;
-        ring.state.store(PlaybackRing::Idle, std::memory_order_release);
+    if (ring.resync && range) {
+        // After a shortfall the ring's frames stand behind the reader by what was played as
+        // silence: none of them may be played. Drop what the fill put in meanwhile (it
+        // followed the stale path) and continue behind this read, where the reader will
+        // stand next; while a fill runs, this piece is silence too and the next one tries
+        // again.
+        if (tryReaim(ring)) {
+            const int32_t w = ring.writeCount.load(std::memory_order_acquire);
+            ring.readCount.store(w, std::memory_order_release);
+            ring.fillPosition.store(advanceInRange(*range, position, count), std::memory_order_relaxed);
+            ring.rangeStamp = SharedPlayRange::stamp(*range);
+            ring.resync = false;
+            ring.state.store(PlaybackRing::Idle, std::memory_order_release);
+        }
         dst.fill(offset, count);
         return rc::RING_UNDERRUN;
     }

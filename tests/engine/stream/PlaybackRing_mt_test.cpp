@@ -19,11 +19,6 @@
 
 TEST(PlaybackRingMt, ReaderFollowsThePlayRangeThroughChangesAndStalls)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under ThreadSanitizer's timing a block after a stall now and then reads from the wrong
-    // place; not settled yet, so this case runs under AddressSanitizer only until it is.
-    GTEST_SKIP() << "open: a block after a stall under ThreadSanitizer's timing";
-#endif
     constexpr int64_t kFrames = 10'000'000;
     constexpr int kRing = 8192;
     constexpr LocatorPos kLoopStart = 100000;

@@ -201,6 +201,37 @@ TEST(PlaybackRing, AShortfallDuringAFillCatchesUpAtTheNextRead)
     EXPECT_EQ(channel(dst, 1, 0, 300), ramp(512, 300, 1));
 }
 
+TEST(PlaybackRing, AfterAShortfallDuringAFillNoHeldFrameIsPlayed)
+{
+    SharedPlayRange range(outerRange(0, 1000000));
+    RampSource s;
+    s.setBuffer(&range, 2, 1024);
+    s.setLocator(0);
+    s.fillBuffer();
+    SampleBuffer dst(2, 1024);
+    ASSERT_EQ(s.readBuffered(dst, 0, 0, 1015), 0); // holds [1015, 1024)
+    // While the next fill reads the disk, one read runs short and the one after it asks for
+    // fewer frames than the ring holds: those frames stand for positions the reader has
+    // already passed as silence.
+    int first = 0, second = 0;
+    std::vector<float> secondFrames;
+    s.duringRead = [&] {
+        first = s.readBuffered(dst, 0, 1015, 10);
+        dst.fill(0, 1024, 0x3f);
+        second = s.readBuffered(dst, 0, 1025, 5);
+        secondFrames = channel(dst, 0, 0, 5);
+    };
+    s.fillBuffer();
+    EXPECT_EQ(first, -994);
+    EXPECT_EQ(second, -994);
+    EXPECT_EQ(secondFrames, std::vector<float>(5, 0.0f));
+    // Once the fill is done, the ring restarts behind the reader and is in step again.
+    EXPECT_EQ(s.readBuffered(dst, 0, 1030, 10), -994);
+    s.fillBuffer();
+    ASSERT_EQ(s.readBuffered(dst, 0, 1040, 100), 0);
+    EXPECT_EQ(channel(dst, 0, 0, 100), ramp(1040, 100));
+}
+
 TEST(PlaybackRing, FollowsAChangedRangeAfterTheFramesItHolds)
 {
     SharedPlayRange range(outerRange(0, 1000000));
