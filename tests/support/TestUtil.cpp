@@ -3,11 +3,112 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace rmtest {
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer: fork and exec rather than QProcess. Qt starts children with a raw
+// clone system call, which ThreadSanitizer does not see, and a test that starts a tool while
+// its own threads run then gets reports of races that cannot happen. Output is read through
+// poll so that a chatty tool never blocks on a full pipe.
+ProcessResult run(const QString &program, const QStringList &args, int timeoutMs)
+{
+    ProcessResult r;
+    const QString path = program.contains('/') ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        r.err = "cannot start " + program.toUtf8();
+        return r;
+    }
+    std::vector<QByteArray> argBytes{QFile::encodeName(path)};
+    for (const QString &a : args)
+        argBytes.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return r;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return r;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (pid < 0) {
+        close(out[0]);
+        close(err[0]);
+        r.err = "cannot start " + program.toUtf8();
+        return r;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    bool timedOut = false;
+    char buf[65536];
+    while (open > 0) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (poll(fds, 2, int(std::min<qint64>(left, 1000))) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? r.out : r.err).append(buf, int(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd &f : fds)
+        if (f.fd >= 0)
+            close(f.fd);
+    if (timedOut)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        r.err = "timeout";
+        return r;
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (r.exitCode == 127 && r.out.isEmpty() && r.err.isEmpty())
+        r.err = "cannot start " + program.toUtf8();
+    return r;
+}
+#else
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs)
 {
     ProcessResult r;
@@ -29,6 +130,7 @@ ProcessResult run(const QString &program, const QStringList &args, int timeoutMs
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
 }
+#endif
 
 bool haveTool(const QString &program)
 {

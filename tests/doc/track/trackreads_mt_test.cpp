@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <future>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,20 +44,29 @@ public:
 
 // Runs work on a thread of its own and waits at most limit for it. Two threads waiting
 // for each other never come back, so a hang ends the program as a failure instead of
-// holding the test run until its time-out.
+// holding the test run until its time-out. A condition variable rather than a future:
+// the library's futures wait on futexes, whose ordering ThreadSanitizer cannot see.
 void finishesWithin(std::chrono::seconds limit, const std::function<void()> &work, const std::atomic<const char *> &what)
 {
-    std::packaged_task<void()> task(work);
-    std::future<void> done = task.get_future();
-    std::thread(std::move(task)).detach();
-    if (done.wait_for(limit) == std::future_status::timeout) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
+        work();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!finished.wait_for(lock, limit, [&] { return done; })) {
         ADD_FAILURE() << "the edit \"" << what.load() << "\" did not finish within " << limit.count()
                       << " s: the GUI thread and the reader wait for each other";
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(1);
     }
-    done.get();
+    lock.unlock();
+    worker.join();
 }
 
 class TrackReadThreads : public cliptest::ClipFixture {
@@ -71,12 +80,6 @@ protected:
 
 TEST_F(TrackReadThreads, GuiEditsFinishWhileAStreamHoldsItsMutexAcrossTheTrackRead)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under ThreadSanitizer the region trim now and then does not come back; not settled yet
-    // whether that is a wait of the trim or of the timed wait itself, so this case runs under
-    // AddressSanitizer only until it is.
-    GTEST_SKIP() << "open: region trim under ThreadSanitizer";
-#endif
     // Given a track of two clips that a stream reads block by block, holding its own mutex
     // across each read and taking it again in its notification
     const QString file = ramp("take.wav", 48000, 2);
@@ -235,11 +238,6 @@ TEST_F(TrackReadThreads, TrimsDuringTrackReadsGiveWholeBlocks)
 
 TEST_F(TrackReadThreads, TheSecondVolumeListIsReplacedWhileReadsUseIt)
 {
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer still reports the read of a list that replaced a freed one at the same
-    // address as unordered; until that is settled this case runs under AddressSanitizer only.
-    GTEST_SKIP() << "open: ThreadSanitizer report on the second volume list's hand-over";
-#endif
     // Given a clip and a track read with every volume stage, each with a second envelope
     const QString file = ramp("second.wav", 20000);
     ref_ptr<ClipDoc> clip(new ClipDoc);
@@ -294,3 +292,43 @@ TEST_F(TrackReadThreads, TheSecondVolumeListIsReplacedWhileReadsUseIt)
 }
 
 } // namespace
+
+TEST_F(TrackReadThreads, AStreamPlaysOnWhileTheEnvelopesItReadsAreEdited)
+{
+    // Given a track whose clip and whose own envelope are both at 0.5, read by a stream
+    // with its cursors, block after block
+    const QString file = ramp("env.wav", 20000);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, file, 0, 20000), 0);
+    ref_ptr<TrackDoc> track(new TrackDoc);
+    ASSERT_EQ(track->_addClip(clip, 0), 0);
+    for (MarkerListParent *owner : {static_cast<MarkerListParent *>(clip.get()), static_cast<MarkerListParent *>(track.get())})
+        for (int32_t at : {0, 20000})
+            ASSERT_GE(owner->VolumeMarkers()->_insertVolumeMarker(at, 0.5f, CurveLinear), 0);
+    TrackReadCursors cursors;
+    SampleBuffer block(1, 256);
+    ASSERT_EQ(track->readEx(0, 256, block, 0, &cursors), 256);
+
+    // When both envelopes are held by an edit while the next block is read
+    clip->VolumeMarkers()->lockWord().lockWrite();
+    track->VolumeMarkers()->lockWord().lockWrite();
+    std::atomic<bool> done{false};
+    int32_t got = 0;
+    std::thread reader([&] {
+        block.fill(0, 256);
+        got = track->readEx(256, 256, block, 0, &cursors);
+        done = true;
+    });
+    for (int i = 0; i < 2000 && !done.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool playedOn = done.load();
+    track->VolumeMarkers()->lockWord().unlockWrite();
+    clip->VolumeMarkers()->lockWord().unlockWrite();
+    reader.join();
+
+    // Then the block came without waiting for the edit, at the gains of the block before
+    EXPECT_TRUE(playedOn) << "the stream waited for the envelope edit";
+    ASSERT_EQ(got, 256);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(block.channel(0)[i], cliptest::rampValue(256 + i) * 0.25f) << i;
+}
