@@ -6,6 +6,8 @@
 #include "basic/Globals.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/markers/VolumeMarkerList.h"
+#include "engine/stream/ClipStream.h"
+#include "engine/stream/SharedPlayRange.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormats.h"
@@ -192,6 +194,45 @@ void BM_ClipReadExWholeClip(benchmark::State &state)
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_ClipReadExWholeClip)->Unit(benchmark::kMillisecond);
+
+// The same clip through the engine's clip stream: the refill fills a 64K-frame ring under
+// the stream's read, the reader takes the same 1024-frame blocks from the ring. Measured
+// against BM_ClipReadExWholeClip; the ring should cost little over the clip's own read.
+void BM_RefillWholeClip(benchmark::State &state)
+{
+    Fixture &fx = fixture();
+    if (!fx.clip) {
+        state.SkipWithError("no clip (sox or the wave plug-in missing)");
+        return;
+    }
+    const int32_t length = fx.clip->Length();
+    SharedPlayRange range(PlayRange(0, length, 0, 0, PlayRange::Outer));
+    ClipStream stream(fx.clip, nullptr);
+    stream.setReadFlags(ClipDoc::kReadApplyVolume);
+    stream.setVolumeFlags(ClipDoc::kApplyAll);
+    stream.setBuffer(&range, 2, 65536);
+    SampleBuffer buf(2, kBlock);
+    int64_t frames = 0;
+    long blocks = 0;
+    for (auto _ : state) {
+        stream.setLocator(0);
+        stream.fillBuffer();
+        for (int32_t pos = 0; pos < length; pos += kBlock) {
+            const int n = std::min(kBlock, length - pos);
+            if (stream.ring()->writeCount.load() - stream.ring()->readCount.load() < n)
+                stream.fillBuffer();
+            if (stream.readBuffered(buf, 0, pos, n) == 0)
+                frames += n;
+            if (stream.ring()->writeCount.load() - stream.ring()->readCount.load() <= stream.ring()->half)
+                stream.fillBuffer();
+            ++blocks;
+        }
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(frames) / kRate, benchmark::Counter::kIsRate);
+    state.counters["blocks"] = double(blocks);
+    state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_RefillWholeClip)->Unit(benchmark::kMillisecond);
 
 // Only blocks outside crossfade zones: the steady state of playback. Argument 1: the
 // envelope runs through all nine curve types instead of straight lines.

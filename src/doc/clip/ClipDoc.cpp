@@ -744,7 +744,7 @@ int32_t ClipDoc::readEx(int32_t start, int32_t length, SampleBuffer &dst, int32_
 {
     const int32_t n = readSamples(start, length, dst, offset);
     if (n > 0 && (options.flags & kReadApplyVolume) &&
-        ClipDoc::applyVolume(start, n, dst, offset, Channels(), options.volumeoptions) != 0)
+        ClipDoc::applyVolume(start, n, dst, offset, Channels(), options.volumeoptions, options.envelopes) != 0)
         return 0;
     return n;
 }
@@ -760,7 +760,7 @@ int ClipDoc::_applyFadeOut(int32_t start, int32_t count, SampleBuffer &buf, int3
 }
 
 int ClipDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dst, int32_t offset, int channels,
-                         int volumeoptions)
+                         int volumeoptions, EnvelopeCursors *envelopes)
 {
     if (length <= 0)
         return 0;
@@ -770,12 +770,17 @@ int ClipDoc::applyVolume(int32_t start, int32_t length, SampleBuffer &dst, int32
     channels = std::min(channels, int(dst.Channels()));
     const int opts = volumeoptions;
     if (opts & kApplyEnvelopes) {
-        if (const int rc = VolumeMarkers()->applyVolume(start, length, dst, offset, channels); rc != 0) {
+        const VolumeMarkerList *own = VolumeMarkers().get();
+        if (const int rc = envelopes ? own->applyVolume(start, length, dst, offset, channels, envelopes->own)
+                                     : own->applyVolume(start, length, dst, offset, channels);
+            rc != 0) {
             readfailures::clip().count(rc);
             return rc;
         }
         if (const SecondVolumeListRead second(*this); second) {
-            if (const int rc = second->applyVolume(start, length, dst, offset, channels); rc != 0) {
+            if (const int rc = envelopes ? second->applyVolume(start, length, dst, offset, channels, envelopes->second)
+                                         : second->applyVolume(start, length, dst, offset, channels);
+                rc != 0) {
                 readfailures::clip().count(rc);
                 return rc;
             }

@@ -22,6 +22,8 @@
 #include <QString>
 
 #include <atomic>
+
+struct EnvelopeCursors;
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -74,6 +76,8 @@ struct ClipReadOptions {
     int32_t flags = -1;
     int32_t word2 = -1;
     int32_t volumeoptions = -1;
+    // The reader's envelope cursors: with them an edit of an envelope never holds the read.
+    EnvelopeCursors *envelopes = nullptr;
 };
 
 class ClipDoc : public MarkerListParent {
@@ -118,7 +122,7 @@ public:
                            const ClipReadOptions &options);
     virtual int SampleRate() const;
     virtual int applyVolume(int32_t start, int32_t length, SampleBuffer &dstchannels, int32_t offset, int channels,
-                            int volumeoptions);
+                            int volumeoptions, EnvelopeCursors *envelopes = nullptr);
     virtual QString Name() const { return _title; }
     virtual void clear();
     virtual int _insertRegion(int idx, const QString &filename, int32_t firstsample, int32_t length);

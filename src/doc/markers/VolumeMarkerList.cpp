@@ -102,6 +102,49 @@ int VolumeMarkerList::applyVolume(int32_t start, int32_t len, SampleBuffer &buff
     return rc;
 }
 
+int VolumeMarkerList::applyVolume(int32_t start, int32_t len, SampleBuffer &buffer, int32_t offset, int channels,
+                                  EnvelopeCursor &cursor) const
+{
+    // An edit holds the list for a few node changes: a short spin covers most of them, and
+    // a reader in the middle of playback never sleeps on the editing thread.
+    constexpr int kTries = 64;
+    bool locked = false;
+    for (int i = 0; i < kTries && !locked; ++i)
+        locked = _lock.tryLockRead();
+    if (!locked) {
+        if (cursor.end != start) {
+            // Nothing to continue from (the first block, or after a jump): wait.
+            _lock.lockRead();
+        } else {
+            if (cursor.gain != 1.0f) {
+                float **data = buffer.data();
+                for (int c = 0; c < channels; ++c)
+                    for (int32_t i = 0; i < len; ++i)
+                        data[c][offset + i] *= cursor.gain;
+            }
+            cursor.end = start + len;
+            return 0;
+        }
+    }
+    struct Unlock {
+        const MarkerLockWord &word;
+        ~Unlock() { word.unlockRead(); }
+    } unlock{_lock};
+    cursor.end = start + len;
+    if (Count() == 0 && gainBefore() == 1.0f && gainAfter() == 1.0f) {
+        cursor.gain = 1.0f;
+        return 0;
+    }
+    float **data = buffer.data();
+    const int rc = walkSegments(start, len, [&](const VolumeMarker *l, const VolumeMarker *r, int32_t p, int32_t n) {
+        return l->apply(r, start + p, n, data, offset + p, channels, FLT_MAX);
+    });
+    cursor.gain = valueAtUnlocked(start + len);
+    if (rc != 0)
+        readfailures::envelope().count(rc);
+    return rc;
+}
+
 int VolumeMarkerList::walkColumns(int stepDenominator, int stepNumerator, int stepRemainder, int columnCount,
                                   int32_t offset, int32_t start, int samplesPerStep, float *factors) const
 {

@@ -7,8 +7,25 @@
 #include "doc/markers/MarkerListParent.h"
 #include "doc/markers/VolumeMarker.h"
 
+#include <cstdint>
+
 class SampleBuffer;
 class VolumeMarkerList;
+
+// Where one reader's last envelope read ended and the gain the envelope had there. A reader
+// that finds the list being edited plays its next block on at that gain instead of waiting
+// for the edit; the next block after the edit follows the envelope again.
+struct EnvelopeCursor {
+    static constexpr int32_t kNone = INT32_MIN;
+    int32_t end = kNone;
+    float gain = 1.0f;
+};
+
+// The cursors of one reader of a clip: its envelope and its second envelope.
+struct EnvelopeCursors {
+    EnvelopeCursor own;
+    EnvelopeCursor second;
+};
 
 class VolumeMarkerChangedEvent : public Event {
 public:
@@ -31,6 +48,10 @@ public:
     virtual void gainRange(int32_t start, int32_t len, float &min, float &max,
                            const ref_ptr<VolumeMarkerList> &other = nullptr) const;
     virtual int applyVolume(int32_t start, int32_t len, SampleBuffer &buffer, int32_t offset, int channels) const;
+    // The engine's read: never waits for an edit when the block continues the cursor's last
+    // read (see EnvelopeCursor); without such a block to continue it waits like the above.
+    int applyVolume(int32_t start, int32_t len, SampleBuffer &buffer, int32_t offset, int channels,
+                    EnvelopeCursor &cursor) const;
     virtual int defaultCurveType() const { return CurveLinear; }
     virtual float gainBefore() const { return 1.0f; }
     virtual float gainAfter() const { return 1.0f; }

@@ -13,6 +13,7 @@
 #include "basic/types.h"
 #include "basic/vnVector.h"
 #include "doc/markers/MarkerListParent.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "doc/track/TrackClipData.h"
 #include "doc/track/TrackEvents.h"
 #include "file/SampleBuffer.h"
@@ -20,6 +21,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <array>
 #include <atomic>
 
 class ClipDoc;
@@ -40,6 +42,34 @@ struct AutoCrossfade {
     // The fade-in and fade-out curves over frames [offset, offset + count) of buffer,
     // which hold clip samples from clipPos on; 0 or the code of a failing curve.
     int apply(int32_t clipPos, int32_t count, SampleBuffer &buffer, int32_t offset, int channels) const;
+};
+
+// The envelope cursors of one reader of a track: the track's own envelopes and those of the
+// clips it reads, looked up by clip. Fixed size, so a reader never allocates for them; with
+// more clips in play than slots, the oldest slot is taken over (that clip then waits for an
+// edit once, as a reader without cursors does).
+struct TrackReadCursors {
+    static constexpr int kClipSlots = 32;
+    EnvelopeCursors track;
+    EnvelopeCursors *forClip(const void *clip)
+    {
+        for (Slot &s : _slots)
+            if (s.clip == clip)
+                return &s.cursors;
+        Slot &s = _slots[std::size_t(_next)];
+        _next = (_next + 1) % kClipSlots;
+        s.clip = clip;
+        s.cursors = EnvelopeCursors();
+        return &s.cursors;
+    }
+
+private:
+    struct Slot {
+        const void *clip = nullptr;
+        EnvelopeCursors cursors;
+    };
+    std::array<Slot, kClipSlots> _slots{};
+    int _next = 0;
 };
 
 class TrackDoc : public MarkerListParent, public Observer {
@@ -68,7 +98,10 @@ public:
 
     // Mixes the placements with every volume stage, then the track's envelopes: frames,
     // 0 on a failing clip, or a negative code of a failing envelope.
-    virtual int32_t readEx(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset);
+    // With a reader's cursors (the engine's streams), an envelope being edited never holds
+    // the read.
+    virtual int32_t readEx(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset,
+                           TrackReadCursors *cursors = nullptr);
 
     // Observer: a placed clip changed.
     int notify(ObservedSubject *subject, Event *event) override;
@@ -171,7 +204,7 @@ public:
 protected:
     // With the mutex held.
     virtual int32_t _readClips(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset,
-                               bool withVolume);
+                               bool withVolume, TrackReadCursors *cursors = nullptr);
 
 private:
     int insertIndex(int32_t locator, int sameLocatorRank = 0) const;
@@ -185,7 +218,7 @@ private:
     void forgetClip(ClipDoc *clip);
     void readClipData(XML::Element &element);
     int applyEnvelopes(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset, int channels,
-                       bool fromReadEx);
+                       bool fromReadEx, EnvelopeCursors *cursors = nullptr);
     template <class Event, class Apply>
     int setPlacement(int i, Apply apply);
 

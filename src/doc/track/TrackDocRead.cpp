@@ -124,7 +124,8 @@ ref_ptr<FadeClipDoc> TrackDoc::crossfadeClip(int i) const
     return clip;
 }
 
-int32_t TrackDoc::_readClips(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset, bool withVolume)
+int32_t TrackDoc::_readClips(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset, bool withVolume,
+                             TrackReadCursors *cursors)
 {
     const int channels = Channels();
     // Sized on the editing side (prepareWork); a read only grows it when it is longer or
@@ -132,7 +133,7 @@ int32_t TrackDoc::_readClips(int32_t start, int32_t length, SampleBuffer &dest, 
     if (channels > 0)
         _work.setChannelCount(channels);
     _work.setLength(length);
-    const ClipReadOptions options;
+    ClipReadOptions options;
     for (int i = 0; i < _clips.count(); ++i) {
         const TrackClipData *p = _clips.at(i);
         if (p->Muted() || !p->Clip())
@@ -148,6 +149,7 @@ int32_t TrackDoc::_readClips(int32_t start, int32_t length, SampleBuffer &dest, 
         const int32_t clipPos = range.start - p->Locator();
         const int32_t destPos = range.start - start + destOffset;
         const int32_t n = range.length;
+        options.envelopes = cursors ? cursors->forClip(clip) : nullptr;
         const int32_t got =
             withVolume ? clip->readEx(clipPos, n, _work, 0, options) : clip->readSamples(clipPos, n, _work, 0);
         // The clip's length was taken before its read: a trim in between (or a failing read)
@@ -178,17 +180,22 @@ int32_t TrackDoc::readSamples(int32_t start, int32_t length, SampleBuffer &dest,
 }
 
 int TrackDoc::applyEnvelopes(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset, int channels,
-                             bool fromReadEx)
+                             bool fromReadEx, EnvelopeCursors *cursors)
 {
     // The engine's path: failures are counted here and logged by the editing side.
     FailureCounter &failures = fromReadEx ? readfailures::trackRead() : readfailures::trackVolume();
-    if (const int rc = VolumeMarkers()->applyVolume(start, length, dest, destOffset, channels); rc != 0) {
+    const VolumeMarkerList *own = VolumeMarkers().get();
+    if (const int rc = cursors ? own->applyVolume(start, length, dest, destOffset, channels, cursors->own)
+                               : own->applyVolume(start, length, dest, destOffset, channels);
+        rc != 0) {
         failures.count(rc);
         return rc;
     }
     const SecondVolumeListRead second(*this);
     if (second) {
-        if (const int rc = second->applyVolume(start, length, dest, destOffset, channels); rc != 0) {
+        if (const int rc = cursors ? second->applyVolume(start, length, dest, destOffset, channels, cursors->second)
+                                   : second->applyVolume(start, length, dest, destOffset, channels);
+            rc != 0) {
             failures.count(rc);
             return rc;
         }
@@ -196,18 +203,19 @@ int TrackDoc::applyEnvelopes(int32_t start, int32_t length, SampleBuffer &dest, 
     return 0;
 }
 
-int32_t TrackDoc::readEx(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset)
+int32_t TrackDoc::readEx(int32_t start, int32_t length, SampleBuffer &dest, int32_t destOffset,
+                         TrackReadCursors *cursors)
 {
     if (length <= 0)
         return 0;
     QMutexLocker lock(&_mutex);
-    const int32_t n = _readClips(start, length, dest, destOffset, true);
+    const int32_t n = _readClips(start, length, dest, destOffset, true, cursors);
     if (n <= 0)
         return n;
     // The envelopes touch only the channels the destination has: a stereo track may be
     // read into a mono buffer.
     const int channels = std::min<int>(Channels(), dest.Channels());
-    const int rc = applyEnvelopes(start, n, dest, destOffset, channels, true);
+    const int rc = applyEnvelopes(start, n, dest, destOffset, channels, true, cursors ? &cursors->track : nullptr);
     return rc != 0 ? rc : n;
 }
 

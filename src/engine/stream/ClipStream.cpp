@@ -45,7 +45,8 @@ int ClipStream::read(SampleBuffer &dst, int offset, LocatorPos position, int cou
         dst.fill(offset, count);
         return 0;
     }
-    const ClipReadOptions options(ReadFlags(), -1, VolumeFlags());
+    ClipReadOptions options(ReadFlags(), -1, VolumeFlags());
+    options.envelopes = &_envelopes;
     const int32_t length = _clip->Length();
     // A ring keeps the channel count it was made with: the audio thread reads it meanwhile.
     if (!(hasRing() && &dst == &ring()->buffer) && dst.Channels() != channels)

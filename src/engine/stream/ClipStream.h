@@ -6,6 +6,7 @@
 #include "basic/Observer.h"
 #include "basic/ref_ptr.h"
 #include "doc/clip/ClipDoc.h"
+#include "doc/markers/VolumeMarkerList.h"
 #include "engine/stream/AudioStream.h"
 
 #include <atomic>
@@ -39,6 +40,8 @@ private:
     std::atomic<float> _gain{1.0f};
     std::atomic<int> _readFlags{-1};
     std::atomic<int> _volumeFlags{-1};
+    // This stream's place in the clip's envelopes (reads run under the stream mutex).
+    EnvelopeCursors _envelopes;
 };
 
 // The same stream with a playback ring that follows the engine's audio-side play range.

@@ -131,7 +131,7 @@ int TrackStream::read(SampleBuffer &dst, int offset, LocatorPos position, int co
     if (!(hasRing() && &dst == &ring()->buffer) && dst.Channels() != channels)
         dst.setChannelCount(channels);
     _meters.resize(channels);
-    const int32_t got = _track->readEx(position, count, dst, offset);
+    const int32_t got = _track->readEx(position, count, dst, offset, &_envelopes);
     if (got != count)
         return rc::TRACK_SHORT;
     // The track above ducks this one with the curves of its duck-master clips.

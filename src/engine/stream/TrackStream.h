@@ -54,6 +54,8 @@ private:
     ref_ptr<TrackDoc> _track;
     std::atomic<TrackDoc *> _trackForMix{nullptr};
     std::atomic<uint64_t> _routing;
+    // This stream's place in the envelopes it reads (reads run under the stream mutex).
+    TrackReadCursors _envelopes;
 };
 
 class BufferedTrackStream : public TrackStream {

@@ -1,6 +1,10 @@
 #include "doc/markers/MarkerLock.h"
+#include "doc/markers/VolumeMarkerList.h"
+#include "file/SampleBuffer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -79,3 +83,58 @@ TEST(MarkerLock, CountersStayExactUnderContention)
 }
 
 } // namespace
+
+// The engine's envelope read with a cursor: a block that continues the reader's last one
+// never waits for an edit and plays on at the gain the envelope had where that block ended;
+// a block elsewhere (nothing to continue from) waits for the edit like any other read.
+TEST(EnvelopeCursor, AContinuingReadPlaysOnThroughAnEditAJumpWaits)
+{
+    SimpleMarkerListParent owner(1000);
+    ref_ptr<VolumeMarkerList> list(new TmpVolumeMarkerList(&owner));
+    ASSERT_GE(list->_insertVolumeMarker(0, 1.0f, CurveLinear), 0);
+    ASSERT_GE(list->_insertVolumeMarker(1000, 0.0f, CurveLinear), 0); // 1.0 down to 0.0
+    SampleBuffer buffer(1, 100);
+    auto ones = [&] { std::fill(buffer.channel(0), buffer.channel(0) + 100, 1.0f); };
+    EnvelopeCursor cursor;
+    ones();
+    ASSERT_EQ(list->applyVolume(0, 100, buffer, 0, 1, cursor), 0);
+    EXPECT_EQ(cursor.end, 100);
+    EXPECT_NEAR(cursor.gain, 0.9f, 1e-6);
+
+    const float *s = buffer.channel(0);
+    auto readOn = [&](int32_t start, std::atomic<bool> &done, int &rc) {
+        return std::thread([&, start] {
+            ones();
+            rc = list->applyVolume(start, 100, buffer, 0, 1, cursor);
+            done = true;
+        });
+    };
+    list->lockWord().lockWrite(); // an edit in progress
+    {
+        std::atomic<bool> done{false};
+        int rc = -1;
+        std::thread reader = readOn(100, done, rc);
+        for (int i = 0; i < 2000 && !done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(done.load()) << "the continuing read waited for the edit";
+        list->lockWord().unlockWrite();
+        reader.join();
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(cursor.end, 200);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_NEAR(s[i], 0.9f, 1e-6) << i; // the gain where the last block ended
+    }
+    list->lockWord().lockWrite();
+    {
+        std::atomic<bool> done{false};
+        int rc = -1;
+        std::thread reader = readOn(500, done, rc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(done.load()) << "a read without a block to continue played on unsure";
+        list->lockWord().unlockWrite();
+        reader.join();
+        EXPECT_EQ(rc, 0);
+        EXPECT_NEAR(s[0], 0.5f, 1e-6); // the envelope itself once the edit is done
+        EXPECT_NEAR(cursor.gain, 0.4f, 1e-6);
+    }
+}
