@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using rmtest::copyDir;
@@ -311,14 +314,19 @@ TEST_F(Project, FailedSaveKeepsJournalsAndEarlierFiles)
     for (const char *name : kSixFiles)
         before[name] = readAll(project + name);
 
-    // Given a project folder that cannot be written
-    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                       | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    if (QFileInfo(project).isWritable())
-        GTEST_SKIP() << "running with rights that ignore permissions";
-    // When the project is saved into it, or into a new folder below it
-    EXPECT_EQ(doc.saveAs(project), -984);
-    EXPECT_EQ(doc.saveAs(project + "neu/"), -944);
+    // Given a file size limit below the project file (so it holds also for root, whom
+    // permissions do not stop), when the project is saved, or into a folder below a file
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int limited = doc.saveAs(project);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(limited, -984);
+    EXPECT_EQ(doc.saveAs(project + "project.xml/neu/"), -944);
     // Then the saved files are as they were, the journals still run and take the next step
     for (const char *name : kSixFiles)
         EXPECT_EQ(readAll(project + name), before[name]) << name;
@@ -326,7 +334,6 @@ TEST_F(Project, FailedSaveKeepsJournalsAndEarlierFiles)
     EXPECT_EQ(doc.ProjectDir(), project);
     EXPECT_TRUE(doc.ArrangerCmdMgr()->canUndo());
     ASSERT_EQ(doc.ArrangerCmdMgr()->executeCommand(new SetTrackNameCommand(doc.Arranger()->Track(0), "Nach dem Fehler")), 0);
-    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(readAll(project + "arranger.xml.log").contains("Nach dem Fehler"));
     MTDoc back;
     EXPECT_EQ(back.load(project), 0);
