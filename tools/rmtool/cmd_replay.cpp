@@ -16,6 +16,7 @@
 #include "doc/command/GroupCommands.h"
 #include "doc/command/JournalRecovery.h"
 #include "doc/command/LoadErrors.h"
+#include "doc/command/ProjectFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,18 +25,9 @@
 
 namespace {
 
-// A known file of the project directory: the exact name, else an entry that differs only
-// in letter case (projects written elsewhere spell some names differently). Empty when
-// there is none.
 QString projectFile(const QDir &dir, const QString &name)
 {
-    if (QFileInfo(dir.filePath(name)).isFile())
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return QString();
+    return findProjectFile(dir.path(), name);
 }
 
 // The edits of the rebuilt history, without the group markers.

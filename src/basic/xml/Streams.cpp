@@ -174,6 +174,15 @@ void AtomicFileOutputStream::commit()
         return;
     }
     auto *save = static_cast<QSaveFile *>(_file.get());
+    // QSaveFile buffers: a write that fails while that buffer is flushed (a full disk, the
+    // file size limit) does not keep commit() from renaming the cut file over the target.
+    // The flush is checked here, before anything is renamed.
+    if (!save->flush() || save->error() != QFileDevice::NoError) {
+        const QString reason = save->errorString();
+        save->cancelWriting();
+        _file.reset();
+        throw FileException(_path, reason);
+    }
     if (!save->commit()) {
         const QString reason = save->errorString();
         _file.reset();

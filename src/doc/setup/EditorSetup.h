@@ -5,6 +5,11 @@
 #include "basic/Uid.h"
 #include "basic/types.h"
 
+namespace XML {
+class Output;
+class Element;
+}
+
 struct EditorSetup {
     LocatorPos locator = 0;
     LocatorPos selectionStart = 0;
@@ -32,5 +37,19 @@ struct EditorSetup {
     // other form stay as they are.
     EditorSetup &assign(const EditorSetup &other);
 
+    // The common children, then those of the selected form only.
+    void write(XML::Output &out) const;
+    // Children by name in any order, every name whatever isClipEdit says; absent children
+    // keep their fields.
+    void read(XML::Element &element);
+    // "Arranger", "Cutter1", "Cutter2", one setup each.
+    static void writeSetups(const EditorSetup setups[3], XML::Output &out);
+
     bool operator==(const EditorSetup &) const = default;
 };
+
+// Element handler of one setup (target: the EditorSetup).
+void readEditorSetup(XML::Element &element, void *target);
+// Handler of the project's "Settings" element (target: an array of three setups); a
+// missing child leaves its setup as it was.
+void readEditorSetups(XML::Element &element, void *target);

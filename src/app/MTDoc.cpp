@@ -1,0 +1,240 @@
+#include "app/MTDoc.h"
+
+#include "app/MTSettings.h"
+#include "VST/FXStackDoc.h"
+#include "basic/Globals.h"
+#include "basic/XmlText.h"
+#include "basic/fileutil.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "basic/xml/XML.h"
+#include "doc/actions/ClipActions.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipRegion.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ProjectConfig ProjectConfig::fromSettings(const MTSettings &settings)
+{
+    return {settings.sampleRate, settings.newProjectTracks};
+}
+
+MTDoc::MTDoc()
+    : _cbCmdMgr(std::make_unique<CommandManager>()), _mtCmdMgr(std::make_unique<CommandManager>()),
+      _fxCmdMgr(std::make_unique<CommandManager>())
+{
+}
+
+MTDoc::~MTDoc()
+{
+    releaseDocuments();
+    // The managers' histories hold references into the documents; they go before them.
+    _cbCmdMgr.reset();
+    _mtCmdMgr.reset();
+    _fxCmdMgr.reset();
+}
+
+// ---- the project file ------------------------------------------------------------------
+
+void MTDoc::writeContent(XML::Output &out) const
+{
+    out.WriteElement("SampleRate", _sampleRate);
+    out.WriteElement("CdrTitle", toXmlText(_cdrTitle));
+    out.BeginElement("Settings");
+    EditorSetup::writeSetups(_setups, out);
+    out.EndElement();
+}
+
+void MTDoc::read(XML::Element &element)
+{
+    element.Process({
+        XML::Handler("SampleRate", &_sampleRate, 0, 0),
+        XML::Handler("CdrTitle", readXmlText, &_cdrTitle),
+        XML::Handler("Settings", readEditorSetups, _setups),
+    });
+}
+
+// ---- parts -----------------------------------------------------------------------------
+
+ref_ptr<ArrangerDoc> MTDoc::Arranger() const { return _arranger; }
+ref_ptr<ClipBoardDoc> MTDoc::ClipBoard() const { return _cb; }
+ref_ptr<FXStackDoc> MTDoc::MasterFXStack() const { return _masterFX; }
+ref_ptr<FXStackDoc> MTDoc::Cutter1FXStack() const { return _cutter1FX; }
+ref_ptr<FXStackDoc> MTDoc::Cutter2FXStack() const { return _cutter2FX; }
+
+ref_ptr<ClipDoc> MTDoc::cutterClip(int index) const
+{
+    return index == 0 || index == 1 ? _cutterClips[index] : ref_ptr<ClipDoc>();
+}
+
+void MTDoc::setCutterClip(int index, const ref_ptr<ClipDoc> &clip)
+{
+    if (index != 0 && index != 1)
+        return;
+    if (_cutterClips[index].get() == clip.get())
+        return;
+    _cutterClips[index] = clip;
+    _modified = true;
+}
+
+QString MTDoc::ProjectName() const
+{
+    QString dir = _projectDir;
+    while (dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    if (dir.isEmpty())
+        return QString();
+    return dir.mid(dir.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString MTDoc::CdrTitle() const
+{
+    return _cdrTitle.isEmpty() ? ProjectName() : _cdrTitle;
+}
+
+void MTDoc::setCdrTitle(const QString &title)
+{
+    if (title == CdrTitle())
+        return;
+    _cdrTitle = title;
+    _modified = true;
+}
+
+void MTDoc::setModified(bool modified)
+{
+    _modified = modified;
+    for (FXStackDoc *s : {_masterFX.get(), _cutter1FX.get(), _cutter2FX.get()})
+        if (s)
+            s->setParamsChanged(modified);
+}
+
+bool MTDoc::isModified() const
+{
+    for (FXStackDoc *s : {_masterFX.get(), _cutter1FX.get(), _cutter2FX.get()})
+        if (s && s->paramsChanged())
+            return true;
+    return _modified;
+}
+
+int MTDoc::notify(ObservedSubject *subject, Event *event)
+{
+    _modified = true;
+    _snapshotNeeded = true;
+    return ObservedSubject::notify(new ChildChangedEvent(event, subject));
+}
+
+// ---- documents -------------------------------------------------------------------------
+
+void MTDoc::releaseDocuments()
+{
+    detachDocuments();
+    _arranger = nullptr;
+    _cb = nullptr;
+    _cutterClips[0] = nullptr;
+    _cutterClips[1] = nullptr;
+    _masterFX = nullptr;
+    _cutter1FX = nullptr;
+    _cutter2FX = nullptr;
+}
+
+void MTDoc::attachDocuments()
+{
+    for (ObservedSubject *s : std::initializer_list<ObservedSubject *>{
+             _arranger.get(), _cb.get(), _masterFX.get(), _cutter1FX.get(), _cutter2FX.get()})
+        if (s && !s->isAttached(this))
+            s->attach(this);
+}
+
+void MTDoc::detachDocuments()
+{
+    for (ObservedSubject *s : std::initializer_list<ObservedSubject *>{
+             _arranger.get(), _cb.get(), _masterFX.get(), _cutter1FX.get(), _cutter2FX.get()})
+        if (s && s->isAttached(this))
+            s->detach(this);
+}
+
+int MTDoc::createProjectDir(const QString &dir)
+{
+    return makePath(dir) ? 0 : rc::PROJECT_DIR;
+}
+
+void MTDoc::newDocument(const ProjectConfig *config, bool takeRate)
+{
+    releaseDocuments();
+    _cb = ref_ptr<ClipBoardDoc>(new ClipBoardDoc());
+    _arranger = ref_ptr<ArrangerDoc>(new ArrangerDoc(config ? config->tracks : 8));
+    _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    if (takeRate)
+        _sampleRate = config ? config->sampleRate : 44100;
+    attachDocuments();
+}
+
+int MTDoc::importArranger(const QString &dir, const QString &source)
+{
+    _mtCmdMgr->closeLog();
+    _cbCmdMgr->closeLog();
+    releaseDocuments();
+    clearLoadErrors();
+    _projectDir = dir;
+    setCurrentProjectDir(_projectDir);
+
+    int rc = 0;
+    ref_ptr<ArrangerDoc> imported;
+    if (importer) {
+        ClipRegion::usePlaceholders = true;
+        imported = importer(source, _sampleRate, rc);
+        ClipRegion::usePlaceholders = false;
+    }
+    if (!imported) {
+        // Every controller, the engine and the journals need documents: a failed import
+        // leaves an empty project, never one without an arrangement.
+        newDocument(nullptr, false);
+        _modified = true;
+        _snapshotNeeded = false;
+        const int result = rc != 0 ? rc : rc::FILE_OPEN;
+        RM_LOG_FAILURE("importArrangementFile( source, _sampleRate )", result);
+        return result;
+    }
+    _arranger = imported;
+    _cb = ref_ptr<ClipBoardDoc>(new ClipBoardDoc());
+    _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    ClipRegion::usePlaceholders = true;
+    attachDocuments();
+    ClipRegion::usePlaceholders = false;
+    _modified = true;
+    _snapshotNeeded = false;
+    return 0;
+}
+
+int MTDoc::replaceAudioFileDirs(const QString &oldPath, const QString &newPath)
+{
+    CommandManager cmdmgr;
+    CommandGroup group(cmdmgr, QStringLiteral("replace path"));
+    int r = RecursiveReplaceAudioFileDirs(&cmdmgr, ref_ptr<DocumentObject>(_arranger), oldPath, newPath);
+    if (r != 0) {
+        RM_LOG_FAILURE("RecursiveReplaceAudioFileDirs( &cmdmgr, Arranger(), oldpath, newpath )", r);
+        return r;
+    }
+    r = RecursiveReplaceAudioFileDirs(&cmdmgr, ref_ptr<DocumentObject>(_cb), oldPath, newPath);
+    if (r != 0) {
+        RM_LOG_FAILURE("RecursiveReplaceAudioFileDirs( &cmdmgr, ClipBoard(), oldpath, newpath )", r);
+        return r;
+    }
+    r = group.end();
+    if (r != 0)
+        return r;
+    _mtCmdMgr->clear();
+    _cbCmdMgr->clear();
+    _fxCmdMgr->clear();
+    return 0;
+}

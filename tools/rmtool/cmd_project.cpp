@@ -1,0 +1,199 @@
+// rmtool project new|open|save|snapshot|edit DIR ...: the project directory as the editor
+// keeps it (six files, journals and journal copies, snapshots), driven without a window.
+// Each command prints "load: RC" and/or "save: RC" as it applies, then "rate:", "tracks:",
+// "clips: PLACEMENTS POOLCLIPS", "modified:" and "journal:". It exits with 0 when every step
+// gave 0 (a load also with -936), else with 1.
+
+#include "AudioToolSetup.h"
+#include "Subcommand.h"
+
+#include "app/MTDoc.h"
+#include "basic/Globals.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/command/LoadErrors.h"
+#include "doc/commands/track/AddTrackCommand.h"
+#include "doc/commands/track/SetTrackGainCommand.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/track/TrackDoc.h"
+#include "doc/clip/ClipDoc.h"
+
+#include <QFileInfo>
+
+#include <QDateTime>
+#include <QDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <cstdlib>
+
+namespace {
+
+const QString kUsage = QStringLiteral("project new DIR [--tracks N] [--rate R] [--clips N --audio WAV] | open DIR [--postfix P] | save DIR "
+                                      "[--to DST] | snapshot DIR [--postfix P] | edit DIR --add-track NAME [--steps N] [--hold]");
+
+QString dirArg(const QString &path)
+{
+    QString d = QDir(path).absolutePath();
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+void printState(const MTDoc &doc)
+{
+    int placements = 0;
+    const ref_ptr<ArrangerDoc> arr = doc.Arranger();
+    for (int i = 0; arr && i < arr->TrackCount(); ++i)
+        placements += arr->Track(i)->ClipCount();
+    std::printf("rate: %d\n", doc.SampleRate());
+    std::printf("tracks: %d\n", arr ? arr->TrackCount() : 0);
+    std::printf("clips: %d %d\n", placements, doc.ClipBoard() ? doc.ClipBoard()->ClipCount() : 0);
+    std::printf("modified: %d\n", doc.isModified() ? 1 : 0);
+    std::printf("journal: %d\n", doc.loadedFromJournal() ? 1 : 0);
+}
+
+bool loadOk(int r) { return r == 0 || r == -936; }
+
+int load(MTDoc &doc, const QString &dir, const QString &postfix)
+{
+    clearLoadErrors();
+    setCollectLoadErrors(true);
+    const int r = doc.load(dir, postfix);
+    setCollectLoadErrors(false);
+    std::printf("load: %d\n", r);
+    return r;
+}
+
+int project(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    if (args.size() < 2)
+        throw rmtool::Failure{"usage: rmtool " + kUsage};
+    const QString verb = args.takeFirst();
+    const QString tracks = rmtool::takeOption(args, "--tracks");
+    const QString rate = rmtool::takeOption(args, "--rate");
+    const QString postfixOpt = rmtool::takeOption(args, "--postfix");
+    const QString to = rmtool::takeOption(args, "--to");
+    const QString addTrack = rmtool::takeOption(args, "--add-track");
+    const bool hold = rmtool::takeFlag(args, "--hold");
+    const QString clipsPerTrack = rmtool::takeOption(args, "--clips");
+    const QString audio = rmtool::takeOption(args, "--audio");
+    const int steps = rmtool::takeOption(args, "--steps", "0").toInt();
+    rmtool::expectArgs(args, 1, kUsage);
+    const QString dir = dirArg(args.at(0));
+
+    // A file that outgrows the size limit fails its write (and the save reports it) instead
+    // of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rmtool::audioFactoryWithFormats();
+    registerClipReaders();
+    installCommandSystem();
+    MTDoc doc;
+
+    if (verb == QLatin1String("new")) {
+        std::optional<ProjectConfig> config;
+        if (!tracks.isEmpty() || !rate.isEmpty()) {
+            // Each option is a configuration value; the other one takes the settings' default.
+            config = ProjectConfig{};
+            bool ok = true;
+            if (!tracks.isEmpty() && ((config->tracks = tracks.toInt(&ok)), !ok || config->tracks < 0))
+                throw rmtool::Failure{"--tracks must be a count"};
+            if (!rate.isEmpty() && ((config->sampleRate = rate.toInt(&ok)), !ok || config->sampleRate <= 0))
+                throw rmtool::Failure{"--rate must be a sample rate"};
+        }
+        doc.newDocument(config ? &*config : nullptr, true);
+        Globals::AudioConfig().setSampleRate(doc.SampleRate());
+        if (!clipsPerTrack.isEmpty()) {
+            // A filled arrangement for the benchmarks: N clips of one file on every track.
+            bool ok = false;
+            const int n = clipsPerTrack.toInt(&ok);
+            if (!ok || n < 0 || audio.isEmpty())
+                throw rmtool::Failure{"--clips needs a count and --audio a WAV file"};
+            setCurrentProjectDir(dir);
+            const ref_ptr<ArrangerDoc> arr = doc.Arranger();
+            for (int t = 0; t < arr->TrackCount(); ++t) {
+                for (int i = 0; i < n; ++i) {
+                    ref_ptr<ClipDoc> clip(new ClipDoc);
+                    if (clip->_insertRegion(0, QFileInfo(audio).absoluteFilePath(), 0, -1) != 0)
+                        throw rmtool::Failure{"cannot open " + audio};
+                    clip->setTitle(QStringLiteral("Clip %1.%2").arg(t + 1).arg(i + 1));
+                    if (arr->Track(t)->_addClip(clip, clip->Length() * i) != 0)
+                        throw rmtool::Failure{"cannot place a clip"};
+                }
+            }
+        }
+        const int s = doc.saveAs(dir);
+        std::printf("save: %d\n", s);
+        printState(doc);
+        return s == 0 ? 0 : 1;
+    }
+    if (verb == QLatin1String("open")) {
+        const int r = load(doc, dir, postfixOpt);
+        printState(doc);
+        const QString problems = loadErrors();
+        const int count = problems.isEmpty() ? 0 : int(problems.count(QLatin1Char('\n')));
+        std::printf("problems: %d\n", count);
+        if (!problems.isEmpty())
+            std::fprintf(stderr, "%s", qPrintable(problems));
+        return loadOk(r) ? 0 : 1;
+    }
+    if (verb == QLatin1String("save")) {
+        const int r = load(doc, dir, QString());
+        const int s = doc.saveAs(to.isEmpty() ? dir : dirArg(to));
+        std::printf("save: %d\n", s);
+        printState(doc);
+        return loadOk(r) && s == 0 ? 0 : 1;
+    }
+    if (verb == QLatin1String("snapshot")) {
+        const int r = load(doc, dir, QString());
+        const QString postfix = postfixOpt.isEmpty()
+            ? QLatin1Char('-') + QDateTime::currentDateTime().toString(Qt::ISODate).replace(QLatin1Char(':'), QLatin1Char('_'))
+            : postfixOpt;
+        const int s = doc.saveSnapShot(postfix, true);
+        std::printf("snapshot: %s %d\n", qPrintable(postfix), s);
+        printState(doc);
+        return loadOk(r) && s == 0 ? 0 : 1;
+    }
+    if (verb == QLatin1String("edit")) {
+        if (addTrack.isEmpty())
+            throw rmtool::Failure{"edit needs --add-track NAME"};
+        const int r = load(doc, dir, QString());
+        const int l = loadOk(r) ? doc.startLogging(true, true, true) : r;
+        std::printf("logging: %d\n", doc.isLogging() ? 1 : 0);
+        int e = l;
+        if (l == 0) {
+            ref_ptr<TrackDoc> track(new TrackDoc());
+            track->setName(addTrack);
+            e = doc.ArrangerCmdMgr()->executeCommand(
+                new AddTrackCommand(doc.Arranger(), track, doc.Arranger()->TrackCount()));
+            // More journalled steps for the replay benchmark: gains that may not merge.
+            doc.ArrangerCmdMgr()->setMerging(false);
+            for (int i = 0; e == 0 && i < steps; ++i) {
+                const ref_ptr<TrackDoc> t = doc.Arranger()->Track(i % doc.Arranger()->TrackCount());
+                e = doc.ArrangerCmdMgr()->executeCommand(new SetTrackGainCommand(t, 0.5f + 0.001f * float(i % 100)));
+            }
+        }
+        std::printf("edit: %d\n", e);
+        printState(doc);
+        std::fflush(stdout);
+        if (hold) {
+            std::printf("holding\n");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        }
+        // Ends as a crash does: the journals stay for the next open.
+        std::fflush(stdout);
+        std::_Exit(loadOk(r) && e == 0 ? 0 : 1);
+    }
+    throw rmtool::Failure{"usage: rmtool " + kUsage};
+}
+
+} // namespace
+
+RMTOOL_SUBCOMMAND("project", kUsage, project);
