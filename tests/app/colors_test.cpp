@@ -1,0 +1,191 @@
+// Colour schemes, text formats and the recording window's settings in their XML forms.
+
+#include "app/ColorSettings.h"
+#include "app/MTSettings.h"
+#include "app/TextFormat.h"
+
+#include "TestUtil.h"
+
+#include "basic/xml/XML.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray written(const std::function<void(XML::Output &)> &write)
+{
+    XML::MemoryOutputStream stream;
+    XML::Output out(stream);
+    out.BeginDocument();
+    out.BeginElement("root");
+    write(out);
+    out.EndElement();
+    out.EndDocument();
+    return stream.data();
+}
+
+void readBack(const QByteArray &xml, XML::Handler::Callback read, void *target)
+{
+    XML::MemoryInputStream stream(xml);
+    XML::Input input(stream);
+    input.Process({XML::Handler("root", read, target)});
+}
+
+class Colors : public ::testing::Test {
+protected:
+    void SetUp() override { MTSettings::setSettingsFile(dir.file("mtsettings.pjxset")); }
+    rmtest::TempDir dir;
+};
+
+TEST_F(Colors, DefaultsDerivedFromQtColours)
+{
+    const ColorSettings c;
+    EXPECT_EQ(c.color(17), QColor(0, 0, 127));
+    EXPECT_EQ(c.color(21), QColor(127, 127, 255));
+    EXPECT_EQ(c.color(51), QColor(51, 51, 255));
+    EXPECT_EQ(c.color(28), QColor(127, 0, 0));
+    EXPECT_EQ(c.color(38), QColor(80, 80, 82));
+    EXPECT_TRUE(c.color(55).isValid()) << "taken from the application palette";
+    EXPECT_EQ(c.backgroundImage, "$TemplatePath/back/back.png");
+}
+
+TEST_F(Colors, ElementNamesAndKeys)
+{
+    EXPECT_EQ(colorElementName(12), "Spuren_Drag__n_Drop_Clip");
+    EXPECT_EQ(colorElementName(19), "Spuren_Clip_stummgeschaltet2");
+    EXPECT_EQ(colorElementName(9), QString("Spuren_ausgewählter_Clip").toUtf8());
+    EXPECT_EQ(colorKey(64), "unbekannte Farbe");
+    EXPECT_EQ(colorKey(-1), "unbekannte Farbe");
+    EXPECT_EQ(colorKey(0), "Spuren Hintergrund");
+}
+
+TEST_F(Colors, WrittenInHexAndReadInHexOrDecimal)
+{
+    ColorSettings c;
+    c.setColor(0, QColor(0, 0, 0));
+    const QByteArray xml = written([&](XML::Output &out) { c.write(out); });
+    EXPECT_TRUE(xml.contains("<Spuren_Hintergrund>#ff000000</Spuren_Hintergrund>"));
+    EXPECT_TRUE(xml.contains(QString("<Spuren_ausgewählter_Clip>#ffb44646</Spuren_ausgewählter_Clip>").toUtf8()));
+
+    // Only the colours named change; a decimal value reads as the same colour.
+    ColorSettings d;
+    readBack("<root><Spuren_Text>16711680</Spuren_Text><Spuren_Clip_stummgeschaltet2>#ff010203"
+             "</Spuren_Clip_stummgeschaltet2></root>",
+             &ColorSettings::read, &d);
+    EXPECT_EQ(d.color(2), QColor(255, 0, 0));
+    EXPECT_EQ(d.color(19), QColor(1, 2, 3));
+    EXPECT_EQ(d.color(3), ColorSettings().color(3));
+}
+
+TEST_F(Colors, TemplatePathRoundTrip)
+{
+    // Given a scheme whose image lies in the settings directory
+    ColorSettings c;
+    c.backgroundImage = MTSettings::settingsDir() + "back/holz.png";
+    const QString file = dir.file("holz.colors");
+    ASSERT_EQ(c.save(file), 0);
+    // Then the file names it relative to "$TemplatePath"
+    EXPECT_TRUE(rmtest::readAll(file).contains("<backgroundImage>$TemplatePath/back/holz.png</backgroundImage>"));
+    EXPECT_EQ(rmtest::xmllintErrors(file), QString());
+    // And it reads back as written; a relative path is taken inside the settings directory
+    ColorSettings d;
+    ASSERT_EQ(d.load(file), 0);
+    EXPECT_EQ(d.backgroundImage, "$TemplatePath/back/holz.png");
+    readBack("<root><backgroundImage>bilder/a.png</backgroundImage></root>", &ColorSettings::read, &d);
+    EXPECT_EQ(d.backgroundImage, MTSettings::settingsDir() + "bilder/a.png");
+    readBack("<root><backgroundImage>/usr/share/a.png</backgroundImage></root>", &ColorSettings::read, &d);
+    EXPECT_EQ(d.backgroundImage, "/usr/share/a.png");
+}
+
+TEST_F(Colors, PaletteTakesTheImageUnlessBackgroundIsSkipped)
+{
+    QDir().mkpath(dir.file("back"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(dir.file("back/back.png")));
+    ColorSettings c;
+    c.setColor(55, QColor(10, 10, 10));
+    c.setColor(59, QColor(200, 0, 0));
+
+    QPalette p;
+    c.fillColorGroup(p);
+    EXPECT_FALSE(p.brush(QPalette::Active, QPalette::Window).texture().isNull());
+    EXPECT_FALSE(p.brush(QPalette::Active, QPalette::Button).texture().isNull());
+    EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Button), QColor(200, 0, 0));
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::Dark), QColor(200, 0, 0).darker(200));
+
+    const QPalette::ColorRole skipped[] = {QPalette::Window};
+    QPalette q;
+    const QColor before = q.color(QPalette::Active, QPalette::Window);
+    c.fillColorGroup(q, skipped, 1);
+    EXPECT_TRUE(q.brush(QPalette::Active, QPalette::Button).texture().isNull());
+    EXPECT_EQ(q.color(QPalette::Active, QPalette::Button), QColor(200, 0, 0)) << "the button colour without image";
+    EXPECT_EQ(q.color(QPalette::Active, QPalette::Window), before);
+
+    // An image that cannot be loaded leaves the plain colours.
+    c.backgroundImage = dir.file("fehlt.png");
+    QPalette r;
+    c.fillColorGroup(r);
+    EXPECT_TRUE(r.brush(QPalette::Active, QPalette::Window).texture().isNull());
+    EXPECT_EQ(r.color(QPalette::Active, QPalette::Window), QColor(10, 10, 10));
+}
+
+TEST_F(Colors, EditColorsFollowTheActiveState)
+{
+    ColorSettings c;
+    QWidget w;
+    c.applyEditColors(&w, true);
+    EXPECT_EQ(w.palette().color(QPalette::Inactive, QPalette::Base), c.color(51));
+    EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Text), c.color(53));
+    c.applyEditColors(&w, false);
+    EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Base), c.color(52));
+}
+
+TEST(TextFormats, ColourAsSignedNumber)
+{
+    TextFormat f;
+    const QByteArray xml = written([&](XML::Output &out) { f.write(out); });
+    EXPECT_TRUE(xml.contains("<color>-16777216</color>"));
+    TextFormat g;
+    g.italic = true;
+    g.pointSize = 11;
+    readBack("<root><color>255</color><family>DejaVu &amp; Co</family></root>", &TextFormat::read, &g);
+    EXPECT_EQ(g.color, QColor(0, 0, 255));
+    EXPECT_EQ(g.family, "DejaVu & Co");
+    EXPECT_TRUE(g.italic) << "absent children keep their values";
+    EXPECT_EQ(g.pointSize, 11);
+
+    TextFormat h;
+    h.italic = h.bold = h.underline = true;
+    h.family = "Liberation Serif";
+    h.pointSize = 9;
+    h.color = QColor(1, 2, 3);
+    h.alignment = 0x84;
+    TextFormat back;
+    readBack(written([&](XML::Output &out) { h.write(out); }), &TextFormat::read, &back);
+    EXPECT_TRUE(back == h);
+}
+
+TEST(RecorderSettingsXml, InputGainAndTimes)
+{
+    struct Case {
+        const char *gain;
+        int expected;
+    };
+    for (const Case &c : {Case{"12000", 2000}, Case{"-1", 2000}, Case{"0", 0}, Case{"9999", 9999}}) {
+        RecorderSettings r;
+        readBack(QByteArray("<root><inputGain>") + c.gain + "</inputGain></root>", &RecorderSettings::read, &r);
+        EXPECT_EQ(r.inputGain, c.expected) << c.gain;
+    }
+    RecorderSettings r;
+    const QDateTime made = r.startTime;
+    readBack("<root><startTime>gestern</startTime><endTime>2024-02-03T04:05:06</endTime></root>",
+             &RecorderSettings::read, &r);
+    EXPECT_EQ(r.startTime, made) << "no ISO date: the value stays";
+    EXPECT_EQ(r.endTime, QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)));
+}
+
+} // namespace

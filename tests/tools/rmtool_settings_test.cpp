@@ -1,0 +1,48 @@
+// rmtool settings: the correction report of a settings file, and a file that is no XML.
+
+#include "support/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rmtest::run;
+
+QByteArray value(const QByteArray &out, const QByteArray &key)
+{
+    for (const QByteArray &line : out.split('\n'))
+        if (line.startsWith(key + ": "))
+            return line.mid(key.size() + 2);
+    return QByteArray();
+}
+
+TEST(RmtoolSettings, ReportsEveryCorrection)
+{
+    rmtest::TempDir dir;
+    const QString in = dir.file("in.pjxset"), out = dir.file("out.pjxset");
+    rmtest::writeAll(in, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<MTSettings><timermsec>5</timermsec><appScaleMode>-5</appScaleMode></MTSettings>\n"
+                         "<SoundConfig><sampleRate>22050</sampleRate><mpegBitrate>150</mpegBitrate></SoundConfig>\n");
+    const auto r = run(rmtest::rmtool(), {"settings", in, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(value(r.out, "load"), "0");
+    EXPECT_EQ(value(r.out, "save"), "0");
+    const QByteArray o = r.out;
+    // In the order the corrections run.
+    const qsizetype bitrate = o.indexOf("corrected: mpegBitrate 150 -> 192");
+    const qsizetype rate = o.indexOf("corrected: sampleRate 22050 -> 48000");
+    const qsizetype timer = o.indexOf("corrected: timermsec 5 -> 10");
+    const qsizetype scale = o.indexOf("corrected: appScaleMode -5 -> 0");
+    EXPECT_TRUE(bitrate >= 0 && rate > bitrate && timer > rate && scale > timer) << o.constData();
+    EXPECT_TRUE(rmtest::readAll(out).contains("<timermsec>10</timermsec>"));
+
+    // Not XML: the defaults are written and the file is kept as ".bak".
+    rmtest::writeAll(in, "kein XML");
+    const auto b = run(rmtest::rmtool(), {"settings", in, out});
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_EQ(value(b.out, "load"), "-947");
+    EXPECT_EQ(rmtest::readAll(in + ".bak"), "kein XML");
+    EXPECT_TRUE(rmtest::readAll(out).contains("<timermsec>40</timermsec>"));
+}
+
+} // namespace
