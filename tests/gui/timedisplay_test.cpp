@@ -80,7 +80,7 @@ TEST(QTimeDisplay, ManyTimeChangesInOnePassPaintOnce)
     PaintCounter counter;
     d.installEventFilter(&counter);
     d.show();
-    settle();
+    settle(200);
     ASSERT_GT(counter.paints, 0) << "the shown widget paints at all";
 
     counter.paints = 0;
