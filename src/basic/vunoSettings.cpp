@@ -1,4 +1,5 @@
 #include "basic/vunoSettings.h"
+#include "basic/startup.h"
 
 #include "basic/ErrorException.h"
 #include "basic/XmlText.h"
@@ -32,8 +33,10 @@ vunoSettings::vunoSettings()
 {
     if (g_programDirectory.isEmpty())
         setProgramDirectory(applicationDir());
-    // The language list's first entry until the start-up code names the current language.
-    _language = languageName(0);
+    // The language chosen at start-up ("-locale" or the system's), or the list's first entry
+    // while none is chosen: a new settings file must not switch the interface to another
+    // language than the one the program was started in.
+    _language = languageNameForCode(currentLanguageCode());
 }
 
 vunoSettings::~vunoSettings() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// The framed read-out of a time with a small header line. So far it keeps its texts,
-// colours and fonts; the painting comes with the rest of the widget kit.
+// The framed read-out of a time with a small header line above it. Owners set the header
+// once and feed the time from their timers; the time text shrinks its font until it fits.
 
 #include "basic/gui/ScalableWidget.h"
 
@@ -24,12 +24,26 @@ public:
     QColor headerColor() const { return _headerColor; }
     QFont headerFont() const override { return _headerFont; }
 
+    // The content area inside the frame, split into the header band and the time below it.
+    QRect headerRect() const;
+    QRect timeRect() const;
+    // The widget's font, made smaller point by point (not below 4 points) until the time
+    // text is narrower than the content area.
+    QFont fittedTimeFont() const;
+
 public slots:
     void setSplit(int split);
     void setHeader(const QString &header);
+    // Called from timers many times a second: the repaint is coalesced, so a burst of
+    // changes costs one paint.
     void setTime(const QString &time);
     void setHeaderColor(const QColor &color);
     void setHeaderFont(const QFont &font) override;
+    // Paints the contents at once.
+    void draw();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int _split = -20;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestUtil.h"
+#include "basic/startup.h"
 #include "basic/vunoSettings.h"
 
 #include <QAction>
@@ -150,6 +151,18 @@ TEST_F(Settings, Languages)
     EXPECT_EQ(languageNameForCode("fr"), "Deutsch");
     EXPECT_EQ(languageCodeForName("English"), "en");
     EXPECT_EQ(languageCodeForName("Français"), "de");
+}
+
+TEST_F(Settings, NewStoreSpeaksTheLanguageTheProgramStartedIn)
+{
+    addLanguage("en", "English");
+    addLanguage("de", "Deutsch");
+    EXPECT_EQ(vunoSettings().language(), "English") << "no language chosen yet: the first entry";
+    setCurrentLanguageCode("de");
+    EXPECT_EQ(vunoSettings().language(), "Deutsch");
+    setCurrentLanguageCode("xx");
+    EXPECT_EQ(vunoSettings().language(), "English");
+    setCurrentLanguageCode(QString());
 }
 
 TEST_F(Settings, SettingsFilePath)

@@ -20,6 +20,9 @@ struct Subcommand {
     QString name;
     QString usage;
     Handler handler;
+    // Draws text, pictures or widgets: runs on a widget application (offscreen unless a
+    // platform is set).
+    bool needsGui = false;
 };
 
 bool registerSubcommand(const Subcommand &cmd);
@@ -37,3 +40,5 @@ void expectArgs(const QStringList &args, int n, const QString &usage);
 #define RMTOOL_CONCAT(a, b) RMTOOL_CONCAT2(a, b)
 #define RMTOOL_SUBCOMMAND(name, usage, fn) \
     static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn})
+#define RMTOOL_GUI_SUBCOMMAND(name, usage, fn) \
+    static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn, true})

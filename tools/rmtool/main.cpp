@@ -1,6 +1,9 @@
 #include "Subcommand.h"
 
 #include <QCoreApplication>
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <map>
@@ -54,7 +57,16 @@ static void printUsage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto gui = argc > 1 ? rmtool::registry().find(QString::fromLocal8Bit(argv[1])) : rmtool::registry().end();
+    std::unique_ptr<QCoreApplication> appHolder;
+    if (gui != rmtool::registry().end() && gui->second.needsGui) {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        appHolder = std::make_unique<QApplication>(argc, argv);
+    } else {
+        appHolder = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *appHolder;
     QElapsedTimer timer;
     timer.start();
     QStringList args = app.arguments().mid(1);

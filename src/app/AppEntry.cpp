@@ -1,0 +1,195 @@
+#include "app/AppEntry.h"
+
+#include "VST/FXCommands.h"
+#include "VST/vnVSTHost.h"
+#include "app/MT.h"
+#include "app/MTApplication.h"
+#include "app/MTSettings.h"
+#include "app/MimeSourceFactory_mtlib.h"
+#include "app/SettingsFiles.h"
+#include "app/SingleInstance.h"
+#include "app/SplashProgressCallBack.h"
+#include "app/StartupArgs.h"
+#include "app/Translations.h"
+#include "app/UiDump.h"
+#include "basic/Globals.h"
+#include "basic/fileutil.h"
+#include "basic/gui/MimeSourceFactory.h"
+#include "basic/gui/guiscale.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "basic/startup.h"
+#include "basic/vunoSettings.h"
+#include "doc/clip/ClipReaders.h"
+#include "file/AudioFormats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSplashScreen>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char *const kProductName = "reelMonarch";
+const char *const kVersion = "1.45";
+const char *const kBuild = "2223";
+const char *const kBuildDate = "Jul 13 2019";
+
+void logStartup(int argc, char **argv, const QString &settingsFile)
+{
+    if (logPath().isEmpty())
+        return;
+    logMessage("Startup arguments: %s", argc > 0 ? argv[0] : "");
+    for (int i = 1; i < argc; ++i)
+        logMessage("                   %s", argv[i]);
+    logMessage("START Settingfile: %s", qPrintable(settingsFile));
+    QFile settings(settingsFile);
+    QFile log(logPath());
+    if (!settingsFile.isEmpty() && settings.open(QIODevice::ReadOnly) && log.open(QIODevice::Append))
+        log.write(settings.readAll());
+    log.close();
+    logMessage("Settingfile END");
+}
+
+void registerStartupSteps()
+{
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);
+    addFXCommandsStartupHook();
+    Globals::CmdCfg().setDefaultRegionXFade(XFadeSettings{128, 128, 0.0, 0.0, 0.0});
+    addClipReaderStartupHook();
+    addAudioFormatStartupHook(applicationDir());
+}
+
+// The "ExportDir" of the settings file, read through an object that writes nothing.
+QString exportDirOfSettings()
+{
+    MTSettings values;
+    values.load(settingsFilePath());
+    values.validate(false);
+    return values.ExportDir;
+}
+
+// Dump, screenshot and quit, once the window stands and the splash is gone.
+void runProgramOptions(const StartupArgs &args, MT *mt)
+{
+    // Layouts and polish of the freshly shown window first, so the dump and the picture
+    // show what a user sees.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (args.dumpUi) {
+        for (const QString &line : dumpUi(*mt))
+            std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    if (!args.screenshotPath.isEmpty()) {
+        if (!mt->grab().save(args.screenshotPath, "PNG")) {
+            std::fprintf(stderr, "cannot write the screenshot %s\n", qPrintable(args.screenshotPath));
+            QCoreApplication::exit(2);
+            return;
+        }
+    }
+    if (args.quitAfterMs >= 0)
+        QTimer::singleShot(args.quitAfterMs, qApp, [] { QCoreApplication::exit(0); });
+    else if (args.quitsAfterLoad())
+        QCoreApplication::exit(0);
+}
+
+// The program's folder before the application object exists (Qt answers it only after).
+QString programDirBeforeApp()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+} // namespace
+
+QString buildVersionString()
+{
+    return QStringLiteral("%1 v%2.%3 (%4)").arg(QLatin1String(kProductName), QLatin1String(kVersion),
+                                                 QLatin1String(kBuild), QLatin1String(kBuildDate));
+}
+
+int runEditor(int argc, char **argv)
+{
+    setProductFolderName(QLatin1String(kProductName));
+    setVersionString(buildVersionString());
+    clearLanguages();
+    addLanguage(QStringLiteral("en"), QStringLiteral("English"));
+    addLanguage(QStringLiteral("de"), QStringLiteral("Deutsch"));
+
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    const StartupArgs args = parseStartupArgs(rawArgs, systemLocaleCode());
+    if (args.logGiven)
+        setLogPath(args.logPath);
+    if (args.scale)
+        setGuiScale(float(*args.scale));
+    if (!args.settingsDir.isEmpty())
+        prepareSettingsDirectory(args.settingsDir, productCommonDataDir(), programDirBeforeApp());
+    if (!args.settingsFile.isEmpty())
+        MTSettings::setSettingsFile(args.settingsFile);
+    logStartup(argc, argv, args.settingsFile);
+    setCurrentLanguageCode(args.localeCode);
+
+    for (const char *prefix : {"/language_", "/vunolib_", "/qt_"}) {
+        const QString base = programDirBeforeApp() + QLatin1String(prefix) + args.localeCode;
+        if (QFileInfo::exists(base + QStringLiteral(".ts")))
+            compileTranslation(base + QStringLiteral(".ts"));
+    }
+
+    installVunoLibImages();
+    installMtLibImages();
+    auto app = std::make_unique<TranslatingApplication<MTApplication>>(argc, argv);
+    app->setLanguage(args.localeCode);
+
+    registerStartupSteps();
+    if (registerClipTypesAndCodecs() != 0)
+        return 1;
+
+    std::unique_ptr<InstanceMutex> instance;
+    std::unique_ptr<SingleInstanceServer> server;
+    if (args.single) {
+        const QString folder = runtimeFolder();
+        instance = std::make_unique<InstanceMutex>(folder, QStringLiteral("reelMonarch.lock"));
+        const QString socket = QDir(folder).filePath(QStringLiteral("reelMonarch.single"));
+        if (!instance->acquire()) {
+            requestActivation(socket, 1000);
+            return 1;
+        }
+        server = std::make_unique<SingleInstanceServer>();
+        server->listen(socket);
+    }
+
+    QSplashScreen *splash = createSplashScreen(applicationDir());
+    QCoreApplication::processEvents();
+
+    setJobFilePath(defaultJobFilePath());
+    const QString exportDir = exportDirOfSettings();
+    processJobFile(jobFilePath(), exportDir.isEmpty() ? QStringList() : QStringList{exportDir});
+
+    auto *mt = new MT(nullptr, nullptr, {});
+    if (server)
+        QObject::connect(server.get(), &SingleInstanceServer::activationRequested, mt, &MT::activateFromOtherInstance);
+
+    {
+        SplashProgressCallBack progress(splash);
+        vstHost()->scanPlugins(mt->Settings()->vstPluginDir, &progress);
+    }
+    mt->finishStartup();
+
+    QObject::connect(app.get(), &QGuiApplication::lastWindowClosed, app.get(), &QCoreApplication::quit);
+    splash->finish(mt);
+    delete splash;
+
+    QTimer::singleShot(0, mt, [&args, mt] { runProgramOptions(args, mt); });
+    const int result = app->exec();
+    delete mt;
+    server.reset();
+    instance.reset();
+    app.reset();
+    return result;
+}

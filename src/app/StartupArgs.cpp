@@ -1,0 +1,129 @@
+#include "app/StartupArgs.h"
+
+#include "basic/fileutil.h"
+#include "basic/pathutil.h"
+#include "basic/vunoSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+
+QString systemLocaleCode()
+{
+    const QString name = QLocale::system().name();
+    const int cut = name.indexOf(QLatin1Char('_'));
+    return cut < 0 ? name : name.left(cut);
+}
+
+std::optional<double> parseScaleFactor(const QString &text)
+{
+    const QByteArray bytes = text.trimmed().toUtf8();
+    double value = 0;
+    const char *begin = bytes.constData();
+    if (!bytes.isEmpty() && *begin == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, bytes.constData() + bytes.size(), value);
+    if (ec != std::errc() || end == begin)
+        return std::nullopt;
+    if (!std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+bool is(const QString &arg, const char *name)
+{
+    return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString absoluteSlashPath(const QString &path)
+{
+    QString p = expandPathPlaceholders(path);
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+}
+
+} // namespace
+
+StartupArgs parseStartupArgs(const QStringList &args, const QString &localeCode)
+{
+    StartupArgs out;
+    out.localeCode = localeCode;
+    const int n = int(args.size());
+    for (int i = 0; i < n; ++i) {
+        const QString &arg = args[i];
+        const bool hasValue = i + 1 < n;
+        if (is(arg, "-Log")) {
+            out.logGiven = true;
+            out.logPath = hasValue ? expandPathPlaceholders(args[++i]) : QString();
+        } else if (arg.left(7).compare(QLatin1String("-Single"), Qt::CaseInsensitive) == 0) {
+            out.single = true;
+        } else if (is(arg, "-locale") && hasValue) {
+            const QString value = args[++i];
+            const int eq = value.indexOf(QLatin1Char('='));
+            const QString code = eq < 0 ? value : value.left(eq);
+            QString name = eq < 0 ? QString() : value.mid(eq + 1);
+            if (name.isEmpty())
+                name = QStringLiteral("User");
+            out.localeCode = code;
+            addLanguage(code, name);
+        } else if (is(arg, "-Trace") && hasValue) {
+            ++i;
+        } else if (is(arg, "-Settings") && hasValue) {
+            out.settingsFile = absoluteSlashPath(args[++i]);
+        } else if (is(arg, "-SettingsPath") && hasValue) {
+            QString dir = expandPathPlaceholders(args[++i]);
+            dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            dir = normalizeDirPath(QFileInfo(dir).absoluteFilePath());
+            out.settingsDir = dir;
+            out.settingsFile = dir + QStringLiteral("mtsettings.pjxset");
+        } else if (is(arg, "-ShowNewProjectDialog")) {
+            out.newProjectDialog = 1;
+        } else if (is(arg, "-HideNewProjectDialog")) {
+            out.newProjectDialog = 2;
+        } else if (is(arg, "-scale") && hasValue) {
+            const std::optional<double> f = parseScaleFactor(args[++i]);
+            if (f && std::abs(*f - 1.0) > 0)
+                out.scale = f;
+        } else if (is(arg, "--dump-ui")) {
+            out.dumpUi = true;
+        } else if (is(arg, "--screenshot") && hasValue) {
+            out.screenshotPath = args[++i];
+        } else if (is(arg, "--quit-after-load")) {
+            out.quitAfterLoad = true;
+        } else if (is(arg, "--quit-after-ms") && hasValue) {
+            bool ok = false;
+            const int ms = args[++i].toInt(&ok);
+            out.quitAfterMs = ok && ms >= 0 ? ms : 0;
+        } else {
+            const QFileInfo info(arg);
+            if (info.isFile())
+                out.projectPath = info.absolutePath();
+            else
+                out.projectPath = QDir::cleanPath(info.absoluteFilePath());
+        }
+    }
+    if (languageIndex(out.localeCode) < 0)
+        out.localeCode = languageCode(0);
+    return out;
+}
+
+QStringList describeStartupArgs(const StartupArgs &a)
+{
+    QStringList pairs;
+    for (int i = 0; i < languageCount(); ++i)
+        pairs << languageCode(i) + QLatin1Char('=') + languageName(i);
+    return {
+        QStringLiteral("project: ") + a.projectPath,
+        QStringLiteral("single: %1").arg(a.single ? 1 : 0),
+        QStringLiteral("locale: ") + a.localeCode,
+        QStringLiteral("languages: ") + pairs.join(QLatin1Char(',')),
+        QStringLiteral("settings: ") + a.settingsFile,
+        QStringLiteral("dialog: %1").arg(a.newProjectDialog),
+        QStringLiteral("scale: ") + (a.scale ? QString::asprintf("%g", *a.scale) : QStringLiteral("unchanged")),
+        QStringLiteral("log: ") + a.logPath,
+    };
+}

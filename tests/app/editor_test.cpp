@@ -1,0 +1,255 @@
+// The editor program itself, started as a user would: offscreen, in folders of its own.
+
+#include "TestUtil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A user of their own: configuration, data, runtime folder and an empty plug-in folder.
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *sub : {"config", "data", "run", "vst", "share"})
+            ASSERT_TRUE(QDir().mkpath(home.file(sub)));
+        QFile::setPermissions(home.file("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", home.file("config"));
+        env.insert("XDG_DATA_HOME", home.file("data"));
+        env.insert("XDG_RUNTIME_DIR", home.file("run"));
+        env.insert("XDG_DATA_DIRS", home.file("share"));
+        env.insert("VST_PATH", home.file("vst"));
+        env.insert("LC_ALL", "C.UTF-8");
+        // Leaks are looked for in the tests that build the same objects in-process.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    }
+
+    QString program() const { return rmtest::binDir() + "/reelmonarch"; }
+
+    std::unique_ptr<QProcess> start(const QStringList &args, const QString &exe = QString())
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(exe.isEmpty() ? program() : exe, args);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+
+    struct Result {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+
+    Result run(const QStringList &args, int timeoutMs = 60000, const QString &exe = QString())
+    {
+        auto p = start(args, exe);
+        Result r;
+        if (!p->waitForFinished(timeoutMs)) {
+            p->kill();
+            p->waitForFinished();
+            ADD_FAILURE() << "the editor did not end: " << qPrintable(args.join(' '));
+            return r;
+        }
+        r.code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+        r.out = QString::fromUtf8(p->readAllStandardOutput());
+        r.err = QString::fromUtf8(p->readAllStandardError());
+        return r;
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition()) {
+            if (t.elapsed() > ms)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    rmtest::TempDir home;
+    QProcessEnvironment env;
+};
+
+TEST_F(Editor, ScreenshotOfTheGermanMainWindow)
+{
+    const QString png = home.file("Fenster mit Ümlaut.png");
+    const QString settings = home.file("Einstellungen Ä/neu.pjxset");
+    const Result r = run({"-locale", "de", "-Settings", settings, "--screenshot", png});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GE(img.width(), 600);
+    EXPECT_GE(img.height(), 400);
+    EXPECT_TRUE(QFileInfo::exists(settings)) << "a missing settings file is written at exit";
+}
+
+TEST_F(Editor, ScreenshotThatCannotBeWrittenEndsWithTwo)
+{
+    const Result r = run({"--screenshot", "/proc/no/such/w.png"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("/proc/no/such/w.png")) << qPrintable(r.err);
+}
+
+TEST_F(Editor, DumpFollowsTheLanguage)
+{
+    const Result de = run({"-locale", "de", "-Settings", home.file("de.pjxset"), "--dump-ui"});
+    const Result en = run({"-locale", "en", "-Settings", home.file("en.pjxset"), "--dump-ui"});
+    ASSERT_EQ(de.code, 0) << qPrintable(de.err);
+    ASSERT_EQ(en.code, 0) << qPrintable(en.err);
+    EXPECT_TRUE(de.out.contains("action\tfileNewAction\tNeues Projekt\t&Neu\tCtrl+N\t0\tfilenew\n")) << qPrintable(de.out);
+    EXPECT_TRUE(de.out.contains("menu\t1\t&Projekt\t"));
+    EXPECT_TRUE(de.out.contains("toolbar\t10\tUhrzeit\t"));
+    EXPECT_TRUE(en.out.contains("menu\t1\t&Project\t")) << qPrintable(en.out);
+    EXPECT_TRUE(en.out.contains("toolbar\t10\tClock\t"));
+    EXPECT_NE(de.out, en.out);
+    EXPECT_EQ(de.out.count("\naction\t") + (de.out.startsWith("action\t") ? 1 : 0), 43);
+}
+
+TEST_F(Editor, BadStartupValuesAreSurvived)
+{
+    for (const QStringList &args : {QStringList{"-Log", home.file("fehlt/ordner/rm.log")}, QStringList{"-scale", "0"},
+                                    QStringList{"-scale", "-2"}, QStringList{"-scale", "nan"}, QStringList{"-scale", "inf"},
+                                    QStringList{"-SettingsPath", "/proc/rm-settings"}}) {
+        const Result r = run(args + QStringList{"--quit-after-load"});
+        EXPECT_EQ(r.code, 0) << qPrintable(args.join(' ')) << qPrintable(r.err);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file("fehlt")));
+}
+
+TEST_F(Editor, LogRecordsTheStartAndTheSettingsFile)
+{
+    const QString settings = home.file("s.pjxset");
+    ASSERT_TRUE(rmtest::writeAll(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MTSettings>\n<timermsec>55</timermsec>\n</MTSettings>\n"));
+    const QString log = home.file("rm.log");
+    const Result r = run({"-Log", log, "-Settings", settings, "--quit-after-load"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    const QString text = QString::fromUtf8(rmtest::readAll(log));
+    EXPECT_TRUE(text.contains("Startup arguments: ")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(": START Settingfile: " + settings));
+    EXPECT_TRUE(text.contains("<timermsec>55</timermsec>"));
+    EXPECT_TRUE(text.contains("Settingfile END"));
+}
+
+TEST_F(Editor, WithoutTheWavPluginTheEditorRefusesToStart)
+{
+    const QString bin = home.file("prog");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QFile::copy(program(), bin + "/reelmonarch"));
+    QFile::setPermissions(bin + "/reelmonarch", QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    for (const QString &name : QDir(rmtest::binDir()).entryList({"*.so"}, QDir::Files))
+        if (name != "wavefile.so")
+            ASSERT_TRUE(QFile::copy(rmtest::binDir() + "/" + name, bin + "/" + name));
+    // A text file in the place of a plug-in is no plug-in.
+    ASSERT_TRUE(rmtest::writeAll(bin + "/tdxfile.so", "kein Plug-in\n"));
+    const Result r = run({"--quit-after-load"}, 60000, bin + "/reelmonarch");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE((r.out + r.err).contains("Der Wav-Codec konnte nicht geladen werden. Bitte installieren Sie neu."))
+        << qPrintable(r.err);
+}
+
+TEST_F(Editor, OldExportsOfTheJobFileAreDeleted)
+{
+    const QString exportDir = home.file("export Ü/");
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    const QString old = exportDir + "VEVURE_1.wav";
+    const QString fresh = exportDir + "VEVURE_2.wav";
+    ASSERT_TRUE(rmtest::writeAll(old, "alt"));
+    ASSERT_TRUE(rmtest::writeAll(fresh, "neu"));
+    ASSERT_EQ(rmtest::run("touch", {"-a", "-m", "-d", "3 days ago", old}).exitCode, 0);
+    const QString settings = home.file("s.pjxset");
+    ASSERT_TRUE(rmtest::writeAll(settings, ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MTSettings>\n<ExportDir>" + exportDir +
+                                            "</ExportDir>\n</MTSettings>\n")
+                                               .toUtf8()));
+    const QString jobDir = home.file("data/reelMonarch");
+    ASSERT_TRUE(QDir().mkpath(jobDir));
+    ASSERT_TRUE(rmtest::writeAll(jobDir + "/jobfile", (old + "\n" + fresh + "\n").toUtf8()));
+
+    const Result r = run({"-Settings", settings, "--quit-after-load"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    const QString job = QString::fromUtf8(rmtest::readAll(jobDir + "/jobfile"));
+    EXPECT_FALSE(job.contains("VEVURE_1")) << qPrintable(job);
+    EXPECT_TRUE(job.contains("VEVURE_2")) << qPrintable(job);
+}
+
+TEST_F(Editor, MissingJobFileAndRuntimeFolderAreNoProblem)
+{
+    env.remove("XDG_RUNTIME_DIR");
+    const Result r = run({"-Single", "--quit-after-load"});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+}
+
+// ---- one running instance --------------------------------------------------------------
+
+class SingleEditor : public Editor {
+protected:
+    QString socket() const { return home.file("run/reelMonarch.single"); }
+
+    std::unique_ptr<QProcess> startFirst(const QString &log)
+    {
+        auto first = start({"-Single", "-Log", log, "--quit-after-ms", "60000"});
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(socket()); }, 30000)) << "the first instance listens";
+        return first;
+    }
+
+    static void stop(QProcess &p)
+    {
+        ::kill(pid_t(p.processId()), SIGCONT);
+        p.kill();
+        p.waitForFinished(10000);
+    }
+};
+
+TEST_F(SingleEditor, SecondStartAsksTheFirstAndEnds)
+{
+    const QString log = home.file("first.log");
+    auto first = startFirst(log);
+    const Result second = run({"-Single", "--quit-after-load"});
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(waitFor([&] { return rmtest::readAll(log).contains("single instance: activation request"); }, 10000))
+        << rmtest::readAll(log).constData();
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A lock whose process was killed is stale: the next start takes it over.
+    ::kill(pid_t(first->processId()), SIGKILL);
+    first->waitForFinished(10000);
+    const Result third = run({"-Single", "--quit-after-load"});
+    EXPECT_EQ(third.code, 0) << qPrintable(third.err);
+}
+
+TEST_F(SingleEditor, StoppedFirstInstanceStillKeepsTheSecondOut)
+{
+    auto first = startFirst(home.file("first.log"));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+    QElapsedTimer t;
+    t.start();
+    const Result second = run({"-Single", "--quit-after-load"}, 30000);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_LT(t.elapsed(), 20000);
+    stop(*first);
+}
+
+TEST_F(SingleEditor, WithoutSingleBothRun)
+{
+    auto first = startFirst(home.file("first.log"));
+    const Result second = run({"--quit-after-load"});
+    EXPECT_EQ(second.code, 0) << qPrintable(second.err);
+    stop(*first);
+}
+
+} // namespace

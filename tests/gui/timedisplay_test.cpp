@@ -1,0 +1,111 @@
+#include "gui/QTimeDisplay.h"
+#include "gui/TimeToolbar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void settle(int ms = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(QTimeDisplay, HeaderBandFollowsSplit)
+{
+    struct Case {
+        int split;
+        int contentHeight;
+        int band;
+    };
+    const Case cases[] = {{-20, 50, 10}, {-20, 100, 20}, {15, 50, 15}, {15, 120, 15}, {-50, 51, 25}};
+    for (const Case &c : cases) {
+        QTimeDisplay d;
+        const int frame = d.frameWidth();
+        d.resize(200, c.contentHeight + 2 * frame);
+        d.setSplit(c.split);
+        ASSERT_EQ(d.contentsRect().height(), c.contentHeight);
+        EXPECT_EQ(d.headerRect().height(), c.band) << "split " << c.split << " over " << c.contentHeight;
+        EXPECT_EQ(d.headerRect().top(), d.contentsRect().top());
+        // The time takes the rest of the content area below the band.
+        EXPECT_EQ(d.timeRect().top(), d.headerRect().bottom() + 1);
+        EXPECT_EQ(d.timeRect().bottom(), d.contentsRect().bottom());
+    }
+}
+
+TEST(QTimeDisplay, TooWideTextShrinksButNotBelowFourPoints)
+{
+    QTimeDisplay d;
+    QFont f = d.font();
+    f.setPointSize(18);
+    d.setFont(f);
+    d.resize(400, 40);
+    d.setTime(QStringLiteral("12:34:56"));
+    EXPECT_EQ(d.fittedTimeFont().pointSize(), 18) << "a text that fits keeps the widget's font";
+
+    d.resize(60 + 2 * d.frameWidth(), 40);
+    const QFont mid = d.fittedTimeFont();
+    EXPECT_LT(mid.pointSize(), 18);
+    EXPECT_GT(mid.pointSize(), 4);
+    EXPECT_LT(QFontMetrics(mid).horizontalAdvance(d.time()), d.contentsRect().width());
+
+    d.setTime(QStringLiteral("01:02:03:04:05:06:07:08:09:10:11:12:13:14:15"));
+    EXPECT_EQ(d.fittedTimeFont().pointSize(), 4) << "the text is drawn at 4 points even when it still does not fit";
+}
+
+TEST(QTimeDisplay, ManyTimeChangesInOnePassPaintOnce)
+{
+    QTimeDisplay d;
+    d.resize(150, 40);
+    PaintCounter counter;
+    d.installEventFilter(&counter);
+    d.show();
+    settle(200);
+    ASSERT_GT(counter.paints, 0) << "the shown widget paints at all";
+
+    counter.paints = 0;
+    for (int i = 0; i < 200; ++i)
+        d.setTime(QStringLiteral("00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(d.time(), QStringLiteral("00:00:19"));
+}
+
+TEST(TimeToolbar, ShowsTheTimeAtOnceAndFromItsClock)
+{
+    QMainWindow window;
+    TimeToolbar bar(&window, "clock");
+    EXPECT_EQ(bar.windowTitle(), QStringLiteral("Uhrzeit"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(bar.display()->time()).hasMatch())
+        << qPrintable(bar.display()->time());
+
+    bar.setClock([] { return QTime(9, 5, 7); });
+    EXPECT_EQ(bar.display()->time(), QStringLiteral("09:05:07"));
+    bar.setClock([] { return QTime(23, 59, 0); });
+    bar.timer();
+    EXPECT_EQ(bar.display()->time(), QStringLiteral("23:59:00"));
+    EXPECT_EQ(bar.display()->split(), 2);
+    EXPECT_EQ(bar.display()->header(), QString());
+}
+
+} // namespace
