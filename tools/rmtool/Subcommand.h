@@ -20,6 +20,8 @@ struct Subcommand {
     QString name;
     QString usage;
     Handler handler;
+    // Draws widgets: the run gets a QApplication (offscreen unless a platform is set).
+    bool gui = false;
 };
 
 bool registerSubcommand(const Subcommand &cmd);
@@ -37,3 +39,5 @@ void expectArgs(const QStringList &args, int n, const QString &usage);
 #define RMTOOL_CONCAT(a, b) RMTOOL_CONCAT2(a, b)
 #define RMTOOL_SUBCOMMAND(name, usage, fn) \
     static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn})
+#define RMTOOL_GUI_SUBCOMMAND(name, usage, fn) \
+    static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn, true})

@@ -1,6 +1,8 @@
 #include "Subcommand.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <memory>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <map>
@@ -54,7 +56,16 @@ static void printUsage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Subcommands that draw widgets need a QApplication, made before any other object.
+    bool gui = false;
+    if (argc > 1) {
+        auto it = rmtool::registry().find(QString::fromLocal8Bit(argv[1]));
+        gui = it != rmtool::registry().end() && it->second.gui;
+    }
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder(gui ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *appHolder;
     QElapsedTimer timer;
     timer.start();
     QStringList args = app.arguments().mid(1);
