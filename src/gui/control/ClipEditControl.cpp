@@ -399,6 +399,10 @@ int ClipEditControl::skipInner()
     RM_CHECK(SkipClipRegion(CmdMgr(), _clip, sel, len));
     emit DocLengthChanged(docLength());
     doSetXViewLocator(sel, ViewLength());
+    // A view that reached the old end now reaches past the new one and would show
+    // nothing at all: it is pulled back into the shorter clip.
+    if (int64_t(ViewStart()) + ViewLength() > docLength())
+        doSetXView(ViewStart(), ViewLength());
     doSetSelection(sel, 0);
     doSetEditLocator(sel);
     setLocator(LocatorPos(std::max<int64_t>(int64_t(sel) - preRollSamples(), INT32_MIN)));

@@ -106,7 +106,7 @@ std::ostream &operator<<(std::ostream &os, const ViewState &s)
 }
 
 class ClipEditControlTest : public cliptest::ClipFixture {
-protected:
+public:
     void SetUp() override
     {
         ClipFixture::SetUp();
@@ -319,6 +319,15 @@ TEST_F(ClipEditControlTest, CutsMoveViewSelectionAndLocators)
     EXPECT_EQ(clip->Length(), 1000);
     EXPECT_EQ(view->viewStart(), 0);
     EXPECT_EQ(view->viewLength(), 1000);
+}
+
+TEST_F(ClipEditControlTest, CutInAViewOfTheWholeClipKeepsTheViewInsideIt)
+{
+    control->setXViewAll();
+    select(48000, 24000);
+    ASSERT_EQ(control->skipInner(), 0);
+    EXPECT_EQ(view->viewStart(), 0);
+    EXPECT_EQ(view->viewLength(), clip->Length()) << "a view past the end would paint nothing";
 }
 
 TEST_F(ClipEditControlTest, EditsOfTooShortSelectionsChangeNothing)

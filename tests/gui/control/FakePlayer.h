@@ -3,6 +3,7 @@
 // test sets.
 
 #include "control/IPlayer.h"
+#include "doc/clip/ClipDoc.h"
 
 #include <vector>
 
