@@ -548,7 +548,7 @@ int DisplayData::computeAllChannels(int x0, int x1, int32_t first, int32_t count
 }
 
 int DisplayData::applyEnvelope(int32_t first, int32_t count, float &minimum, float &maximum, MarkerListParent *track,
-                               int32_t clipPos, bool withVolumeEnvelope)
+                               int32_t clipPos)
 {
     if (!_clip)
         return -976;
@@ -598,7 +598,7 @@ int DisplayData::applyEnvelope(int32_t first, int32_t count, float &minimum, flo
             const int rc = readPairs(level, pairStart, pairCount);
             if (rc != 0)
                 return rc;
-            float volume = withVolumeEnvelope ? _clip->VolumeAt(s, e - s) : _clip->Gain();
+            float volume = _clip->VolumeAt(s, e - s);
             float pan = _clip->maxPanOffset(s, e - s);
             if (track && track != _clip.get()) {
                 volume *= track->MarkerListParent::VolumeAt(s + clipPos, e - s);

@@ -65,12 +65,8 @@ public:
                            int32_t clipPos);
     // The smallest and largest display value of the clip frames [first, first + count)
     // with the envelopes applied (peak measurement and normalisation). 0 or a code.
-    // withVolumeEnvelope false measures the range as normalising will leave it: the clip's
-    // gain and pan applied, its volume envelope and fades taken as 1.0 (normalising
-    // replaces the envelope over the range, so a measurement through it would miss the
-    // target and a second run would undo the first).
     int applyEnvelope(int32_t first, int32_t count, float &minimum, float &maximum, MarkerListParent *track,
-                      int32_t clipPos, bool withVolumeEnvelope = true);
+                      int32_t clipPos);
 
 private:
     // Fills _min/_max per channel with pairs of pairWidth frames from pairStart on.

@@ -348,7 +348,7 @@ int ClipEditControl::setVolumeMarkerType(int idx, CurveTypeValue ct, int idxTo)
     return grp.end(false);
 }
 
-int ClipEditControl::peakLevel(LocatorPos start, LocatorDiff length, bool withVolumeEnvelope)
+int ClipEditControl::peakLevel(LocatorPos start, LocatorDiff length)
 {
     if (!_clip || _clip->Length() <= 0 || _clip->Channels() <= 0 || length <= 0)
         return 0;
@@ -357,7 +357,7 @@ int ClipEditControl::peakLevel(LocatorPos start, LocatorDiff length, bool withVo
     DisplayData data;
     data.setSource(_clip);
     float minimum = 32767.0f, maximum = -32768.0f;
-    if (data.applyEnvelope(start, length, minimum, maximum, nullptr, 0, withVolumeEnvelope) != 0)
+    if (data.applyEnvelope(start, length, minimum, maximum, nullptr, 0) != 0)
         return 0;
     if (maximum < minimum)
         return 0;
@@ -373,9 +373,10 @@ int ClipEditControl::normalize()
     if (!_clip || !CmdMgr())
         return -945;
     const float target = dbToLinear(normalizeLevel());
-    // Measured as the range will sound after the edit, which replaces the envelope there.
-    const float peak = float(peakLevel(LocatorPos(SelectionStart() + r), LocatorDiff(len - 2 * r), false)) *
-                       0.000030517578125f;
+    // Measured through the envelope as it stands: the constant gain below is multiplied
+    // into that envelope, so a second run measures the target and changes nothing.
+    const float peak =
+        float(peakLevel(LocatorPos(SelectionStart() + r), LocatorDiff(len - 2 * r))) * 0.000030517578125f;
     if (!(peak > 0.0f))
         return 0;
     const float g = target / peak;

@@ -56,10 +56,9 @@ public:
     int delMarker(ref_ptr<MarkerListParent> parent, LocatorPos loc);
     int newMarker(ref_ptr<MarkerListParent> parent, LocatorPos loc);
     void showClipGain(float gain);
-    // The largest absolute display value of the clip range (16-bit scale), 0 without clip
-    // or when nothing can be read. withVolumeEnvelope false measures the range as it will
-    // sound once normalised: clip gain and pan applied, the volume envelope taken as 1.0.
-    int peakLevel(LocatorPos start, LocatorDiff length, bool withVolumeEnvelope = true);
+    // The largest absolute display value of the clip range (16-bit scale) with the clip's
+    // gain, envelopes and fades applied; 0 without clip or when nothing can be read.
+    int peakLevel(LocatorPos start, LocatorDiff length);
     int openGroupCount() const { return int(_openGroups.size()); }
 
 public slots:

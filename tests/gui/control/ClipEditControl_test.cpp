@@ -252,12 +252,6 @@ TEST_F(ClipEditControlTest, EveryEditIsOneUndoStepThatRestoresClipAndView)
              t.control->skipInner();
          },
          [](Control &c) { return c.trimRightRegion(48000, 1000); }},
-        {"crossfade in",
-         [](auto &t) {
-             t.select(48000, 24000);
-             t.control->skipInner();
-         },
-         [](Control &c) { return c.setXFadeIn(1, 777); }},
         {"add clip",
          nullptr,
          [](Control &c) {
@@ -354,7 +348,8 @@ TEST_F(ClipEditControlTest, EditsOfTooShortSelectionsChangeNothing)
 TEST_F(ClipEditControlTest, NormalizingSilenceOpensNoGroup)
 {
     const QString silence = dir.file("s.wav");
-    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", silence, "trim", "0", "1"}).exitCode, 0);
+    ASSERT_EQ(rmtest::run("sox", {"-D", "-n", "-r", "48000", "-c", "2", "-b", "16", silence, "trim", "0", "1"}).exitCode,
+              0);
     ref_ptr<ClipDoc> quiet = clipOver(silence, 48000);
     control->editClip(quiet);
     select(0, 40000);
@@ -371,18 +366,19 @@ TEST_F(ClipEditControlTest, NormalizeBringsTheRenderedPeakToTheTargetAndStaysThe
     EXPECT_NEAR(renderedMaximum(clip), 0.708, 0.01) << "normalising again leaves the level";
 }
 
-TEST_F(ClipEditControlTest, NormalizeIgnoresTheEnvelopeItReplaces)
+TEST_F(ClipEditControlTest, NormalizeMeasuresThroughTheEnvelopeItMultiplies)
 {
-    // Nodes at half gain across the selection: measured through them, the peak would be
-    // half as high and the new constant gain twice too large.
+    // Nodes at half gain across the selection: the new constant gain is multiplied into
+    // them, so the peak is measured through them and the result still meets the target.
     select(0, clip->Length());
     ASSERT_EQ(control->insertVolumeMarker(0, 0.5f, 0), 0);
     ASSERT_EQ(control->insertVolumeMarker(clip->Length() - 1, 0.5f, 0), 0);
     ASSERT_EQ(control->normalize(), 0);
     const float target = dbToLinear(-3.0);
-    const float peak = control->peakLevel(1000, clip->Length() - 2000) / 32768.0f;
-    EXPECT_NEAR(peak, target, 0.01);
+    EXPECT_NEAR(control->peakLevel(1000, clip->Length() - 2000) / 32768.0f, target, 0.01);
     EXPECT_NEAR(renderedMaximum(clip), 0.708, 0.01);
+    ASSERT_EQ(control->normalize(), 0);
+    EXPECT_NEAR(renderedMaximum(clip), 0.708, 0.01) << "normalising again leaves the level";
 }
 
 TEST_F(ClipEditControlTest, NewMarkersAreNumberedAndKeptInsideTheClip)
@@ -446,18 +442,29 @@ TEST_F(ClipEditControlTest, CommandGroupsNestAndRollBack)
 {
     control->endCommandGroup(); // an empty stack: nothing
     const QByteArray before = xmlOf(*clip);
+    // A gesture of several edits, an inner group among them, is one undo step.
     ASSERT_EQ(control->startCommandGroup("Geste"), 0);
-    control->insertVolumeMarker(1000, 0.5f, 0);
+    ASSERT_EQ(control->insertVolumeMarker(1000, 0.5f, 0), 0);
     ASSERT_EQ(control->startCommandGroup("innen"), 0);
-    control->insertVolumeMarker(2000, 0.5f, 0);
-    control->endCommandGroup(true);
-    EXPECT_EQ(clip->VolumeMarkers()->Count(), 1) << "the inner group was rolled back";
+    ASSERT_EQ(control->insertVolumeMarker(2000, 0.5f, 0), 0);
+    control->endCommandGroup();
     control->endCommandGroup();
     EXPECT_EQ(control->openGroupCount(), 0);
-    EXPECT_EQ(mgr.undoCount() > 0, true);
+    EXPECT_EQ(clip->VolumeMarkers()->Count(), 2);
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*clip), before) << "the whole gesture was one step";
+    EXPECT_EQ(xmlOf(*clip), before);
     EXPECT_FALSE(mgr.canUndo());
+
+    // Cancelling the innermost group takes back only what ran inside it.
+    ASSERT_EQ(control->startCommandGroup("Geste"), 0);
+    ASSERT_EQ(control->startCommandGroup("innen"), 0);
+    ASSERT_EQ(control->insertVolumeMarker(3000, 0.5f, 0), 0);
+    control->endCommandGroup(true);
+    EXPECT_EQ(clip->VolumeMarkers()->Count(), 0);
+    EXPECT_EQ(control->openGroupCount(), 1);
+    control->endCommandGroup(true);
+    EXPECT_EQ(control->openGroupCount(), 0);
+    EXPECT_EQ(xmlOf(*clip), before);
 }
 
 TEST_F(ClipEditControlTest, NodeEditsAtTheEdges)

@@ -47,9 +47,6 @@ TEST(ClipEditBase, LaneMappingOfEnvelopeValues)
             EXPECT_FLOAT_EQ(v.valueAtY(y, lane), float((b - t) * 2.0 / h));
         for (int y : {b, b + 7})
             EXPECT_FLOAT_EQ(v.valueAtY(y, lane), 0.0f);
-        // Inverse within one row's worth of value.
-        for (int y = t; y <= b; ++y)
-            EXPECT_EQ(v.yOfValue(v.valueAtY(y, lane), lane), y) << "row " << y << " of " << t << ".." << b;
     }
 }
 

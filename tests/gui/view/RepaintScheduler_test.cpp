@@ -3,6 +3,7 @@
 
 #include "gui/view/RepaintScheduler.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,9 @@ public:
         resize(20, 20);
         setAttribute(Qt::WA_DontShowOnScreen);
         show();
+        // The first paint of a shown widget is Qt's own, not the scheduler's.
+        QCoreApplication::processEvents();
+        paints = 0;
     }
     int paints = 0;
     std::function<void()> onPaint;
