@@ -62,7 +62,7 @@ TEST_F(RmtoolView, DrawsTheClipAndPrintsItsLanes)
     ASSERT_EQ(img.size(), QSize(800, 200));
     int blue = 0;
     for (int y = 0; y < 200; ++y)
-        blue += img.pixelColor(400, y) == QColor(0, 0, 255);
+        blue += img.pixelColor(600, y) == QColor(0, 0, 255); // right of the selection
     EXPECT_GT(blue, 20) << "a sine at a quarter of full scale fills a quarter of each lane";
     img.save("/tmp/rmtool_view.png");
 
@@ -84,7 +84,11 @@ TEST_F(RmtoolView, RefusesInputThatIsNoClipAndRangesOutsideIt)
           QStringList{"clipctl", text, dir.file("a.xml"), "fade-in"}}) {
         const auto r = run(rmtest::rmtool(), args);
         EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
-        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.constData();
+        // One line of ours (the platform may add its own notices).
+        int ours = 0;
+        for (const QByteArray &line : r.err.split('\n'))
+            ours += line.startsWith("rmtool ");
+        EXPECT_EQ(ours, 1) << r.err.constData();
     }
 }
 
