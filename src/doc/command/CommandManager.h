@@ -30,6 +30,7 @@ class ArrangerDoc;
 class ClipBoardDoc;
 class Command;
 class CommandGroup;
+class ControlBase;
 class CommandLogWriter;
 class CommandManager;
 
@@ -146,6 +147,11 @@ public:
     bool canUndo() const { return !_undo.empty(); }
     bool canRedo() const { return !_redo.empty(); }
 
+    // The controller that runs its edits through this manager; not owned. A controller
+    // that goes away resets it, so the manager never refers to a destroyed one.
+    ControlBase *Control() const { return _control; }
+    void setControl(ControlBase *control) { _control = control; }
+
 private:
     friend class CommandGroup;
     void forgetPendingAutoGroup(CommandGroup *guard);
@@ -168,6 +174,7 @@ private:
     std::unique_ptr<CommandLogWriter> _log;
     std::unique_ptr<std::unordered_map<Uid, ref_ptr<DocumentObject>>> _uidMap;
     CommandGroup *_pendingAutoGroup = nullptr;
+    ControlBase *_control = nullptr;
     int _undoIter = -1;
     int _redoIter = -1;
     // Where the last replay found a crash-cut tail, so that continuing that journal first

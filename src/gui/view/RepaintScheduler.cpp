@@ -1,0 +1,86 @@
+#include "gui/view/RepaintScheduler.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <set>
+
+int RepaintScheduler::holdCount = 0;
+
+namespace {
+// Ordered by address; a set, since a widget is pending at most once.
+std::set<QWidget *> &pending()
+{
+    static std::set<QWidget *> p;
+    return p;
+}
+
+RepaintScheduleIdleReceiver *s_receiver = nullptr;
+QTimer *s_timer = nullptr;
+} // namespace
+
+RepaintScheduler::RepaintScheduler(QWidget *widget) : _widget(widget)
+{
+    if (!s_timer) {
+        // Both live to the end of the process; the timer ticks even with nothing pending.
+        s_receiver = new RepaintScheduleIdleReceiver;
+        s_timer = new QTimer;
+        QObject::connect(s_timer, &QTimer::timeout, s_receiver, &RepaintScheduleIdleReceiver::idle);
+        s_timer->start(10);
+    }
+}
+
+RepaintScheduler::~RepaintScheduler()
+{
+    pending().erase(_widget);
+}
+
+void RepaintScheduler::repaintNow()
+{
+    if (_widget)
+        _widget->repaint();
+}
+
+void RepaintScheduler::scheduleRepaint()
+{
+    if (_widget)
+        pending().insert(_widget);
+}
+
+void RepaintScheduler::flush()
+{
+    if (holdCount > 0 || !s_receiver)
+        return;
+    // Each entry leaves the set before it paints, and the set is read afresh every time:
+    // a widget scheduled by another's painting is painted in the same flush, and one
+    // destroyed by another's painting has already left the set.
+    auto &p = pending();
+    while (!p.empty()) {
+        QWidget *w = *p.begin();
+        p.erase(p.begin());
+        if (auto *s = dynamic_cast<RepaintScheduler *>(w))
+            s->repaintNow();
+        else
+            w->repaint();
+    }
+}
+
+bool RepaintScheduler::isPending(const QWidget *widget)
+{
+    return pending().count(const_cast<QWidget *>(widget)) > 0;
+}
+
+int RepaintScheduler::pendingCount()
+{
+    return int(pending().size());
+}
+
+QTimer *RepaintScheduler::sharedTimer()
+{
+    return s_timer;
+}
+
+void RepaintScheduleIdleReceiver::idle()
+{
+    RepaintScheduler::flush();
+}

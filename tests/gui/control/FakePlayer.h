@@ -1,0 +1,43 @@
+#pragma once
+// A player that records the requests of the time view controls and plays back what the
+// test sets.
+
+#include "control/IPlayer.h"
+#include "doc/clip/ClipDoc.h"
+
+#include <vector>
+
+namespace guitest {
+
+struct FakePlayer : IPlayer {
+    UIRealtimeEngineInterface *Engine() override { return nullptr; }
+    int LoopMode() override { return loopMode; }
+    void playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) override
+    {
+        plays.push_back({start, settings});
+        loopMode = settings.mode;
+        state = 1;
+    }
+    LocatorPos playPosition() override { return position; }
+    int playState() override { return state; }
+    void setSpeedMode(int mode) override { speed = (mode - 1) % 3 + 1; }
+    int speedMode() override { return speed; }
+    void stop(bool flag) override
+    {
+        stops.push_back(flag);
+        state = 0;
+    }
+
+    struct Play {
+        LocatorPos start;
+        LoopSettings settings;
+    };
+    std::vector<Play> plays;
+    std::vector<bool> stops;
+    int loopMode = 0;
+    LocatorPos position = 0;
+    int state = 0;
+    int speed = 2;
+};
+
+} // namespace guitest
