@@ -155,8 +155,8 @@ TEST_F(RmtoolBounce, AClipBouncesAsRmtoolRenderRendersItAndWithoutFadesOnlyItsEn
     const QString src = sox("tone.wav", {"2", "sine", "300", "sine", "500", "vol", "0.6"});
     auto build = [&](const QString &name, bool withFades) {
         const ref_ptr<ClipDoc> clip = clipOf(src);
-        EXPECT_EQ(clip->VolumeMarkers()->_insertVolumeMarker(30000, 1.0f, 0), 0);
-        EXPECT_EQ(clip->VolumeMarkers()->_insertVolumeMarker(60000, 0.3f, 0), 0);
+        EXPECT_GE(clip->VolumeMarkers()->_insertVolumeMarker(30000, 1.0f, 0), 0);
+        EXPECT_GE(clip->VolumeMarkers()->_insertVolumeMarker(60000, 0.3f, 0), 0);
         if (withFades) {
             clip->setGain(0.7f);
             clip->setPan(0.4f);

@@ -6,6 +6,8 @@
 #include "basic/resultcodes.h"
 #include "file/SoundTouchTimeStretch.h"
 
+#include <QMutexLocker>
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,23 +27,15 @@ FXFileRecordStream::FXFileRecordStream(AudioEngine *owner, ref_ptr<FXStackDoc> s
     _latency = _stack ? std::max(_stack->latency(), 0) : 0;
     _latencyLeft = _latency;
     const int tail = _stack ? _stack->tailSize() : 0;
-    int64_t frames;
     if (tail < 0) {
         // No fixed tail: the latency still has to come out, the rest is rendered until the
         // stack falls silent when asked for.
         _renderUntilSilence = renderUntilSilence;
-        frames = _latency;
+        _fixedTail = 0;
     } else {
-        frames = int64_t(tail) + _latency;
+        _fixedTail = tail;
     }
-    // A plug-in's tail size is unchecked outside input: an absurd one is cut, not rendered.
-    if (frames > maxTailFrames()) {
-        logMessage("engine/bounce/FXBounceEngine.cpp(%d):FXFileRecordStream::FXFileRecordStream(): the effect tail "
-                   "of %lld frames is cut at %d frames",
-                   __LINE__, static_cast<long long>(frames), maxTailFrames());
-        frames = maxTailFrames();
-    }
-    _tail = int(frames);
+    setTail(int64_t(_fixedTail) + _latency);
     if (tempo != 1.0 && validTempo()) {
         _stretcher = std::make_unique<SoundTouchTimeStretch>();
         _stretcher->setTempo(tempo);
@@ -49,6 +43,35 @@ FXFileRecordStream::FXFileRecordStream(AudioEngine *owner, ref_ptr<FXStackDoc> s
 }
 
 FXFileRecordStream::~FXFileRecordStream() = default;
+
+void FXFileRecordStream::setTail(int64_t frames)
+{
+    // A plug-in's tail size is unchecked outside input: an absurd one is cut, not rendered.
+    if (frames > maxTailFrames()) {
+        logMessage("engine/bounce/FXBounceEngine.cpp(%d):FXFileRecordStream::setTail(): the effect tail of %lld "
+                   "frames is cut at %d frames",
+                   __LINE__, static_cast<long long>(frames), maxTailFrames());
+        frames = maxTailFrames();
+    }
+    _tail = int(frames);
+}
+
+void FXFileRecordStream::followLatency()
+{
+    if (!_stack || _writePosition > 0)
+        return;
+    int latency;
+    {
+        QMutexLocker lock(_stack->mutex());
+        latency = std::max(_stack->latency(), 0);
+    }
+    if (latency == _latency)
+        return;
+    const int dropped = _latency - _latencyLeft;
+    _latency = latency;
+    _latencyLeft = std::max(latency - dropped, 0);
+    setTail(int64_t(_fixedTail) + _latency);
+}
 
 bool FXFileRecordStream::validTempo() const
 {
@@ -71,6 +94,7 @@ int FXFileRecordStream::write(const SampleBuffer &src, int offset, LocatorPos, i
     } else {
         _fxbuf.copyFrom(0, sbuf, offset, count);
     }
+    followLatency();
     const int fxoff = std::min(count, _latencyLeft);
     _latencyLeft -= fxoff;
     if (const int rc = writeWithTS(_fxbuf, fxoff, count - fxoff)) {

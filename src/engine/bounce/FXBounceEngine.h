@@ -52,6 +52,10 @@ public:
 
 private:
     int renderFixedTail();
+    // Plug-ins may report their latency only once they have processed (lsp's do): until the
+    // first frame is written, the stream follows what the stack reports after each block.
+    void followLatency();
+    void setTail(int64_t frames);
     int renderUntilSilence();
 
     ref_ptr<FXStackDoc> _stack;
@@ -59,6 +63,7 @@ private:
     int _latency = 0;
     int _latencyLeft = 0;
     int _tail = 0;
+    int _fixedTail = 0; // the stack's own tail, 0 when it reports none
     int32_t _writePosition = 0;
     int32_t _tailWritten = 0;
     bool _renderUntilSilence = false;

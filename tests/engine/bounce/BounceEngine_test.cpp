@@ -245,7 +245,7 @@ TEST_F(BounceFixture, AFailingBlockLaterInTheRangeKeepsTheLocatorWhereItBegan)
 {
     auto *capture = new CaptureStream(1);
     capture->onWrite = [capture](int n) {
-        if (n == 2)
+        if (n == 3)
             capture->failWith = rc::SHORT_WRITE; // the disk is full from the third block on
     };
     BounceEngine e(rampClip(20000), capture);

@@ -41,6 +41,8 @@ protected:
     }
     void TearDown() override
     {
+        // Its files go back to the factory before the fixture uninstalls it.
+        source = nullptr;
         Globals::AudioConfig().setSampleRate(48000);
         cliptest::ClipFixture::TearDown();
     }
