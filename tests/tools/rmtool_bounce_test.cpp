@@ -138,7 +138,7 @@ TEST_F(RmtoolBounce, AThreeTrackMixdownNullsAgainstSoxAndSoloLeavesOnlyTheSoloTr
         QString reference = dir.file(QString(v.name) + "-ref.wav");
         if (v.solo < 0) {
             const QString left = dir.file("t1-left.wav");
-            ASSERT_EQ(run("sox", {t1, left, "remix", "1v0.5", "0"}).exitCode, 0);
+            ASSERT_EQ(run("sox", {"-D", t1, left, "remix", "1v0.5", "0"}).exitCode, 0);
             const auto m = run("sox", {"-D", "-m", "-v", "1", left, "-v", "1", t2, "-b", "16", reference});
             ASSERT_EQ(m.exitCode, 0) << m.err.constData();
         } else if (v.solo == 1) {
@@ -187,6 +187,29 @@ TEST_F(RmtoolBounce, AClipBouncesAsRmtoolRenderRendersItAndWithoutFadesOnlyItsEn
     ASSERT_EQ(bounce({full, plain, "--no-fades"}).exitCode, 0);
     ASSERT_EQ(bounce({full, dir.file("faded.wav")}).exitCode, 0);
     EXPECT_GT(maxDifference(decode16(plain), decode16(dir.file("faded.wav"))), 100);
+}
+
+TEST_F(RmtoolBounce, TheChannelSelectionGivesAMonoMixOrOneSourceChannel)
+{
+    const QString src = sox("lr.wav", {"2", "sine", "440", "sine", "1000", "vol", "0.4"});
+    const QString arranger = dir.file("lr.xml");
+    {
+        const ref_ptr<ArrangerDoc> a(new ArrangerDoc(1));
+        ASSERT_EQ(a->Track(0)->_addClip(clipOf(src), 0), 0);
+        ASSERT_EQ(a->save(arranger), 0);
+    }
+    struct Case {
+        QString select;
+        QStringList remix;
+    };
+    for (const Case &c : {Case{"0", {"1v0.5,2v0.5", "1v0.5,2v0.5"}}, Case{"2", {"2", "2"}}, Case{"-1", {"1", "2"}}}) {
+        const QString out = dir.file("sel" + c.select + ".wav"), ref = dir.file("ref" + c.select + ".wav");
+        const auto r = bounce({arranger, out, "--select", c.select});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(run("sox", QStringList{"-D", src, ref, "remix"} + c.remix).exitCode, 0);
+        EXPECT_LE(maxDifference(decode16(out), decode16(ref)), 2) << c.select.toStdString();
+    }
+    EXPECT_NE(bounce({arranger, dir.file("bad.wav"), "--select", "3"}).exitCode, 0);
 }
 
 TEST_F(RmtoolBounce, RangesOutsideTheMaterialGiveSilenceAndAnEmptyRangeAnEmptyFile)
