@@ -271,6 +271,12 @@ void FXDoc::applyGuarded(int count, SampleBuffer &src, int srcOffset, SampleBuff
     _processGuard.unlock();
 }
 
+void FXDoc::applyGuardedWaiting(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset)
+{
+    QMutexLocker hold(&_processGuard);
+    processHeld(count, src, srcOffset, dst, dstOffset);
+}
+
 void FXDoc::processHeld(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset)
 {
     _processing.store(true);

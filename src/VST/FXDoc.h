@@ -99,6 +99,9 @@ public:
     // Processing with the guard already held by the caller (the stack's pass). A slot whose
     // bank is being read passes the block through; the others of the stack process it.
     void applyGuarded(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);
+    // As applyGuarded, but an offline render waits while the bank is being read rather than
+    // leave this slot's effect out of the block.
+    void applyGuardedWaiting(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);
 
 private:
     void processHeld(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);

@@ -8,6 +8,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <cstdint>
+
 FXStackDoc::FXStackDoc(int count) : _mutex(std::make_unique<QMutex>())
 {
     for (int i = 0; i < count; ++i)
@@ -113,6 +116,23 @@ int FXStackDoc::apply(int count, SampleBuffer &src, int srcOffset, SampleBuffer 
     return rc::OK;
 }
 
+int FXStackDoc::applyWaiting(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset)
+{
+    if (count < 0 || srcOffset < 0 || dstOffset < 0 || qint64(srcOffset) + count > src.Length() ||
+        qint64(dstOffset) + count > dst.Length())
+        return rc::OUT_OF_RANGE;
+    QMutexLocker lock(_mutex.get());
+    if (_effects.isEmpty()) {
+        if (&src != &dst || srcOffset != dstOffset)
+            dst.copyFrom(dstOffset, src, srcOffset, count);
+        return rc::OK;
+    }
+    _effects[0]->applyGuardedWaiting(count, src, srcOffset, dst, dstOffset);
+    for (int i = 1; i < _effects.count(); ++i)
+        _effects[i]->applyGuardedWaiting(count, dst, dstOffset, dst, dstOffset);
+    return rc::OK;
+}
+
 int FXStackDoc::reinit()
 {
     for (int i = 0; i < _effects.count(); ++i) {
@@ -133,24 +153,35 @@ bool FXStackDoc::hasActiveEffect() const
     return false;
 }
 
+// A bypassed or failed slot passes its audio through as it came: neither its delay nor its
+// tail is heard, so the engine must not compensate them.
+static bool passesThrough(const FXDoc &slot)
+{
+    return slot.Bypass() || slot.Failed();
+}
+
 int FXStackDoc::latency() const
 {
-    int sum = 0;
+    // Plug-ins report what they like: the sums never wrap.
+    int64_t sum = 0;
     for (const ref_ptr<FXDoc> &slot : _effects)
-        sum += slot->latency();
-    return sum;
+        if (!passesThrough(*slot))
+            sum += std::max(slot->latency(), 0);
+    return int(std::min<int64_t>(sum, INT32_MAX));
 }
 
 int FXStackDoc::tailSize() const
 {
-    int sum = 0;
+    int64_t sum = 0;
     for (const ref_ptr<FXDoc> &slot : _effects) {
+        if (passesThrough(*slot))
+            continue;
         const int tail = slot->tailSize();
         if (tail < 0)
             return -1;
         sum += tail;
     }
-    return sum;
+    return int(std::min<int64_t>(sum, INT32_MAX));
 }
 
 bool FXStackDoc::paramsChanged() const

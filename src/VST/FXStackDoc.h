@@ -62,6 +62,10 @@ public:
     // count frames of src from srcOffset through every slot into dst at dstOffset. 0, or
     // -988 for a range outside either buffer. Real-time safe; never waits for the mutex.
     int apply(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);
+    // The same for offline renders: waits for the mutex (and for a slot whose bank is being
+    // read) instead of passing the block through, so a take never loses its effects for a
+    // block. Never on the audio thread.
+    int applyWaiting(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset);
     int reinit();
     bool hasActiveEffect() const;
     int latency() const;

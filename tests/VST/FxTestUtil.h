@@ -13,8 +13,8 @@
 
 namespace fxtest {
 
-// Installs the test plug-ins once per test program as "gain", "chunk", "latency", "throw",
-// "many" and "slow" in a temporary plug-in directory and lets the program-wide host scan
+// Installs the test plug-ins once per test program as "gain", "chunk", "latency", "echo",
+// "throw", "many" and "slow" in a temporary plug-in directory and lets the program-wide host scan
 // it. The cache lives there too, so the user's own catalogue is never touched. "kaputt" is
 // one more gain plug-in, for the test that damages its library after the scan.
 inline void catalogue()
@@ -24,7 +24,7 @@ inline void catalogue()
         const QString plugins = dir.path() + "/plugins";
         vnVSTHost::setCacheFile(dir.path() + "/plugins.cache");
         vnVSTHost::setPluginDirectory(plugins);
-        for (const char *v : {"gain", "chunk", "latency", "throw", "many", "slow"})
+        for (const char *v : {"gain", "chunk", "latency", "echo", "throw", "many", "slow"})
             vsttest::install(v, plugins, QString(v) + ".so");
         vsttest::install("gain", plugins, "kaputt.so");
         return vstHost()->scanPlugins(plugins, nullptr) == 0;

@@ -5,7 +5,12 @@
 #include "VST/FXStackDoc.h"
 #include "basic/resultcodes.h"
 
+#include <QThread>
+
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using fxtest::EventLog;
 using fxtest::ramp;
@@ -166,6 +171,64 @@ TEST_F(FxStack, SumsLatencyAndTailWithAnUnknownTailWinning)
     }
 }
 
+TEST_F(FxStack, ABypassedOrFailedSlotAddsNeitherLatencyNorTail)
+{
+    // Their audio passes through undelayed: a render that compensated them would shift
+    // and lengthen the take.
+    struct Case {
+        const char *what;
+        std::function<void(FXDoc &)> change;
+        int latency, tail;
+    } cases[] = {
+        {"active", [](FXDoc &) {}, 128, 8820},
+        {"one bypassed", [](FXDoc &s) { s.setBypass(true); }, 64, 4410},
+    };
+    for (const Case &c : cases) {
+        ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
+        stack->insertEffect(0, ref_ptr<FXDoc>(new FXDoc("latency")));
+        stack->insertEffect(1, ref_ptr<FXDoc>(new FXDoc("latency")));
+        c.change(*stack->Effects()[0]);
+        EXPECT_EQ(stack->latency(), c.latency) << c.what;
+        EXPECT_EQ(stack->tailSize(), c.tail) << c.what;
+    }
+    ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
+    stack->insertEffect(0, ref_ptr<FXDoc>(new FXDoc("throw")));
+    stack->insertEffect(1, ref_ptr<FXDoc>(new FXDoc("latency")));
+    ASSERT_TRUE(stack->Effects()[0]->Failed());
+    EXPECT_EQ(stack->latency(), 64);
+    EXPECT_EQ(stack->tailSize(), 4410) << "the failed slot's unknown tail does not count";
+}
+
+TEST_F(FxStack, TailsOfAbsurdSizeAddUpWithoutWrapping)
+{
+    qputenv("RM_VST_TAIL", "2147483647");
+    ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
+    stack->insertEffect(0, ref_ptr<FXDoc>(new FXDoc("latency")));
+    stack->insertEffect(1, ref_ptr<FXDoc>(new FXDoc("latency")));
+    const int tail = stack->tailSize();
+    qunsetenv("RM_VST_TAIL");
+    EXPECT_EQ(tail, 2147483647);
+}
+
+TEST_F(FxStack, TheWaitingApplyOfRendersWaitsForABusyStack)
+{
+    ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
+    stack->insertEffect(0, gainSlot(0));
+    SampleBuffer src(2, 512), dst(2, 512);
+    fxtest::fillRamp(src);
+    stack->mutex()->lock(); // the GUI in the middle of a change
+    std::atomic<bool> done{false};
+    std::thread render([&] {
+        stack->applyWaiting(512, src, 0, dst, 0);
+        done = true;
+    });
+    QThread::msleep(20);
+    EXPECT_FALSE(done.load()) << "a render block does not pass the busy stack";
+    stack->mutex()->unlock();
+    render.join();
+    EXPECT_EQ(dst.channel(1)[511], 0.25f * ramp(1, 511)) << "the block has its effect";
+}
+
 TEST_F(FxStack, ParameterChangesOfAnySlotMarkTheStack)
 {
     ref_ptr<FXStackDoc> stack(new FXStackDoc(0));
@@ -212,10 +275,11 @@ TEST_F(FxStack, ReadingAppendsTheFileSlotsInOrder)
     EXPECT_TRUE(stack->Effects()[2]->Bypass());
     EXPECT_EQ(stack->latency(), 64);
 
-    // Processing goes through the slots it read.
-    SampleBuffer b(2, 64);
+    // Processing goes through the slots it read; the latency plug-in delays by its latency.
+    SampleBuffer b(2, 128);
     fxtest::fillRamp(b);
     stack->Effects()[1]->Effect()->EffSetProgram(1);
-    ASSERT_EQ(stack->apply(64, b, 0, b, 0), 0);
-    EXPECT_EQ(b.channel(0)[63], 0.5f * 0.25f * ramp(0, 63)) << "gain then the latency plug-in's program 0";
+    ASSERT_EQ(stack->apply(128, b, 0, b, 0), 0);
+    EXPECT_EQ(b.channel(0)[63], 0.0f) << "nothing out of the latency plug-in before its latency";
+    EXPECT_EQ(b.channel(0)[127], 0.5f * 0.25f * ramp(0, 63)) << "gain then the latency plug-in's program 0";
 }

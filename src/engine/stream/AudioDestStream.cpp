@@ -115,6 +115,9 @@ int FileRecordStream::write(const SampleBuffer &src, int offset, LocatorPos posi
         return rc::TOO_FEW_CHANNELS;
     // The clip's writer takes the buffer as its own argument type but does not change it.
     const int written = _target->write(position, count, const_cast<SampleBuffer &>(src), offset);
+    // The clip's own code (a file that cannot be created, a short write) goes up unchanged.
+    if (written < 0)
+        return written;
     return written == count ? 0 : rc::RING_OVERRUN;
 }
 

@@ -1,8 +1,15 @@
-// Test VST 2 plug-ins, one variant per build (RMVST_GAIN, _CHUNK, _LATENCY, _SHELL, _THROW,
-// _CRASH, _MANY, _SLOW). All share a stereo gain: output = input * parameter 0, with three
-// programs. The MANY variant has 1000 parameters and reports that it has no tail. The SLOW
-// variant keeps its state in a chunk and takes RM_VST_SLOW_CHUNK_MS (default 300) to hand
-// it out, as large plug-ins do.
+// Test VST 2 plug-ins, one variant per build (RMVST_GAIN, _CHUNK, _LATENCY, _ECHO, _SHELL,
+// _THROW, _CRASH, _MANY, _SLOW). All share a stereo gain: output = input * parameter 0, with
+// three programs. The MANY variant has 1000 parameters and reports that it has no tail. The
+// SLOW variant keeps its state in a chunk and takes RM_VST_SLOW_CHUNK_MS (default 300) to
+// hand it out, as large plug-ins do.
+// LATENCY and ECHO behave as they report, so that alignment and tails can be measured; both
+// delay their output by kLatency frames:
+// - LATENCY: a decaying echo, w[n] = in[n] + 0.25 w[n - 441], out[n] = gain w[n - 64]; a
+//   full-scale input falls below 1e-5 within its reported tail of 4410 frames (0.25^10).
+//   RM_VST_TAIL, when set, replaces the reported tail (absurd tails for the host's checks).
+// - ECHO: one echo 2000 frames later at half level, out[n] = gain (in[n - 64] +
+//   0.5 in[n - 2064]), and no fixed tail reported (VST's 0), for render until silence.
 // With RM_VST_LOAD_LOG set, every entry-point call appends one line to that file, so tests
 // can count library loads from outside the host.
 
@@ -13,6 +20,9 @@
 #endif
 #ifndef RMVST_LATENCY
 #define RMVST_LATENCY 0
+#endif
+#ifndef RMVST_ECHO
+#define RMVST_ECHO 0
 #endif
 #ifndef RMVST_SHELL
 #define RMVST_SHELL 0
@@ -33,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -43,6 +54,12 @@ namespace {
 
 constexpr int kParams = RMVST_MANY ? 1000 : 3;
 constexpr int kPrograms = 3;
+constexpr int kLatency = RMVST_LATENCY || RMVST_ECHO ? 64 : 0;
+constexpr int kFeedbackDelay = 441;
+constexpr float kFeedback = 0.25f;
+constexpr int kEchoDelay = 2000;
+constexpr float kEchoLevel = 0.5f;
+constexpr int kHistory = 4096; // a power of two above every delay
 
 struct Plugin {
     vst2::Effect fx{};
@@ -54,6 +71,9 @@ struct Plugin {
     std::vector<char> chunk[2]; // bank, program: what the host set last
     std::vector<char> answer;   // what getChunk hands out (must outlive the call)
     int shellNext = 0;
+    // Per channel: the echo line (LATENCY) or the input (ECHO), kHistory frames.
+    std::vector<float> history[2] = {std::vector<float>(kHistory, 0.f), std::vector<float>(kHistory, 0.f)};
+    int pos = 0;
 };
 
 Plugin *self(vst2::Effect *e)
@@ -140,7 +160,16 @@ intptr_t dispatch(vst2::Effect *e, int32_t op, int32_t index, intptr_t value, vo
         return 1;
     }
     case vst2::op::GetTailSize:
+        if (RMVST_LATENCY)
+            if (const char *tail = std::getenv("RM_VST_TAIL"))
+                return intptr_t(std::atoll(tail));
         return RMVST_LATENCY ? 4410 : RMVST_MANY ? 1 : 0;
+    case vst2::op::StartProcess:
+        // A new run starts from silence.
+        for (auto &h : p->history)
+            std::fill(h.begin(), h.end(), 0.f);
+        p->pos = 0;
+        return 0;
     case vst2::op::GetChunk: {
 #if RMVST_SLOW
         const char *ms = std::getenv("RM_VST_SLOW_CHUNK_MS");
@@ -199,9 +228,28 @@ void processReplacing(vst2::Effect *e, float **in, float **out, int32_t frames)
 #endif
     Plugin *p = self(e);
     const float gain = p->values[p->program][0];
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < frames; ++i)
-            out[c][i] = in[c][i] * gain;
+    if (!kLatency) {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < frames; ++i)
+                out[c][i] = in[c][i] * gain;
+        return;
+    }
+    constexpr int mask = kHistory - 1;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<float> &h = p->history[c];
+        for (int i = 0, n = p->pos; i < frames; ++i, ++n) {
+            const float x = in[c][i]; // in and out may be the same array
+            if (RMVST_ECHO) {
+                h[size_t(n & mask)] = x;
+                out[c][i] = gain * (h[size_t((n - kLatency) & mask)] +
+                                    kEchoLevel * h[size_t((n - kLatency - kEchoDelay) & mask)]);
+            } else {
+                h[size_t(n & mask)] = x + kFeedback * h[size_t((n - kFeedbackDelay) & mask)];
+                out[c][i] = gain * h[size_t((n - kLatency) & mask)];
+            }
+        }
+    }
+    p->pos = (p->pos + frames) & mask;
 }
 
 vst2::Effect *create(vst2::HostCallback host, int32_t uniqueID, const char *name)
@@ -220,7 +268,7 @@ vst2::Effect *create(vst2::HostCallback host, int32_t uniqueID, const char *name
     fx.numInputs = 2;
     fx.numOutputs = 2;
     fx.flags = vst2::flag::CanReplacing | (RMVST_CHUNK || RMVST_SLOW ? vst2::flag::ProgramChunks : 0);
-    fx.initialDelay = RMVST_LATENCY ? 64 : 0;
+    fx.initialDelay = kLatency;
     fx.uniqueID = uniqueID;
     fx.version = 1100;
     fx.pluginObject = p;
@@ -251,6 +299,9 @@ extern "C" __attribute__((visibility("default"))) vst2::Effect *VSTPluginMain(vs
 #elif RMVST_CHUNK
     logLoad("chunk");
     return create(host, vst2::fourCC('R', 'm', 'C', 'h'), "RM Chunk");
+#elif RMVST_ECHO
+    logLoad("echo");
+    return create(host, vst2::fourCC('R', 'm', 'E', 'c'), "RM Echo");
 #elif RMVST_LATENCY
     logLoad("latency");
     return create(host, vst2::fourCC('R', 'm', 'L', 't'), "RM Latency");
