@@ -18,6 +18,8 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,6 +85,13 @@ AudioDestStream *RealtimeEngine::createRecordStream()
 
 void RealtimeEngine::prepareNewStream(AudioSourceStream *stream)
 {
+    // A new stream has no gain course yet: its first piece starts at its targets (NaN
+    // marks it), so a track added while playing is heard at its gain and pan at once.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    if (auto *ts = dynamic_cast<TrackStream *>(stream))
+        ts->currentGainLeft = ts->currentGainRight = unset;
+    else if (auto *cs = dynamic_cast<ClipStream *>(stream))
+        cs->currentGain = unset;
     // A stream made while playing must be heard from the locator at once.
     if (_base && _base->running() && !(isStopped() && isStopRequested()))
         stream->fillBuffer();
@@ -661,7 +670,7 @@ int RealtimeEngine::_readClip(int offset, LocatorPos position, int count)
         _base->setStatusBits(EngineStatus::MeterFailed);
     auto *cs = static_cast<ClipStream *>(s);
     const float target = cs->Gain() * float(Globals::AudioConfig().outputGain());
-    if (_gainJump.load(std::memory_order_relaxed))
+    if (_gainJump.load(std::memory_order_relaxed) || std::isnan(cs->currentGain))
         cs->currentGain = target;
     if (target != 1.0f || cs->currentGain != 1.0f)
         scaleWithGainRamp(clipBuffer, offset, count, target, &cs->currentGain);
@@ -712,6 +721,7 @@ int RealtimeEngine::_mixTracks(int offset, LocatorPos position, int count)
         else if (anySolo && !ts->Solo())
             g = 0.0f;
 
+        const bool fresh = jump || std::isnan(ts->currentGainLeft);
         const TrackRouting routing = ts->Routing();
         int channel = routing.outputChannel;
         bool stereo = routing.stereoOutput;
@@ -727,10 +737,10 @@ int RealtimeEngine::_mixTracks(int offset, LocatorPos position, int count)
             if (pan != 0.0f) {
                 left *= pan > 0.0f ? 1.0f - pan : 1.0f;
                 right *= pan < 0.0f ? 1.0f + pan : 1.0f;
-            } else if (!jump) {
+            } else if (!fresh) {
                 ts->currentGainRight = ts->currentGainLeft;
             }
-            if (jump) {
+            if (fresh) {
                 ts->currentGainLeft = left;
                 ts->currentGainRight = right;
             }
@@ -745,7 +755,7 @@ int RealtimeEngine::_mixTracks(int offset, LocatorPos position, int count)
             }
         } else {
             const float target = g * outGain;
-            if (jump)
+            if (fresh)
                 ts->currentGainLeft = target;
             rampAdd(mixBuffer.channel(channel) + offset, recordBuffer.channel(0) + offset, count, target,
                     &ts->currentGainLeft);

@@ -87,7 +87,9 @@ TEST_F(Speed, NormalWithinAThousandth)
             EXPECT_EQ(consumed, 8 * 512);
             EXPECT_EQ(b[0][100], ramp(2 * 512 + 100));
         } else {
-            EXPECT_GT(consumed, 8 * 512);
+            // Through the resampler: its interpolation stands a few frames behind.
+            EXPECT_NE(b[0][100], ramp(2 * 512 + 100));
+            EXPECT_NEAR(b[0][100], ramp(2 * 512 + 100), 16.0f / 32768.0f);
         }
         base.reset();
     }
