@@ -362,6 +362,12 @@ int play(const QStringList &argsIn)
     config.mixChannels = channels;
     config.sampleRate = 48000;
     config.framesPerBuffer = frames;
+    // The tap goes in before the stream opens: callback k is then frames [(k - 1) B, k B).
+    std::unique_ptr<OutputTap> tap;
+    if (jack) {
+        tap = std::make_unique<OutputTap>(config.outputChannels, 1 << 20);
+        base.setOutputTap(tap.get());
+    }
     if (const int rc = base.setDeviceConfig(config))
         throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
     const int blockFrames = jack ? base.framesPerBuffer() : frames;
@@ -405,11 +411,6 @@ int play(const QStringList &argsIn)
     const bool hooks = rtprobe::kHooksBuilt && rtprobe::installed();
     SourceCounter counter(&base, length, jack && hooks);
     player->setBlockProcessor(&counter);
-    std::unique_ptr<OutputTap> tap;
-    if (jack) {
-        tap = std::make_unique<OutputTap>(config.outputChannels, 1 << 20);
-        base.setOutputTap(tap.get());
-    }
     if (player->setLocator(start) != 0)
         throw rmtool::Failure{"cannot set the locator"};
 
