@@ -52,12 +52,17 @@ protected:
         killServer();
         cliptest::ClipFixture::TearDown();
     }
+    // SIGTERM: a server that goes down by a signal takes its entry out of JACK's shared
+    // registry; one killed outright leaves it behind, and the registry holds few servers.
     void killServer()
     {
         if (server.state() == QProcess::NotRunning)
             return;
-        ::kill(pid_t(server.processId()), SIGKILL);
-        server.waitForFinished(5000);
+        ::kill(pid_t(server.processId()), SIGTERM);
+        if (!server.waitForFinished(5000)) {
+            ::kill(pid_t(server.processId()), SIGKILL);
+            server.waitForFinished(5000);
+        }
     }
 
     // Opens device "system" at rate with frames per buffer; the engine's code.
