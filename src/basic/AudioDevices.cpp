@@ -1,5 +1,7 @@
 #include "basic/AudioDevices.h"
 
+#include "basic/PortAudioLibrary.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,11 +18,11 @@ namespace {
 // indices stored in configurations stay valid for the whole run.
 class PortAudioDeviceInfo : public IAudioDeviceInfo {
 public:
-    PortAudioDeviceInfo() { _ok = Pa_Initialize() == paNoError; }
+    PortAudioDeviceInfo() { _ok = portaudio::acquire() == 0; }
     ~PortAudioDeviceInfo() override
     {
         if (_ok)
-            Pa_Terminate();
+            portaudio::release();
     }
 
     int deviceCount() const override { return _ok ? std::max(0, int(Pa_GetDeviceCount())) : 0; }

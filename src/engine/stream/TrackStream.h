@@ -38,6 +38,8 @@ public:
     float Pan() const;
     bool RecordArmed() const;
     TrackRouting Routing() const;
+    // The track as the mix sees it (compared, never read through); null once it went away.
+    const TrackDoc *mixTrack() const { return _trackForMix.load(std::memory_order_acquire); }
     int OutputChannel() const { return Routing().outputChannel; }
     bool StereoOutput() const { return Routing().stereoOutput; }
 

@@ -1,0 +1,89 @@
+// The callback counted by the real-time probes over a whole run: start, loop wraps, gain
+// changes, speed entry 3 by each method and back, a second engine started and stopped,
+// stop. Only the callback is counted, not the wait for the async pass after it.
+
+#include "PlayerFixture.h"
+
+#include "RtProbe.h"
+
+#include "file/SoundTouchTimeStretch.h"
+
+#include <gtest/gtest.h>
+
+using namespace playertest;
+
+namespace {
+
+class PlayerProbe : public PlayerFixture {
+protected:
+    rtprobe::Counts counted(int blocks)
+    {
+        rtprobe::Counts sum;
+        for (int i = 0; i < blocks; ++i) {
+            {
+                rtprobe::Scope scope;
+                device->pump(nullptr, 0, nullptr);
+                const rtprobe::Counts c = scope.counts();
+                sum.allocations += c.allocations;
+                sum.frees += c.frees;
+                sum.lockWaits += c.lockWaits;
+            }
+            base->waitForAsyncPass(2000);
+        }
+        return sum;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerProbe, TheCallbackNeitherAllocatesNorWaits)
+{
+    if (!rtprobe::kHooksBuilt || !rtprobe::installed())
+        GTEST_SKIP() << "the probes are not in this build";
+    const QString file = rampFile("r.wav", 30000);
+    open(256);
+    device->setAfterCallback(nullptr, nullptr);
+    ref_ptr<ArrangerDoc> arr = arrangementOf(file, 3);
+    player->setArrangement(arr);
+    RealtimeEngine *preview = base->engine(1);
+    preview->setClip(clipOf(file), 0);
+    SoundTouchTimeStretch stretch;
+    player->setTimeStretch(&stretch);
+    player->setInnerRange(1000, 3000);
+    player->setOuterRange(0, 30000);
+    player->setLoopMode(3);
+    ASSERT_EQ(player->start(), 0);
+    rtprobe::Counts total;
+    auto add = [&](const rtprobe::Counts &c) {
+        total.allocations += c.allocations;
+        total.frees += c.frees;
+        total.lockWaits += c.lockWaits;
+    };
+    add(counted(40)); // loop wraps
+    arr->Track(1)->setGain(0.3f);
+    arr->Track(2)->setPan(-0.5f);
+    add(counted(10));
+    player->setSpeed(3, 2.0f);
+    player->setSpeedIndex(3);
+    for (int method : {0, 1}) {
+        RealtimeEngine::setPlayFasterMethod(method);
+        add(counted(20));
+        player->setSpeedIndex(1);
+        add(counted(5));
+        player->setSpeedIndex(3);
+    }
+    player->setTimeStretch(nullptr);
+    RealtimeEngine::setPlayFasterMethod(0);
+    add(counted(20)); // skipping
+    player->setSpeedIndex(1);
+    preview->setOuterRange(0, 30000);
+    ASSERT_EQ(preview->start(), 0);
+    add(counted(10));
+    preview->requestStop();
+    player->requestStop();
+    add(counted(5));
+    EXPECT_TRUE(player->isStopped());
+    EXPECT_EQ(total.allocations, 0u);
+    EXPECT_EQ(total.frees, 0u);
+    EXPECT_EQ(total.lockWaits, 0u);
+}

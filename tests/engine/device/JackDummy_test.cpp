@@ -1,0 +1,189 @@
+// The base engine on PortAudio against a JACK server with the dummy driver, started by the
+// test under a name of its own before the first PortAudio call and stopped by its PID.
+
+#include "doc/ClipTestFiles.h"
+
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "engine/core/BaseEngine.h"
+#include "engine/core/RealtimeEngine.h"
+#include "engine/device/EngineState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+class JackDummy : public cliptest::ClipFixture {
+protected:
+    void SetUp() override
+    {
+        cliptest::ClipFixture::SetUp();
+        if (IsSkipped())
+            return;
+        if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait"))
+            GTEST_SKIP() << "jackd is missing";
+        name = QStringLiteral("rmtest-%1-%2").arg(QCoreApplication::applicationPid()).arg(counter++);
+        server.setProgram("jackd");
+        server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start();
+        ASSERT_TRUE(server.waitForStarted(5000));
+        QProcess wait;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JACK_DEFAULT_SERVER", name);
+        wait.setProcessEnvironment(env);
+        wait.start("jack_wait", {"-w", "-t", "5"});
+        ASSERT_TRUE(wait.waitForFinished(10000));
+        ASSERT_EQ(wait.exitCode(), 0);
+        qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        killServer();
+        cliptest::ClipFixture::TearDown();
+    }
+    // SIGTERM: a server that goes down by a signal takes its entry out of JACK's shared
+    // registry; one killed outright leaves it behind, and the registry holds few servers.
+    void killServer()
+    {
+        if (server.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(server.processId()), SIGTERM);
+        if (!server.waitForFinished(5000)) {
+            ::kill(pid_t(server.processId()), SIGKILL);
+            server.waitForFinished(5000);
+        }
+    }
+
+    // Opens device "system" at rate with frames per buffer; the engine's code.
+    int open(int rate = 48000, int frames = 512)
+    {
+        engine = std::make_unique<BaseEngine>(1);
+        system = -1;
+        for (int d = 0; d < engine->device().deviceCount(); ++d)
+            if (engine->device().deviceName(d) == "system")
+                system = d;
+        EXPECT_GE(system, 0);
+        config.inputDevice = system;
+        config.outputDevice = system;
+        config.sampleRate = rate;
+        config.framesPerBuffer = frames;
+        return engine->setDeviceConfig(config);
+    }
+
+    static int counter;
+    QString name;
+    QProcess server;
+    std::unique_ptr<BaseEngine> engine;
+    AudioDeviceConfig config;
+    int system = -1;
+};
+
+int JackDummy::counter = 0;
+
+} // namespace
+
+TEST_F(JackDummy, OpensSystemWithItsBuffersAndLatencies)
+{
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(engine->device().maxInputChannels(system), 2);
+    EXPECT_EQ(engine->device().maxOutputChannels(system), 2);
+    EXPECT_TRUE(engine->running());
+    EXPECT_EQ(engine->framesPerBuffer(), 512);
+    double in = -1, out = -1;
+    ASSERT_TRUE(engine->StreamLatencies(in, out));
+    EXPECT_EQ(in, 0.0);
+    EXPECT_EQ(out, 768.0);
+    // 48000 x 2 / 512: 187 entries of history; the device meters answer.
+    LevelInfos levels;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(engine->WaveOutputLevel(levels), 0);
+    EXPECT_EQ(levels.size(), 2u);
+    // Only the engine's own bits: an idle JACK stream reports 0x02 and 0x04 now and then.
+    EXPECT_EQ(engine->Status() & 0x1e0, 0);
+}
+
+TEST_F(JackDummy, AnotherRateIsRefused)
+{
+    AudioDeviceConfig c;
+    ASSERT_EQ(open(44100), -9997);
+    EXPECT_FALSE(engine->running());
+    c = config;
+    EXPECT_EQ(BaseEngine::isFormatSupported(c), -971);
+    c.sampleRate = 48000;
+    EXPECT_EQ(BaseEngine::isFormatSupported(c), 0);
+    AudioDeviceConfig bad = config;
+    bad.outputDevice = 99;
+    EXPECT_EQ(engine->setDeviceConfig(bad), -971);
+    EXPECT_FALSE(engine->running());
+}
+
+TEST_F(JackDummy, PlayLocatorNeverFallsWhilePlaying)
+{
+    const QString file = ramp("r.wav", 30000);
+    ASSERT_EQ(open(), 0);
+    RealtimeEngine *p = engine->engine(0);
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, QFileInfo(file).absoluteFilePath(), 0, -1), 0);
+    arr->Track(0)->_addClip(clip, 0);
+    p->setArrangement(arr);
+    p->setOuterRange(0, 30000);
+    p->setInnerRange(0, 30000);
+    p->setLoopMode(3);
+    ASSERT_EQ(p->start(), 0);
+    LocatorPos last = p->PlayLocator(1);
+    QElapsedTimer t;
+    t.start();
+    int wraps = 0;
+    while (t.elapsed() < 1500) {
+        const LocatorPos now = p->PlayLocator(1);
+        if (now < last) {
+            // Only a loop wrap may go back, and then to the range start.
+            EXPECT_LT(now, 3000) << last;
+            ++wraps;
+        }
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(wraps, 2);
+    EXPECT_GT(p->PlayLocator(2), 0);
+    EXPECT_EQ(p->stop(), 0);
+}
+
+TEST_F(JackDummy, TheServerKilledUnderARunningStream)
+{
+    ASSERT_EQ(open(), 0);
+    RealtimeEngine *p = engine->engine(0);
+    p->setOuterRange(0, 1000000);
+    ASSERT_EQ(p->start(), 0);
+    engine->Status();
+    killServer();
+    QElapsedTimer t;
+    t.start();
+    while (!(engine->Status() & EngineStatus::CallbackStalled) && t.elapsed() < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(t.elapsed(), 1500);
+    EXPECT_TRUE(engine->Status() & EngineStatus::CallbackStalled);
+    t.restart();
+    EXPECT_EQ(p->stop(), 0);
+    EXPECT_LT(t.elapsed(), 2000);
+    // Reconfiguring gives the stream up instead of blocking on it.
+    t.restart();
+    AudioDeviceConfig c = config;
+    engine->setDeviceConfig(c);
+    EXPECT_LT(t.elapsed(), 5000);
+    t.restart();
+    engine.reset();
+    EXPECT_LT(t.elapsed(), 5000);
+}

@@ -1,0 +1,120 @@
+// rmtool play end to end: the player on the null device against sox's mix, the recording of
+// the track mix, the JACK dummy server giving the same samples, and the inputs it refuses.
+
+#include "support/TestUtil.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using rmtest::run;
+
+class RmtoolPlay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!rmtest::haveTool("sox"))
+            GTEST_SKIP() << "sox is missing";
+    }
+    QString sweep(const QString &name, double seconds, const QString &from, const QString &to)
+    {
+        const QString p = dir.file(name);
+        const auto r = run("sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", p, "synth", QString::number(seconds),
+                                   "sine", from + "-" + to, "vol", "0.4"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return p;
+    }
+    static std::vector<float> decode(const QString &path)
+    {
+        const auto r = run("sox", {path, "-t", "f32", "-"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        std::vector<float> v(std::size_t(r.out.size()) / sizeof(float));
+        std::memcpy(v.data(), r.out.constData(), v.size() * sizeof(float));
+        return v;
+    }
+    static long value(const QByteArray &out, const QString &key)
+    {
+        const auto m = QRegularExpression("(?m)^" + key + ": (\\d+)$").match(QString::fromUtf8(out));
+        return m.hasMatch() ? m.captured(1).toLong() : -1;
+    }
+    // The largest difference of two interleaved stereo signals from frame first on.
+    static double maxDifference(const std::vector<float> &a, const std::vector<float> &b, std::size_t first)
+    {
+        EXPECT_EQ(a.size(), b.size());
+        double d = 0.0;
+        for (std::size_t i = first * 2; i < std::min(a.size(), b.size()); ++i)
+            d = std::max(d, double(std::fabs(a[i] - b[i])));
+        return d;
+    }
+    rmtest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(RmtoolPlay, TwoFilesEqualSoxsMixAfterTheStartRamp)
+{
+    const QString a = sweep("a.wav", 2, "100", "3000"), b = sweep("b.wav", 2, "300", "5000");
+    const QString out = dir.file("out.wav"), ref = dir.file("ref.wav");
+    const auto r = run(rmtest::rmtool(), {"play", a, b, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("device: null 48000 256")) << r.out.constData();
+    EXPECT_EQ(value(r.out, "frames"), 96000);
+    EXPECT_EQ(value(r.out, "source frames"), 96000);
+    EXPECT_TRUE(r.out.contains("status: 0x0\n")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("callback allocations: "));
+    ASSERT_EQ(run("sox", {"-m", "-v", "1", a, "-v", "1", b, "-e", "floating-point", "-b", "32", ref}).exitCode, 0);
+    const std::vector<float> played = decode(out), mixed = decode(ref);
+    EXPECT_LE(maxDifference(played, mixed, 694), 1e-6);
+    // Before it, the fade-in and the first start's monitor-gain ramp.
+    EXPECT_GT(maxDifference(played, mixed, 0), 1e-4);
+
+    // With --record, the recorded track mix equals the sox mix from the first frame (to the
+    // 16-bit step).
+    const QString rec = dir.file("rec.wav");
+    const auto r2 = run(rmtest::rmtool(), {"play", a, b, dir.file("out2.wav"), "--record", rec, "--speed", "2"});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err.constData();
+    EXPECT_EQ(value(r2.out, "frames"), 96000); // no speed while recording
+    const std::vector<float> recorded = decode(rec);
+    EXPECT_LE(maxDifference(recorded, mixed, 0), 1.01 / 32768.0);
+}
+
+TEST_F(RmtoolPlay, JackDummyGivesTheSameSamples)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    const QString a = sweep("a.wav", 1, "200", "2000");
+    const QString viaNull = dir.file("null.wav"), viaJack = dir.file("jack.wav");
+    ASSERT_EQ(run(rmtest::rmtool(), {"play", a, viaNull}).exitCode, 0);
+    // The JACK and ALSA libraries leave a few bytes of their dlopen behind, which the
+    // leak checker of a sanitizer build reports at exit: the samples are what counts here.
+    const auto r = run(rmtest::rmtool(), {"play", a, viaJack, "--device", "jack-dummy"});
+    EXPECT_EQ(value(r.out, "frames"), 48000) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("device: system 48000 512")) << r.out.constData();
+    EXPECT_LE(maxDifference(decode(viaJack), decode(viaNull), 0), 1e-7);
+}
+
+TEST_F(RmtoolPlay, RefusedInputs)
+{
+    const QString a = sweep("a.wav", 1, "200", "2000");
+    const QString out = dir.file("out.wav");
+    const QStringList cases[] = {
+        {"play", dir.file("missing.wav"), out},
+        {"play", a, out, "--device", "speaker"},
+        {"play", a, out, "--method", "warp", "--speed", "2"},
+        {"play", a, out, "--speed", "5"},
+        {"play", a, out, "--speed", "0.05"},
+        {"play", a, out, "--method", "skip", "--speed", "2.5"},
+    };
+    for (const QStringList &args : cases) {
+        const auto r = run(rmtest::rmtool(), args);
+        EXPECT_NE(r.exitCode, 0) << args.join(' ').toUtf8().constData();
+        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.constData();
+        EXPECT_FALSE(r.err.trimmed().isEmpty());
+    }
+}
