@@ -86,7 +86,8 @@ TEST_F(FxSlotThreads, UnloadingAndChangingPluginsWhileAStackProcesses)
     BlockClock clock;
     race([&](SampleBuffer &src, SampleBuffer &dst) { stack->apply(kFrames, src, 0, dst, 0); },
          [&] {
-             const char *plugins[] = {"latency", "", "gain", "nirgends", "many"};
+             // Plug-ins that scale the whole block (the latency plug-in delays its output).
+             const char *plugins[] = {"chunk", "", "gain", "nirgends", "many"};
              for (int round = 0; round < 30; ++round) {
                  stack->Effects()[0]->setEffectDll(plugins[round % 5]);
                  stack->Effects()[0]->reinit();
