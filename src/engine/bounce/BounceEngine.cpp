@@ -1,6 +1,7 @@
 #include "engine/bounce/BounceEngine.h"
 
 #include "basic/AudioConfiguration.h"
+#include "basic/ThreadAnnotations.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -62,6 +63,7 @@ void ProcessThread::run()
         }
         _parked.store(false, std::memory_order_release);
     }
+    threadWorkDone(this);
 }
 
 BounceEngine::BounceEngine(ref_ptr<ArrangerDoc> arrangement, FileRecordStream *stream)
@@ -183,6 +185,7 @@ int BounceEngine::_stopThread()
                    __LINE__, kStopLogMs);
         _processThread->wait();
     }
+    threadWorkSeen(_processThread);
     delete _processThread;
     _processThread = nullptr;
     return 0;

@@ -1,6 +1,7 @@
 #include "engine/core/BaseEngine.h"
 
 #include "basic/AudioConfiguration.h"
+#include "basic/ThreadAnnotations.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -31,6 +32,7 @@ void AsyncThread::run()
             break;
         _engine->_wakeEvent.waitPast(seen, 250);
     }
+    threadWorkDone(this);
 }
 
 BaseEngine::BaseEngine(int engineCount, std::unique_ptr<AudioStreamDevice> device, EngineFactory factory)
@@ -80,6 +82,7 @@ int BaseEngine::stopAsyncThread()
         logged = true;
         _wakeEvent.signal();
     }
+    threadWorkSeen(_asyncThread);
     delete _asyncThread;
     _asyncThread = nullptr;
     return 0;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -57,12 +59,16 @@ public:
     }
     int _processAsync() override
     {
-        (*_scratch)[0] += 0.0f;
+        // Only looked at: the callback writes the samples meanwhile.
+        sizeSeen = _scratch->size();
         return BaseEngine::_processAsync();
     }
 
 private:
     std::unique_ptr<std::vector<float>> _scratch;
+
+public:
+    std::atomic<std::size_t> sizeSeen{0};
 };
 
 class PlayerThreads : public cliptest::ClipFixture {
