@@ -3,13 +3,14 @@
 #include <QPainter>
 #include <QPixmap>
 
-QTimeDisplay::QTimeDisplay(QWidget *parent, const char *name) : QFrame(parent)
+QTimeDisplay::QTimeDisplay(QWidget *parent, const char *name) : QFrame(parent), RepaintScheduler(this)
 {
     if (name)
         setObjectName(QString::fromUtf8(name));
     // Everything inside the frame is painted from the off-screen pixmap: no erase first,
     // so a ticking clock does not flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(3);
     _headerFont = font();
@@ -20,13 +21,13 @@ QTimeDisplay::QTimeDisplay(QWidget *parent, const char *name) : QFrame(parent)
 void QTimeDisplay::setSplit(int split)
 {
     _split = split;
-    update();
+    scheduleRepaint();
 }
 
 void QTimeDisplay::setHeader(const QString &header)
 {
     _header = header;
-    update();
+    scheduleRepaint();
 }
 
 void QTimeDisplay::setTime(const QString &time)
@@ -34,20 +35,20 @@ void QTimeDisplay::setTime(const QString &time)
     if (time == _time)
         return;
     _time = time;
-    // Qt merges every update() of one event-loop pass into one paint event.
-    update();
+    // The scheduler paints once per tick however often the time changed meanwhile.
+    scheduleRepaint();
 }
 
 void QTimeDisplay::setHeaderColor(const QColor &color)
 {
     _headerColor = color;
-    update();
+    scheduleRepaint();
 }
 
 void QTimeDisplay::setHeaderFont(const QFont &font)
 {
     _headerFont = font;
-    update();
+    scheduleRepaint();
 }
 
 QRect QTimeDisplay::headerRect() const

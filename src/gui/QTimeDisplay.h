@@ -3,11 +3,12 @@
 // once and feed the time from their timers; the time text shrinks its font until it fits.
 
 #include "basic/gui/ScalableWidget.h"
+#include "gui/view/RepaintScheduler.h"
 
 #include <QColor>
 #include <QFrame>
 
-class QTimeDisplay : public QFrame, public IHeaderFontWidget {
+class QTimeDisplay : public QFrame, public RepaintScheduler, public IHeaderFontWidget {
     Q_OBJECT
     Q_PROPERTY(int split READ split WRITE setSplit)
     Q_PROPERTY(QString header READ header WRITE setHeader)
