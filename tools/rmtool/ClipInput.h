@@ -15,8 +15,34 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cstdint>
 
 namespace rmtool {
+
+// A whole-number argument that fits 32 bits; what names it in the error line.
+inline int wholeNumber(const QString &text, const char *what)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
+        throw Failure{QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text)};
+    return int(v);
+}
+
+// Takes "name A B" out of args: {A, B}, or empty when name is not given.
+inline QStringList takePair(QStringList &args, const QString &name)
+{
+    const int i = args.indexOf(name);
+    if (i < 0)
+        return {};
+    if (i + 2 >= args.size())
+        throw Failure{name + " needs two values"};
+    QStringList v{args.at(i + 1), args.at(i + 2)};
+    args.remove(i, 3);
+    return v;
+}
 
 inline bool looksLikeXml(const QString &path)
 {

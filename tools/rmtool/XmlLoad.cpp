@@ -6,7 +6,11 @@
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
 #include "doc/command/LoadErrors.h"
+
+#include <cstdio>
 
 namespace rmtool {
 
@@ -34,6 +38,25 @@ QString readXmlDocument(const QString &path, const std::function<void(XML::Eleme
         throw Failure{QStringLiteral("loading %1 failed with rc=%2").arg(path).arg(e.code)};
     }
     return loadErrors();
+}
+
+ref_ptr<ClipDoc> readFirstClip(const QString &path)
+{
+    ref_ptr<ClipDoc> clip;
+    const QString problems = readXmlDocument(path, [&](XML::Element &e) {
+        if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
+            clip = reader(e);
+    });
+    if (!problems.isEmpty())
+        std::fputs(problems.toUtf8().constData(), stderr);
+    return clip;
+}
+
+bool isArrangementFile(const QString &path)
+{
+    bool arrangement = false;
+    readXmlDocument(path, [&](XML::Element &e) { arrangement = arrangement || e.GetName() == "Arrangement"; });
+    return arrangement;
 }
 
 } // namespace rmtool

@@ -92,12 +92,7 @@ Source loadSource(const QString &path)
             throw rmtool::Failure{"cannot load the arrangement " + path};
         return s;
     }
-    const QString problems = rmtool::readXmlDocument(path, [&](XML::Element &e) {
-        if (ClipReader reader = clipReaderFor(e.GetName()); reader && !s.clip)
-            s.clip = reader(e);
-    });
-    if (!problems.isEmpty())
-        std::fputs(problems.toUtf8().constData(), stderr);
+    s.clip = rmtool::readFirstClip(path);
     if (!s.clip)
         throw rmtool::Failure{path + " holds neither an arrangement nor a Clip, SequenceClip or WritableClip element"};
     return s;

@@ -20,27 +20,6 @@
 
 namespace {
 
-int number(const QString &text, const char *what)
-{
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
-        throw rmtool::Failure{QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text)};
-    return int(v);
-}
-
-QStringList takePair(QStringList &args, const QString &name)
-{
-    const int i = args.indexOf(name);
-    if (i < 0)
-        return {};
-    if (i + 2 >= args.size())
-        throw rmtool::Failure{name + " needs two values"};
-    QStringList v{args.at(i + 1), args.at(i + 2)};
-    args.remove(i, 3);
-    return v;
-}
-
 QByteArray xmlOf(const DocumentObject &doc)
 {
     XML::MemoryOutputStream stream;
@@ -88,18 +67,18 @@ const std::map<QString, std::pair<int, Action>> &actions()
         {"delete-marker", {0, [](ToolControl &c, const QStringList &) { return c.deleteMarker(); }}},
         {"trim-left",
          {2, [](ToolControl &c, const QStringList &a) {
-              return c.trimLeftRegion(number(a.at(0), "POS"), number(a.at(1), "SAMPLES"));
+              return c.trimLeftRegion(rmtool::wholeNumber(a.at(0), "POS"), rmtool::wholeNumber(a.at(1), "SAMPLES"));
           }}},
         {"trim-right",
          {2, [](ToolControl &c, const QStringList &a) {
-              return c.trimRightRegion(number(a.at(0), "POS"), number(a.at(1), "SAMPLES"));
+              return c.trimRightRegion(rmtool::wholeNumber(a.at(0), "POS"), rmtool::wholeNumber(a.at(1), "SAMPLES"));
           }}},
         {"add-clip",
          {2, [](ToolControl &c, const QStringList &a) {
               const ref_ptr<ClipDoc> other = rmtool::loadClipInput(a.at(1));
-              return c.addClip(number(a.at(0), "POS"), ref_ptr<const ClipDoc>(other.get()));
+              return c.addClip(rmtool::wholeNumber(a.at(0), "POS"), ref_ptr<const ClipDoc>(other.get()));
           }}},
-        {"gain", {1, [](ToolControl &c, const QStringList &a) { return c.setGain(number(a.at(0), "POSITION")); }}},
+        {"gain", {1, [](ToolControl &c, const QStringList &a) { return c.setGain(rmtool::wholeNumber(a.at(0), "POSITION")); }}},
     };
     return a;
 }
@@ -113,16 +92,16 @@ int clipctl(const QStringList &argsIn)
     const QString usage = QStringLiteral("clipctl CLIP OUT.xml ACTION [ARGS] [--sel S L] [--view S L] [--locator P] "
                                          "[--edit-locator P] [--level DB] [--ramp N] [--preroll N]; actions: ") +
                           names.join(' ');
-    const QStringList sel = takePair(args, "--sel");
-    const QStringList viewArg = takePair(args, "--view");
+    const QStringList sel = rmtool::takePair(args, "--sel");
+    const QStringList viewArg = rmtool::takePair(args, "--view");
     const QString locator = rmtool::takeOption(args, "--locator");
     const QString editLocator = rmtool::takeOption(args, "--edit-locator");
     bool ok = true;
     const double level = rmtool::takeOption(args, "--level", "-3.0").toDouble(&ok);
     if (!ok)
         throw rmtool::Failure{"--level takes a level in dB"};
-    const int ramp = number(rmtool::takeOption(args, "--ramp", "128"), "--ramp");
-    const int preRoll = number(rmtool::takeOption(args, "--preroll", "0"), "--preroll");
+    const int ramp = rmtool::wholeNumber(rmtool::takeOption(args, "--ramp", "128"), "--ramp");
+    const int preRoll = rmtool::wholeNumber(rmtool::takeOption(args, "--preroll", "0"), "--preroll");
     if (args.size() < 3)
         throw rmtool::Failure{"usage: rmtool " + usage};
     const auto it = actions().find(args.at(2));
@@ -149,13 +128,13 @@ int clipctl(const QStringList &argsIn)
     control.editClip(ref_ptr<const ClipDoc>(clip.get()));
     view.setClip(clip);
     if (!viewArg.isEmpty())
-        control.setXView(number(viewArg.at(0), "S"), number(viewArg.at(1), "L"));
+        control.setXView(rmtool::wholeNumber(viewArg.at(0), "S"), rmtool::wholeNumber(viewArg.at(1), "L"));
     if (!sel.isEmpty())
-        control.setSelection(number(sel.at(0), "S"), number(sel.at(1), "L"));
+        control.setSelection(rmtool::wholeNumber(sel.at(0), "S"), rmtool::wholeNumber(sel.at(1), "L"));
     if (!locator.isEmpty())
-        control.setLocator(number(locator, "--locator"));
+        control.setLocator(rmtool::wholeNumber(locator, "--locator"));
     if (!editLocator.isEmpty())
-        control.setEditLocator(number(editLocator, "--edit-locator"));
+        control.setEditLocator(rmtool::wholeNumber(editLocator, "--edit-locator"));
 
     const QByteArray before = xmlOf(*clip);
     const int undoBefore = control.mgr.undoCount();

@@ -103,25 +103,6 @@ std::pair<int, double> trackValue(const QString &text, const QString &what)
     return {toInt(text.left(eq), what), toDouble(text.mid(eq + 1), what)};
 }
 
-ref_ptr<ClipDoc> loadClipFile(const QString &path)
-{
-    ref_ptr<ClipDoc> clip;
-    const QString problems = rmtool::readXmlDocument(path, [&](XML::Element &e) {
-        if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
-            clip = reader(e);
-    });
-    if (!problems.isEmpty())
-        std::fputs(problems.toUtf8().constData(), stderr);
-    return clip;
-}
-
-bool isArrangementFile(const QString &path)
-{
-    bool arrangement = false;
-    rmtool::readXmlDocument(path, [&](XML::Element &e) { arrangement = arrangement || e.GetName() == "Arrangement"; });
-    return arrangement;
-}
-
 // Counts the source frames the player plays (every piece of every block), and the
 // callbacks in which the first piece and the N-th frame were played. With a device
 // thread of its own, it also counts what that thread allocates and waits for.
@@ -285,10 +266,10 @@ int play(const QStringList &argsIn)
     if (QFileInfo(first).suffix().compare("xml", Qt::CaseInsensitive) == 0) {
         if (inputs.size() > 1)
             throw rmtool::Failure{"an arrangement or clip file is played alone"};
-        if (isArrangementFile(first)) {
+        if (rmtool::isArrangementFile(first)) {
             if (!(arrangement = ArrangerDoc::loadFromFile(first)))
                 throw rmtool::Failure{"cannot load the arrangement " + first};
-        } else if (!(clip = loadClipFile(first))) {
+        } else if (!(clip = rmtool::readFirstClip(first))) {
             throw rmtool::Failure{first + " holds no clip element and no arrangement"};
         }
     } else {

@@ -28,13 +28,7 @@ namespace {
 
 ref_ptr<ClipDoc> loadClip(const QString &path)
 {
-    ref_ptr<ClipDoc> clip;
-    const QString problems = rmtool::readXmlDocument(path, [&](XML::Element &e) {
-        if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
-            clip = reader(e);
-    });
-    if (!problems.isEmpty())
-        std::fputs(problems.toUtf8().constData(), stderr);
+    ref_ptr<ClipDoc> clip = rmtool::readFirstClip(path);
     if (!clip)
         throw rmtool::Failure{path + " holds no Clip, SequenceClip or WritableClip element"};
     return clip;

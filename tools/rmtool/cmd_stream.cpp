@@ -90,25 +90,6 @@ bool takePair(QStringList &args, const QString &name, int &a, int &b)
     return true;
 }
 
-ref_ptr<ClipDoc> loadClipFile(const QString &path)
-{
-    ref_ptr<ClipDoc> clip;
-    const QString problems = rmtool::readXmlDocument(path, [&](XML::Element &e) {
-        if (ClipReader reader = clipReaderFor(e.GetName()); reader && !clip)
-            clip = reader(e);
-    });
-    if (!problems.isEmpty())
-        std::fputs(problems.toUtf8().constData(), stderr);
-    return clip;
-}
-
-bool isArrangementFile(const QString &path)
-{
-    bool arrangement = false;
-    rmtool::readXmlDocument(path, [&](XML::Element &e) { arrangement = arrangement || e.GetName() == "Arrangement"; });
-    return arrangement;
-}
-
 // Frames of one pass through the range from its first playable position on.
 int64_t onePass(const PlayRange &range, LocatorPos start)
 {
@@ -163,7 +144,7 @@ int stream(const QStringList &argsIn)
     ref_ptr<ClipDoc> clip;
     ref_ptr<TrackDoc> track;
     if (QFileInfo(in).suffix().compare("xml", Qt::CaseInsensitive) == 0) {
-        if (isArrangementFile(in)) {
+        if (rmtool::isArrangementFile(in)) {
             arrangement = ArrangerDoc::loadFromFile(in);
             if (!arrangement)
                 throw rmtool::Failure{"cannot load the arrangement " + in};
@@ -172,7 +153,7 @@ int stream(const QStringList &argsIn)
                 throw rmtool::Failure{QStringLiteral("the arrangement has %1 tracks, no track %2")
                                           .arg(arrangement->TrackCount())
                                           .arg(trackIndex)};
-        } else if (!(clip = loadClipFile(in))) {
+        } else if (!(clip = rmtool::readFirstClip(in))) {
             throw rmtool::Failure{in + " holds no clip element and no arrangement"};
         }
     } else {

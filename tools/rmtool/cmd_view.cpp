@@ -14,39 +14,18 @@
 
 namespace {
 
-int number(const QString &text, const char *what)
-{
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
-        throw rmtool::Failure{QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text)};
-    return int(v);
-}
-
-QStringList takePair(QStringList &args, const QString &name)
-{
-    const int i = args.indexOf(name);
-    if (i < 0)
-        return {};
-    if (i + 2 >= args.size())
-        throw rmtool::Failure{name + " needs two values"};
-    QStringList v{args.at(i + 1), args.at(i + 2)};
-    args.remove(i, 3);
-    return v;
-}
-
 int view(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const QString usage = QStringLiteral("view CLIP OUT.png --width W --height H [--from A --to B] "
                                          "[--channels mixed|all] [--envelopes] [--selection S L] [--locator P]");
-    const int width = number(rmtool::takeOption(args, "--width", "800"), "--width");
-    const int height = number(rmtool::takeOption(args, "--height", "200"), "--height");
+    const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "800"), "--width");
+    const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "200"), "--height");
     const QString from = rmtool::takeOption(args, "--from");
     const QString to = rmtool::takeOption(args, "--to");
     const QString channels = rmtool::takeOption(args, "--channels", "all");
     const bool envelopes = rmtool::takeFlag(args, "--envelopes");
-    const QStringList selection = takePair(args, "--selection");
+    const QStringList selection = rmtool::takePair(args, "--selection");
     const QString locator = rmtool::takeOption(args, "--locator");
     rmtool::expectArgs(args, 2, usage);
     if (width < 1 || height < 1 || width > 16384 || height > 16384)
@@ -56,8 +35,8 @@ int view(const QStringList &argsIn)
 
     const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(args.at(0));
     const int length = clip->Length();
-    const int a = from.isEmpty() ? 0 : number(from, "--from");
-    const int b = to.isEmpty() ? length : number(to, "--to");
+    const int a = from.isEmpty() ? 0 : rmtool::wholeNumber(from, "--from");
+    const int b = to.isEmpty() ? length : rmtool::wholeNumber(to, "--to");
     if (a < 0 || b > length || b <= a)
         throw rmtool::Failure{QStringLiteral("--from %1 --to %2 lies outside the clip (0 .. %3)").arg(a).arg(b).arg(length)};
 
@@ -75,8 +54,8 @@ int view(const QStringList &argsIn)
     v.setClip(clip);
     v.setView(a, b - a);
     if (!selection.isEmpty())
-        v.setSelection(number(selection.at(0), "S"), number(selection.at(1), "L"));
-    v.setLocator(locator.isEmpty() ? -1 : number(locator, "--locator"));
+        v.setSelection(rmtool::wholeNumber(selection.at(0), "S"), rmtool::wholeNumber(selection.at(1), "L"));
+    v.setLocator(locator.isEmpty() ? -1 : rmtool::wholeNumber(locator, "--locator"));
     v.show();
     const QImage img = v.grab().toImage();
     if (!img.save(args.at(1), "PNG"))
