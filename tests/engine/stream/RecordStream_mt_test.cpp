@@ -41,8 +41,7 @@ TEST_F(RecordStreamMt, TheTargetRemovedDuringAWrite)
 
     constexpr int kBlock = 256;
     std::atomic<bool> done{false};
-    std::atomic<int> written{0}, refused{0}, flushFailures{0}, flushesAfterRemoval{0};
-    std::atomic<bool> removed{false};
+    std::atomic<int> written{0}, refused{0}, flushFailures{0};
     std::thread audio([&] {
         SampleBuffer block(2, kBlock);
         int first = 0;
@@ -61,19 +60,18 @@ TEST_F(RecordStreamMt, TheTargetRemovedDuringAWrite)
     });
     std::thread flusher([&] {
         while (!done) {
-            const bool after = removed.load();
             if (stream.flushBuffer() != 0)
                 ++flushFailures;
-            else if (after)
-                ++flushesAfterRemoval;
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     });
 
     while (written.load() < 48000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The removal waits for a write in progress (both take the stream's mutex): what the
+    // clip holds once it returns is all it may ever get from the stream.
     clip->notify(new RemoveObservedSubjectEvent);
-    removed = true;
+    const int32_t lengthAtRemoval = clip->Length();
     const int atRemoval = written.load();
     // The ring fills up behind the failing flushes: the audio side gets refusals from then on.
     const int refusedAtRemoval = refused.load();
@@ -87,7 +85,7 @@ TEST_F(RecordStreamMt, TheTargetRemovedDuringAWrite)
     EXPECT_EQ(clip->refCount(), 1);
     EXPECT_FALSE(clip->isAttached(&stream));
     EXPECT_GT(flushFailures.load(), 0);
-    EXPECT_EQ(flushesAfterRemoval.load(), 0);
+    EXPECT_EQ(clip->Length(), lengthAtRemoval);
     // What reached the file before the removal is the ramp, whole.
     ASSERT_EQ(clip->close(false), 0);
     const int32_t frames = clip->Length();
