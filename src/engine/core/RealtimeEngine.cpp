@@ -283,8 +283,12 @@ LocatorPos RealtimeEngine::PlayLocator(int mode)
         range.assign(*_audioPlayRange.current());
     }
     const double speed = _recordMode.load() ? 1.0 : double(Speed(0));
-    return playLocatorInterpolated({r.time, r.locator}, {s.time, s.locator}, t,
-                                   _base ? double(_base->sampleRate()) : 48000.0, speed, startLocator, range);
+    const LocatorPos position = playLocatorInterpolated({r.time, r.locator}, {s.time, s.locator}, t,
+                                                        _base ? double(_base->sampleRate()) : 48000.0, speed,
+                                                        startLocator, range);
+    const int64_t rangeKey = int64_t(range.counter) + range.inner.counter + range.outer.counter;
+    QMutexLocker lock(&_playLocatorMutex);
+    return _playLocatorFollower.apply(position, r.time != 0.0 ? r.locator : startLocator, startLocator, rangeKey);
 }
 
 int RealtimeEngine::setLocator(LocatorPos position)

@@ -161,6 +161,9 @@ private:
     std::unique_ptr<ArrangerHistory> _levelHistory;
     std::vector<const VUMeters *> _trackMeterPointers; // sized in advance, audio thread
     std::atomic<LocatorPos> _startLocator{0};
+    // PlayLocator(1) may be asked from more than one GUI-side thread; never the audio side.
+    QMutex _playLocatorMutex;
+    MonotonicPlayLocator _playLocatorFollower;
     float _monitorGainCurrent = 0.0f;
     std::atomic<float> _clipGain{1.0f};
     std::atomic<int> _clipReadFlags{-1};

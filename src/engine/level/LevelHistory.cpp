@@ -266,3 +266,18 @@ LocatorPos playLocatorInterpolated(const HistoryPoint &r, const HistoryPoint &s,
     }
     return r.locator;
 }
+
+LocatorPos MonotonicPlayLocator::apply(LocatorPos position, LocatorPos heard, LocatorPos startLocator,
+                                       int64_t rangeKey)
+{
+    const bool samePass =
+        _valid && heard >= _heard && startLocator == _start && rangeKey == _rangeKey;
+    _valid = true;
+    _heard = heard;
+    _start = startLocator;
+    _rangeKey = rangeKey;
+    if (samePass && position < _last)
+        return _last;
+    _last = position;
+    return position;
+}

@@ -136,3 +136,22 @@ LocatorPos playLocatorNearest(const HistoryPoint &nearest, LocatorPos startLocat
 // second, speed the selected speed factor; positions outside range fall back to the entry.
 LocatorPos playLocatorInterpolated(const HistoryPoint &r, const HistoryPoint &s, double t, double rate, double speed,
                                    LocatorPos startLocator, const PlayRange &range);
+
+// Keeps the interpolated position from going back within one pass. Extrapolating past the
+// newest heard block and then interpolating towards the next one can give a few frames less
+// when that block's DAC time came late; a follower of the locator must not see the cursor
+// jump back for it. A new pass (the heard block went back: a loop wrap or a restart), a new
+// start locator or a changed play range lets the position fall again.
+class MonotonicPlayLocator {
+public:
+    // heard: the locator of the newest block heard at or before now; rangeKey changes with
+    // every change of the play range.
+    LocatorPos apply(LocatorPos position, LocatorPos heard, LocatorPos startLocator, int64_t rangeKey);
+
+private:
+    bool _valid = false;
+    LocatorPos _last = 0;
+    LocatorPos _heard = 0;
+    LocatorPos _start = 0;
+    int64_t _rangeKey = 0;
+};

@@ -151,3 +151,29 @@ TEST(PlayLocator, InterpolatesBetweenHeardBlocks)
         EXPECT_EQ(playLocatorInterpolated(c.r, c.s, c.t, 48000.0, c.speed, c.start, *c.range), c.expected)
             << c.what;
 }
+
+TEST(PlayLocator, NeverGoesBackWithinAPass)
+{
+    // Each step: the interpolated position, the newest heard block, start locator, range key,
+    // and what a follower of the locator is given.
+    struct Step {
+        const char *what;
+        LocatorPos position, heard, start;
+        int64_t rangeKey;
+        LocatorPos expected;
+    };
+    const std::vector<Step> steps = {
+        {"first answer", 19700, 19456, 0, 7, 19700},
+        {"extrapolated past the heard block", 19786, 19456, 0, 7, 19786},
+        {"the next block came late: held", 19742, 19456, 0, 7, 19786},
+        {"a newer block, still behind: held", 19780, 19712, 0, 7, 19786},
+        {"moving on again", 19900, 19712, 0, 7, 19900},
+        {"a loop wrap: the heard block went back", 120, 0, 0, 7, 120},
+        {"on in the new pass", 600, 256, 0, 7, 600},
+        {"a new play range", 300, 256, 0, 8, 300},
+        {"a locate with the same heard block", 100, 256, 50, 8, 100},
+    };
+    MonotonicPlayLocator follower;
+    for (const Step &s : steps)
+        EXPECT_EQ(follower.apply(s.position, s.heard, s.start, s.rangeKey), s.expected) << s.what;
+}
