@@ -3,8 +3,9 @@
 // Plays a document through the engine's buffered streams without a device: a refill thread
 // tops the ring up under the engine mutex, while the reader walks the play range piece by
 // piece as the player does, takes blocks of B frames through the ring read and feeds the
-// meters. After each block the reader waits for one refill pass, so the result never
-// depends on the machine's load. IN is a WAV file (one clip of one region), a file with one
+// meters. Whenever the reader has taken half a ring since the last refill pass (after every
+// block under --stall) it waits for one pass, so the result never depends on the machine's
+// load while hour-long documents do not pay a thread hand-over per block. IN is a WAV file (one clip of one region), a file with one
 // clip element, or an arrangement, of which track N is read in an engine holding the whole
 // arrangement (so the track above ducks it). --stall: once the fill reaches POS, refills
 // pause until the reader has taken FRAMES more frames. OUT.wav: 32-bit, the document's
@@ -238,7 +239,22 @@ int stream(const QStringList &argsIn)
         }
     });
 
+    // A refill pass tops the ring up completely, so with half a ring taken between passes the
+    // reader can never run dry; --stall needs a pass per block to make its shortfalls.
+    const int blocksPerPass = stall ? 1 : std::max(1, int((ringSize / 2) / block));
+    int sinceRefill = 0;
     SampleBuffer buffer(channels, block);
+    // The file gets the blocks in batches: a write per block would cost more than the reading.
+    const int batchFrames = std::max(block, 16384);
+    SampleBuffer batch(channels, batchFrames);
+    int64_t batchStart = 0;
+    int batched = 0;
+    auto writeBatch = [&] {
+        if (batched > 0 && out->write(int32_t(batchStart), batched, batch.data(), 0) != batched)
+            throw rmtool::Failure{"write to " + args.at(1) + " failed"};
+        batchStart += batched;
+        batched = 0;
+    };
     int64_t underruns = 0;
     LocatorPos loc = start == PlayRange::kNone ? 0 : start;
     int64_t done = 0;
@@ -266,9 +282,14 @@ int stream(const QStringList &argsIn)
             off += k;
         }
         underruns += shortfall;
-        if (out->write(int32_t(done), n, buffer.data(), 0) != n)
-            throw rmtool::Failure{"write to " + args.at(1) + " failed"};
+        if (batched + n > batchFrames)
+            writeBatch();
+        batch.copyFrom(batched, buffer, 0, n);
+        batched += n;
         done += n;
+        if (++sinceRefill < blocksPerPass && done < frames)
+            continue;
+        sinceRefill = 0;
         std::unique_lock lock(m);
         taken = done;
         requested += 1;
@@ -283,6 +304,7 @@ int stream(const QStringList &argsIn)
         cv.notify_all();
     }
     refill.join();
+    writeBatch();
     if (fillRc)
         throw rmtool::Failure{QStringLiteral("a refill fails with rc=%1").arg(fillRc)};
 
