@@ -292,6 +292,62 @@ TEST_F(ClipEditControlTest, EveryEditIsOneUndoStepThatRestoresClipAndView)
     }
 }
 
+// A clip without regions and a clip of one sample are shown and edited like any other: every
+// edit either changes nothing or is one step that undo takes back, and none leaves a group open.
+TEST_F(ClipEditControlTest, ClipsWithoutRegionsOrOfOneSampleAreShownAndEdited)
+{
+    const QString one = dir.file("one.wav");
+    ASSERT_EQ(rmtest::run("sox", {wav, one, "trim", "0s", "1s"}).exitCode, 0);
+    struct Subject {
+        const char *name;
+        ref_ptr<ClipDoc> clip;
+        LocatorDiff length;
+    };
+    const Subject subjects[] = {{"no regions", ref_ptr<ClipDoc>(new ClipDoc), 0},
+                                {"one sample", clipOver(one, 1), 1}};
+    const std::pair<const char *, std::function<int(Control &)>> edits[] = {
+        {"fade in", [](Control &c) { return c.fadeIn(); }},
+        {"fade out", [](Control &c) { return c.fadeOut(); }},
+        {"normalize", [](Control &c) { return c.normalize(); }},
+        {"skip inner", [](Control &c) { return c.skipInner(); }},
+        {"skip outer", [](Control &c) { return c.skipOuter(); }},
+        {"clip inner", [](Control &c) { return c.clipInner(); }},
+        {"add marker", [](Control &c) { return c.addMarker(); }},
+        {"remove volume nodes", [](Control &c) { return c.removeVolumeNodes(); }},
+        {"insert node", [](Control &c) { return c.insertVolumeMarker(0, 0.5f, 0); }},
+        {"trim left", [](Control &c) { return c.trimLeftRegion(0, 1); }},
+        {"trim right", [](Control &c) { return c.trimRightRegion(0, -1); }},
+        {"gain", [](Control &c) { return c.setGain(4000); }},
+    };
+    for (const Subject &s : subjects) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(s.clip->Length(), s.length);
+        for (const auto &[name, run] : edits) {
+            SCOPED_TRACE(name);
+            mgr.clear();
+            control->editClip(s.clip);
+            view->setClip(s.clip);
+            control->setXView(0, 48000);
+            control->setLocator(0);
+            select(0, 48000);
+            EXPECT_LE(view->selStart() + std::max(view->selLength(), 0), s.length) << "selection inside the clip";
+            (void)view->grab();
+            const QByteArray before = xmlOf(*s.clip);
+            run(*control);
+            EXPECT_EQ(control->openGroupCount(), 0);
+            (void)view->grab();
+            if (mgr.undoCount() > 0) {
+                while (mgr.undoCount() > 0)
+                    ASSERT_EQ(mgr.undo(), 0);
+                EXPECT_EQ(xmlOf(*s.clip), before) << "undo restores the clip";
+            } else {
+                EXPECT_EQ(xmlOf(*s.clip), before) << "no step, no change";
+            }
+            EXPECT_EQ(s.clip->Length(), s.length);
+        }
+    }
+}
+
 TEST_F(ClipEditControlTest, CutsMoveViewSelectionAndLocators)
 {
     control->setXView(0, 96000);
