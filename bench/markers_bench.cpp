@@ -22,18 +22,26 @@ struct Fixture {
     AudioFactory fab;
     QString wav;
     bool ok = false;
+    const char *failure = "the wave plug-in does not create the file";
 
     Fixture()
     {
         registerAudioFormats(fab, QCoreApplication::applicationDirPath() + "/../bin");
         wav = dir.filePath("markers.wav");
-        AudioFormat format("Linear Wave", 48000, 1, 1, 0);
+        const AudioFormat *wave = fab.formatByName("Linear Wave");
+        if (!wave)
+            return;
+        AudioFormat format(*wave);
+        format.sampleRate = 48000;
+        format.channels = 1;
+        format.sampleFormat = 1;
         AudioFile *file = fab.create(wav, format);
         if (!file)
             return;
         std::vector<float> second(48000, 0.0f);
         float *ch[] = {second.data()};
         ok = file->write(0, 48000, ch, 0) == 48000;
+        failure = ok ? "a marker is refused" : "the second of silence is not written";
         for (int i = 0; ok && i < kMarkers; ++i) {
             const std::string key = "Marker[" + std::to_string(i) + "]";
             const std::string value = std::to_string((i * 7) % 48000) + ",Marke " + std::to_string(i);
@@ -47,7 +55,7 @@ void BM_OpenWith100000Markers(benchmark::State &state)
 {
     static Fixture fx;
     if (!fx.ok) {
-        state.SkipWithError("marker file not made (wave plug-in missing?)");
+        state.SkipWithError(fx.failure);
         return;
     }
     for (auto _ : state) {

@@ -55,6 +55,22 @@ TEST_F(RmtoolAudio, CopyKeepsSamplesAndInfoAgreesWithSoxi)
     EXPECT_NE(bad.exitCode, 0);
 }
 
+TEST_F(RmtoolAudio, InfoOverSeveralFilesShowsEachAndReportsTheUnreadable)
+{
+    const QString a = dir.file("a.wav"), b = dir.file("b.wav"), missing = dir.file("missing.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", a, "synth", "1000s", "sine", "440"}).exitCode, 0);
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "24", b, "synth", "77s", "sine", "440"}).exitCode, 0);
+    const auto r = rmtest::run(rmtest::rmtool(), {"info", a, missing, b});
+    EXPECT_EQ(r.exitCode, 1) << "one file could not be opened";
+    EXPECT_TRUE(r.err.contains("cannot open " + missing.toLocal8Bit())) << r.err.toStdString();
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains("file: " + a + "\nformat: Linear Wave\nrate: 44100\nchannels: 2\nframes: 1000\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("file: " + missing + "\nfile: " + b + "\nformat: Linear Wave\nrate: 48000\nchannels: 1\n"
+                             "frames: 77\n"))
+        << out.toStdString();
+}
+
 TEST_F(RmtoolAudio, ConvertingCopyCarriesMarkersAtTheNewRate)
 {
     // Given a 44100 Hz file with two named markers written through the wave plug-in.

@@ -1,4 +1,6 @@
-// rmtool info IN: format name, rate, channels, length in frames, then one line per marker.
+// rmtool info IN...: format name, rate, channels, length in frames, then one line per marker.
+// Of several files each block starts with "file: IN"; one that cannot be opened is reported
+// and the others are still shown (exit 1 then), as soxi does over a folder.
 
 #include "Subcommand.h"
 #include "toolfactory.h"
@@ -11,13 +13,8 @@
 
 namespace {
 
-int infoCommand(const QStringList &args)
+void showFile(AudioFileHandle &file)
 {
-    rmtool::expectArgs(args, 1, QStringLiteral("info IN"));
-    AudioFactory &fab = rmtool::audioFactory();
-    AudioFileHandle file(fab.open(args[0]), false, &fab);
-    if (!file)
-        throw rmtool::Failure{"cannot open " + args[0]};
     std::printf("format: %s\n", file->format().name);
     std::printf("rate: %d\n", file->SampleRate());
     std::printf("channels: %d\n", file->Channels());
@@ -36,9 +33,35 @@ int infoCommand(const QStringList &args)
             std::printf("marker: %s %s\n", buf, name);
         }
     }
-    return 0;
+}
+
+int infoCommand(const QStringList &args)
+{
+    if (args.isEmpty())
+        rmtool::expectArgs(args, 1, QStringLiteral("info IN..."));
+    AudioFactory &fab = rmtool::audioFactory();
+    if (args.size() == 1) {
+        AudioFileHandle file(fab.open(args[0]), false, &fab);
+        if (!file)
+            throw rmtool::Failure{"cannot open " + args[0]};
+        showFile(file);
+        return 0;
+    }
+    int failed = 0;
+    for (const QString &path : args) {
+        std::printf("file: %s\n", path.toLocal8Bit().constData());
+        AudioFileHandle file(fab.open(path), false, &fab);
+        if (!file) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "rmtool: cannot open %s\n", path.toLocal8Bit().constData());
+            failed += 1;
+            continue;
+        }
+        showFile(file);
+    }
+    return failed ? 1 : 0;
 }
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("info", "info IN", infoCommand);
+RMTOOL_SUBCOMMAND("info", "info IN...", infoCommand);
