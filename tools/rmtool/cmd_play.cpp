@@ -413,14 +413,27 @@ int play(const QStringList &argsIn)
         written += n;
     };
 
+    QElapsedTimer startTimer;
+    startTimer.start();
     if (player->start() != 0)
         throw rmtool::Failure{"the player does not start: its first fill did not come"};
+    qint64 firstBlockNs = -1;
     uint64_t allocations = 0, lockWaits = 0;
     if (null) {
+        // The device's blocks are collected in `block` and written in batches: a write per
+        // block would cost more than playing it.
+        const int capacity = block.Length() / blockFrames * blockFrames;
+        int pending = 0;
+        auto flush = [&] {
+            writeFrames(pending);
+            pending = 0;
+        };
         std::vector<float *> ptrs(std::size_t(outChannels), nullptr);
-        for (int c = 0; c < outChannels; ++c)
-            ptrs[std::size_t(c)] = block.channel(c);
         while (!counter.done()) {
+            if (pending + blockFrames > capacity)
+                flush();
+            for (int c = 0; c < outChannels; ++c)
+                ptrs[std::size_t(c)] = block.channel(c) + pending;
             {
                 // Only the callback is counted; the wait for the async pass is not.
                 rtprobe::Scope scope;
@@ -429,10 +442,13 @@ int play(const QStringList &argsIn)
                 allocations += c.allocations;
                 lockWaits += c.lockWaits;
             }
+            if (firstBlockNs < 0)
+                firstBlockNs = startTimer.nsecsElapsed();
             base.waitForAsyncPass(5000);
             if (counter.played() > 0)
-                writeFrames(blockFrames);
+                pending += blockFrames;
         }
+        flush();
         player->requestStop();
         for (int i = 0; i < 4 && !player->isStopped(); ++i) {
             null->pump(nullptr, 0, nullptr);
@@ -490,6 +506,8 @@ int play(const QStringList &argsIn)
     std::printf("device: %s %d %d\n", deviceLabel.toUtf8().constData(), 48000, blockFrames);
     std::printf("frames: %lld\n", static_cast<long long>(written));
     std::printf("source frames: %lld\n", static_cast<long long>(counter.played()));
+    if (firstBlockNs >= 0)
+        std::printf("start to first block: %.3f ms\n", double(firstBlockNs) / 1e6);
     std::printf("status: 0x%x\n", status);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const bool sanitized = true;
