@@ -58,3 +58,10 @@ int MidiConnection::openMIDIDevices(const QString &inName, const QString &outNam
     _midiOutName = outName;
     return result;
 }
+
+int MidiConnection::applyDeviceNames(const QString &inName, const QString &outName, IMidiOutProcessor *owner)
+{
+    if (inName == _midiInName && outName == _midiOutName)
+        return 0;
+    return openMIDIDevices(inName, outName, owner);
+}

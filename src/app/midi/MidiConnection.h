@@ -27,6 +27,10 @@ public:
     // port set's -9999 (no such output device, or the clock did not start).
     int openMIDIDevices(const QString &inName, const QString &outName, IMidiOutProcessor *owner);
 
+    // Applying settings: reopens only when a name differs from the open device's name;
+    // equal names keep the devices open. The result of the reopen, or 0.
+    int applyDeviceNames(const QString &inName, const QString &outName, IMidiOutProcessor *owner);
+
     // The devices the names select on the library as it is now (initialised by the caller).
     // When several devices of a direction bear a name, the one with the highest index.
     static Selection selectDevices(IMidiBackend &backend, const QString &inName, const QString &outName);

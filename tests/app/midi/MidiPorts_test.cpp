@@ -303,4 +303,21 @@ TEST_F(MidiConnectionTest, NullNamesOnlyClose)
     EXPECT_FALSE(backend.initialized());
 }
 
+TEST_F(MidiConnectionTest, UnchangedNamesKeepTheDevicesOpen)
+{
+    backend.setDevices({in("Keys"), out("Synth"), in("Pads")});
+    ASSERT_EQ(midi.applyDeviceNames("Keys", "Synth", nullptr), 0);
+    ASSERT_TRUE(midi.ports().isOpen());
+    const int closes = backend.closeCalls();
+    const int opened = int(backend.openedInputs().size());
+    EXPECT_EQ(midi.applyDeviceNames("Keys", "Synth", nullptr), 0);
+    EXPECT_EQ(backend.closeCalls(), closes);
+    EXPECT_EQ(int(backend.openedInputs().size()), opened);
+    // Another input name reopens the set with it.
+    EXPECT_EQ(midi.applyDeviceNames("Pads", "Synth", nullptr), 0);
+    EXPECT_EQ(backend.openedInputs().back(), 2);
+    EXPECT_TRUE(midi.ports().isInputOpen(2));
+    EXPECT_FALSE(midi.ports().isInputOpen(0));
+}
+
 } // namespace
