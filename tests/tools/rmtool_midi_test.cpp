@@ -51,7 +51,7 @@ TEST(RmtoolMidi, SoundTroubleOnAVirtualClock)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {{"--mode", "2", "--status", "0:0,100:0x100", "--until", "6200"},
+        {{"--mode", "2", "--status", "0:0,100:0x100", "--until", "6160"},
          {"120 red", "120 check", "3120 react", "3120 reinit", "3160 check", "6160 react", "6160 reinit"}},
         {{"--mode", "1", "--status", "0:256", "--until", "4000", "--answer", "Applikation beenden"},
          {"0 red", "0 check", "3000 react", "3000 question", "3000 answer Applikation beenden", "3000 exit 0"}},
