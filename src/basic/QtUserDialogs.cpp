@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -57,6 +58,8 @@ void fillMenu(QMenu &menu, const std::vector<MenuItem> &items)
 MessageAnswer QtUserDialogs::message(const MessageRequest &request)
 {
     QMessageBox box(iconOf(request.kind), request.title, request.text, QMessageBox::NoButton, dialogParent());
+    // The names scripts and style sheets know the box and its check box by.
+    box.setObjectName(QStringLiteral("qt_msgbox_information"));
     const QStringList texts = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     std::vector<QPushButton *> buttons;
     for (const QString &text : texts)
@@ -69,6 +72,8 @@ MessageAnswer QtUserDialogs::message(const MessageRequest &request)
     QCheckBox *applyAll = nullptr;
     if (!request.applyAllText.isEmpty()) {
         applyAll = new QCheckBox(request.applyAllText, &box);
+        applyAll->setObjectName(QStringLiteral("messageBoxCheckBox"));
+        applyAll->setChecked(request.applyAllChecked);
         box.setCheckBox(applyAll);
     }
     box.exec();
@@ -118,4 +123,10 @@ QString QtUserDialogs::textInput(const QString &title, const QString &label, con
     if (ok)
         *ok = accepted;
     return accepted ? result : QString();
+}
+
+QColor QtUserDialogs::chooseColor(const QColor &initial, const QString &title, bool alpha)
+{
+    return QColorDialog::getColor(initial, dialogParent(), title,
+                                  alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions());
 }

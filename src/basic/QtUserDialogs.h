@@ -13,4 +13,5 @@ public:
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
+    QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
 };

@@ -30,6 +30,12 @@ ScriptedUserDialogs &ScriptedUserDialogs::answerText(const QString &text, bool o
     return *this;
 }
 
+ScriptedUserDialogs &ScriptedUserDialogs::answerColor(const QColor &color)
+{
+    _answers.push_back({AnswerKind::Color, -1, false, {color.isValid() ? color.name(QColor::HexArgb) : QString()}});
+    return *this;
+}
+
 int ScriptedUserDialogs::unexpectedCalls() const
 {
     int n = 0;
@@ -140,4 +146,16 @@ QString ScriptedUserDialogs::textInput(const QString &title, const QString &labe
     if (ok)
         *ok = accepted;
     return accepted ? a.texts.value(0) : QString();
+}
+
+QColor ScriptedUserDialogs::chooseColor(const QColor &initial, const QString &title, bool alpha)
+{
+    Call &call = record(CallKind::Color);
+    call.caption = title;
+    call.color = initial;
+    call.alpha = alpha;
+    Answer a;
+    call.answered = take(AnswerKind::Color, a);
+    const QString name = a.texts.value(0);
+    return call.answered && !name.isEmpty() ? QColor(name) : QColor();
 }

@@ -10,7 +10,7 @@
 
 class ScriptedUserDialogs : public IUserDialogs {
 public:
-    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text };
+    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color };
 
     struct Call {
         CallKind kind = CallKind::Message;
@@ -21,6 +21,8 @@ public:
         QString filter;
         QString label;                // text input
         QString text;                 // text input's initial text
+        QColor color;                 // colour request: the initial colour
+        bool alpha = false;           // colour request: with alpha channel
         bool answered = false;        // false: no fitting scripted answer was left
     };
 
@@ -31,6 +33,8 @@ public:
     ScriptedUserDialogs &answerPath(const QString &path);
     ScriptedUserDialogs &answerPaths(const QStringList &paths);
     ScriptedUserDialogs &answerText(const QString &text, bool ok = true);
+    // An invalid colour is a cancel.
+    ScriptedUserDialogs &answerColor(const QColor &color);
 
     const std::vector<Call> &calls() const { return _calls; }
     int unexpectedCalls() const;
@@ -44,14 +48,15 @@ public:
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
+    QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
 
 private:
-    enum class AnswerKind { Button, Menu, Path, Paths, Text };
+    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color };
     struct Answer {
         AnswerKind kind;
         int number = -1;
         bool flag = false;
-        QStringList texts;
+        QStringList texts; // a colour answer keeps its colour as "#aarrggbb" (empty: cancelled)
     };
 
     // Takes the next answer when it is of the wanted kind; false leaves the script as it is.

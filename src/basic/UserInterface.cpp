@@ -112,3 +112,8 @@ IUserDialogs *setUserDialogs(IUserDialogs *dialogs)
 {
     return g_installed.exchange(dialogs, std::memory_order_acq_rel);
 }
+
+QColor IUserDialogs::chooseColor(const QColor &, const QString &, bool)
+{
+    return QColor();
+}

@@ -5,6 +5,7 @@
 // (ScriptedUserDialogs), so nothing ever waits on a modal loop that nobody can close.
 // Texts are passed through as given: the callers hand in the German texts.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,6 +20,7 @@ struct MessageRequest {
     int defaultButton = 0;    // index into buttons
     int escapeButton = -1;    // the answer when the box is closed or Escape pressed
     QString applyAllText;     // non-empty: an "apply to all" check box with this label
+    bool applyAllChecked = false; // the check box's state when the box opens
 };
 
 struct MessageAnswer {
@@ -53,6 +55,10 @@ public:
 
     // A line of text; *ok is false when cancelled.
     virtual QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) = 0;
+
+    // A colour from the colour dialog, with its alpha channel when alpha is set; an invalid
+    // colour when cancelled. Dialogs that offer none answer as cancelled.
+    virtual QColor chooseColor(const QColor &initial, const QString &title, bool alpha);
 
     // Shorthands over message().
     int question(const QString &title, const QString &text, const QStringList &buttons, int defaultButton = 0,

@@ -1,5 +1,9 @@
 #include "gui/QPixmapButton.h"
 
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 static void applyName(QWidget *w, const char *name)
 {
     if (name)
@@ -24,20 +28,53 @@ void Q2PixmapButton::setPixmapAt(int index, const QPixmap &pixmap)
         setPixmap2(pixmap);
 }
 
+int Q2PixmapButton::shownPicture() const
+{
+    return _pixmapState == 0 ? 0 : 1;
+}
+
+void Q2PixmapButton::pictureChanged()
+{
+    const QPixmap shown = pixmapAt(shownPicture());
+    // The icon is what the style draws; without style drawing paintEvent draws the picture
+    // and the button keeps no icon that the style would paint beneath it.
+    if (drawsThroughStyle()) {
+        setIcon(QIcon(shown));
+        if (!shown.isNull())
+            setIconSize(shown.size());
+    } else {
+        setIcon(QIcon());
+    }
+    update();
+}
+
+void Q2PixmapButton::paintEvent(QPaintEvent *event)
+{
+    if (drawsThroughStyle()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+    const QPixmap shown = pixmapAt(shownPicture());
+    if (!shown.isNull()) {
+        const QSize logical = shown.deviceIndependentSize().toSize();
+        p.drawPixmap((width() - logical.width()) / 2, (height() - logical.height()) / 2, shown);
+    }
+}
+
 void Q2PixmapButton::setPixmap(const QPixmap &pixmap)
 {
     _pixmap1 = pixmap;
-    // The first picture is the button's own, as for any push button with a picture.
-    setIcon(QIcon(pixmap));
-    if (!pixmap.isNull())
-        setIconSize(pixmap.size());
-    update();
+    pictureChanged();
 }
 
 void Q2PixmapButton::setPixmap2(const QPixmap &pixmap)
 {
     _pixmap2 = pixmap;
-    update();
+    pictureChanged();
 }
 
 void Q2PixmapButton::setPixmapState(int state)
@@ -45,7 +82,7 @@ void Q2PixmapButton::setPixmapState(int state)
     if (state == _pixmapState)
         return;
     _pixmapState = state;
-    update();
+    pictureChanged();
 }
 
 void Q2PixmapButton::setStyleDrawing(bool on)
@@ -53,7 +90,7 @@ void Q2PixmapButton::setStyleDrawing(bool on)
     if (on == _styleDrawing)
         return;
     _styleDrawing = on;
-    update();
+    pictureChanged();
 }
 
 Q3PixmapButton::Q3PixmapButton(QWidget *parent, const char *name) : Q2PixmapButton(parent, name) {}
@@ -71,10 +108,19 @@ void Q3PixmapButton::setPixmapAt(int index, const QPixmap &pixmap)
         Q2PixmapButton::setPixmapAt(index, pixmap);
 }
 
+int Q3PixmapButton::shownPicture() const
+{
+    if (pixmapState() == 2)
+        return 2;
+    if (styleDrawing())
+        return Q2PixmapButton::shownPicture();
+    return pixmapState() == 1 ? 1 : 0;
+}
+
 void Q3PixmapButton::setPixmap3(const QPixmap &pixmap)
 {
     _pixmap3 = pixmap;
-    update();
+    pictureChanged();
 }
 
 Q4PixmapButton::Q4PixmapButton(QWidget *parent, const char *name) : Q3PixmapButton(parent, name) {}
@@ -92,8 +138,13 @@ void Q4PixmapButton::setPixmapAt(int index, const QPixmap &pixmap)
         Q3PixmapButton::setPixmapAt(index, pixmap);
 }
 
+int Q4PixmapButton::shownPicture() const
+{
+    return pixmapState() == 3 ? 3 : Q3PixmapButton::shownPicture();
+}
+
 void Q4PixmapButton::setPixmap4(const QPixmap &pixmap)
 {
     _pixmap4 = pixmap;
-    update();
+    pictureChanged();
 }

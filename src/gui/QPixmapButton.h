@@ -1,7 +1,8 @@
 #pragma once
-// Push buttons that carry two, three or four pictures chosen by a state number. So far
-// they keep their pictures and state; the state-dependent label drawing comes with the
-// rest of the widget kit.
+// Push buttons that carry two, three or four pictures chosen by a state number: the
+// transport and toggle buttons, whose owners set the state from their timers or after a
+// click. With "styleDrawing" on, the chosen picture is the button's icon and the style draws
+// it (pressed and disabled looks included); off, the button paints it unscaled and centred.
 
 #include "basic/gui/ScalableWidget.h"
 
@@ -26,11 +27,21 @@ public:
     QPixmap pixmapAt(int index) const override;
     void setPixmapAt(int index, const QPixmap &pixmap) override;
 
+    // The picture the current state shows: 0 for the first, 1 for pixmap2 and so on.
+    virtual int shownPicture() const;
+    // Whether the style draws the picture (as the button's icon) in the current state.
+    virtual bool drawsThroughStyle() const { return _styleDrawing; }
+
 public slots:
     void setPixmap(const QPixmap &pixmap);
     void setPixmap2(const QPixmap &pixmap);
     void setPixmapState(int state);
     void setStyleDrawing(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // Hands the shown picture to the button as its icon; called on every change.
+    void pictureChanged();
 
 private:
     QPixmap _pixmap2;
@@ -49,6 +60,7 @@ public:
     int pixmapCount() const override { return 3; }
     QPixmap pixmapAt(int index) const override;
     void setPixmapAt(int index, const QPixmap &pixmap) override;
+    int shownPicture() const override;
 
 public slots:
     void setPixmap3(const QPixmap &pixmap);
@@ -67,6 +79,9 @@ public:
     int pixmapCount() const override { return 4; }
     QPixmap pixmapAt(int index) const override;
     void setPixmapAt(int index, const QPixmap &pixmap) override;
+    int shownPicture() const override;
+    // State 3 always goes through the style, whatever "styleDrawing" says.
+    bool drawsThroughStyle() const override { return pixmapState() == 3 || Q3PixmapButton::drawsThroughStyle(); }
 
 public slots:
     void setPixmap4(const QPixmap &pixmap);
