@@ -10,7 +10,7 @@
 
 class ScriptedUserDialogs : public IUserDialogs {
 public:
-    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text };
+    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, NewProject };
 
     struct Call {
         CallKind kind = CallKind::Message;
@@ -21,6 +21,8 @@ public:
         QString filter;
         QString label;                // text input
         QString text;                 // text input's initial text
+        NewProjectRequest newProject; // for NewProject, as asked
+        SaveFileRequest save;         // for SaveFile through saveFile()
         bool answered = false;        // false: no fitting scripted answer was left
     };
 
@@ -31,6 +33,13 @@ public:
     ScriptedUserDialogs &answerPath(const QString &path);
     ScriptedUserDialogs &answerPaths(const QStringList &paths);
     ScriptedUserDialogs &answerText(const QString &text, bool ok = true);
+    // The new-project dialog accepted with these values (an empty dir keeps the shown one).
+    ScriptedUserDialogs &answerNewProject(const QString &dir, int tracks, int sampleRate, bool useReference = false,
+                                          bool openExisting = false);
+    ScriptedUserDialogs &cancelNewProject();
+    // A save dialog answered with a path (empty: cancelled), the filter chosen (-1 keeps the
+    // selected one) and the check box ticked or not.
+    ScriptedUserDialogs &answerSave(const QString &path, int filter = -1, bool checked = false);
 
     const std::vector<Call> &calls() const { return _calls; }
     int unexpectedCalls() const;
@@ -44,14 +53,17 @@ public:
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
+    bool newProject(NewProjectRequest &request) override;
+    SaveFileAnswer saveFile(const SaveFileRequest &request) override;
 
 private:
-    enum class AnswerKind { Button, Menu, Path, Paths, Text };
+    enum class AnswerKind { Button, Menu, Path, Paths, Text, NewProject, Save };
     struct Answer {
         AnswerKind kind;
         int number = -1;
         bool flag = false;
         QStringList texts;
+        NewProjectRequest project;
     };
 
     // Takes the next answer when it is of the wanted kind; false leaves the script as it is.

@@ -77,6 +77,21 @@ MessageRequest makeRequest(MessageKind kind, const QString &title, const QString
 
 } // namespace
 
+bool IUserDialogs::newProject(NewProjectRequest &)
+{
+    return false;
+}
+
+SaveFileAnswer IUserDialogs::saveFile(const SaveFileRequest &request)
+{
+    SaveFileAnswer a;
+    const QString start = request.fileName.isEmpty() ? request.dir : request.dir + QLatin1Char('/') + request.fileName;
+    a.path = saveFileName(request.caption, start, request.filters.join(QStringLiteral(";;")));
+    a.filter = request.selectedFilter;
+    a.checked = request.checked;
+    return a;
+}
+
 int IUserDialogs::question(const QString &title, const QString &text, const QStringList &buttons, int defaultButton,
                            int escapeButton)
 {
