@@ -51,6 +51,15 @@ public:
         return ScriptedUserDialogs::textInput(title, label, text, ok);
     }
 
+    // Cancelling the new-project dialog at start-up ends the program: a batch run without a
+    // screen takes the proposed project instead, so it can still open and check a project.
+    bool newProject(NewProjectRequest &request) override
+    {
+        qWarning("unanswered new-project dialog: taking \"%s\"", qUtf8Printable(request.dir));
+        request.openExisting = false;
+        return true;
+    }
+
 private:
     static void warnChooser(const QString &caption) { qWarning("unanswered dialog \"%s\"", qUtf8Printable(caption)); }
 };

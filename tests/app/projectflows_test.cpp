@@ -275,13 +275,15 @@ TEST_F(ProjectFlows, RecentEntriesOpenTheirOwnDirectory)
     QList<QAction *> entries = mt->recentMenu()->actions();
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0]->text(), "&1 " + c);
+    EXPECT_EQ(entries[1]->text(), "&2 " + b);
     EXPECT_EQ(entries[2]->text(), "&3 " + a);
-    // B vanishes; the settings drop it and the menu follows.
+    mt.reset();
+    // B vanishes between two runs: the corrections at start drop it, and the menu follows.
     QDir(b).removeRecursively();
-    mt->Settings()->validate(false);
-    mt->updateRecentProjectsMenu();
+    make();
     entries = mt->recentMenu()->actions();
     ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1]->text(), "&2 " + a);
     entries[1]->trigger();
     EXPECT_EQ(mt->Doc()->ProjectDir(), a);
     EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "a");
