@@ -503,7 +503,6 @@ void MT::closeEvent(QCloseEvent *event)
         return;
     }
     detachProject(true);
-    _closing = true;
     event->accept();
 }
 

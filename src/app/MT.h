@@ -204,7 +204,6 @@ private:
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.
     QString _unloggedWarnedFor;
-    bool _closing = false;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
 };

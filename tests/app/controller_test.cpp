@@ -137,7 +137,8 @@ TEST_F(Controller, StartupReplaysTheJournalsOfTheWorkingDirectory)
     make();
     ASSERT_EQ(mt->doFileNew(true, 2), 0);
     edit("Nach dem Absturz");
-    ASSERT_TRUE(QFileInfo::exists(workDir + "arranger.xml.log"));
+    // The edit is in the journal at once.
+    EXPECT_TRUE(rmtest::readAll(workDir + "arranger.xml.log").contains("Nach dem Absturz"));
     mt.reset();
     ASSERT_TRUE(QFileInfo::exists(workDir + "arranger.xml.log"));
     // When the program starts again
@@ -426,7 +427,6 @@ TEST_F(Crash, AnEditSurvivesAKilledProgram)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("RM_CONTROLLER_CHILD_HOME", home.path());
-    env.insert("RM_CONTROLLER_CHILD_SETTINGS", settingsFilePath());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Crash.AnEditSurvivesAKilledProgram"});
     ASSERT_TRUE(child.waitForStarted(10000));

@@ -234,6 +234,32 @@ TEST_F(ProjectFlows, SaveAsCopiesWhenTheRenameFailsAndClearsTheOldDirectory)
     EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Kopiert");
 }
 
+TEST_F(ProjectFlows, AFailedSaveAsFromTheWorkingDirectoryKeepsItsJournalsRunning)
+{
+    // Given an edited project in the working directory and a target below a plain file,
+    // where neither the rename nor the copy can make the directory
+    make();
+    ASSERT_EQ(mt->doFileNew(false, 2), 0);
+    edit("Bleibt");
+    writeFile(home.file("Datei"));
+    MT::freeSpaceSource = [](const QString &) { return qint64(1) << 40; };
+    dialogs.answerSave(home.file("Datei/Ziel")).answerButton(0);
+    // When Save As fails
+    const int rc = mt->fileSaveAs();
+    // Then the message names the target, and the project stays where it was, journals running
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(rc, -938);
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_EQ(dialogs.calls().back().message.text,
+              QString("Das Projekt \"Neues Projekt ä\" kann nicht in das Verzeichnis\"%1\" gespeichert werden.")
+                  .arg(home.file("Datei/Ziel")));
+    EXPECT_EQ(mt->Doc()->ProjectDir(), workDir);
+    EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Bleibt");
+    EXPECT_TRUE(mt->Doc()->isLogging());
+    EXPECT_TRUE(QFileInfo::exists(workDir + "arranger.xml.log"));
+    EXPECT_EQ(rmtest::readAll(home.file("Datei")), "Notiz");
+}
+
 TEST_F(ProjectFlows, DiskSpaceEqualToTheNeedAsksNothing)
 {
     MT::freeSpaceSource = [](const QString &) { return qint64(5000); };
