@@ -98,7 +98,9 @@ void MT::timer()
 
 void MT::_updateDiskspaceDisplay()
 {
-    const qint64 free = std::max<qint64>(0, freeSpace(_doc->ProjectDir()));
+    // The empty project without a directory will be saved into the working directory.
+    const QString where = _doc->ProjectDir().isEmpty() ? newProjectDir() : _doc->ProjectDir();
+    const qint64 free = std::max<qint64>(0, freeSpace(where));
     QString text;
     if (free > 1073741824)
         text = tr(" %1 GB frei ").arg(double(free) / 1073741824.0, 0, 'f', 2);
@@ -117,7 +119,7 @@ void MT::_updateDiskspaceDisplay()
 
 void MT::diskspaceProblems()
 {
-    if (freeSpace(_doc->ProjectDir()) >= 1048576)
+    if (freeSpace(_doc->ProjectDir().isEmpty() ? newProjectDir() : _doc->ProjectDir()) >= 1048576)
         return;
     userDialogs().warning(tr("Wenig Speicherplatz"),
                           tr("Der Speicherplatz im Projektverzeichnis ist knapp.\nEventuell kann das Projekt daher "

@@ -30,7 +30,9 @@ TEST_F(Controller, ConstructsWithAnEmptyProjectAndWritesItsFilesOnTeardown)
     EXPECT_EQ(mt->Doc()->Arranger()->TrackCount(), 4);
     EXPECT_EQ(mt->sampleRateLabel()->text(), " 48 kHz ");
     EXPECT_EQ(mt->modifiedLabel()->text(), QString::fromUtf8(" unverändert "));
+    // Without a directory the label tells the space where the project would be saved.
     EXPECT_TRUE(mt->diskSpaceLabel()->text().endsWith(" frei ")) << mt->diskSpaceLabel()->text().toStdString();
+    EXPECT_NE(mt->diskSpaceLabel()->text(), " 0.00 kB frei ");
     EXPECT_EQ(mt->versionLabel()->text(), " v1.45.2223 (Jul 13 2019) ");
     // The empty project is attached everywhere.
     EXPECT_EQ(box().Doc().get(), mt->Doc()->Arranger().get());
