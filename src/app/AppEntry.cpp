@@ -4,6 +4,7 @@
 #include "VST/vnVSTHost.h"
 #include "app/MT.h"
 #include "app/MTApplication.h"
+#include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "app/SettingsFiles.h"
@@ -21,11 +22,13 @@
 #include "basic/startup.h"
 #include "basic/vunoSettings.h"
 #include "doc/clip/ClipReaders.h"
+#include "doc/track/ArrangerDoc.h"
 #include "file/AudioFormats.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QSplashScreen>
 #include <QTimer>
@@ -73,8 +76,31 @@ QString exportDirOfSettings()
     return values.ExportDir;
 }
 
+// The state after start-up for outside checks: one UI tick first, so the labels show what
+// a user would see.
+void printLoadState(MT *mt, int loadResult)
+{
+    mt->timer();
+    const ref_ptr<MTDoc> &doc = mt->Doc();
+    const QStringList lines = {
+        QStringLiteral("project: ") + doc->ProjectDir(),
+        QStringLiteral("load: %1").arg(loadResult),
+        QStringLiteral("modified: %1").arg(doc->isModified() ? 1 : 0),
+        QStringLiteral("logging: %1").arg(doc->isLogging() ? 1 : 0),
+        QStringLiteral("tracks: %1").arg(doc->Arranger() ? doc->Arranger()->TrackCount() : 0),
+        QStringLiteral("rate: %1").arg(doc->SampleRate()),
+        QStringLiteral("caption: ") + mt->windowTitle(),
+        QStringLiteral("labels: [%1][%2][%3][%4]")
+            .arg(mt->diskSpaceLabel()->text(), mt->sampleRateLabel()->text(), mt->modifiedLabel()->text(),
+                 mt->versionLabel()->text()),
+    };
+    for (const QString &line : lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
 // Dump, screenshot and quit, once the window stands and the splash is gone.
-void runProgramOptions(const StartupArgs &args, MT *mt)
+void runProgramOptions(const StartupArgs &args, MT *mt, int loadResult)
 {
     // Layouts and polish of the freshly shown window first, so the dump and the picture
     // show what a user sees.
@@ -92,10 +118,16 @@ void runProgramOptions(const StartupArgs &args, MT *mt)
             return;
         }
     }
-    if (args.quitAfterMs >= 0)
-        QTimer::singleShot(args.quitAfterMs, qApp, [] { QCoreApplication::exit(0); });
-    else if (args.quitsAfterLoad())
+    // Quitting keeps the journals, as leaving after a sound-card failure does.
+    if (args.quitAfterMs >= 0) {
+        QTimer::singleShot(args.quitAfterMs, mt, [mt, loadResult] {
+            printLoadState(mt, loadResult);
+            QCoreApplication::exit(0);
+        });
+    } else if (args.quitsAfterLoad()) {
+        printLoadState(mt, loadResult);
         QCoreApplication::exit(0);
+    }
 }
 
 // The program's folder before the application object exists (Qt answers it only after).
@@ -181,12 +213,21 @@ int runEditor(int argc, char **argv)
     }
     mt->finishStartup();
 
+    const int loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);
+    const bool quitAtOnce = loadResult == -938 && args.projectPath.isEmpty();
+
     QObject::connect(app.get(), &QGuiApplication::lastWindowClosed, app.get(), &QCoreApplication::quit);
     splash->finish(mt);
     delete splash;
 
-    QTimer::singleShot(0, mt, [&args, mt] { runProgramOptions(args, mt); });
-    const int result = app->exec();
+    int result = -1;
+    if (quitAtOnce) {
+        if (args.quitsAfterLoad() || args.quitAfterMs >= 0)
+            printLoadState(mt, loadResult);
+    } else {
+        QTimer::singleShot(0, mt, [&args, mt, loadResult] { runProgramOptions(args, mt, loadResult); });
+        result = app->exec();
+    }
     delete mt;
     server.reset();
     instance.reset();

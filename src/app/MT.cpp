@@ -1,21 +1,42 @@
 #include "app/MT.h"
 
 #include "app/MTApplication.h"
+#include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/WorkDir.h"
+#include "basic/AudioConfiguration.h"
+#include "basic/DeviceIOConfig.h"
+#include "basic/Globals.h"
+#include "basic/UserInterface.h"
+#include "basic/fileutil.h"
 #include "basic/gui/MimeSourceFactory.h"
 #include "basic/gui/guiscale.h"
+#include "basic/levels.h"
 #include "basic/log.h"
+#include "basic/pathutil.h"
 #include "basic/startup.h"
 #include "basic/sysinfo.h"
 #include "basic/vunoSettings.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "file/AudioFactory.h"
+#include "file/AudioFormat.h"
 #include "gui/ClickLabel.h"
+#include "gui/CopyProgress.h"
 #include "gui/TimeToolbar.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(parent, name, flags)
@@ -23,6 +44,9 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     updateCaption();
     digasDBMAction->setIcon(QIcon(MimeSourceFactory::defaultFactory()->pixmap(QStringLiteral("switch2DB.png"))));
     digasDBMAction->setProperty("rmIconName", QStringLiteral("switch2DB.png"));
+
+    _doc = ref_ptr<MTDoc>(new MTDoc);
+    _engine = createProjectEngine(this);
 
     _settings = new MTSettings;
     _settings->load(settingsFilePath());
@@ -35,23 +59,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     applyLanguageSettings();
     setGuiScale(1.0f);
 
-    _soundProblemLabel = new ClickLabel(statusBar(), "soundProblemLabel");
-    _modifiedLabel = new QLabel(statusBar());
-    _modifiedLabel->setObjectName(QStringLiteral("modifiedLabel"));
-    _versionLabel = new QLabel(statusBar());
-    _versionLabel->setObjectName(QStringLiteral("versionLabel"));
-    _diskSpaceLabel = new ClickLabel(statusBar(), "diskSpaceLabel");
-    for (QLabel *label : {static_cast<QLabel *>(_diskSpaceLabel), static_cast<QLabel *>(_soundProblemLabel), _modifiedLabel,
-                          _versionLabel})
-        statusBar()->addPermanentWidget(label, 0);
-    updateApplicationText();
-
-    connectToolbarActions();
-    _settings->validate();
-    helpAboutAction->setIconText(tr("Über %1").arg(QStringLiteral("reelMonarch")));
     // Until the box fills the window, a plain panel keeps its middle from showing whatever
-    // the screen held before; the window itself paints no background only once the box
-    // covers it.
+    // the screen held before.
     if (!centralWidget()) {
         auto *placeholder = new QFrame(this);
         placeholder->setObjectName(QStringLiteral("emptyBox"));
@@ -59,14 +68,110 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         placeholder->setAutoFillBackground(true);
         setCentralWidget(placeholder);
     }
+
+    _copyProgress = new CopyProgress(this, QString(), 0);
+    if (AudioFactory *fab = Globals::AudioFab())
+        fab->setProgressCallBack(_copyProgress);
+
+    createStatusLabels();
+    updateApplicationText();
+
+    _settings->audioDeviceConfig.sampleRate = _settings->sampleRate;
+    applyAudioIOSettings();
+    setInputGain(_settings->waveInputGain);
+    setOutputGain(_settings->waveOutputGain);
+    setMonitorGain(_settings->waveMonitorGain);
+
+    _controllers = createControllers();
+
+    connectToolbarActions();
+    if (!_settings->restoreLayoutFromProject) {
+        applyWindowLayout();
+        syncLargeIcons();
+    } else if (!QFileInfo::exists(MTSettings::projectSettingsFile())) {
+        writeDefaultProjectSettings(MTSettings::projectSettingsFile());
+    }
+    createSnapshotMenu();
+    updateRecentProjectsMenu();
+
+    _settings->validate();
+    _settings->save(settingsFilePath());
+    // The corrections may have dropped recent directories that vanished.
+    updateRecentProjectsMenu();
+
+    connect(&_uiTimer, &QTimer::timeout, this, [this] {
+        if (_controllers.box)
+            _controllers.box->timer();
+        if (_controllers.pool)
+            _controllers.pool->timer();
+        timer();
+    });
+    _uiTimer.start(_settings->timermsec);
+
+    helpAboutAction->setIconText(tr("Über %1").arg(QStringLiteral("reelMonarch")));
+
+    // The first empty project has no directory and no journals until a flow replaces it.
+    const ProjectConfig config = ProjectConfig::fromSettings(*_settings);
+    _doc->newDocument(&config, true);
+    attachProject();
+    _doc->setModified(false);
+    _modifiedLabel->setText(tr(" unverändert "));
+    sampleRateLabel()->setText(QString::asprintf(" %g kHz ", _doc->SampleRate() / 1000.0));
+    _updateDiskspaceDisplay();
+
+    if (AudioFactory *fab = Globals::AudioFab())
+        if (const AudioFormat *format = fab->formatByName(_settings->defaultAudioFormat)) {
+            AudioFormat copy(*format);
+            copy.sampleFormat = 1;
+            setDefaultAudioFormat(copy);
+        }
 }
 
 MT::~MT()
 {
+    detachProject(true);
+    if (!_settings->restoreLayoutFromProject) {
+        storeWindowLayout();
+        storeToolbarState();
+    }
     _uiTimer.stop();
+    stopProgress();
+    _controllers.poolView.reset();
+    _controllers.pool.reset();
+    _controllers.box.reset();
     // The settings write their file as they go.
     delete _settings;
     _settings = nullptr;
+    _engine.reset();
+    if (AudioFactory *fab = Globals::AudioFab(); fab && fab->progressCallBack() == _copyProgress)
+        fab->setProgressCallBack(nullptr);
+    delete _copyProgress;
+    _copyProgress = nullptr;
+    _doc = nullptr;
+}
+
+void MT::createStatusLabels()
+{
+    _soundProblemLabel = new ClickLabel(statusBar(), "soundProblemLabel");
+    _modifiedLabel = new QLabel(statusBar());
+    _modifiedLabel->setObjectName(QStringLiteral("modifiedLabel"));
+    _versionLabel = new QLabel(statusBar());
+    _versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    _diskSpaceLabel = new ClickLabel(statusBar(), "diskSpaceLabel");
+    connect(_diskSpaceLabel, &ClickLabel::clicked, this, &MT::diskspaceProblems);
+    for (QLabel *label : {static_cast<QLabel *>(_diskSpaceLabel), static_cast<QLabel *>(_soundProblemLabel), _modifiedLabel,
+                          _versionLabel})
+        statusBar()->addPermanentWidget(label, 0);
+}
+
+QLabel *MT::diskSpaceLabel() const
+{
+    return _diskSpaceLabel;
+}
+
+QLabel *MT::sampleRateLabel() const
+{
+    return _soundProblemLabel;
 }
 
 void MT::connectToolbarActions()
@@ -92,12 +197,25 @@ void MT::finishStartup()
 {
     setGuiScale(float(systemDpi()) / 96.0f);
     applyScale(_settings->appScaleMode, true);
+    if (!_settings->restoreLayoutFromProject)
+        applyWindowLayout();
     if (isVisible())
         return;
     if (_settings->windowMaximized)
         QMainWindow::showMaximized();
     else
         show();
+}
+
+void MT::showMaximized()
+{
+    if (!isMaximized()) {
+        _settings->windowLeft = x();
+        _settings->windowTop = y();
+        _settings->windowWidth = width();
+        _settings->windowHeight = height();
+    }
+    QMainWindow::showMaximized();
 }
 
 bool MT::applyScale(int mode, bool relayout)
@@ -171,10 +289,245 @@ void MT::languageChange()
     MTMainWindow::languageChange();
     if (helpAboutAction)
         helpAboutAction->setIconText(tr("Über %1").arg(QStringLiteral("reelMonarch")));
+    if (_recentMenu)
+        _recentMenu->menuAction()->setText(tr("&Zuletzt benutztes Projekt öffnen"));
+    if (_snapshotMenu)
+        _snapshotMenu->menuAction()->setText(tr("&Alte Version laden"));
     updateCaption();
+}
+
+// ---- audio configuration and gains ----
+
+int MT::applyAudioIOSettings()
+{
+    AudioConfiguration &audio = Globals::AudioConfig();
+    AudioDeviceConfig &config = _settings->audioDeviceConfig;
+    const DeviceStreamConfig *in = _settings->deviceStreamConfig(true, true);
+    const DeviceStreamConfig *out = _settings->deviceStreamConfig(false, true);
+    audio.setStreamConfig(true, in);
+    audio.setStreamConfig(false, out);
+    config.inputChannels = in ? std::max(2, in->maxChannel() + 1) : 0;
+    config.outputChannels = out ? std::max(2, out->maxChannel() + 1) : 2;
+    config.mixChannels = config.outputChannels;
+    audio.setSampleRate(config.sampleRate);
+    return _engine ? _engine->setDeviceConfig(config) : -990;
+}
+
+void MT::setInputGain(int position)
+{
+    Globals::AudioConfig().setInputGain(std::clamp(faderPosToGain(position), 0.0, 16.0));
+    emit inputGainChanged(position);
+}
+
+void MT::setOutputGain(int position)
+{
+    Globals::AudioConfig().setOutputGain(std::clamp(faderPosToGain(position), 0.0, 16.0));
+    emit outputGainChanged(position);
+}
+
+void MT::setMonitorGain(int position)
+{
+    Globals::AudioConfig().setMonitorGain(std::clamp(faderPosToGain(position), 0.0, 16.0));
+    emit monitorGainChanged(position);
+}
+
+// ---- attaching and detaching ----
+
+void MT::attachProject()
+{
+    IClipBoardControl *pool = _controllers.pool.get();
+    IBoxControl *box = _controllers.box.get();
+    pool->setCmdMgr(_doc->ClipBoardCmdMgr());
+    pool->setDoc(_doc->ClipBoard());
+    box->setCmdMgr(_doc->ArrangerCmdMgr());
+    box->setDoc(_doc->Arranger());
+    box->cutter(0)->setClip(_doc->cutterClip(0));
+    box->cutter(1)->setClip(_doc->cutterClip(1));
+    attachFXRacks();
+    _engine->setDocument(_doc);
+    _controllers.poolView->setClipBoard(_doc->ClipBoard());
+    _controllers.poolView->setArrangement(_doc->Arranger());
+    box->cutter(0)->applySetup(_doc->Setup(1));
+    box->cutter(1)->applySetup(_doc->Setup(2));
+    box->arranger()->applySetup(_doc->Setup(0));
+}
+
+void MT::attachFXRacks()
+{
+    IBoxControl *box = _controllers.box.get();
+    const std::pair<IFXRackControl *, ref_ptr<FXStackDoc>> racks[] = {
+        {box->masterRack(), _doc->MasterFXStack()},
+        {box->cutter(0)->fxRack(), _doc->Cutter1FXStack()},
+        {box->cutter(1)->fxRack(), _doc->Cutter2FXStack()},
+    };
+    for (const auto &[rack, stack] : racks) {
+        if (!rack)
+            continue;
+        rack->setCmdMgr(_doc->ThirdCmdMgr());
+        rack->setFXStack(stack);
+    }
+}
+
+void MT::detachFXRacks()
+{
+    IBoxControl *box = _controllers.box.get();
+    for (IFXRackControl *rack : {box->masterRack(), box->cutter(0)->fxRack(), box->cutter(1)->fxRack()}) {
+        if (!rack)
+            continue;
+        rack->setCmdMgr(nullptr);
+        rack->setFXStack({});
+    }
+}
+
+void MT::detachProject(bool clearCutterClips)
+{
+    if (!_controllers.box)
+        return;
+    _controllers.pool->setDoc({});
+    _controllers.poolView->setClipBoard({});
+    _controllers.poolView->setArrangement({});
+    detachFXRacks();
+    _controllers.box->setDoc({});
+    _engine->setDocument({});
+    if (UIRealtimeEngineInterface *player = _engine->UIEngine(0))
+        player->setClip({}, 0);
+    if (clearCutterClips && _doc) {
+        _doc->setCutterClip(0, {});
+        _doc->setCutterClip(1, {});
+    }
+}
+
+void MT::projectLoaded(bool startJournals)
+{
+    bool hadJournals = true;
+    bool logging = false;
+    if (startJournals && !_doc->ProjectDir().isEmpty()) {
+        hadJournals = MTDoc::hasLogFiles(_doc->ProjectDir());
+        logging = _doc->startLogging(true, true, true) == 0;
+    }
+    if (_doc->SampleRate() != Globals::AudioConfig().sampleRate()) {
+        _settings->audioDeviceConfig.sampleRate = _doc->SampleRate();
+        applyAudioIOSettings();
+    }
+    attachProject();
+    // A snapshot load starts journals in a folder without them, yet differs from the saved
+    // project: only a plain load stays unmodified.
+    if (startJournals && !hadJournals && !_loadedSnapshot)
+        _doc->setModified(false);
+    updateCaption();
+    sampleRateLabel()->setText(QString::asprintf(" %g kHz ", _doc->SampleRate() / 1000.0));
+    _updateDiskspaceDisplay();
+    loadDefaultXFade();
+    if (startJournals && !_doc->ProjectDir().isEmpty() && !logging)
+        warnUnloggedOnce();
+}
+
+void MT::warnUnloggedOnce()
+{
+    if (_unloggedWarnedFor == _doc->ProjectDir())
+        return;
+    _unloggedWarnedFor = _doc->ProjectDir();
+    userDialogs().warning(tr("Projekt"),
+                          tr("Die Änderungen am Projekt \"%1\" können nicht protokolliert werden.\nNach einem Absturz "
+                             "wären sie verloren. Bitte speichern Sie das Projekt an einem beschreibbaren Ort.")
+                              .arg(_doc->ProjectName()));
+}
+
+bool MT::storeEditorSetups()
+{
+    IBoxControl *box = _controllers.box.get();
+    bool changed = box->arranger()->storeSetup(_doc->Setup(0));
+    changed = box->cutter(0)->storeSetup(_doc->Setup(1)) || changed;
+    changed = box->cutter(1)->storeSetup(_doc->Setup(2)) || changed;
+    return changed;
 }
 
 void MT::updateCaption()
 {
-    setWindowTitle(QStringLiteral("reelMonarch"));
+    QString caption = QStringLiteral("reelMonarch");
+    if (_doc && _settings && !_doc->ProjectDir().isEmpty()) {
+        auto parentOf = [](const QString &path) {
+            QString p = QDir::cleanPath(QDir(path).absolutePath());
+            const int at = p.lastIndexOf(QLatin1Char('/'));
+            return normalizeDirPath(at >= 0 ? p.left(at) : p);
+        };
+        const QString a = parentOf(_settings->newProjectDir);
+        const QString b = parentOf(userDocumentsDir() + QLatin1Char('/'));
+        const QString q = parentOf(_doc->ProjectDir());
+        QString t = _doc->ProjectDir();
+        if (q.startsWith(a))
+            t = t.mid(a.size());
+        else if (q.startsWith(b))
+            t = t.mid(b.size());
+        while (t.endsWith(QLatin1Char('/')))
+            t.chop(1);
+        if (!t.isEmpty())
+            caption += QStringLiteral(" - ") + t;
+    }
+    setWindowTitle(caption);
+}
+
+// ---- closing ----
+
+int MT::_testOpenRecord(const QString &)
+{
+    // The recording window does not exist yet, so no recording can wait for a decision.
+    return 0;
+}
+
+int MT::_testSave(const QString &caption, const QString &question)
+{
+    if (_doc->isModified()) {
+        const int answer = userDialogs().question(caption, question, {tr("&Ja"), tr("&Nein"), tr("&Abbruch")}, 0, 2);
+        if (answer == 2 || answer < 0)
+            return -938;
+        if (answer == 0) {
+            const int rc = fileSave();
+            if (rc != 0)
+                return logFailure("_testSave", "fileSave()", rc);
+        }
+    }
+    _doc->discardLogs();
+    QFile::remove(MTSettings::projectSettingsFile() + QStringLiteral(".log"));
+    return 0;
+}
+
+void MT::closeEvent(QCloseEvent *event)
+{
+    const int rc = _testSave(tr("Programm beenden"),
+                             tr("Soll das aktuelle Projekt \"%1\" gespeichert werden?\nAchtung: alle Änderungen gehen "
+                                "verloren!")
+                                 .arg(_doc->ProjectName()));
+    if (rc != 0) {
+        event->ignore();
+        return;
+    }
+    detachProject(true);
+    event->accept();
+}
+
+int MT::logFailure(const char *function, const char *expression, int rc)
+{
+    logMessage("MT(%d):MT::%s(): %s fails with rc=%d", __LINE__, function, expression, rc);
+    return rc;
+}
+
+// ---- help and the database manager ----
+
+void MT::helpContents()
+{
+    const QString dir = applicationDir() + QLatin1Char('/');
+    const QString code = languageCodeForName(_settings->language());
+    QString file = dir + QStringLiteral("reelMonarch-%1.html").arg(code);
+    if (!QFileInfo::exists(file))
+        file = dir + QStringLiteral("reelMonarch-de.html");
+    if (!QFileInfo::exists(file))
+        file = dir + QStringLiteral("reelMonarch.html");
+    if (!QFileInfo::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        userDialogs().warning(QStringLiteral("reelMonarch"), tr("Die Hilfe konnte nicht geöffnet werden!"));
+}
+
+void MT::switchToDigas()
+{
+    // Neither database server exists on this system.
 }

@@ -237,6 +237,10 @@ void MTSettings::validate(bool withScreen, std::vector<Correction> *changes)
         r.set("normalizeLevel", normalizeLevel, -3.0f);
     r.set("normalizeLevel", normalizeLevel, std::clamp(normalizeLevel, -30.0f, 0.0f));
     r.set("timermsec", timermsec, std::clamp(timermsec, 10, 200));
+    // The snapshot period in ticks is minutes x 60000 / timermsec: a day at most keeps it far
+    // from overflowing and from a period of no ticks at all. 0 or less means off.
+    if (autoSaveMinutes > 1440)
+        r.set("autoSaveMinutes", autoSaveMinutes, 1440);
     if (!std::isfinite(framesPerSecond))
         r.set("framesPerSecond", framesPerSecond, 25.0f);
     r.set("framesPerSecond", framesPerSecond, std::clamp(framesPerSecond, 2.0f, 99.0f));

@@ -3,7 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
@@ -129,4 +137,87 @@ QColor QtUserDialogs::chooseColor(const QColor &initial, const QString &title, b
 {
     return QColorDialog::getColor(initial, dialogParent(), title,
                                   alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions());
+}
+
+bool QtUserDialogs::newProject(NewProjectRequest &request)
+{
+    QDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("NewProjectDialog"));
+    dialog.setWindowTitle(QCoreApplication::translate("NewProjectDialog", "Neues Projekt"));
+    auto *form = new QFormLayout(&dialog);
+    auto *dirEdit = new QLineEdit(request.dir, &dialog);
+    auto *browse = new QToolButton(&dialog);
+    browse->setText(QStringLiteral("..."));
+    auto *dirRow = new QHBoxLayout;
+    dirRow->addWidget(dirEdit);
+    dirRow->addWidget(browse);
+    form->addRow(QCoreApplication::translate("NewProjectDialog", "Projektverzeichnis:"), dirRow);
+    auto *tracks = new QSpinBox(&dialog);
+    tracks->setRange(1, 64);
+    tracks->setValue(request.tracks);
+    form->addRow(QCoreApplication::translate("NewProjectDialog", "Spuren:"), tracks);
+    auto *rate = new QComboBox(&dialog);
+    for (int r : {44100, 48000, 88200, 96000})
+        rate->addItem(QString::number(r), r);
+    rate->setCurrentIndex(qMax(0, rate->findData(request.sampleRate)));
+    form->addRow(QCoreApplication::translate("NewProjectDialog", "Abtastrate:"), rate);
+    auto *useRef = new QCheckBox(QCoreApplication::translate("NewProjectDialog", "Projektvorlage verwenden"), &dialog);
+    useRef->setChecked(request.useReference && request.referenceAvailable);
+    useRef->setEnabled(request.referenceAvailable);
+    form->addRow(useRef);
+    auto *existing = new QCheckBox(QCoreApplication::translate("NewProjectDialog", "Vorhandenes Projekt öffnen"), &dialog);
+    form->addRow(existing);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    if (request.atStart)
+        buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("MT", "Beenden"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(browse, &QToolButton::clicked, &dialog, [&] {
+        const QString d = QFileDialog::getExistingDirectory(&dialog, dialog.windowTitle(), dirEdit->text());
+        if (!d.isEmpty())
+            dirEdit->setText(d);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.dir = dirEdit->text();
+    request.tracks = tracks->value();
+    request.sampleRate = rate->currentData().toInt();
+    request.useReference = useRef->isChecked();
+    request.openExisting = existing->isChecked();
+    return true;
+}
+
+SaveFileAnswer QtUserDialogs::saveFile(const SaveFileRequest &request)
+{
+    SaveFileAnswer answer;
+    answer.filter = request.selectedFilter;
+    answer.checked = request.checked;
+    QFileDialog dialog(dialogParent(), request.caption, request.dir);
+    // The own dialog, so that the check box can sit below the file list.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.filters.isEmpty())
+        dialog.setNameFilters(request.filters);
+    if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())
+        dialog.selectNameFilter(request.filters.at(request.selectedFilter));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    auto *box = new QCheckBox(request.checkText, &dialog);
+    box->setObjectName(QStringLiteral("extraCheckBox"));
+    box->setChecked(request.checked);
+    box->setEnabled(request.checkEnabled);
+    box->setVisible(!request.checkText.isEmpty());
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (request.checkEnabled)
+        answer.checked = box->isChecked();
+    if (!ok)
+        return answer;
+    answer.path = dialog.selectedFiles().constFirst();
+    answer.filter = request.filters.indexOf(dialog.selectedNameFilter());
+    return answer;
 }

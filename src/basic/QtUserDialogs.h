@@ -12,6 +12,8 @@ public:
     QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
+    bool newProject(NewProjectRequest &request) override;
+    SaveFileAnswer saveFile(const SaveFileRequest &request) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
     QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
 };

@@ -159,3 +159,79 @@ QColor ScriptedUserDialogs::chooseColor(const QColor &initial, const QString &ti
     const QString name = a.texts.value(0);
     return call.answered && !name.isEmpty() ? QColor(name) : QColor();
 }
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerNewProject(const QString &dir, int tracks, int sampleRate,
+                                                           bool useReference, bool openExisting)
+{
+    Answer a{AnswerKind::NewProject};
+    a.flag = true;
+    a.project.dir = dir;
+    a.project.tracks = tracks;
+    a.project.sampleRate = sampleRate;
+    a.project.useReference = useReference;
+    a.project.openExisting = openExisting;
+    _answers.push_back(a);
+    return *this;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::cancelNewProject()
+{
+    Answer a{AnswerKind::NewProject};
+    a.flag = false;
+    _answers.push_back(a);
+    return *this;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerSave(const QString &path, int filter, bool checked)
+{
+    Answer a{AnswerKind::Save};
+    a.texts = QStringList{path};
+    a.number = filter;
+    a.flag = checked;
+    _answers.push_back(a);
+    return *this;
+}
+
+bool ScriptedUserDialogs::newProject(NewProjectRequest &request)
+{
+    Call &call = record(CallKind::NewProject);
+    call.newProject = request;
+    Answer a;
+    if (!take(AnswerKind::NewProject, a))
+        return false;
+    call.answered = true;
+    if (!a.flag)
+        return false;
+    if (!a.project.dir.isEmpty())
+        request.dir = a.project.dir;
+    request.tracks = a.project.tracks;
+    request.sampleRate = a.project.sampleRate;
+    request.useReference = a.project.useReference;
+    request.openExisting = a.project.openExisting;
+    return true;
+}
+
+SaveFileAnswer ScriptedUserDialogs::saveFile(const SaveFileRequest &request)
+{
+    Call &call = record(CallKind::SaveFile);
+    call.save = request;
+    call.caption = request.caption;
+    call.dir = request.dir;
+    call.filter = request.filters.join(QStringLiteral(";;"));
+    SaveFileAnswer result;
+    result.filter = request.selectedFilter;
+    result.checked = request.checked;
+    Answer a;
+    // A plain path answer serves as well, for scripts written before the check box.
+    if (!take(AnswerKind::Save, a) && !take(AnswerKind::Path, a))
+        return result;
+    call.answered = true;
+    result.path = a.texts.value(0);
+    if (a.kind == AnswerKind::Save) {
+        if (a.number >= 0)
+            result.filter = a.number;
+        if (request.checkEnabled)
+            result.checked = a.flag;
+    }
+    return result;
+}

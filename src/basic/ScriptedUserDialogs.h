@@ -10,7 +10,7 @@
 
 class ScriptedUserDialogs : public IUserDialogs {
 public:
-    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color };
+    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color, NewProject };
 
     struct Call {
         CallKind kind = CallKind::Message;
@@ -23,6 +23,8 @@ public:
         QString text;                 // text input's initial text
         QColor color;                 // colour request: the initial colour
         bool alpha = false;           // colour request: with alpha channel
+        NewProjectRequest newProject; // for NewProject, as asked
+        SaveFileRequest save;         // for SaveFile through saveFile()
         bool answered = false;        // false: no fitting scripted answer was left
     };
 
@@ -35,6 +37,13 @@ public:
     ScriptedUserDialogs &answerText(const QString &text, bool ok = true);
     // An invalid colour is a cancel.
     ScriptedUserDialogs &answerColor(const QColor &color);
+    // The new-project dialog accepted with these values (an empty dir keeps the shown one).
+    ScriptedUserDialogs &answerNewProject(const QString &dir, int tracks, int sampleRate, bool useReference = false,
+                                          bool openExisting = false);
+    ScriptedUserDialogs &cancelNewProject();
+    // A save dialog answered with a path (empty: cancelled), the filter chosen (-1 keeps the
+    // selected one) and the check box ticked or not.
+    ScriptedUserDialogs &answerSave(const QString &path, int filter = -1, bool checked = false);
 
     const std::vector<Call> &calls() const { return _calls; }
     int unexpectedCalls() const;
@@ -49,14 +58,17 @@ public:
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
     QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
+    bool newProject(NewProjectRequest &request) override;
+    SaveFileAnswer saveFile(const SaveFileRequest &request) override;
 
 private:
-    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color };
+    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color, NewProject, Save };
     struct Answer {
         AnswerKind kind;
         int number = -1;
         bool flag = false;
         QStringList texts; // a colour answer keeps its colour as "#aarrggbb" (empty: cancelled)
+        NewProjectRequest project;
     };
 
     // Takes the next answer when it is of the wanted kind; false leaves the script as it is.

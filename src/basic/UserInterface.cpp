@@ -51,6 +51,15 @@ public:
         return ScriptedUserDialogs::textInput(title, label, text, ok);
     }
 
+    // Cancelling the new-project dialog at start-up ends the program: a batch run without a
+    // screen takes the proposed project instead, so it can still open and check a project.
+    bool newProject(NewProjectRequest &request) override
+    {
+        qWarning("unanswered new-project dialog: taking \"%s\"", qUtf8Printable(request.dir));
+        request.openExisting = false;
+        return true;
+    }
+
 private:
     static void warnChooser(const QString &caption) { qWarning("unanswered dialog \"%s\"", qUtf8Printable(caption)); }
 };
@@ -76,6 +85,21 @@ MessageRequest makeRequest(MessageKind kind, const QString &title, const QString
 }
 
 } // namespace
+
+bool IUserDialogs::newProject(NewProjectRequest &)
+{
+    return false;
+}
+
+SaveFileAnswer IUserDialogs::saveFile(const SaveFileRequest &request)
+{
+    SaveFileAnswer a;
+    const QString start = request.fileName.isEmpty() ? request.dir : request.dir + QLatin1Char('/') + request.fileName;
+    a.path = saveFileName(request.caption, start, request.filters.join(QStringLiteral(";;")));
+    a.filter = request.selectedFilter;
+    a.checked = request.checked;
+    return a;
+}
 
 int IUserDialogs::question(const QString &title, const QString &text, const QStringList &buttons, int defaultButton,
                            int escapeButton)

@@ -38,6 +38,35 @@ struct MenuItem {
     std::vector<MenuItem> children; // non-empty: a sub-menu
 };
 
+// The new-project dialog: what it shows and what the user chose.
+struct NewProjectRequest {
+    QString dir;
+    int tracks = 4;
+    int sampleRate = 48000;
+    bool useReference = false;
+    bool referenceAvailable = false; // the reference choice is offered only then
+    bool openExisting = false;       // answer: open dir as an existing project
+    bool atStart = false;            // the cancel button ends the program
+};
+
+// A save dialog with filters and an optional check box below the file list.
+struct SaveFileRequest {
+    QString caption;
+    QString dir;
+    QString fileName;
+    QStringList filters;
+    int selectedFilter = -1;
+    QString checkText;
+    bool checkEnabled = false; // false: the box is shown disabled
+    bool checked = false;
+};
+
+struct SaveFileAnswer {
+    QString path;       // empty when cancelled
+    int filter = -1;    // index of the filter in force
+    bool checked = false;
+};
+
 class IUserDialogs {
 public:
     virtual ~IUserDialogs() = default;
@@ -59,6 +88,11 @@ public:
     // A colour from the colour dialog, with its alpha channel when alpha is set; an invalid
     // colour when cancelled. Dialogs that offer none answer as cancelled.
     virtual QColor chooseColor(const QColor &initial, const QString &title, bool alpha);
+
+    // The new-project dialog; false when cancelled. Without an own form: cancelled.
+    virtual bool newProject(NewProjectRequest &request);
+    // Without an own form: the plain save chooser, the box keeping its state.
+    virtual SaveFileAnswer saveFile(const SaveFileRequest &request);
 
     // Shorthands over message().
     int question(const QString &title, const QString &text, const QStringList &buttons, int defaultButton = 0,

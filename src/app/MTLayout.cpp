@@ -1,0 +1,108 @@
+// The main window's layout in the settings and in the layout files of the projects.
+
+#include "app/MT.h"
+#include "app/MTSettings.h"
+#include "app/WindowLayout.h"
+#include "basic/log.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+void MT::storeWindowLayout()
+{
+    _settings->windowMaximized = isMaximized();
+    if (!isMaximized()) {
+        _settings->windowTop = y();
+        _settings->windowLeft = x();
+        _settings->windowWidth = width();
+        _settings->windowHeight = height();
+    }
+    _settings->windowSetup = QString::fromLatin1(saveState().toBase64());
+    // The splitter and pool-view values stay as the settings hold them until the box exists.
+}
+
+void MT::storeToolbarState()
+{
+    _settings->largeIcons = largeIconsAction->isChecked();
+    _settings->showToolbar = showToolbarAction->isChecked();
+    _settings->showProjectBar = showProjectToolbarAction->isChecked();
+    _settings->showClock = showClockAction->isChecked();
+    const std::pair<const char *, QAction *> bars[] = {
+        {"showCutterToolbar", showCutterToolbarAction},   {"showArrangerToolbar", showArrangerToolbarAction},
+        {"showMarkerToolbar", showMarkerToolbarAction},   {"showSelectionToolbar", showSelectionToolbarAction},
+        {"showViewToolbar", showViewToolbarAction},       {"showDBToolbar", showDBToolbarAction},
+        {"showCDRToolbar", showCDRToolbarAction},
+    };
+    for (const auto &[key, action] : bars)
+        if (action)
+            _settings->setString(QLatin1String(key), action->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void MT::applyWindowLayout()
+{
+    if (!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) {
+        move(_settings->windowLeft, _settings->windowTop);
+        if (_settings->windowWidth > 0 && _settings->windowHeight > 0)
+            resize(_settings->windowWidth, _settings->windowHeight);
+    }
+    if (!_settings->windowSetup.isEmpty())
+        restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
+}
+
+int MT::_storeSettingsToFile(const QString &file, bool journal)
+{
+    storeWindowLayout();
+    storeToolbarState();
+    const QString target = journal ? file + QStringLiteral(".log") : file;
+    const int rc = WindowLayout(*_settings).save(target);
+    if (rc != 0)
+        return logFailure("_storeSettingsToFile", "saveXMLtoFile( pt, \"ProjectSettings\", fname )", rc);
+    if (!journal)
+        QFile::remove(file + QStringLiteral(".log"));
+    return 0;
+}
+
+int MT::_loadSettingsFromFile(const QString &file)
+{
+    const QString copy = file + QStringLiteral(".log");
+    const QString name = QFileInfo::exists(copy) ? copy : file;
+    if (WindowLayout(*_settings).load(name) != 0)
+        return 0;
+    applyWindowLayout();
+    if (_settings->windowMaximized) {
+        if (!isMaximized()) {
+            QCoreApplication::sendPostedEvents();
+            if (isVisible()) {
+                hide();
+                QMainWindow::showMaximized();
+            } else {
+                setWindowState(windowState() | Qt::WindowMaximized);
+            }
+        }
+    } else if (isVisible()) {
+        showNormal();
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
+    syncLargeIcons();
+    return 0;
+}
+
+int MT::writeDefaultProjectSettings(const QString &file)
+{
+    MTSettings defaults;
+    return WindowLayout(defaults).save(file);
+}
+
+void MT::syncLargeIcons()
+{
+    if (largeIconsAction->isChecked() != _settings->largeIcons)
+        largeIconsAction->setChecked(_settings->largeIcons);
+}
+
+void MT::storeLayoutAsDefault()
+{
+    _storeSettingsToFile(MTSettings::projectSettingsFile(), false);
+}

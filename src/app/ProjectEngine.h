@@ -1,0 +1,51 @@
+#pragma once
+// What the main controller needs of the application's sound-card engine: the device side
+// (status word, device configuration, the real-time engines by index) and the current
+// project, which the engine plays. The application engine implements it; until it is
+// plugged in, createProjectEngine gives an engine without a device, which keeps the device
+// record it is given and reports no trouble, so the editor runs on machines without sound.
+
+#include "basic/ref_ptr.h"
+#include "engine/interface/EngineInterfaces.h"
+
+#include <functional>
+#include <memory>
+
+class MT;
+#include "app/MTDoc.h"
+
+class IProjectEngine : public BaseEngineInterface {
+public:
+    // Null while no project is attached.
+    virtual void setDocument(const ref_ptr<MTDoc> &doc) = 0;
+};
+
+// An engine without a device: keeps the configuration and the project it is given.
+class NullProjectEngine : public IProjectEngine {
+public:
+    int Status() override { return 0; }
+    int setDeviceConfig(const AudioDeviceConfig &config) override
+    {
+        _config = config;
+        return 0;
+    }
+    const AudioDeviceConfig &DeviceConfig() override { return _config; }
+    UIRealtimeEngineInterface *UIEngine(int) override { return nullptr; }
+    int WaveInputLevel(LevelInfos &out) override;
+    int WaveOutputLevel(LevelInfos &out) override;
+    int resetMargins() override { return 0; }
+    bool StreamLatencies(double &, double &) override { return false; }
+    void setDocument(const ref_ptr<MTDoc> &doc) override { _doc = doc; }
+    const ref_ptr<MTDoc> &Document() const { return _doc; }
+
+private:
+    AudioDeviceConfig _config;
+    ref_ptr<MTDoc> _doc;
+};
+
+// The engine the main controller creates (one per controller). Tests install a factory of
+// their own; without one the engine has no device.
+using ProjectEngineFactory = std::function<std::unique_ptr<IProjectEngine>(MT *owner)>;
+std::unique_ptr<IProjectEngine> createProjectEngine(MT *owner);
+// Returns the previous factory.
+ProjectEngineFactory setProjectEngineFactory(ProjectEngineFactory factory);

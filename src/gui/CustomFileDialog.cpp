@@ -1,0 +1,90 @@
+#include "gui/CustomFileDialog.h"
+
+#include "basic/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace CustomFileDialog {
+
+QStringList splitFilters(const QString &filter)
+{
+    if (filter.isEmpty())
+        return {QCoreApplication::translate("QFileDialog", "All Files (*.*)")};
+    if (filter.contains(QStringLiteral(";;")))
+        return filter.split(QStringLiteral(";;"));
+    if (filter.contains(QLatin1Char('\n')))
+        return filter.split(QLatin1Char('\n'));
+    return {filter};
+}
+
+Start startOf(const QString &startText)
+{
+    Start s;
+    QString text = startText;
+    if (text.startsWith(QStringLiteral("file:")))
+        text = text.mid(5);
+    const QFileInfo info(text);
+    if (!text.isEmpty() && info.isDir()) {
+        s.dir = info.absoluteFilePath();
+    } else if (!text.isEmpty() && QFileInfo(info.absolutePath()).isDir()) {
+        s.dir = info.absolutePath();
+        s.fileName = info.fileName();
+    }
+    if (s.dir.isEmpty())
+        s.dir = QDir::currentPath();
+    if (!QFileInfo(s.dir).isDir())
+        s.dir = QDir::homePath();
+    // Characters no file name of the native dialogs could hold.
+    s.fileName.remove(QRegularExpression(QStringLiteral("[<>\"|]")));
+    if (s.fileName.size() >= 1024)
+        s.fileName.clear();
+    return s;
+}
+
+QString extensionOf(const QString &filter)
+{
+    const int at = filter.indexOf(QStringLiteral("*."));
+    if (at < 0)
+        return QString();
+    QString ext;
+    for (int i = at + 2; i < filter.size() && filter.at(i).isLetterOrNumber(); ++i)
+        ext += filter.at(i);
+    return ext;
+}
+
+QString getSaveFileName(const QString &start, const QString &filter, QWidget *, const char *, const QString &caption,
+                        QString *selectedFilter, bool *checkState, const QString &checkText)
+{
+    const Start where = startOf(start);
+    SaveFileRequest request;
+    request.caption = caption.isNull() ? QCoreApplication::translate("QFileDialog", "Save As") : caption;
+    request.dir = where.dir;
+    request.fileName = where.fileName;
+    request.filters = splitFilters(filter);
+    if (selectedFilter)
+        request.selectedFilter = int(request.filters.indexOf(*selectedFilter));
+    request.checkText = checkText;
+    request.checkEnabled = checkState != nullptr;
+    request.checked = checkState && *checkState;
+    const SaveFileAnswer answer = userDialogs().saveFile(request);
+    if (checkState)
+        *checkState = answer.checked;
+    if (answer.path.isEmpty())
+        return QString();
+    QString path = QFileInfo(answer.path).absoluteFilePath();
+    if (selectedFilter) {
+        if (answer.filter >= 0 && answer.filter < request.filters.size())
+            *selectedFilter = request.filters.at(answer.filter);
+        if (QFileInfo(path).suffix().isEmpty()) {
+            const QString ext = extensionOf(*selectedFilter);
+            if (!ext.isEmpty())
+                path += QLatin1Char('.') + ext;
+        }
+    }
+    return path;
+}
+
+} // namespace CustomFileDialog
