@@ -18,6 +18,12 @@ ScriptedUserDialogs &ScriptedUserDialogs::answerPath(const QString &path)
     return *this;
 }
 
+ScriptedUserDialogs &ScriptedUserDialogs::answerSavePath(const QString &path, const QString &filter)
+{
+    _answers.push_back({AnswerKind::Path, -1, false, {path, filter}});
+    return *this;
+}
+
 ScriptedUserDialogs &ScriptedUserDialogs::answerPaths(const QStringList &paths)
 {
     _answers.push_back({AnswerKind::Paths, -1, false, paths});
@@ -126,6 +132,28 @@ QStringList ScriptedUserDialogs::openFileNames(const QString &caption, const QSt
 QString ScriptedUserDialogs::saveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
     return pathCall(CallKind::SaveFile, caption, dir, filter);
+}
+
+QString ScriptedUserDialogs::saveFileNameAndFilter(const QString &caption, const QString &dir,
+                                                   const QString &filter, QString *selectedFilter)
+{
+    Call &call = record(CallKind::SaveFile);
+    call.caption = caption;
+    call.dir = dir;
+    call.filter = filter;
+    Answer a;
+    QString path;
+    QString entry;
+    if (take(AnswerKind::Path, a)) {
+        call.answered = true;
+        path = a.texts.value(0);
+        entry = a.texts.value(1);
+        if (entry.isEmpty() && !path.isEmpty())
+            entry = filterEntryForPath(filter, path);
+    }
+    if (selectedFilter)
+        *selectedFilter = path.isEmpty() ? QString() : entry;
+    return path;
 }
 
 QString ScriptedUserDialogs::existingDirectory(const QString &caption, const QString &dir)

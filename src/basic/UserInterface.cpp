@@ -4,6 +4,8 @@
 #include "basic/ScriptedUserDialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <atomic>
 
 namespace {
@@ -39,6 +41,12 @@ public:
     {
         warnChooser(caption);
         return ScriptedUserDialogs::saveFileName(caption, dir, filter);
+    }
+    QString saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                  QString *selectedFilter) override
+    {
+        warnChooser(caption);
+        return ScriptedUserDialogs::saveFileNameAndFilter(caption, dir, filter, selectedFilter);
     }
     QString existingDirectory(const QString &caption, const QString &dir) override
     {
@@ -124,6 +132,32 @@ void IUserDialogs::warning(const QString &title, const QString &text)
 void IUserDialogs::critical(const QString &title, const QString &text)
 {
     message(makeRequest(MessageKind::Critical, title, text));
+}
+
+QString IUserDialogs::saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                            QString *selectedFilter)
+{
+    const QString path = saveFileName(caption, dir, filter);
+    if (selectedFilter)
+        *selectedFilter = path.isEmpty() ? QString() : filterEntryForPath(filter, path);
+    return path;
+}
+
+QString filterEntryForPath(const QString &filter, const QString &path)
+{
+    const QStringList entries = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (entries.isEmpty())
+        return QString();
+    const QString name = QFileInfo(path).fileName();
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s()]+)"));
+    for (const QString &entry : entries) {
+        for (auto it = pattern.globalMatch(entry); it.hasNext();) {
+            const QString ext = QLatin1Char('.') + it.next().captured(1);
+            if (name.endsWith(ext, Qt::CaseInsensitive))
+                return entry;
+        }
+    }
+    return entries.first();
 }
 
 IUserDialogs &userDialogs()

@@ -80,6 +80,11 @@ public:
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // As saveFileName; *selectedFilter (may be null) receives the entry of filter the user
+    // chose (one ";;"-separated part, as given), empty when cancelled. Dialogs that cannot
+    // tell take the entry whose patterns match the chosen name, else the first.
+    virtual QString saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
+                                          QString *selectedFilter);
     virtual QString existingDirectory(const QString &caption, const QString &dir) = 0;
 
     // A line of text; *ok is false when cancelled.
@@ -106,6 +111,9 @@ public:
 // shown (no QApplication, the offscreen platform), ones that answer every call as
 // cancelled and warn on the console, so an unscripted question never hangs a test.
 IUserDialogs &userDialogs();
+// The entry of a ";;"-separated name filter whose "*.ext" patterns match path's name, else
+// the first entry; empty for an empty filter.
+QString filterEntryForPath(const QString &filter, const QString &path);
 // Installs dialogs (not owned; null restores the default) and returns the previous ones.
 IUserDialogs *setUserDialogs(IUserDialogs *dialogs);
 

@@ -99,3 +99,29 @@ TEST(UserDialogs, WithoutAScreenUnscriptedQuestionsAreCancelledNotShown)
 }
 
 } // namespace
+
+TEST(UserDialogs, TheSaveChooserTellsTheChosenFilterEntry)
+{
+    const QString filter = QStringLiteral("Linear Wave ( *.wav );;MPEG Layer3 ( *.mp3 );;Zwei ( *.tds *.tdm )");
+    ScriptedUserDialogs script;
+    script.answerSavePath(QStringLiteral("/tmp/take"), QStringLiteral("MPEG Layer3 ( *.mp3 )"))
+        .answerSavePath(QStringLiteral("/tmp/take.TDM"), QString())
+        .answerPath(QStringLiteral("/tmp/take.flac"))
+        .answerPath(QString());
+    struct Case {
+        const char *path;
+        const char *entry;
+    };
+    // A told entry is given back as it is; otherwise the entry whose pattern the name
+    // matches (any letter case, any of its patterns), else the first; none after a cancel.
+    const Case cases[] = {{"/tmp/take", "MPEG Layer3 ( *.mp3 )"},
+                          {"/tmp/take.TDM", "Zwei ( *.tds *.tdm )"},
+                          {"/tmp/take.flac", "Linear Wave ( *.wav )"},
+                          {"", ""}};
+    for (const Case &c : cases) {
+        QString entry = QStringLiteral("unchanged");
+        EXPECT_EQ(script.saveFileNameAndFilter(QStringLiteral("Take"), QString(), filter, &entry), c.path);
+        EXPECT_EQ(entry, c.entry) << c.path;
+    }
+    EXPECT_EQ(filterEntryForPath(QString(), QStringLiteral("/tmp/a.wav")), QString());
+}

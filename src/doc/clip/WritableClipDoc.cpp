@@ -334,9 +334,20 @@ int WritableClipDoc::selectChannels(SampleBuffer &buffers, int32_t offset, int32
     return 0;
 }
 
+void WritableClipDoc::notePeak(int32_t n)
+{
+    // Selected channels may repeat one input channel; measuring it twice is harmless.
+    float peak = _peak;
+    for (const float *channel : _selected)
+        for (int32_t k = 0; k < n; ++k)
+            peak = std::max(peak, std::fabs(channel[k]));
+    _peak = peak;
+}
+
 int WritableClipDoc::writeBlock(int32_t pos, int32_t n, SampleBuffer &buffers, int32_t offset)
 {
     RM_CHECK(selectChannels(buffers, offset, n));
+    notePeak(n);
     if (_converter)
         return _writeConvData(n);
     ClipRegion *last = _regions.at(_regions.count() - 1);

@@ -88,6 +88,10 @@ public:
     bool UseFilegen() const { return _useFilegen; }
     bool ExportMarkers() const { return _exportMarkers; }
     int ChannelSelection() const { return _channelSelection; }
+    // The largest absolute sample value written so far (before any rate conversion and
+    // before the file's sample format clips it): above 1.0 the take has clipped. Read it
+    // after the writing thread has finished.
+    float PeakLevel() const { return _peak; }
     QString FormatString() const { return _generator ? _generator->Pattern() : QString(); }
 
     // The byte size no written file reaches: the RIFF size fields are 32 bits, and the
@@ -103,6 +107,7 @@ private:
     // The file channels as pointers into the input (or the averaging buffer); -971 when the
     // selection names a channel the input does not have.
     int selectChannels(SampleBuffer &buffers, int32_t offset, int32_t n);
+    void notePeak(int32_t n);
     int _writeConvData(int32_t n);
     int _flushConvData();
     int writeConverted(int32_t frames);
@@ -119,6 +124,7 @@ private:
     bool _newFileRequested = false;
     int32_t _splitCount = 0;
     int _channelSelection = -1;
+    float _peak = 0.0f;
     double _ratio = 1.0;
     std::unique_ptr<SrcConverter> _converter;
     SampleBuffer _convIn;

@@ -1,0 +1,46 @@
+#pragma once
+// Merges through an effect stack and a time stretcher: the engines come from the effect
+// bounce. While such a render runs, the real-time output must not run the same stack at
+// the same time, so the tools switch the application engine's effect mode off when they
+// make an effect engine and put the remembered mode back when they are destroyed.
+
+#include "control/MergeTools.h"
+
+#include "VST/FXStackDoc.h"
+
+// The application engine's effect-mode switch as the merge sees it (0 none, 1 master,
+// 2 cutter 1, 3 cutter 2).
+class IFXModeSwitch {
+public:
+    virtual ~IFXModeSwitch() = default;
+    virtual int FXMode() = 0;
+    virtual void setFXMode(int mode) = 0;
+};
+
+class FXMergeTools : public MergeTools {
+public:
+    // fxSwitch may be null (no real-time output to keep apart, as in rmtool).
+    FXMergeTools(IMergeController *controller, IFXModeSwitch *fxSwitch);
+    ~FXMergeTools() override;
+
+    // The stack the renders go through; null renders no effects.
+    void setFXStack(ref_ptr<FXStackDoc> stack) { _stack = stack; }
+    // 1.0 (compared exactly) makes no stretcher.
+    void setTempoRatio(double ratio) { _tempo = ratio; }
+    // Render the effects' tail until it falls silent instead of the stack's fixed tail.
+    void setRenderUntilSilence(bool on) { _untilSilence = on; }
+
+    UIBounceEngineInterface *createClipEngine(ref_ptr<ClipDoc> clip) override;
+    UIBounceEngineInterface *createArrangementEngine(ref_ptr<ArrangerDoc> arrangement) override;
+
+private:
+    bool needsEffectEngine() const;
+    void switchRealtimeEffectsOff();
+
+    IFXModeSwitch *_fxSwitch;
+    int _savedMode = 0;
+    bool _switched = false;
+    ref_ptr<FXStackDoc> _stack;
+    double _tempo = 1.0;
+    bool _untilSilence = false;
+};
