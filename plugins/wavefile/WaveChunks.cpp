@@ -172,8 +172,16 @@ int scan(int fd, Layout &L)
     // Sizes are unsigned and measured against the file before they move the walk, so every
     // step goes forward and a size of any value ends the walk at the end of the file.
     const uint64_t fileSize = uint64_t(L.fileSize);
+    // Chunks are read only inside the RIFF. A size of 0, or one past the end of the file,
+    // is what a recorder leaves that never updated its header: the file is the RIFF then.
+    uint64_t riffEnd = fileSize;
+    if (L.riff) {
+        const uint64_t riffSize = rd.u32(head + 4);
+        if (riffSize != 0 && 8 + riffSize < fileSize)
+            riffEnd = 8 + riffSize;
+    }
     uint64_t pos = 12;
-    while (pos + 8 <= fileSize) {
+    while (pos + 8 <= riffEnd) {
         unsigned char h[8];
         if (!readAt(fd, int64_t(pos), h, 8))
             return -982;
@@ -196,12 +204,20 @@ int scan(int fd, Layout &L)
             uint64_t size = L.dataSizeField;
             if (size == 0 || size > present)
                 size = present;
+            // A take cut off between two header updates: the data chunk ends the RIFF and
+            // its frames go on behind it. They are audio, not chunks.
+            if (riffEnd < fileSize && body + size + (size & 1) >= riffEnd && size < present) {
+                pluginLog("wavefile: %lld bytes of audio behind the data size the header gives (%llu), "
+                          "read as audio",
+                          static_cast<long long>(present - size), static_cast<unsigned long long>(size));
+                size = present;
+            }
             L.dataSize = int64_t(size);
             L.dataEnd = int64_t(body + size + (size & 1));
             next = body + size + (size & 1);
         } else {
             const uint64_t size = size32;
-            if (size > present) {
+            if (size > riffEnd - body) {
                 if (L.dataOffset < 0 && (is(h, "fmt ") || is(h, "ds64")))
                     return -982; // header cut off before the audio
                 break;           // a damaged trailing chunk ends the walk

@@ -528,6 +528,20 @@ int WaveFile::setParam(const char *name, const char *value)
         return kInvalid;
     const std::string_view n(name);
     const std::string_view v(value);
+    if (n == "UpdateHeader") {
+        // The RIFF and data sizes of the frames written so far, without closing: a take cut
+        // off by a crash then reads back up to here even with other programs. With "sync"
+        // the file also goes to the disk, so a power cut loses no more than the time since.
+        if (v != "1" && v != "sync")
+            return kInvalid;
+        std::lock_guard lock(_sndMutex);
+        if (!_snd || !_writable || _inPlace)
+            return kNotSupported;
+        sf_command(_snd, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        if (v == "sync" && ::fdatasync(_fd) != 0)
+            return kCreateFailed;
+        return 0;
+    }
     if (n == "MarkerCount") {
         std::size_t count = 0;
         if (!plugin::parseNumber(v, count) || count > _meta.markers.size())

@@ -67,7 +67,11 @@ TEST(WaveChunkWalk, SurvivesSizesAndLayoutsOfBrokenWriters)
         {"LIST behind the audio 2^32-1", withSize(marked, "LIST", max32), 0, 100},
         {"LIST before the audio 0", withSize(list, "LIST", 0), -982, 0},
         {"LIST before the audio 2^32-1", withSize(list, "LIST", max32), -982, 0},
-        {"chunk running past the end behind the audio", plain + chunk("zzzz", "abc", 1000), 0, 100},
+        {"chunk running past the end behind the audio", riff(kFmt + chunk("data", kAudio) + chunk("zzzz", "abc", 1000)),
+         0, 100},
+        // Behind a data chunk that ends the RIFF lies audio (a take cut off between two
+        // header updates), never chunks: its 12 bytes are three more frames.
+        {"bytes behind a RIFF that ends with the audio", plain + chunk("zzzz", "abc", 1000), 0, 103},
         {"odd chunk without its pad byte before the audio",
          riff(kFmt + chunk("odd ", "abc", -1, false) + chunk("data", kAudio)), -982, 0},
         {"odd chunk with its pad byte before the audio", riff(kFmt + chunk("odd ", "abc") + chunk("data", kAudio)), 0,

@@ -283,6 +283,10 @@ TEST(WaveFile, CrashShapedFilesReadTheAudioPresent)
         {"sizes too large", makeWav(16, 2, 44100, ramp, 1000036, 1000000), 100},
         {"riff right, data 0", makeWav(16, 2, 44100, ramp, -1, 0), 100},
         {"cut in the middle of a frame", whole.left(44 + 4 * 60 + 3), 60},
+        // A take killed between two header updates: the sizes say 40 frames, the data chunk
+        // ends the RIFF, and the other 60 frames follow behind it.
+        {"cut between two header updates", makeWav(16, 2, 44100, ramp, 36 + 4 * 40, 4 * 40), 100},
+        {"... and cut in a frame", makeWav(16, 2, 44100, ramp, 36 + 4 * 40, 4 * 40).left(44 + 4 * 70 + 1), 70},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -438,4 +442,35 @@ TEST(WaveFile, ReadPastTheEndDeliversWhatIsThere)
     EXPECT_EQ(dst[15], 9.0f);
     EXPECT_EQ(f->read(50, 5, ch, 0), 0);
     EXPECT_EQ(f->write(0, 1, ch, 0), -996); // read-only
+}
+
+TEST(WaveFile, AHeaderUpdateMakesTheFramesSoFarReadableWithoutClosing)
+{
+    // Given a file being written, with 300 frames in it
+    TempDir dir;
+    int rc = 0;
+    auto f = createWith(linearWave(), dir.file("take.wav"), 48000, 2, SampleFormatCode::Int16, rc);
+    ASSERT_EQ(rc, 0);
+    std::vector<float> l(300), r(300);
+    for (int i = 0; i < 300; ++i) {
+        l[std::size_t(i)] = float(i) / 32768.0f;
+        r[std::size_t(i)] = float(-i) / 32768.0f;
+    }
+    float *ch[] = {l.data(), r.data()};
+    ASSERT_EQ(f->write(0, 300, ch, 0), 300);
+    EXPECT_EQ(f->setParam("UpdateHeader", "maybe"), -971);
+    // When its header is updated (and synced) while it stays open
+    ASSERT_EQ(f->setParam("UpdateHeader", "sync"), 0);
+    // Then another program reads those 300 frames, and writing goes on behind them
+    EXPECT_EQ(soxi("-s", dir.file("take.wav")), "300");
+    ASSERT_EQ(f->write(300, 100, ch, 0), 100);
+    ASSERT_EQ(f->setParam("UpdateHeader", "1"), 0);
+    EXPECT_EQ(soxi("-s", dir.file("take.wav")), "400");
+    ASSERT_EQ(f->_close(), 0);
+    EXPECT_EQ(soxi("-s", dir.file("take.wav")), "400");
+
+    // A file opened for reading has nothing to update.
+    auto g = openWith(linearWave(), dir.file("take.wav"), rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(g->setParam("UpdateHeader", "1"), -996);
 }

@@ -14,6 +14,7 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 #include "XmlLoad.h"
+#include "DummyJackServer.h"
 
 #include "RtProbe.h"
 
@@ -148,48 +149,6 @@ private:
     alignas(rtprobe::Scope) unsigned char _scopeStorage[sizeof(rtprobe::Scope)];
 };
 
-// A JACK server of our own with the dummy driver, stopped by its PID.
-class DummyJackServer {
-public:
-    DummyJackServer()
-    {
-        _name = QStringLiteral("rmtool-%1").arg(QCoreApplication::applicationPid());
-        _process.setProgram(QStringLiteral("jackd"));
-        _process.setArguments({"-n", _name, "-d", "dummy", "-r", "48000", "-p", "512"});
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.setStandardOutputFile(QProcess::nullDevice());
-        _process.start();
-        if (!_process.waitForStarted(5000))
-            throw rmtool::Failure{"jackd cannot be started (is jackd2 installed?)"};
-        QProcess wait;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JACK_DEFAULT_SERVER", _name);
-        wait.setProcessEnvironment(env);
-        wait.start(QStringLiteral("jack_wait"), {"-w", "-t", "5"});
-        if (!wait.waitForFinished(10000) || wait.exitCode() != 0) {
-            stop();
-            throw rmtool::Failure{"the JACK server " + _name + " did not come up"};
-        }
-        // PortAudio finds the server only when it runs before the library starts.
-        qputenv("JACK_DEFAULT_SERVER", _name.toUtf8());
-    }
-    ~DummyJackServer() { stop(); }
-    void stop()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(_process.processId()), SIGTERM);
-        if (!_process.waitForFinished(5000)) {
-            ::kill(pid_t(_process.processId()), SIGKILL);
-            _process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QString _name;
-    QProcess _process;
-};
-
 void waitForPass(void *base)
 {
     static_cast<BaseEngine *>(base)->waitForAsyncPass(5000);
@@ -251,9 +210,9 @@ int play(const QStringList &argsIn)
             throw rmtool::Failure{"no input file " + in};
 
     // The server first: PortAudio sees it only when it runs before the library starts.
-    std::unique_ptr<DummyJackServer> server;
+    std::unique_ptr<rmtool::DummyJackServer> server;
     if (jack)
-        server = std::make_unique<DummyJackServer>();
+        server = std::make_unique<rmtool::DummyJackServer>(512);
 
     AudioFactory &fab = rmtool::audioFactoryWithFormats();
     Globals::AudioConfig().setSampleRate(48000);

@@ -148,6 +148,13 @@ WritableClipDoc::NextFileGenerator *WritableClipDoc::FileNameGenerator()
     return _generator.get();
 }
 
+int WritableClipDoc::updateFileHeader(bool sync)
+{
+    if (!_file)
+        return rc::NOT_SUPPORTED;
+    return _file->setParam("UpdateHeader", sync ? "sync" : "1");
+}
+
 int WritableClipDoc::requestNewFile()
 {
     _newFileRequested = true;

@@ -62,6 +62,10 @@ public:
     virtual int close(bool noFlush);
     // The next write ends its file after its block; the one after starts a new file.
     virtual int requestNewFile();
+    // Writes the sizes of the frames so far into the header of the file being written, and
+    // with sync puts the file on the disk. 0; -996 without a file or from a format that has
+    // no such update.
+    int updateFileHeader(bool sync);
     virtual NextFileGenerator *FileNameGenerator();
     virtual int _setNewAudioFile();
     virtual int _splitCnt() const { return _splitCount; }

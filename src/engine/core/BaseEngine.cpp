@@ -297,6 +297,8 @@ int BaseEngine::_processAsync()
             break;
         }
     }
+    // Recordings are flushed whatever the players did: a failed refill must not cost a take.
+    _processAsyncMore();
     if (result == 0)
         _lastGoodPass.store(pass, std::memory_order_seq_cst);
     _asyncEnded.fetch_add(1, std::memory_order_seq_cst);

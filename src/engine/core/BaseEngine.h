@@ -83,6 +83,10 @@ public:
     virtual int _process(SampleBuffer &input, SampleBuffer &output, int frames, double dacTime);
     // Async thread.
     virtual int _processAsync();
+    // Async thread: the work of a derived engine that belongs to the same pass (its
+    // recorders' flushes), run after the player engines and before the pass counts as
+    // ended, so a wait for one pass also waits for it. Its failure leaves the pass good.
+    virtual int _processAsyncMore() { return 0; }
     virtual int _startStream();
     virtual int _stopStream();
 

@@ -97,8 +97,10 @@ public:
     int framesPerBuffer() const { return _params.framesPerBuffer; }
     // One callback: input (channels beyond it read silence; null for all silence) in, the
     // output comes out in output (resized to the stream's channels and frames). The stream
-    // clock then advances by one buffer. False without a started stream.
-    bool pump(const float *const *input, int inputChannels, float **output);
+    // clock then advances by one buffer. False without a started stream. frames between 1
+    // and the buffer size makes a shorter callback (the last part of a file fed as input),
+    // as devices without a fixed buffer size deliver.
+    bool pump(const float *const *input, int inputChannels, float **output, int frames = 0);
     // The buffers of the last pump, for callers that do not bring their own.
     float *outputChannel(int c) { return _out[std::size_t(c)].get(); }
     // Runs after every pump (the engine waits for its async pass here).

@@ -95,11 +95,11 @@ bool NullStreamDevice::latencies(double &in, double &out)
     return true;
 }
 
-bool NullStreamDevice::pump(const float *const *input, int inputChannels, float **output)
+bool NullStreamDevice::pump(const float *const *input, int inputChannels, float **output, int shorter)
 {
     if (!_open || !_started || !_callback)
         return false;
-    const int frames = _params.framesPerBuffer;
+    const int frames = shorter > 0 && shorter < _params.framesPerBuffer ? shorter : _params.framesPerBuffer;
     for (int c = 0; c < _params.inputChannels; ++c) {
         float *dst = _in[std::size_t(c)].get();
         if (input && c < inputChannels && input[c])

@@ -1,0 +1,121 @@
+#pragma once
+// Records a group of consecutive device input channels into a recording clip while the
+// sound card runs. In every audio block it copies its channels, scaled by its gain, into
+// the ring of a buffered record stream; in every async pass the ring goes into the clip's
+// files, and every two seconds the file's header is brought up to date and the file synced,
+// so a take killed with the program (or the power) reads back up to that point. It can
+// start and stop writing on the input level, mix the input into the output, and reports its
+// input levels and where in the played arrangement its first frame lies.
+//
+// Threads. process runs in the audio callback without a lock and never allocates or logs:
+// its failures are counted by the engine and logged from the async thread. processAsync
+// runs in the async thread under the recorder's mutex. Everything else runs in the owner's
+// thread. The fields both sides use are relaxed atomics.
+
+#include "basic/ref_ptr.h"
+#include "basic/types.h"
+#include "file/SampleBuffer.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class BufferedFileRecordStream;
+class MTEngine;
+class RecordClipDoc;
+
+class Recorder {
+public:
+    enum State : int { Idle = 0, Attached = 1, Recording = 2 };
+    // The ring between the audio thread and the file: 65536 frames, 1.4 s at 48 kHz.
+    static constexpr int kRingFrames = 65536;
+    // The copy buffer is never shorter: a longer block is copied in pieces.
+    static constexpr int kMinCopyFrames = 4096;
+    // Seconds between two header updates of the file being written.
+    static constexpr int kHeaderUpdateMs = 2000;
+
+    Recorder();
+    virtual ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    // Only when idle: joins the engine's chain on device inputs first .. first + count - 1.
+    bool attach(MTEngine *engine, int firstChannel, int channelCount, int sampleRate);
+    // Only when attached: a new clip (or the held one continued under the new names) and
+    // its record stream. The name becomes one file name inside folder.
+    bool open(const QString &folder, const QString &name, const QString &formatName, int bitrate,
+              bool continueClip);
+    // Only when attached.
+    bool start();
+    // From every state: ends writing, writes what the ring holds, closes the file, leaves
+    // the chain. False when a write or the close failed (LastError tells the code) or when
+    // the engine does not hold the recorder.
+    bool stop();
+    // Only while recording: the next async pass closes the current file; with wait, two
+    // async passes are waited for.
+    bool requestUpdate(bool wait);
+
+    void setGain(float gain) { _gain.store(gain, std::memory_order_relaxed); }
+    float Gain() const { return _gain.load(std::memory_order_relaxed); }
+    // Levels are linear peaks; the stop time is seconds of silence (1e20: never).
+    void setVoiceActivation(bool levelTrigger, double startLevel, double stopLevel, double stopTime);
+    void setRecordPlayback(bool on) { _recordPlayback.store(on, std::memory_order_relaxed); }
+    bool RecordPlayback() const { return _recordPlayback.load(std::memory_order_relaxed); }
+    void setMonitor(bool on) { _monitor.store(on, std::memory_order_relaxed); }
+
+    // Gain times level and hold of the first channel and of the second (the first again
+    // with one channel); zeros while idle. 0 or the engine's code.
+    int InputLevel(double &level1, double &hold1, double &level2, double &hold2);
+    bool streamLatencies(int &input, int &output);
+    ref_ptr<RecordClipDoc> Clip();
+
+    int State() const { return _state.load(std::memory_order_relaxed); }
+    LocatorPos StartPosition() const { return _startPosition.load(std::memory_order_relaxed); }
+    void setStartPosition(LocatorPos position) { _startPosition.store(position, std::memory_order_relaxed); }
+    int32_t FramesWritten() const { return _framesWritten.load(std::memory_order_relaxed); }
+    int LastError() const { return _lastErr.load(std::memory_order_relaxed); }
+    bool Triggered() const { return _triggered.load(std::memory_order_relaxed); }
+    MTEngine *Engine() const { return _engine; }
+
+    // Audio thread.
+    virtual int process(SampleBuffer &in, SampleBuffer &out, int frames, double dacTime);
+    // Async thread.
+    virtual int processAsync();
+
+    // The engine's chain link; only the engine changes it.
+    std::atomic<Recorder *> next{nullptr};
+    // Called by an engine that is destroyed while the recorder is still in its chain.
+    void engineGone();
+
+private:
+    int flushAndClose(bool close);
+    void setLastError(int code) { _lastErr.store(code, std::memory_order_relaxed); }
+
+    std::atomic<int> _state{Idle};
+    std::atomic<float> _gain{1.0f};
+    int _firstChannel = 0;
+    int _channelCount = 1;
+    int _sampleRate = 48000;
+    std::atomic<bool> _levelTrigger{false};
+    std::atomic<double> _startLevel{0.001};
+    std::atomic<double> _stopLevel{0.0001};
+    std::atomic<double> _stopTime{10.0};
+    std::atomic<bool> _triggered{false};
+    double _silence = 0.0; // audio thread
+    std::atomic<bool> _recordPlayback{false};
+    std::atomic<bool> _monitor{false};
+    std::atomic<LocatorPos> _startPosition{-1};
+    std::atomic<int32_t> _framesWritten{0};
+    MTEngine *_engine = nullptr;
+    // Published to the audio thread once complete; deleted only after one callback.
+    std::atomic<BufferedFileRecordStream *> _recStream{nullptr};
+    SampleBuffer _copyBuffer{2, kMinCopyFrames};
+    ref_ptr<RecordClipDoc> _clip;
+    std::atomic<int> _lastErr{0};
+    std::atomic<bool> _updateRequested{false};
+    QMutex _mutex;
+    QElapsedTimer _sinceHeaderUpdate; // async thread, under the mutex
+};

@@ -1,0 +1,234 @@
+// rmtool record end to end: takes from a file fed as device input, checked with sox, soxi
+// and ffprobe against what was fed; splits, the level trigger, names on a fixed clock,
+// MPEG, the JACK dummy server, and a take killed with SIGKILL.
+
+#include "support/TestUtil.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using rmtest::run;
+
+class RmtoolRecord : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!rmtest::haveTool("sox"))
+            GTEST_SKIP() << "sox is missing";
+    }
+    // A 16-bit 48 kHz sine file of channels channels, each its own frequency.
+    QString sine(const QString &name, double seconds, int channels)
+    {
+        const QString p = dir.file(name);
+        QStringList args{"-n", "-r", "48000", "-b", "16", "-c", QString::number(channels), p, "synth",
+                         QString::number(seconds)};
+        for (int c = 0; c < channels; ++c)
+            args << "sine" << QString::number(300 + 200 * c);
+        args << "vol" << "0.5";
+        const auto r = run("sox", args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return p;
+    }
+    static std::vector<int16_t> samples(const QString &path)
+    {
+        const auto r = run("sox", {path, "-t", "s16", "-"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        std::vector<int16_t> v(std::size_t(r.out.size()) / 2);
+        std::memcpy(v.data(), r.out.constData(), v.size() * 2);
+        return v;
+    }
+    static QString soxi(const QString &option, const QString &path)
+    {
+        return QString::fromUtf8(run("soxi", {option, path}).out).trimmed();
+    }
+    // The "file:" lines: path and frames.
+    static std::vector<std::pair<QString, long>> files(const QByteArray &out)
+    {
+        std::vector<std::pair<QString, long>> list;
+        auto it = QRegularExpression("(?m)^file: (.*)\\t(\\d+)$").globalMatch(QString::fromUtf8(out));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            list.emplace_back(m.captured(1), m.captured(2).toLong());
+        }
+        return list;
+    }
+    rmtest::ProcessResult record(const QStringList &args)
+    {
+        return run(rmtest::rmtool(), QStringList{"record"} + args);
+    }
+    rmtest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(RmtoolRecord, ChannelsTwoToThreeOfAFourChannelSourceAreSoxsRemix)
+{
+    const QString in = sine("four.wav", 4, 4);
+    const auto r = record({dir.file("takes"), "Kanal", "--source", "file:" + in, "--channels", "2-3", "--seconds", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const auto list = files(r.out);
+    ASSERT_EQ(list.size(), 1u) << r.out.constData();
+    const QString take = list[0].first;
+    EXPECT_EQ(list[0].second, 144000);
+    EXPECT_TRUE(r.out.contains("frames: 144000\n"));
+    EXPECT_TRUE(r.out.contains("title: Kanal\n"));
+    EXPECT_EQ(soxi("-c", take), "2");
+    EXPECT_EQ(soxi("-r", take), "48000");
+    EXPECT_EQ(soxi("-b", take), "16");
+    EXPECT_EQ(soxi("-s", take), "144000");
+    const QString ref = dir.file("ref.wav");
+    ASSERT_EQ(run("sox", {in, ref, "remix", "2", "3", "trim", "0s", "144000s"}).exitCode, 0);
+    EXPECT_EQ(samples(take), samples(ref));
+
+    // Inputs 4-5: the missing fifth is silence, and no error.
+    const auto r2 = record({dir.file("takes"), "Rand", "--source", "file:" + in, "--channels", "4-5", "--seconds", "1"});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err.constData();
+    const std::vector<int16_t> s = samples(files(r2.out).at(0).first);
+    ASSERT_EQ(s.size(), 96000u);
+    bool rightSilent = true, leftSound = false;
+    for (std::size_t i = 0; i < s.size(); i += 2) {
+        leftSound |= s[i] != 0;
+        rightSilent &= s[i + 1] == 0;
+    }
+    EXPECT_TRUE(leftSound);
+    EXPECT_TRUE(rightSilent);
+}
+
+TEST_F(RmtoolRecord, ASplitTakeConcatenatesToTheSingleFileTake)
+{
+    const QString in = sine("stereo.wav", 6, 2);
+    const auto whole = record({dir.file("one"), "Ganz", "--source", "file:" + in, "--seconds", "5"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    const auto r = record({dir.file("split"), "Aufnahme %c", "--source", "file:" + in, "--seconds", "5", "--split",
+                           "100000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const auto list = files(r.out);
+    ASSERT_EQ(list.size(), 3u) << r.out.constData();
+    const long expected[] = {100000, 100000, 40000};
+    std::vector<int16_t> joined;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QFileInfo(list[std::size_t(i)].first).fileName(), QString("Aufnahme %1.wav").arg(i + 1));
+        EXPECT_EQ(list[std::size_t(i)].second, expected[i]);
+        EXPECT_EQ(soxi("-s", list[std::size_t(i)].first).toLong(), expected[i]);
+        const auto s = samples(list[std::size_t(i)].first);
+        joined.insert(joined.end(), s.begin(), s.end());
+    }
+    EXPECT_TRUE(r.out.contains("title: Aufnahme 1\n"));
+    EXPECT_EQ(joined, samples(files(whole.out).at(0).first));
+}
+
+TEST_F(RmtoolRecord, TheLevelTriggerMakesOneFilePerPassage)
+{
+    // 1 s tone, 12 s digital silence, 1 s tone.
+    const QString tone = sine("tone.wav", 1, 2), silence = dir.file("silence.wav"), in = dir.file("passages.wav");
+    ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", silence, "trim", "0", "12"}).exitCode, 0);
+    ASSERT_EQ(run("sox", {tone, silence, tone, in}).exitCode, 0);
+    const auto r = record({dir.file("trig"), "Stimme %c", "--source", "file:" + in, "--seconds", "14", "--trigger",
+                           "-60", "-80", "10", "--block", "256"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const auto list = files(r.out);
+    ASSERT_EQ(list.size(), 2u) << r.out.constData();
+    EXPECT_NEAR(list[0].second, 528128, 256);
+    // The second file starts with the block that holds the second tone: 13 s is block 2437.5,
+    // so it begins 128 frames before the tone.
+    const auto second = samples(list[1].first);
+    const auto source = samples(in);
+    const std::size_t from = std::size_t(2437) * 256 * 2;
+    ASSERT_GE(source.size(), from + second.size());
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), source.begin() + std::ptrdiff_t(from)));
+    EXPECT_EQ(list[1].second, long(14 * 48000 - 2437 * 256));
+}
+
+TEST_F(RmtoolRecord, NamesOnAFixedClock)
+{
+    const QString in = sine("n.wav", 1, 2);
+    const QString clock = "2026-12-13T10:20:30";
+    struct Case {
+        QString pattern;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"Take %d", {"Take 13-12-2026.wav", "Take 13-12-2026 (1).wav", "Take 13-12-2026 (2).wav"}},
+        {"Zeit %T", {"Zeit 10-20-30.wav", "Zeit 10-20-30 (1).wav", "Zeit 10-20-30 (2).wav"}},
+        {"N%i %t", {"N 10-20-30.wav", "N1 10-20-30.wav", "N2 10-20-30.wav"}},
+    };
+    for (const Case &c : cases)
+        for (const QString &expected : c.names) {
+            const auto r = record({dir.file("names"), c.pattern, "--source", "file:" + in, "--seconds", "0.1",
+                                   "--clock", clock});
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+            EXPECT_EQ(QFileInfo(files(r.out).at(0).first).fileName(), expected);
+        }
+}
+
+TEST_F(RmtoolRecord, AnMpegTakeHasTheBitRatePerChannel)
+{
+    if (!rmtest::haveTool("ffprobe"))
+        GTEST_SKIP() << "ffprobe is missing";
+    const QString in = sine("m.wav", 3, 2);
+    const auto r = record({dir.file("mp3"), "Mp3", "--source", "file:" + in, "--seconds", "2", "--format",
+                           "MPEG Layer3", "--bitrate", "64"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString take = files(r.out).at(0).first;
+    const auto p = run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=bit_rate", "-of",
+                                   "default=nw=1:nk=1", take});
+    EXPECT_NEAR(p.out.trimmed().toDouble(), 128000, 2000) << p.out.constData();
+}
+
+TEST_F(RmtoolRecord, TheJackDummyServerGivesASilentTakeOfTheAskedLength)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    // The JACK client library keeps what its dlopen allocated until exit: the leak check of
+    // a sanitized rmtool gets the tests' suppressions of third-party libraries.
+    qputenv("LSAN_OPTIONS", ("suppressions=" + rmtest::dataDir() + "/../lsan.supp:print_suppressions=0").toUtf8());
+    const auto r = record({dir.file("jack"), "Jack", "--source", "jack", "--seconds", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const QString take = files(r.out).at(0).first;
+    EXPECT_EQ(soxi("-r", take), "48000");
+    const double length = soxi("-D", take).toDouble();
+    EXPECT_GE(length, 2.0);
+    EXPECT_LE(length, 2.1);
+    for (const int16_t v : samples(take))
+        ASSERT_EQ(v, 0);
+}
+
+TEST_F(RmtoolRecord, ATakeKilledMidWayReadsBackUpToItsLastFrame)
+{
+    // Given a realtime take of 30 s
+    const QString in = sine("long.wav", 31, 2);
+    QProcess p;
+    p.start(rmtest::rmtool(), {"record", dir.file("crash"), "Absturz", "--source", "file:" + in, "--seconds", "30",
+                               "--pace", "realtime"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // When the process is killed after 8 s
+    QThread::msleep(8000);
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(5000);
+    const QString take = dir.file("crash/Absturz.wav");
+    ASSERT_TRUE(QFileInfo::exists(take));
+    // Then sox reads at least up to the last header update, and we read every whole frame
+    EXPECT_GE(soxi("-s", take).toLong(), 4 * 48000);
+    const QByteArray bytes = rmtest::readAll(take);
+    const qsizetype data = bytes.indexOf("data");
+    ASSERT_GT(data, 0);
+    const long whole = long((bytes.size() - data - 8) / 4);
+    const auto info = run(rmtest::rmtool(), {"info", take});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("frames: " + QByteArray::number(qlonglong(whole)) + "\n"))
+        << info.out.constData() << " on disk: " << whole;
+    // and those frames are the source's first frames.
+    const auto source = samples(in);
+    ASSERT_GE(long(source.size()), whole * 2);
+    EXPECT_EQ(std::memcmp(bytes.constData() + data + 8, source.data(), std::size_t(whole) * 4), 0);
+}

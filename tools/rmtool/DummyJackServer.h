@@ -1,0 +1,58 @@
+#pragma once
+// A JACK server with the dummy driver (48000 Hz) for the commands that run on JACK: started
+// before PortAudio is, stopped by its PID with SIGTERM (a server killed outright leaves its
+// entry in JACK's shared registry).
+
+#include "Subcommand.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+namespace rmtool {
+
+// A JACK server of our own with the dummy driver, stopped by its PID.
+class DummyJackServer {
+public:
+    explicit DummyJackServer(int frames)
+    {
+        _name = QStringLiteral("rmtool-%1").arg(QCoreApplication::applicationPid());
+        _process.setProgram(QStringLiteral("jackd"));
+        _process.setArguments({"-n", _name, "-d", "dummy", "-r", "48000", "-p", QString::number(frames)});
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.setStandardOutputFile(QProcess::nullDevice());
+        _process.start();
+        if (!_process.waitForStarted(5000))
+            throw Failure{"jackd cannot be started (is jackd2 installed?)"};
+        QProcess wait;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JACK_DEFAULT_SERVER", _name);
+        wait.setProcessEnvironment(env);
+        wait.start(QStringLiteral("jack_wait"), {"-w", "-t", "5"});
+        if (!wait.waitForFinished(10000) || wait.exitCode() != 0) {
+            stop();
+            throw Failure{"the JACK server " + _name + " did not come up"};
+        }
+        // PortAudio finds the server only when it runs before the library starts.
+        qputenv("JACK_DEFAULT_SERVER", _name.toUtf8());
+    }
+    ~DummyJackServer() { stop(); }
+    void stop()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(_process.processId()), SIGTERM);
+        if (!_process.waitForFinished(5000)) {
+            ::kill(pid_t(_process.processId()), SIGKILL);
+            _process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QString _name;
+    QProcess _process;
+};
+
+} // namespace rmtool
