@@ -15,7 +15,8 @@ TEST(DesktopFit, PullsWindowsOntoA1920x1080Desktop)
         {{100, 100, 3000, 300}, {100, 100, 1920, 300}},  // wider than the desktop
         {{-349, 100, 400, 300}, {-349, 100, 400, 300}},  // 51 pixels still show
         {{100, 1040, 400, 300}, {100, 780, 400, 300}},   // the same downwards
-        {{100, -900, 400, 2000}, {100, 0, 400, 1080}},
+        {{100, -900, 400, 2000}, {100, -900, 400, 1080}}, // taller than the desktop, 180 pixels showing
+        {{100, -1100, 400, 1080}, {100, 0, 400, 1080}},
         {{1870, 1030, 400, 300}, {1870, 1030, 400, 300}}, // exactly 50 pixels stay visible
     };
     for (const Case &c : cases) {

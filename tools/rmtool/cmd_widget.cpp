@@ -1,0 +1,322 @@
+// rmtool widget KIND OUT.png [--width W] [--height H] [--set PROPERTY=VALUE]... [options]:
+// builds one widget of the widget kit offscreen, sets Qt properties by name, applies the
+// options through its slots or QTest-like events, writes the widget's image and prints what
+// it shows (see the usage line of each kind).
+
+#include "ClipInput.h"
+#include "Subcommand.h"
+
+#include "basic/Globals.h"
+#include "basic/AudioConfiguration.h"
+#include "basic/leveltext.h"
+#include "gui/QPixmapButton.h"
+#include "gui/widgets/AxisLine.h"
+#include "gui/widgets/ColorTriangle.h"
+#include "gui/widgets/MTSlider.h"
+#include "gui/widgets/PositionBar.h"
+#include "gui/widgets/VUMeterDisplay.h"
+#include "gui/widgets/WheelLineEdit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Every "name VALUE" of args, in order (removed from the list).
+QStringList takeAll(QStringList &args, const QString &name)
+{
+    QStringList out;
+    for (;;) {
+        const int i = args.indexOf(name);
+        if (i < 0)
+            return out;
+        if (i + 1 >= args.size())
+            throw rmtool::Failure{name + " needs a value"};
+        out << args.at(i + 1);
+        args.remove(i, 2);
+    }
+}
+
+double realNumber(const QString &text, const char *what)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        throw rmtool::Failure{QStringLiteral("%1 must be a number, not \"%2\"").arg(what, text)};
+    return v;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < ms);
+}
+
+QString hexName(const QColor &c)
+{
+    return QString::asprintf("#%02x%02x%02x", c.red(), c.green(), c.blue());
+}
+
+int widget(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const QString usage = QStringLiteral(
+        "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton OUT.png [--width W] [--height H] "
+        "[--set PROPERTY=VALUE]... [options]");
+    const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "300"), "--width");
+    const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "30"), "--height");
+    if (width < 0 || height < 0 || width > 8192 || height > 8192)
+        throw rmtool::Failure{"--width and --height must lie between 0 and 8192"};
+    const QStringList sets = takeAll(args, "--set");
+    if (args.isEmpty())
+        throw rmtool::Failure{"usage: " + usage};
+    const QString kind = args.takeFirst();
+
+    std::unique_ptr<QWidget> w;
+    std::vector<QString> lines;
+    std::function<void()> after; // runs once the widget was shown and painted
+
+    if (kind == "axisline") {
+        const int rate = rmtool::wholeNumber(rmtool::takeOption(args, "--rate", "48000"), "--rate");
+        const QStringList view = rmtool::takePair(args, "--view");
+        Globals::AudioConfig().setSampleRate(rate);
+        auto *a = new AxisLine;
+        w.reset(a);
+        a->setTickFormat("%t");
+        a->setMinVal(0);
+        a->setMaxVal(60.0 * rate);
+        a->setView(0.0, 60.0 * rate);
+        after = [a, view, &lines] {
+            if (!view.isEmpty())
+                a->setView(realNumber(view.at(0), "START"), realNumber(view.at(1), "LENGTH"));
+            a->grab();
+            const auto &pos = a->tickPositions();
+            const auto &labels = a->tickLabels();
+            int n = 0;
+            for (std::size_t i = 0; i < pos.size(); ++i) {
+                if (pos[i] < 0)
+                    continue;
+                ++n;
+                lines.push_back(QStringLiteral("tick: %1 %2").arg(pos[i]).arg(labels[i].isEmpty() ? "-" : labels[i]));
+            }
+            lines.push_back(QStringLiteral("ticks: %1").arg(n));
+        };
+    } else if (kind == "vumeter") {
+        const QStringList levels = takeAll(args, "--level");
+        const QStringList peaks = takeAll(args, "--peak");
+        auto *v = new VUMeterDisplay;
+        w.reset(v);
+        auto apply = [v](const QStringList &items, bool peak) {
+            for (const QString &item : items) {
+                const QStringList p = item.split(':');
+                if (p.size() != 2)
+                    throw rmtool::Failure{"levels and peaks are CH:DB, not " + item};
+                const int ch = rmtool::wholeNumber(p.at(0), "CH");
+                const double db = realNumber(p.at(1), "DB");
+                peak ? v->setPeak(ch, db) : v->setLevel(ch, db);
+            }
+        };
+        apply(levels, false);
+        apply(peaks, true);
+        after = [v, &lines] {
+            for (int ch = 0; ch < std::min(v->multi(), int(VUMeterDisplay::MaxChannels)); ++ch)
+                lines.push_back(QStringLiteral("lit: %1 %2").arg(ch).arg(v->litSegments(v->level(ch))));
+            for (int ch = 0; ch < std::min(v->multi(), int(VUMeterDisplay::MaxChannels)); ++ch)
+                lines.push_back(QStringLiteral("peak: %1 %2").arg(ch).arg(v->peakSegment(ch)));
+        };
+    } else if (kind == "slider") {
+        const QString name = rmtool::takeOption(args, "--name");
+        const bool vertical = rmtool::takeFlag(args, "--vertical");
+        const QStringList range = rmtool::takePair(args, "--range");
+        const QString value = rmtool::takeOption(args, "--value");
+        const QString mode = rmtool::takeOption(args, "--mode", "1");
+        auto *s = new MTSlider(vertical ? Qt::Vertical : Qt::Horizontal);
+        w.reset(s);
+        if (!range.isEmpty())
+            s->setRange(rmtool::wholeNumber(range.at(0), "MIN"), rmtool::wholeNumber(range.at(1), "MAX"));
+        s->setDisplayMode(rmtool::wholeNumber(mode, "--mode"));
+        if (!value.isEmpty())
+            s->setValue(rmtool::wholeNumber(value, "--value"));
+        s->setToolTip(name);
+        after = [s, &lines] {
+            s->grab();
+            lines.push_back("tooltip: " + s->toolTipText());
+            lines.push_back(QStringLiteral("value: %1").arg(s->value()));
+        };
+    } else if (kind == "positionbar") {
+        const QString doc = rmtool::takeOption(args, "--doc");
+        const QStringList view = rmtool::takePair(args, "--view");
+        const QString hold = rmtool::takeOption(args, "--hold-forward");
+        auto *b = new PositionBar;
+        w.reset(b);
+        // The owner answers every request, as a time view control does.
+        QObject::connect(b, qOverload<LocatorPos, LocatorDiff>(&PositionBar::ViewChanged), b,
+                         [b](LocatorPos s, LocatorDiff l) { b->setView(s, l); });
+        after = [b, doc, view, hold, &lines] {
+            if (!doc.isEmpty())
+                b->setDocLength(rmtool::wholeNumber(doc, "--doc"));
+            if (!view.isEmpty())
+                b->setView(rmtool::wholeNumber(view.at(0), "S"), rmtool::wholeNumber(view.at(1), "L"));
+            b->grab();
+            if (!hold.isEmpty()) {
+                // Holds the forward step button with the real pointer on it for MS milliseconds.
+                const QPoint local = b->forwardButtonRect().center();
+                const QPoint global = b->mapToGlobal(local);
+                QCursor::setPos(global);
+                settle(50);
+                const QPoint before = QCursor::pos();
+                const LocatorPos startBefore = b->viewStart();
+                QMouseEvent down(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(b, &down);
+                settle(rmtool::wholeNumber(hold, "--hold-forward"));
+                QMouseEvent up(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                               Qt::NoModifier);
+                QApplication::sendEvent(b, &up);
+                settle(50);
+                lines.push_back(QStringLiteral("stepped: %1").arg(b->viewStart() - startBefore));
+                lines.push_back(QStringLiteral("cursor: %1").arg(QCursor::pos().x() - before.x()));
+            }
+            const auto [a, e] = b->drawnThumb();
+            lines.push_back(QStringLiteral("thumb: %1 %2").arg(a).arg(e));
+            lines.push_back(QStringLiteral("view: %1 %2").arg(b->viewStart()).arg(b->viewLength()));
+        };
+    } else if (kind == "triangle") {
+        const QString color = rmtool::takeOption(args, "--color");
+        const QString press = rmtool::takeOption(args, "--press-ring");
+        const QStringList keys = takeAll(args, "--key");
+        auto *t = new QtColorTriangle;
+        w.reset(t);
+        if (!color.isEmpty()) {
+            const QColor c(color);
+            if (!c.isValid())
+                throw rmtool::Failure{"--color takes #rrggbb, not " + color};
+            t->setColor(c);
+        }
+        auto changed = std::make_shared<int>(0);
+        QObject::connect(t, &QtColorTriangle::colorChanged, t, [changed] { ++*changed; });
+        after = [t, press, keys, changed, &lines] {
+            ColorTriangle *tri = t->triangle();
+            if (!press.isEmpty()) {
+                const double a = realNumber(press, "DEG") * M_PI / 180.0;
+                const double d = tri->outerRadius() * 0.9;
+                const QPointF p(tri->centre().x() + d * std::cos(a), tri->centre().y() - d * std::sin(a));
+                QMouseEvent down(QEvent::MouseButtonPress, p, tri->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(tri, &down);
+                QMouseEvent up(QEvent::MouseButtonRelease, p, tri->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                               Qt::NoModifier);
+                QApplication::sendEvent(tri, &up);
+            }
+            for (const QString &k : keys) {
+                const bool shift = k.startsWith("Shift+");
+                const QString name = shift ? k.mid(6) : k;
+                const int key = name == "Left" ? Qt::Key_Left : name == "Right" ? Qt::Key_Right
+                                : name == "Up"  ? Qt::Key_Up
+                                : name == "Down" ? Qt::Key_Down
+                                                 : 0;
+                if (!key)
+                    throw rmtool::Failure{"--key takes Left, Right, Up, Down, Shift+Up or Shift+Down, not " + k};
+                QKeyEvent e(QEvent::KeyPress, key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+                QApplication::sendEvent(tri, &e);
+            }
+            lines.push_back("color: " + hexName(tri->color()));
+            lines.push_back(QStringLiteral("hue: %1").arg(tri->hue()));
+            lines.push_back("tooltip: " + t->display()->toolTip());
+            lines.push_back(QStringLiteral("changed: %1").arg(*changed));
+        };
+    } else if (kind == "wheeledit") {
+        const QString text = rmtool::takeOption(args, "--text");
+        const QStringList wheels = takeAll(args, "--wheel");
+        auto *e = new WheelLineEdit;
+        w.reset(e);
+        e->setText(text);
+        auto finished = std::make_shared<int>(0);
+        QObject::connect(e, &WheelLineEdit::textEditFinished, e, [finished] { ++*finished; });
+        after = [e, wheels, finished, &lines] {
+            for (const QString &item : wheels) {
+                const QStringList p = item.split(':');
+                const int n = rmtool::wholeNumber(p.at(0), "N");
+                Qt::KeyboardModifiers mods = Qt::NoModifier;
+                if (p.size() > 1)
+                    mods = p.at(1) == "shift" ? Qt::ShiftModifier : p.at(1) == "ctrl" ? Qt::ControlModifier : mods;
+                const QPointF pos(2, 2);
+                QWheelEvent we(pos, e->mapToGlobal(pos), QPoint(), QPoint(0, n * 120), Qt::NoButton, mods,
+                               Qt::NoScrollPhase, false);
+                QApplication::sendEvent(e, &we);
+            }
+            settle(600);
+            lines.push_back("text: " + e->text());
+            lines.push_back(QStringLiteral("finished: %1").arg(*finished));
+        };
+    } else if (kind == "pixmapbutton") {
+        const int cls = rmtool::wholeNumber(rmtool::takeOption(args, "--class", "2"), "--class");
+        const int state = rmtool::wholeNumber(rmtool::takeOption(args, "--state", "0"), "--state");
+        const int styleDrawing = rmtool::wholeNumber(rmtool::takeOption(args, "--style-drawing", "1"), "--style-drawing");
+        Q2PixmapButton *b = cls == 4   ? new Q4PixmapButton
+                            : cls == 3 ? new Q3PixmapButton
+                            : cls == 2 ? new Q2PixmapButton
+                                       : nullptr;
+        if (!b)
+            throw rmtool::Failure{"--class takes 2, 3 or 4"};
+        w.reset(b);
+        const QColor colors[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int i = 0; i < cls; ++i) {
+            QPixmap p(16, 16);
+            p.fill(colors[i]);
+            b->setPixmapAt(i, p);
+        }
+        b->setStyleDrawing(styleDrawing != 0);
+        b->setPixmapState(state);
+        after = [b, &lines] { lines.push_back(QStringLiteral("shows: %1").arg(b->shownPicture() + 1)); };
+    } else {
+        throw rmtool::Failure{"unknown widget kind " + kind + "; usage: " + usage};
+    }
+    rmtool::expectArgs(args, 1, usage);
+
+    for (const QString &set : sets) {
+        const int eq = set.indexOf('=');
+        if (eq <= 0)
+            throw rmtool::Failure{"--set takes PROPERTY=VALUE, not " + set};
+        const QByteArray name = set.left(eq).toLatin1();
+        if (w->metaObject()->indexOfProperty(name.constData()) < 0)
+            throw rmtool::Failure{"no property " + set.left(eq) + " on " + kind};
+        if (!w->setProperty(name.constData(), set.mid(eq + 1)))
+            throw rmtool::Failure{"cannot set " + set};
+    }
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->resize(width, height);
+    w->show();
+    settle(20);
+    after();
+    const QImage img = w->grab().toImage();
+    if (!img.isNull() && !img.save(args.at(0), "PNG"))
+        throw rmtool::Failure{"cannot write " + args.at(0)};
+    if (img.isNull()) {
+        // A widget of no size still leaves a picture behind: one transparent pixel.
+        QImage empty(1, 1, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        if (!empty.save(args.at(0), "PNG"))
+            throw rmtool::Failure{"cannot write " + args.at(0)};
+    }
+    for (const QString &l : lines)
+        std::printf("%s\n", qPrintable(l));
+    return 0;
+}
+
+} // namespace
+
+RMTOOL_GUI_SUBCOMMAND("widget",
+                      "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton OUT.png [--width W] "
+                      "[--height H] [--set PROPERTY=VALUE]... [options]",
+                      widget);
