@@ -1,4 +1,5 @@
 #include "app/AppEntry.h"
+#include "app/ProjectEngine.h"
 
 #include "VST/FXCommands.h"
 #include "VST/vnVSTHost.h"
@@ -203,6 +204,7 @@ int runEditor(int argc, char **argv)
     const QString exportDir = exportDirOfSettings();
     processJobFile(jobFilePath(), exportDir.isEmpty() ? QStringList() : QStringList{exportDir});
 
+    setProjectEngineFactory(&createApplicationEngine);
     auto *mt = new MT(nullptr, nullptr, {});
     if (server)
         QObject::connect(server.get(), &SingleInstanceServer::activationRequested, mt, &MT::activateFromOtherInstance);

@@ -47,5 +47,8 @@ private:
 // their own; without one the engine has no device.
 using ProjectEngineFactory = std::function<std::unique_ptr<IProjectEngine>(MT *owner)>;
 std::unique_ptr<IProjectEngine> createProjectEngine(MT *owner);
+// The application's sound-card engine on the configured device (PortAudio); the program
+// installs it as the factory before it makes the controller.
+std::unique_ptr<IProjectEngine> createApplicationEngine(MT *owner);
 // Returns the previous factory.
 ProjectEngineFactory setProjectEngineFactory(ProjectEngineFactory factory);
