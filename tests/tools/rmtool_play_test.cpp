@@ -84,6 +84,21 @@ TEST_F(RmtoolPlay, TwoFilesEqualSoxsMixAfterTheStartRamp)
     EXPECT_LE(maxDifference(recorded, mixed, 0), 1.01 / 32768.0);
 }
 
+TEST_F(RmtoolPlay, OneTrackEqualsTheTracksOwnMixAfterTheStartRamp)
+{
+    const QString a = sweep("a.wav", 1.5, "150", "4000");
+    const QString arr = dir.file("arr.xml"), out = dir.file("out.wav"), ref = dir.file("ref.wav");
+    ASSERT_EQ(run(rmtest::rmtool(), {"arrange", arr, a}).exitCode, 0);
+    const auto r = run(rmtest::rmtool(), {"play", arr, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(value(r.out, "frames"), 72000);
+    const auto m = run(rmtest::rmtool(), {"mix", arr, ref, "--track", "0"});
+    ASSERT_EQ(m.exitCode, 0) << m.err.constData();
+    const std::vector<float> played = decode(out), mixed = decode(ref);
+    ASSERT_EQ(mixed.size(), std::size_t(72000 * 2));
+    EXPECT_LE(maxDifference(played, mixed, 694), 1e-6);
+}
+
 TEST_F(RmtoolPlay, JackDummyGivesTheSameSamples)
 {
     if (!rmtest::haveTool("jackd"))

@@ -86,6 +86,7 @@ public:
     // channels channels, the speed buffers and the stretcher clones too.
     int _ensureSampleBufferSize(int frames, int channels);
     void setHistoryLength(int entries);
+    int historyLength() const { return _levelHistory ? _levelHistory->size() : 0; }
     double streamTime();
 
     // Audio thread: one contiguous piece of a block.

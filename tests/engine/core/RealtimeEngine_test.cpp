@@ -393,6 +393,7 @@ TEST_F(Player, HistoryLengthFollowsRateAndBuffer)
     open(512);
     // 48000 x 2 / 512 = 187 entries: two seconds of blocks. PlayLocator(0) finds the block
     // heard now once it was pumped.
+    EXPECT_EQ(player->historyLength(), 187);
     const QString file = rampFile("r.wav", 100000);
     player->setArrangement(arrangementOf(file, 1));
     play(player, 100000);

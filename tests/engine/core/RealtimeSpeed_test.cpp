@@ -117,10 +117,20 @@ TEST_F(Speed, StretchingKeepsPitchAndConsumesTwice)
     const double f = rmtest::peakFrequency(b[0].data(), 16384, 48000);
     EXPECT_NEAR(f, 1000.0, 10.0);
 
-    // Back to entry 1: one block crossfades out of the stretcher, then the source plays
-    // as it is.
+    // Back to entry 1: one block crossfades out of the stretcher over its last 256 frames,
+    // then the source plays as it is. No frame of the switch jumps further than the
+    // 1 kHz sine of amplitude 0.5 moves in a frame (0.065), and the block ends on the source.
     ASSERT_EQ(player->setSpeedIndex(1), 0);
-    pump();
+    const LocatorPos from = player->locator();
+    const Block t = pump();
+    float previous = b[0].back();
+    float jump = 0.0f;
+    for (float v : t[0]) {
+        jump = std::max(jump, std::fabs(v - previous));
+        previous = v;
+    }
+    EXPECT_LT(jump, 0.08f);
+    EXPECT_NEAR(t[0][511], 0.5f * float(std::sin(2 * M_PI * 1000.0 * (from + 511) / 48000.0)), 0.01);
     const LocatorPos at = player->locator();
     const Block normal = pump();
     EXPECT_EQ(player->locator(), at + 512);

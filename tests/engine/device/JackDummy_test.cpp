@@ -105,6 +105,7 @@ TEST_F(JackDummy, OpensSystemWithItsBuffersAndLatencies)
     EXPECT_EQ(in, 0.0);
     EXPECT_EQ(out, 768.0);
     // 48000 x 2 / 512: 187 entries of history; the device meters answer.
+    EXPECT_EQ(engine->engine(0)->historyLength(), 187);
     LevelInfos levels;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(engine->WaveOutputLevel(levels), 0);
