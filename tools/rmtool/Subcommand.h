@@ -31,6 +31,10 @@ bool registerSubcommand(const Subcommand &cmd);
 QString takeOption(QStringList &args, const QString &name, const QString &def = QString());
 // "--flag" present in args (removed from the list).
 bool takeFlag(QStringList &args, const QString &name);
+// The value of an argument as a whole number or a number (the C form whatever the locale
+// says); a failure naming the argument otherwise.
+int wholeArg(const QString &text, const QString &what);
+double numberArg(const QString &text, const QString &what);
 // Throws a usage failure unless args has exactly n positional arguments left.
 void expectArgs(const QStringList &args, int n, const QString &usage);
 

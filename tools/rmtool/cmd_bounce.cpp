@@ -40,12 +40,7 @@ const QString kUsage =
 
 int intOption(QStringList &args, const QString &name, const QString &def)
 {
-    bool ok = false;
-    const QString text = rmtool::takeOption(args, name, def);
-    const int v = text.toInt(&ok);
-    if (!ok)
-        throw rmtool::Failure{name + " takes a whole number, not \"" + text + "\""};
-    return v;
+    return rmtool::wholeArg(rmtool::takeOption(args, name, def), name);
 }
 
 // The slot finds its plug-in through the program-wide catalogue, as rmtool fx does.

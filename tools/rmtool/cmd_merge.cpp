@@ -137,15 +137,6 @@ private:
     int _cancelAt;
 };
 
-int wholeNumber(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok)
-        throw rmtool::Failure{what + " takes a whole number, not \"" + text + "\""};
-    return v;
-}
-
 // Every "--name A B" (values values after the name) in order, removed from args.
 std::vector<QStringList> takeRepeated(QStringList &args, const QString &name, int values)
 {
@@ -166,11 +157,11 @@ int merge(const QStringList &argsIn)
     const auto range = takeRepeated(args, "--range", 2);
     const auto answers = takeRepeated(args, "--answer", 1);
     const auto markerArgs = takeRepeated(args, "--marker", 2);
-    const int select = wholeNumber(rmtool::takeOption(args, "--select", "-1"), "--select");
+    const int select = rmtool::wholeArg(rmtool::takeOption(args, "--select", "-1"), "--select");
     const QString formatName = rmtool::takeOption(args, "--format", "Linear Wave");
-    const int rate = wholeNumber(rmtool::takeOption(args, "--rate", "48000"), "--rate");
-    const int bitrate = wholeNumber(rmtool::takeOption(args, "--bitrate", "128"), "--bitrate");
-    const int cancelAt = wholeNumber(rmtool::takeOption(args, "--cancel-at", "-1"), "--cancel-at");
+    const int rate = rmtool::wholeArg(rmtool::takeOption(args, "--rate", "48000"), "--rate");
+    const int bitrate = rmtool::wholeArg(rmtool::takeOption(args, "--bitrate", "128"), "--bitrate");
+    const int cancelAt = rmtool::wholeArg(rmtool::takeOption(args, "--cancel-at", "-1"), "--cancel-at");
     if (db.size() > 1 || range.size() > 1)
         throw rmtool::Failure{"--db and --range may be given once"};
     if (rate < 8000 || rate > 384000)
@@ -180,8 +171,8 @@ int merge(const QStringList &argsIn)
     LocatorPos start = 0;
     int length = -1;
     if (!range.empty()) {
-        const int s = wholeNumber(range[0].at(0), "--range");
-        const int e = wholeNumber(range[0].at(1), "--range");
+        const int s = rmtool::wholeArg(range[0].at(0), "--range");
+        const int e = rmtool::wholeArg(range[0].at(1), "--range");
         if (s < 0 || e < s)
             throw rmtool::Failure{"--range takes START <= END, both sample positions from 0"};
         start = s;
@@ -232,7 +223,7 @@ int merge(const QStringList &argsIn)
         MergeTools mt(&ctrl);
         for (const QStringList &m : markerArgs) {
             ref_ptr<TextMarkerList> list(new TmpTextMarkerList);
-            if (list->_insertMarker(wholeNumber(m.at(0), "--marker"), m.at(1)) < 0)
+            if (list->_insertMarker(rmtool::wholeArg(m.at(0), "--marker"), m.at(1)) < 0)
                 throw rmtool::Failure{"--marker " + m.join(' ') + " cannot be placed"};
             mt.addMergeMarker(list, 0);
         }

@@ -51,24 +51,6 @@
 
 namespace {
 
-int toInt(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok)
-        throw rmtool::Failure{what + " takes a whole number, not \"" + text + "\""};
-    return v;
-}
-
-double toDouble(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok); // QString reads the C form whatever the locale says
-    if (!ok)
-        throw rmtool::Failure{what + " takes a number, not \"" + text + "\""};
-    return v;
-}
-
 bool takePair(QStringList &args, const QString &name, int &a, int &b)
 {
     const int i = args.indexOf(name);
@@ -76,8 +58,8 @@ bool takePair(QStringList &args, const QString &name, int &a, int &b)
         return false;
     if (i + 2 >= args.size())
         throw rmtool::Failure{name + " needs two values"};
-    a = toInt(args.at(i + 1), name);
-    b = toInt(args.at(i + 2), name);
+    a = rmtool::wholeArg(args.at(i + 1), name);
+    b = rmtool::wholeArg(args.at(i + 2), name);
     args.remove(i, 3);
     return true;
 }
@@ -101,7 +83,7 @@ std::pair<int, double> trackValue(const QString &text, const QString &what)
     const int eq = text.indexOf('=');
     if (eq <= 0)
         throw rmtool::Failure{what + " takes TRACK=VALUE, not \"" + text + "\""};
-    return {toInt(text.left(eq), what), toDouble(text.mid(eq + 1), what)};
+    return {rmtool::wholeArg(text.left(eq), what), rmtool::numberArg(text.mid(eq + 1), what)};
 }
 
 // Counts the source frames the player plays (every piece of every block), and the
@@ -167,7 +149,7 @@ int play(const QStringList &argsIn)
     const QString lengthText = rmtool::takeOption(args, "--length");
     int loopStart = 0, loopLength = 0;
     const bool loop = takePair(args, "--loop", loopStart, loopLength);
-    const double speed = toDouble(rmtool::takeOption(args, "--speed", "1"), "--speed");
+    const double speed = rmtool::numberArg(rmtool::takeOption(args, "--speed", "1"), "--speed");
     const QString method = rmtool::takeOption(args, "--method", "stretch");
     const QStringList gains = takeAll(args, "--gain");
     const QStringList pans = takeAll(args, "--pan");
@@ -197,8 +179,8 @@ int play(const QStringList &argsIn)
         else
             throw rmtool::Failure{"skip plays at 1.5, 2 or 3 only"};
     }
-    const int frames = jack ? 512 : (framesText.isEmpty() ? 256 : toInt(framesText, "--frames"));
-    if (jack && !framesText.isEmpty() && toInt(framesText, "--frames") != 512)
+    const int frames = jack ? 512 : (framesText.isEmpty() ? 256 : rmtool::wholeArg(framesText, "--frames"));
+    if (jack && !framesText.isEmpty() && rmtool::wholeArg(framesText, "--frames") != 512)
         throw rmtool::Failure{"jack-dummy runs with 512 frames per buffer"};
     if (frames < 1 || frames > 16384)
         throw rmtool::Failure{"--frames takes 1 to 16384"};
@@ -252,7 +234,7 @@ int play(const QStringList &argsIn)
         channels = std::max(channels, clip->Channels());
     }
     auto track = [&](const QString &text, const QString &what) {
-        const int i = toInt(text, what);
+        const int i = rmtool::wholeArg(text, what);
         if (!arrangement || i < 0 || i >= arrangement->TrackCount())
             throw rmtool::Failure{what + QStringLiteral(": there is no track %1").arg(i)};
         return arrangement->Track(i);
@@ -271,8 +253,8 @@ int play(const QStringList &argsIn)
         track(s, "--solo")->setSolo(true);
     const ref_ptr<TrackDoc> exclusive = exclusiveText.isEmpty() ? nullptr : track(exclusiveText, "--exclusive");
 
-    const int32_t start = toInt(startText, "--start");
-    const int32_t length = lengthText.isEmpty() ? std::max(0, end - start) : toInt(lengthText, "--length");
+    const int32_t start = rmtool::wholeArg(startText, "--start");
+    const int32_t length = lengthText.isEmpty() ? std::max(0, end - start) : rmtool::wholeArg(lengthText, "--length");
     if (length < 1)
         throw rmtool::Failure{"nothing to play: the length is 0"};
 

@@ -38,24 +38,6 @@
 
 namespace {
 
-double number(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok)
-        throw rmtool::Failure{what + " takes a number, not \"" + text + "\""};
-    return v;
-}
-
-int whole(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok)
-        throw rmtool::Failure{what + " takes a whole number, not \"" + text + "\""};
-    return v;
-}
-
 void waitForPass(void *engine)
 {
     static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
@@ -111,8 +93,8 @@ int record(const QStringList &argsIn)
     const QString channelsText = rmtool::takeOption(args, "--channels");
     const QString splitText = rmtool::takeOption(args, "--split");
     const QString formatName = rmtool::takeOption(args, "--format", "Linear Wave");
-    const int bitrate = whole(rmtool::takeOption(args, "--bitrate", "192"), "--bitrate");
-    const int blockFrames = whole(rmtool::takeOption(args, "--block", "256"), "--block");
+    const int bitrate = rmtool::wholeArg(rmtool::takeOption(args, "--bitrate", "192"), "--bitrate");
+    const int blockFrames = rmtool::wholeArg(rmtool::takeOption(args, "--block", "256"), "--block");
     const QString pace = rmtool::takeOption(args, "--pace", "fast");
     const QString clockText = rmtool::takeOption(args, "--clock");
     bool trigger = false;
@@ -120,9 +102,9 @@ int record(const QStringList &argsIn)
     if (const int i = int(args.indexOf("--trigger")); i >= 0) {
         if (i + 3 >= args.size())
             throw rmtool::Failure{"--trigger needs START_DB STOP_DB STOP_S"};
-        startDb = number(args.at(i + 1), "--trigger");
-        stopDb = number(args.at(i + 2), "--trigger");
-        stopSeconds = number(args.at(i + 3), "--trigger");
+        startDb = rmtool::numberArg(args.at(i + 1), "--trigger");
+        stopDb = rmtool::numberArg(args.at(i + 2), "--trigger");
+        stopSeconds = rmtool::numberArg(args.at(i + 3), "--trigger");
         args.remove(i, 4);
         trigger = true;
     }
@@ -131,7 +113,7 @@ int record(const QStringList &argsIn)
     const QString name = args.at(1);
     if (source.isEmpty() || secondsText.isEmpty())
         throw rmtool::Failure{"usage: rmtool " + usage};
-    const double seconds = number(secondsText, "--seconds");
+    const double seconds = rmtool::numberArg(secondsText, "--seconds");
     if (!(seconds > 0))
         throw rmtool::Failure{"--seconds takes a positive number"};
     if (pace != "fast" && pace != "realtime")
@@ -181,8 +163,8 @@ int record(const QStringList &argsIn)
     int first = 1, last = deviceInputs >= 2 ? 2 : 1;
     if (!channelsText.isEmpty()) {
         const QStringList ab = channelsText.split('-');
-        first = whole(ab.value(0), "--channels");
-        last = ab.size() > 1 ? whole(ab.value(1), "--channels") : first;
+        first = rmtool::wholeArg(ab.value(0), "--channels");
+        last = ab.size() > 1 ? rmtool::wholeArg(ab.value(1), "--channels") : first;
         if (first < 1 || last < first || last - first >= 64)
             throw rmtool::Failure{"--channels takes A-B with 1 <= A <= B"};
     }
@@ -216,7 +198,7 @@ int record(const QStringList &argsIn)
                                stopSeconds <= 0 ? 1e20 : stopSeconds);
     if (!rec.open(folder, name, formatName, bitrate, false))
         throw rmtool::Failure{"the recording cannot be prepared (format \"" + formatName + "\")"};
-    if (!splitText.isEmpty() && rec.Clip()->setMaxLenPerFile(whole(splitText, "--split")) != 0)
+    if (!splitText.isEmpty() && rec.Clip()->setMaxLenPerFile(rmtool::wholeArg(splitText, "--split")) != 0)
         throw rmtool::Failure{"--split takes a positive number of frames"};
     if (!rec.start())
         throw rmtool::Failure{"the recording does not start"};

@@ -68,15 +68,6 @@ private:
     ref_ptr<TrackDoc> _buffered;
 };
 
-int toInt(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok)
-        throw rmtool::Failure{what + " takes a whole number, not \"" + text + "\""};
-    return v;
-}
-
 // "--name A B" from args (removed); false when absent.
 bool takePair(QStringList &args, const QString &name, int &a, int &b)
 {
@@ -85,8 +76,8 @@ bool takePair(QStringList &args, const QString &name, int &a, int &b)
         return false;
     if (i + 2 >= args.size())
         throw rmtool::Failure{name + " needs two values"};
-    a = toInt(args.at(i + 1), name);
-    b = toInt(args.at(i + 2), name);
+    a = rmtool::wholeArg(args.at(i + 1), name);
+    b = rmtool::wholeArg(args.at(i + 2), name);
     args.remove(i, 3);
     return true;
 }
@@ -113,15 +104,15 @@ int stream(const QStringList &argsIn)
     QStringList args = argsIn;
     const QString usage = QStringLiteral("stream IN OUT.wav [--track N] [--outer S L] [--inner S L] [--mode M] "
                                          "[--frames F] [--ring R] [--block B] [--stall POS FRAMES]");
-    const int trackIndex = toInt(rmtool::takeOption(args, "--track", "0"), "--track");
+    const int trackIndex = rmtool::wholeArg(rmtool::takeOption(args, "--track", "0"), "--track");
     int outerStart = 0, outerLength = -1, innerStart = 0, innerLength = 0, stallAt = -1, stallFrames = 0;
     const bool outerGiven = takePair(args, "--outer", outerStart, outerLength);
     takePair(args, "--inner", innerStart, innerLength);
     const bool stall = takePair(args, "--stall", stallAt, stallFrames);
-    const int mode = toInt(rmtool::takeOption(args, "--mode", "0"), "--mode");
+    const int mode = rmtool::wholeArg(rmtool::takeOption(args, "--mode", "0"), "--mode");
     const QString framesText = rmtool::takeOption(args, "--frames");
-    const int ringRequest = toInt(rmtool::takeOption(args, "--ring", "65536"), "--ring");
-    const int block = toInt(rmtool::takeOption(args, "--block", "256"), "--block");
+    const int ringRequest = rmtool::wholeArg(rmtool::takeOption(args, "--ring", "65536"), "--ring");
+    const int block = rmtool::wholeArg(rmtool::takeOption(args, "--block", "256"), "--block");
     rmtool::expectArgs(args, 2, usage);
     if (mode < 0 || mode > 4)
         throw rmtool::Failure{"--mode takes 0 to 4"};
@@ -187,7 +178,7 @@ int stream(const QStringList &argsIn)
 
     const LocatorPos start = range.nextPlayablePosition(range.outer.start);
     const int64_t frames =
-        framesText.isEmpty() ? (start == PlayRange::kNone ? 0 : onePass(range, start)) : toInt(framesText, "--frames");
+        framesText.isEmpty() ? (start == PlayRange::kNone ? 0 : onePass(range, start)) : rmtool::wholeArg(framesText, "--frames");
     if (frames < 0)
         throw rmtool::Failure{"--frames takes a count of 0 or more"};
     {

@@ -22,6 +22,24 @@ bool registerSubcommand(const Subcommand &cmd)
     return true;
 }
 
+int wholeArg(const QString &text, const QString &what)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok)
+        throw Failure{what + " takes a whole number, not \"" + text + "\""};
+    return v;
+}
+
+double numberArg(const QString &text, const QString &what)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        throw Failure{what + " takes a number, not \"" + text + "\""};
+    return v;
+}
+
 QString takeOption(QStringList &args, const QString &name, const QString &def)
 {
     int i = args.indexOf(name);
