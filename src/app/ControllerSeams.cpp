@@ -1,6 +1,13 @@
 #include "app/ControllerSeams.h"
 
 #include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandGroup.h"
+#include "doc/command/CommandManager.h"
+#include "doc/commands/pool/AddClipboardClipCommand.h"
+#include "doc/commands/pool/RemoveClipboardClipCommand.h"
+#include "basic/resultcodes.h"
+
+#include <QFileInfo>
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "VST/FXStackDoc.h"
@@ -79,6 +86,26 @@ void ArrangerHolder::trackViewChanged(int from, int to)
     note("trackViewChanged", true);
 }
 
+int ArrangerHolder::dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos)
+{
+    note("dropRecordClip", bool(clip));
+    return clip ? 0 : rc::NO_OBJECT;
+}
+
+int ArrangerHolder::addDropClip(const ref_ptr<const ClipDoc> &clip)
+{
+    note("addDropClip", bool(clip));
+    if (!hasArrangement || !clip)
+        return rc::NO_OBJECT;
+    dropClips.push_back(clip);
+    return 0;
+}
+
+void ArrangerHolder::startStop()
+{
+    note("startStop", true);
+}
+
 BoxControlHolder::BoxControlHolder(QStringList *trace, bool withRacks)
     : TracedHolder(QStringLiteral("box"), trace), _arranger(QStringLiteral("arranger"), trace),
       _cutter1(QStringLiteral("cutter1"), trace, withRacks), _cutter2(QStringLiteral("cutter2"), trace, withRacks)
@@ -96,6 +123,7 @@ void BoxControlHolder::setCmdMgr(CommandManager *manager)
 void BoxControlHolder::setDoc(const ref_ptr<ArrangerDoc> &arrangement)
 {
     _doc = arrangement;
+    _arranger.hasArrangement = bool(arrangement);
     note("setDoc", bool(arrangement));
     // A new arrangement empties both cutters, as the box does.
     _cutter1.setClip({});
@@ -105,6 +133,29 @@ void BoxControlHolder::setDoc(const ref_ptr<ArrangerDoc> &arrangement)
 void BoxControlHolder::ClearFilter()
 {
     note("ClearFilter", true);
+}
+
+void BoxControlHolder::deleteMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &, int)
+{
+    note("deleteMarker", bool(owner));
+}
+
+void BoxControlHolder::setMarkerText(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &, int,
+                                     const QString &)
+{
+    note("setMarkerText", bool(owner));
+}
+
+void BoxControlHolder::setMarkerCommand(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &, int,
+                                        const QString &)
+{
+    note("setMarkerCommand", bool(owner));
+}
+
+void BoxControlHolder::setMarkerLocator(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &, int,
+                                        LocatorPos)
+{
+    note("setMarkerLocator", bool(owner));
 }
 
 void ClipBoardHolder::setCmdMgr(CommandManager *manager)
@@ -122,6 +173,43 @@ void ClipBoardHolder::setDoc(const ref_ptr<ClipBoardDoc> &pool)
 void ClipBoardHolder::uneditClip(const ref_ptr<ClipDoc> &clip)
 {
     note("uneditClip", bool(clip));
+}
+
+void ClipBoardHolder::addClip(const ref_ptr<const ClipDoc> &clip, bool, bool)
+{
+    note("addClip", bool(clip));
+}
+
+int ClipBoardHolder::addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip)
+{
+    clip = nullptr;
+    note("addClipFromFile", !path.isEmpty());
+    if (!_doc || !_mgr)
+        return rc::NO_OBJECT;
+    ref_ptr<ClipDoc> made(new ClipDoc);
+    // The region opens the file through the audio factory; a file no plug-in takes fails
+    // here, before anything enters the pool.
+    int result = made->_insertRegion(0, path, 0, -1);
+    if (result != 0)
+        return result;
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    made->setTitle(dot > 0 ? name.left(dot) : name);
+    CommandGroup group(*_mgr, QStringLiteral("Clip aus Datei importieren"));
+    result = group.execute(new AddClipboardClipCommand(_doc, made, _doc->ClipCount()));
+    if (result == 0)
+        result = group.end();
+    if (result == 0)
+        clip = made;
+    return result;
+}
+
+int ClipBoardHolder::removeClipboardClip(const ref_ptr<ClipDoc> &clip)
+{
+    note("removeClipboardClip", bool(clip));
+    if (!_doc || !_mgr || !clip || _doc->indexOf(clip.get()) < 0)
+        return 0;
+    return _mgr->executeCommand(new RemoveClipboardClipCommand(_doc, clip));
 }
 
 void ClipBoardViewHolder::setClipBoard(const ref_ptr<ClipBoardDoc> &pool)

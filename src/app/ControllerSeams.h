@@ -18,12 +18,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ArrangerDoc;
 class ClipBoardDoc;
 class ClipDoc;
 class CommandManager;
 class FXStackDoc;
+class MarkerListParent;
+class TextMarkerList;
 
 // Controllers that run commands through a manager they are given.
 class ICommandUser {
@@ -54,6 +57,13 @@ public:
     virtual void timeViewChanged(LocatorPos from, LocatorPos to) = 0;
     // In thousandths of a track.
     virtual void trackViewChanged(int from, int to) = 0;
+
+    // What the recording window and the audio import hand to the arranger: a recorded clip
+    // inserted at a position, a clip added to those being dragged into the view (-945
+    // without an arrangement), and starting or stopping the arrangement's playback.
+    virtual int dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos) = 0;
+    virtual int addDropClip(const ref_ptr<const ClipDoc> &clip) = 0;
+    virtual void startStop() = 0;
 };
 
 class IBoxControl : public ICommandUser {
@@ -69,6 +79,16 @@ public:
     virtual int playState() const = 0;
     virtual void ClearFilter() = 0;
     virtual void timer() = 0;
+
+    // The marker dialog's edits, each run as a command group. The owner is null for a
+    // marker of the arrangement.
+    virtual void deleteMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index) = 0;
+    virtual void setMarkerText(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                               const QString &text) = 0;
+    virtual void setMarkerCommand(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
+                                  int index, const QString &command) = 0;
+    virtual void setMarkerLocator(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
+                                  int index, LocatorPos pos) = 0;
 };
 
 class IClipBoardControl : public ICommandUser {
@@ -76,6 +96,14 @@ public:
     virtual void setDoc(const ref_ptr<ClipBoardDoc> &pool) = 0;
     virtual void uneditClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual void timer() = 0;
+
+    // A copy of the clip into the pool (a recording handed over).
+    virtual void addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) = 0;
+    // The audio file as a new pool clip titled with its name up to the last dot: 0 and the
+    // clip, or the failure.
+    virtual int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) = 0;
+    // Takes the clip out of the pool again when the pool holds it; 0 otherwise.
+    virtual int removeClipboardClip(const ref_ptr<ClipDoc> &clip) = 0;
 };
 
 class IClipBoardView {
@@ -158,6 +186,14 @@ public:
     void applySetup(const EditorSetup &setup) override { apply(setup); }
     bool storeSetup(EditorSetup &setup) override { return store(setup); }
     int executeEditorSetupCommand() override { return 0; }
+    int dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos) override;
+    int addDropClip(const ref_ptr<const ClipDoc> &clip) override;
+    void startStop() override;
+
+    // The clips handed over to be dragged in, in order.
+    std::vector<ref_ptr<const ClipDoc>> dropClips;
+    // Without an arrangement the arranger takes no drops.
+    bool hasArrangement = false;
 };
 
 class BoxControlHolder : public IBoxControl, public TracedHolder {
@@ -172,6 +208,13 @@ public:
     int playState() const override { return state; }
     void ClearFilter() override;
     void timer() override { ++ticks; }
+    void deleteMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index) override;
+    void setMarkerText(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                       const QString &text) override;
+    void setMarkerCommand(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                          const QString &command) override;
+    void setMarkerLocator(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                          LocatorPos pos) override;
     const ref_ptr<ArrangerDoc> &Doc() const { return _doc; }
     ArrangerHolder &arrangerHolder() { return _arranger; }
     ClipEditHolder &cutterHolder(int index) { return index == 0 ? _cutter1 : _cutter2; }
@@ -196,6 +239,10 @@ public:
     void setDoc(const ref_ptr<ClipBoardDoc> &pool) override;
     void uneditClip(const ref_ptr<ClipDoc> &clip) override;
     void timer() override { ++ticks; }
+    void addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) override;
+    // Opens the file through the audio factory and adds the clip by command.
+    int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
+    int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
     const ref_ptr<ClipBoardDoc> &Doc() const { return _doc; }
     int ticks = 0;
 

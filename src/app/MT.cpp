@@ -107,6 +107,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         timer();
     });
     _uiTimer.start(_settings->timermsec);
+    createUndoRedoMenus();
 
     helpAboutAction->setIconText(tr("Über %1").arg(QStringLiteral("reelMonarch")));
 
@@ -133,7 +134,9 @@ MT::~MT()
     if (!_settings->restoreLayoutFromProject) {
         storeWindowLayout();
         storeToolbarState();
+        storeToolWindowGeometry();
     }
+    deleteToolWindows();
     _uiTimer.stop();
     stopProgress();
     _controllers.poolView.reset();
@@ -469,10 +472,19 @@ void MT::updateCaption()
 
 // ---- closing ----
 
-int MT::_testOpenRecord(const QString &)
+int MT::_testOpenRecord(const QString &caption)
 {
-    // The recording window does not exist yet, so no recording can wait for a decision.
-    return 0;
+    if (!_recordDialog || !_recordDialog->hasRecording())
+        return 0;
+    MessageRequest warning;
+    warning.kind = MessageKind::Warning;
+    warning.title = caption;
+    warning.text = tr("Es gibt noch eine Aufnahme, die nicht abgelegt wurde.\nBitte entscheiden Sie zuerst im "
+                      "Aufnahmedialog, was mit\ndieser Aufnahme geschehen soll.");
+    warning.buttons = {tr("Abbruch")};
+    warning.escapeButton = 0;
+    userDialogs().message(warning);
+    return -938;
 }
 
 int MT::_testSave(const QString &caption, const QString &question)
@@ -489,6 +501,8 @@ int MT::_testSave(const QString &caption, const QString &question)
     }
     _doc->discardLogs();
     QFile::remove(MTSettings::projectSettingsFile() + QStringLiteral(".log"));
+    if (_undoRedoList)
+        _undoRedoList->setCommandManager(_doc->ArrangerCmdMgr());
     return 0;
 }
 

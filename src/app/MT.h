@@ -8,6 +8,7 @@
 #include "app/ControllerSeams.h"
 #include "app/MTMainWindow.h"
 #include "app/ProjectEngine.h"
+#include "app/ToolWindows.h"
 #include "basic/ref_ptr.h"
 #include "control/IMergeController.h"
 
@@ -21,7 +22,13 @@
 
 class ClickLabel;
 class CopyProgress;
+class MarkerListParent;
 class MTDoc;
+class MTMarkerDialog;
+class RecordDialog;
+class TextMarkerList;
+class UndoRedoList;
+class UndoRedoPopupMenu;
 class MTSettings;
 #include <QDialog>
 class QLabel;
@@ -94,6 +101,17 @@ public:
     int fileOpenRecent(const QString &dir);
     void loadDefaultXFade();
 
+    // ---- tool windows, undo and redo drop-downs, audio import ----
+    MTMarkerDialog *markerDialog() const { return _markerDialog; }
+    RecordDialog *recordDialog() const { return _recordDialog; }
+    UndoRedoList *undoRedoList() const { return _undoRedoList; }
+    UndoRedoPopupMenu *undoPopupMenu() const { return _undoPopup; }
+    UndoRedoPopupMenu *redoPopupMenu() const { return _redoPopup; }
+    void updateUndoRedoActions();
+    // Asks for audio files and brings them into the pool or the arrangement; the number of
+    // files that could not be imported.
+    int importAudioFiles(bool toArrangement);
+
     // ---- UI timer ----
     bool tickDue(qint64 periodMs) const;
     int tickCount() const { return _tickCount; }
@@ -163,6 +181,19 @@ public slots:
     void storeLayoutAsDefault();
     void showMaximized();
 
+    void openMarkerDialog(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index);
+    void markerDialogDestroyed();
+    void openRecordDialog();
+    void recordDialogDestroyed();
+    void openUndoRedoList();
+    void undoRedoListDestroyed();
+    void updateUndoRedoList(bool flag);
+    void focusNextWindow();
+    void focusPrevWindow() {}
+    void importAudio() override;
+    void importAudioToArrangement() override;
+    void helpAbout() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -173,6 +204,9 @@ private:
     void connectToolbarActions();
     void createStatusLabels();
     void createSnapshotMenu();
+    void createUndoRedoMenus();
+    void storeToolWindowGeometry();
+    void deleteToolWindows();
     // Fault-tolerant ends of a failed load: the previous project, else a new empty one.
     int recoverAfterFailedLoad(const QString &failedDir, const QString &previousDir, bool previousWasSaved);
     void attachEmptyProject();
@@ -206,4 +240,10 @@ private:
     QString _unloggedWarnedFor;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
+    // The windows that exist at most once; each clears itself when destroyed.
+    QPointer<MTMarkerDialog> _markerDialog;
+    QPointer<RecordDialog> _recordDialog;
+    QPointer<UndoRedoList> _undoRedoList;
+    UndoRedoPopupMenu *_undoPopup = nullptr;
+    UndoRedoPopupMenu *_redoPopup = nullptr;
 };

@@ -50,10 +50,9 @@ void MT::timer()
         ++_tickCount;
     _modifiedLabel->setText(_doc->isModified() ? tr(" verändert ") : tr(" unverändert "));
 
-    if (CommandManager *mgr = _controllers.box->CmdMgr()) {
-        editUndoAction->setEnabled(!mgr->undoText(0).isEmpty());
-        editRedoAction->setEnabled(!mgr->redoText(0).isEmpty());
-    }
+    updateUndoRedoActions();
+    if (tickDue(1000))
+        updateUndoRedoList(true);
 
     const int status = _engine->Status();
     if (status & 0x300)

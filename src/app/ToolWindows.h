@@ -1,0 +1,163 @@
+#pragma once
+// The windows of neighbouring subsystems that the main controller creates: the marker
+// dialog, the recording window, the undo history, the one-line text request and the take
+// list. Each class here is the window's interface as the main controller uses it: its
+// object names, its signals and the calls made on it. The forms behind them are plain
+// until the subsystems that own them fill them in; the main controller makes every one
+// through the factory below, which tests fill with their own stand-ins.
+
+#include "basic/ref_ptr.h"
+#include "basic/types.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/MarkerListParent.h"
+#include "doc/markers/TextMarkerList.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class ClipDoc;
+class CommandManager;
+class MarkerListParent;
+class MT;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class TextMarkerList;
+class RecorderSettings;
+
+// The marker dialog: "markerDescription", "markerPosition", "deleteMarkerButton",
+// "buttonOk" and the group box "boxMIDIEvents".
+class MTMarkerDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    MTMarkerDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags);
+    ~MTMarkerDialog() override;
+
+    // Binds the dialog to one marker; index -1 unbinds.
+    virtual void setMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index);
+    const ref_ptr<MarkerListParent> &Owner() const { return _owner; }
+    const ref_ptr<TextMarkerList> &List() const { return _list; }
+    int Index() const { return _index; }
+
+    QLineEdit *markerDescription;
+    QLineEdit *markerPosition;
+    QPushButton *deleteMarkerButton;
+    QPushButton *buttonOk;
+    QGroupBox *boxMIDIEvents;
+    QLineEdit *markerCommand;
+
+signals:
+    void deleteMarker(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index);
+    void setMarkerText(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index, const QString &text);
+    void setMarkerCommand(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index,
+                          const QString &command);
+    void setMarkerLocator(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index, LocatorPos pos);
+
+private:
+    ref_ptr<MarkerListParent> _owner;
+    ref_ptr<TextMarkerList> _list;
+    int _index = -1;
+};
+
+// The recording window. It deletes itself when closed when made with WA_DeleteOnClose.
+class RecordDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    RecordDialog(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags);
+    ~RecordDialog() override;
+
+    virtual void setRecorderSettings(MT *controller, RecorderSettings *settings);
+    virtual void showAndActivate();
+    // True while a recording waits to be placed.
+    virtual bool hasRecording() const { return false; }
+
+signals:
+    void addToClipBoard(ref_ptr<const ClipDoc> clip, bool take, bool select);
+    void addToArrangement(ref_ptr<const ClipDoc> clip, LocatorPos pos);
+    void dropToArrangement(ref_ptr<const ClipDoc> clip);
+    void startStopArrangement();
+
+protected:
+    MT *_controller = nullptr;
+    RecorderSettings *_recorderSettings = nullptr;
+};
+
+// The undo history: every undo step with its time, then the redo steps; buttons
+// "undoButton", "redoButton" and "closeButton".
+class UndoRedoList : public QDialog {
+    Q_OBJECT
+
+public:
+    UndoRedoList(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags);
+    ~UndoRedoList() override;
+
+    virtual void setCommandManager(CommandManager *manager);
+    CommandManager *commandManager() const { return _manager; }
+    using QDialog::update;
+
+    QTreeWidget *list;
+    QPushButton *undoButton;
+    QPushButton *redoButton;
+    QPushButton *closeButton;
+
+public slots:
+    // Refills the rows from the manager.
+    virtual void update(bool flag);
+
+private:
+    CommandManager *_manager = nullptr;
+};
+
+// A one-line text request with a label and a "do not show again" check box.
+class RequestTextDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RequestTextDialog(QWidget *parent);
+    ~RequestTextDialog() override;
+
+    QLabel *label;
+    QLineEdit *text;
+    QCheckBox *checkBox;
+};
+
+// A dialog listing file names in one column.
+class TakeList : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TakeList(QWidget *parent);
+    ~TakeList() override;
+
+    virtual void setList(const QStringList &paths);
+    QListWidget *list;
+};
+
+// How the main controller makes these windows. Each function gets the arguments the
+// window's constructor takes; a null function means the plain window above.
+struct ToolWindowFactory {
+    std::function<MTMarkerDialog *(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)> markerDialog;
+    std::function<RecordDialog *(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags)>
+        recordDialog;
+    std::function<UndoRedoList *(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)> undoRedoList;
+    std::function<RequestTextDialog *(QWidget *parent)> requestTextDialog;
+    std::function<TakeList *(QWidget *parent)> takeList;
+};
+
+// The factory in force; installing one returns the previous one.
+const ToolWindowFactory &toolWindowFactory();
+ToolWindowFactory setToolWindowFactory(ToolWindowFactory factory);
+
+MTMarkerDialog *makeMarkerDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags);
+RecordDialog *makeRecordDialog(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags);
+UndoRedoList *makeUndoRedoList(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags);
+RequestTextDialog *makeRequestTextDialog(QWidget *parent);
+TakeList *makeTakeList(QWidget *parent);
