@@ -63,6 +63,8 @@ AboutBox::AboutBox(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
 
     tabWidget = new QTabWidget(this);
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    // Every page title in view: the box grows wider instead of hiding titles behind arrows.
+    tabWidget->setUsesScrollButtons(false);
     grid->addWidget(tabWidget, 1, 0);
 
     LogoPage = new QWidget(tabWidget);

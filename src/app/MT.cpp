@@ -386,6 +386,8 @@ void MT::detachProject(bool clearCutterClips)
 {
     if (!_controllers.box)
         return;
+    if (_markerDialog)
+        _markerDialog->setMarker({}, {}, -1);
     _controllers.pool->setDoc({});
     _controllers.poolView->setClipBoard({});
     _controllers.poolView->setArrangement({});

@@ -96,7 +96,10 @@ void MTMarkerDialog::setMarker(const ref_ptr<MarkerListParent> &owner, const ref
     markerDescription->setText(marker ? marker->Text() : QString());
     markerCommand->setText(marker ? marker->Command() : QString());
     markerPosition->setText(marker ? QString::number(marker->Locator()) : QString());
-    setEnabled(marker != nullptr);
+    // Unbound, nothing can be edited, but the dialog can still be closed.
+    for (QWidget *w : {static_cast<QWidget *>(markerDescription), static_cast<QWidget *>(markerPosition),
+                       static_cast<QWidget *>(markerCommand), static_cast<QWidget *>(deleteMarkerButton)})
+        w->setEnabled(marker != nullptr);
 }
 
 // ---- recording window ----

@@ -129,14 +129,14 @@ protected:
 
 TEST_F(ToolWindows, MarkerDialogIsMadeOnceAndShowsMidiOnlyForArrangementMarkers)
 {
-    // Given a clip with a marker and the arrangement's own marker list
+    // Given a track's marker (an owner other than the arrangement)
     MT &mt = make();
-    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ref_ptr<MarkerListParent> clip = mt.Doc()->Arranger()->Track(0);
     ref_ptr<TextMarkerList> clipMarkers = clip->TextMarkers();
     ASSERT_TRUE(clipMarkers);
     ASSERT_EQ(clipMarkers->_insertMarker(100, QStringLiteral("Einsatz")), 0);
 
-    // When the dialog is opened for the clip's marker, then for an arrangement marker
+    // When the dialog is opened for the track's marker, then for an arrangement marker
     mt.openMarkerDialog(clip, clipMarkers, 0);
     MTMarkerDialog *dialog = mt.markerDialog();
     ASSERT_NE(dialog, nullptr);
@@ -164,6 +164,13 @@ TEST_F(ToolWindows, MarkerDialogIsMadeOnceAndShowsMidiOnlyForArrangementMarkers)
     EXPECT_TRUE(trace.contains("box.setMarkerCommand set"));
     EXPECT_TRUE(trace.contains("box.setMarkerLocator set"));
     EXPECT_TRUE(trace.contains("box.deleteMarker set"));
+
+    // Detaching the project unbinds it from the marker
+    mt.detachProject(false);
+    EXPECT_FALSE(dialog->Owner());
+    EXPECT_EQ(dialog->Index(), -1);
+    EXPECT_EQ(notes.calls.last(), "setMarker arrangement -1");
+    mt.attachProject();
 
     // OK only hides it; a destroyed dialog is forgotten and made anew
     dialog->buttonOk->click();
@@ -217,6 +224,8 @@ TEST_F(ToolWindows, StoredGeometryIsFittedToTheDesktopOrLeftAtTheDefault)
 
 TEST_F(ToolWindows, GeometryOfTheWindowsIsStoredAtTeardown)
 {
+    // Kept in the settings when the layout is not kept per project.
+    settings([](MTSettings &s) { s.restoreLayoutFromProject = false; });
     {
         MT &mt = make();
         mt.openMarkerDialog({}, {}, -1);
@@ -528,7 +537,7 @@ TEST_F(AudioImport, ImportedSamplesAreTheFilesOwn)
     ASSERT_EQ(mt.Doc()->ClipBoard()->ClipCount(), 1);
     ClipRegion *region = mt.Doc()->ClipBoard()->clipAt(0)->Region(0);
     SampleBuffer got(1, 480);
-    ASSERT_EQ(region->readSamples(0, 480, got, 0), 0);
+    ASSERT_EQ(region->readSamples(0, 480, got, 0), 480);
     // sox's sine at 440 Hz starts at 0 and reaches its first crest a quarter period in.
     EXPECT_NEAR(got.channel(0)[0], 0.0f, 1e-3f);
     EXPECT_GT(got.channel(0)[27], 0.95f);
@@ -577,6 +586,53 @@ TEST_F(AudioImport, ClipTheArrangerRefusesStaysInThePool)
     EXPECT_TRUE(box().arrangerHolder().dropClips.empty());
     ASSERT_EQ(mt.Doc()->ClipBoard()->ClipCount(), 1);
     EXPECT_EQ(mt.Doc()->ClipBoard()->clipAt(0)->Title(), "Eins");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AudioImport, WhatIsNoAudioIsWarnedAboutAndTheLoopGoesOn)
+{
+    struct Case {
+        const char *what;
+        std::function<QString(const QString &dir)> make;
+    };
+    const Case cases[] = {
+        {"a text file", [](const QString &dir) {
+             const QString p = dir + "/Notizen.wav";
+             writeAll(p, "Nur Text, keine Audiodaten.\n");
+             return p;
+         }},
+        {"an empty file", [](const QString &dir) {
+             const QString p = dir + "/Leer.wav";
+             writeAll(p, QByteArray());
+             return p;
+         }},
+        {"a file that is gone", [](const QString &dir) { return dir + "/Verschwunden.wav"; }},
+        {"a folder", [](const QString &dir) {
+             QDir(dir).mkpath("Ordner.wav");
+             return dir + "/Ordner.wav";
+         }},
+    };
+    MT &mt = start();
+    const QString good = sine(home.file("Gut/Gut.wav"), 960);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = home.file(QString("Fall%1").arg(n++));
+        QDir().mkpath(dir);
+        const QString bad = c.make(dir);
+        dialogs.clear();
+        dialogs.answerPaths({bad, good});
+        const int before = mt.Doc()->ClipBoard()->ClipCount();
+
+        EXPECT_EQ(mt.importAudioFiles(false), 1);
+
+        ASSERT_EQ(dialogs.calls().size(), 2u);
+        EXPECT_EQ(dialogs.calls()[1].message.text, QString("Fehler beim Importieren der Datei %1.").arg(bad));
+        EXPECT_EQ(mt.Doc()->ClipBoard()->ClipCount(), before + 1);
+    }
 }
 
 } // namespace

@@ -34,7 +34,6 @@ int about(const QStringList &argsIn)
     if (!image.save(args.at(0)))
         throw rmtool::Failure{"cannot write " + args.at(0)};
     std::printf("caption: %s\n", qPrintable(box.windowTitle()));
-    std::printf("size: %d %d\n", box.width(), box.height());
     for (int i = 0; i < box.tabWidget->count(); ++i)
         std::printf("tab: %s\n", qPrintable(box.tabWidget->tabText(i)));
     return 0;
