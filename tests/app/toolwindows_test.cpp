@@ -434,6 +434,20 @@ private:
     MT **_mt;
 };
 
+// Counts the progress windows ("tp") that are shown anywhere in the application.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == "tp")
+            ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
 class AudioImport : public ToolWindows {
 protected:
     void SetUp() override
@@ -495,8 +509,10 @@ TEST_F(AudioImport, DamagedFileIsReportedAndTheOthersArrive)
     MT &mt = start();
     const QStringList files = threeFilesSecondDamaged();
     dialogs.answerPaths(files);
+    ProgressWatch watch;
 
     EXPECT_EQ(mt.importAudioFiles(false), 1);
+    EXPECT_EQ(watch.shown, 1);
 
     // The chooser was asked as the import asks
     ASSERT_GE(dialogs.calls().size(), 2u);
@@ -549,7 +565,9 @@ TEST_F(AudioImport, CancelledChooserChangesNothing)
     MT &mt = start();
     const QString before = mt.Settings()->ImportedAudioDir;
     dialogs.answerPaths({});
+    ProgressWatch watch;
     EXPECT_EQ(mt.importAudioFiles(true), 0);
+    EXPECT_EQ(watch.shown, 0);
     EXPECT_EQ(mt.Settings()->ImportedAudioDir, before);
     EXPECT_TRUE(pool->progressUp.isEmpty());
     EXPECT_EQ(mt.progressWindow(), nullptr);
