@@ -156,7 +156,7 @@ TEST_F(TrackRecording, UpdatesWaitUntilTheRecordingHasAPlaceInTheArrangement)
     EXPECT_EQ(recorder->setPosition(4000), 0);
     // Then nothing is placed and no step is committed
     EXPECT_EQ(arrangement->Track(0)->ClipCount(), 0);
-    EXPECT_EQ(manager.undoCount(), 0);
+    EXPECT_TRUE(visibleSteps().isEmpty());
     // When playback starts at 0
     play(0, 96000, 0, 0);
     ASSERT_EQ(run(8192), 0);
