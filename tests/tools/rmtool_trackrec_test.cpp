@@ -52,9 +52,10 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         return p;
     }
-    static std::vector<int16_t> samples(const QStringList &soxArgs)
+    // The 16-bit samples of path after the sox effects.
+    static std::vector<int16_t> samples(const QString &path, const QStringList &effects = {})
     {
-        const auto r = run("sox", soxArgs + QStringList{"-t", "s16", "-"});
+        const auto r = run("sox", QStringList{path, "-t", "s16", "-"} + effects);
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         std::vector<int16_t> v(std::size_t(r.out.size()) / 2);
         std::memcpy(v.data(), r.out.constData(), v.size() * 2);
@@ -93,7 +94,7 @@ TEST_F(RmtoolTrackrec, ThreeAndAHalfPassesGiveThreeTakesAndTheHalfPassOnTheTrack
     const QString take = files[0].section('\t', 0, 0);
     EXPECT_EQ(files[0].section('\t', 1).toInt(), 168000);
     EXPECT_EQ(QFileInfo(take).absolutePath(), QFileInfo(out).absoluteFilePath());
-    EXPECT_EQ(samples({take}), samples({in, "remix", "3", "4", "trim", "0s", "168000s"}));
+    EXPECT_EQ(samples(take), samples(in, {"remix", "3", "4", "trim", "0s", "168000s"}));
     // Takes of whole passes, one pass apart, behind the device's latency of one block
     EXPECT_EQ(lines(r.out, "take"), (QStringList{"Sprache Loop-1\t256\t48000", "Sprache Loop-2\t48256\t48000",
                                                  "Sprache Loop-3\t96256\t48000"}));
@@ -125,7 +126,7 @@ TEST_F(RmtoolTrackrec, AnUnknownInputRecordsTheFirstPairAndALateStartGivesNoFirs
     const QString take = files[0].section('\t', 0, 0);
     const int frames = files[0].section('\t', 1).toInt();
     EXPECT_EQ(frames, 24000 + 2 * 24000 - 30000);
-    EXPECT_EQ(samples({take}), samples({in, "remix", "1", "2", "trim", "0s", QString::number(frames) + "s"}));
+    EXPECT_EQ(samples(take), samples(in, {"remix", "1", "2", "trim", "0s", QString::number(frames) + "s"}));
     // The first pass began 6000 frames late: only the second is a take, from the file's
     // frame where the loop start came round again
     EXPECT_EQ(lines(r.out, "take"), QStringList{"Sprache Loop-2\t18000\t24000"});
