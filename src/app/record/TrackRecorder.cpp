@@ -453,7 +453,7 @@ int TrackRecorder::notify(ObservedSubject *subject, Event *event)
     if (!track)
         return 0;
     if (dynamic_cast<TrackInputDeviceChangedEvent *>(event)) {
-        if (track->Record() && _recorders.count(track)) {
+        if (track->Record()) {
             _finishTrack(track);
             _prepareTrack(track);
             if (_state == Recording)

@@ -7,6 +7,7 @@
 #include "app/record/Recorder.h"
 #include "app/engine/FakeTakeFormat.h"
 #include "doc/commands/track/RemoveClipCommand.h"
+#include "doc/commands/track/SetTrackInputDeviceCommand.h"
 #include "doc/commands/track/SetTrackRecordCommand.h"
 
 #include <QDir>
@@ -237,6 +238,32 @@ TEST_F(TrackRecording, DisarmingWhileRecordingFinishesTheClip)
     EXPECT_EQ(music->Clip(0)->Region(0)->Length(), engine->engine(0)->PlayLocator(2) - 256);
     expectRegionHoldsInput(*music->Clip(0), 2, 0);
     expectRegionHoldsInput(*clip, 0, 0);
+}
+
+TEST_F(TrackRecording, AnotherInputWhileRecordingEndsTheClipAndRecordsOnFromTheNewInput)
+{
+    openWith(1, {"Sprache"});
+    arrangement->Track(0)->setInputDevice("1/2");
+    play(0, 96000, 0, 0);
+    ASSERT_EQ(startRecording(0, 96000), 0);
+    ASSERT_EQ(run(8192), 0);
+    const ref_ptr<TrackDoc> track = arrangement->Track(0);
+    const int64_t changedAt = fed;
+    // When the user moves the track to inputs 3/4
+    ASSERT_EQ(manager.executeCommand(new SetTrackInputDeviceCommand(track, "3/4")), 0);
+    ASSERT_EQ(run(8192), 0);
+    ASSERT_EQ(recorder->stopRecord(), 0);
+    // Then the first clip ends where its take ended, and a second one from the new input
+    // follows it without a gap or an overlap
+    ASSERT_EQ(track->ClipCount(), 2);
+    const ref_ptr<ClipDoc> before = track->Clip(0), after = track->Clip(1);
+    EXPECT_EQ(track->ClipLocator(0), 0);
+    EXPECT_EQ(before->Region(0)->Length(), changedAt - 256);
+    EXPECT_EQ(track->ClipLocator(1), changedAt - 256);
+    EXPECT_NE(before->Region(0)->Filename(), after->Region(0)->Filename());
+    EXPECT_EQ(after->Region(0)->FirstSample(), 0);
+    expectRegionHoldsInput(*before, 0, 0);
+    expectRegionHoldsInput(*after, 2, changedAt);
 }
 
 TEST_F(TrackRecording, ATrackNameFromTheProjectFileStaysInsideTheFolder)
