@@ -14,6 +14,7 @@
 
 #include "AudioToolSetup.h"
 #include "DummyJackServer.h"
+#include "FileInput.h"
 #include "Subcommand.h"
 
 #include "app/engine/MTEngine.h"
@@ -42,44 +43,6 @@ void waitForPass(void *engine)
 {
     static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
 }
-
-// The input of the null device: the file's channels at the file's positions, silence past
-// its end.
-class FileInput {
-public:
-    FileInput(AudioFactory &fab, const QString &path) : _file(fab.open(path), false, &fab)
-    {
-        if (!_file)
-            throw rmtool::Failure{"cannot open " + path};
-        _channels = _file->Channels();
-        _buffer.assign(std::size_t(std::max(_channels, 1)), {});
-    }
-    int channels() const { return _channels; }
-    int rate() const { return _file->SampleRate(); }
-    // Frames position .. position + frames - 1 as the arrays of one callback.
-    const float *const *block(int64_t position, int frames)
-    {
-        _ptrs.clear();
-        for (auto &c : _buffer) {
-            c.assign(std::size_t(frames), 0.0f);
-            _ptrs.push_back(c.data());
-        }
-        const int64_t left = int64_t(_file->Length()) - position;
-        if (left > 0) {
-            const int n = int(std::min<int64_t>(frames, left));
-            std::vector<float *> out(_ptrs.begin(), _ptrs.end());
-            if (_file->read(int32_t(position), n, out.data(), 0) < 0)
-                throw rmtool::Failure{"the source cannot be read"};
-        }
-        return _ptrs.data();
-    }
-
-private:
-    AudioFileHandle _file;
-    int _channels = 0;
-    std::vector<std::vector<float>> _buffer;
-    std::vector<float *> _ptrs;
-};
 
 int record(const QStringList &argsIn)
 {
@@ -140,7 +103,7 @@ int record(const QStringList &argsIn)
     }
 
     AudioFactory &fab = rmtool::audioFactoryWithFormats();
-    std::unique_ptr<FileInput> input;
+    std::unique_ptr<rmtool::FileInput> input;
     int rate = 48000;
     int deviceInputs = 2;
     std::unique_ptr<AudioStreamDevice> device;
@@ -151,7 +114,7 @@ int record(const QStringList &argsIn)
         const QString path = source.mid(5);
         if (!QFileInfo(path).isFile())
             throw rmtool::Failure{"no input file " + path};
-        input = std::make_unique<FileInput>(fab, path);
+        input = std::make_unique<rmtool::FileInput>(fab, path);
         rate = input->rate();
         deviceInputs = input->channels();
         auto d = std::make_unique<NullStreamDevice>(deviceInputs, 2);

@@ -3,6 +3,7 @@
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 
+#include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
@@ -84,9 +85,27 @@ int RecordClipDoc::_setNewAudioFile()
     }
     if (RegionCount() <= 1) {
         setCreationTime(now());
+        {
+            QMutexLocker lock(&mutex());
+            _firstTitle = _generator.title;
+        }
         setTitle(_generator.title);
     }
     return 0;
+}
+
+RecordClipDoc::Snapshot RecordClipDoc::snapshot() const
+{
+    QMutexLocker lock(&mutex());
+    Snapshot s;
+    s.regionCount = RegionCount();
+    if (s.regionCount > 0) {
+        const ClipRegion *first = Region(0);
+        s.firstFile = first->Filename();
+        s.firstLength = first->Length();
+        s.title = _firstTitle;
+    }
+    return s;
 }
 
 int RecordClipDoc::write(int32_t pos, int32_t count, SampleBuffer &buffers, int32_t offset)

@@ -34,6 +34,17 @@ public:
     WritableClipDoc::NextFileGenerator *FileNameGenerator() override { return &_generator; }
     int _setNewAudioFile() override;
 
+    // What the GUI thread may rely on while the async thread writes: the regions so far,
+    // the first region's file and length, and the title of the first file, read together
+    // under the clip's mutex. The title stays empty until the first file is complete.
+    struct Snapshot {
+        int regionCount = 0;
+        QString firstFile;
+        int32_t firstLength = 0;
+        QString title;
+    };
+    Snapshot snapshot() const;
+
     // The clock the names are made from; tests and tools fix it. Null: the current time.
     static void setClock(std::function<QDateTime()> clock);
     static QDateTime now();
@@ -41,4 +52,5 @@ public:
 private:
     NextFileGenerator _generator;
     int _bitrate = 192;
+    QString _firstTitle; // under the clip's mutex
 };
