@@ -331,7 +331,7 @@ TEST_F(MidiOut, AModeOutsideTheTableSendsNoTimeCodeButTheCommands)
 {
     for (int mode : {6, -1, 99}) {
         openProject();
-        addMarker(4800, QStringLiteral("C005"));
+        addMarker(4800, QStringLiteral("05C0"));
         engine->setMtcMode(mode);
         sink.clear();
         now = 0.0;
