@@ -9,7 +9,7 @@
 namespace {
 
 struct NoOutput : IMidiOutProcessor {
-    void processMidiOut(IMidiOutput *) override {}
+    int processMidiOut(IMidiOutput *) override { return 0; }
 };
 
 struct Fixture {

@@ -16,6 +16,7 @@
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
+#include "engine/interface/EngineInterfaces.h"
 #include "file/AudioFile.h"
 
 #include <QDir>
@@ -494,26 +495,48 @@ public:
 
 } // namespace
 
-TEST_F(MergeFixture, AnEffectRenderSwitchesTheRealtimeEffectsOffUntilTheToolsAreGone)
+TEST_F(MergeFixture, AnEffectRenderSwitchesTheRealtimeEffectsOffForItsDurationOnly)
 {
     FakeFXSwitch fx;
     std::vector<int> modesWhileRendering;
     ctrl.onProgress = [&] { modesWhileRendering.push_back(fx.mode); };
-    {
-        // Given merge tools over the master mode, first without effects
-        FXMergeTools mt(&ctrl, &fx);
-        ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, dir.file("plain.wav"), &wave, true, true), 0);
-        EXPECT_EQ(fx.changes, 0) << "a plain render leaves the effects alone";
-        // When a time-stretched render runs
-        mt.setTempoRatio(2.0);
-        modesWhileRendering.clear();
-        ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, dir.file("fast.wav"), &wave, true, true), 0);
-        // Then the real-time output ran no effects meanwhile, and the take is stretched
-        ASSERT_FALSE(modesWhileRendering.empty());
-        for (int m : modesWhileRendering)
-            EXPECT_EQ(m, 0);
-        EXPECT_NEAR(double(framesOf(dir.file("fast.wav"))), 2400.0, 300.0);
-    }
-    // And the mode of before is back once the tools are gone
+    // Given merge tools kept by a window, over the master mode, first without effects
+    FXMergeTools mt(&ctrl, &fx);
+    ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, dir.file("plain.wav"), &wave, true, true), 0);
+    EXPECT_EQ(fx.changes, 0) << "a plain render leaves the effects alone";
+    // When a time-stretched render runs
+    mt.setTempoRatio(2.0);
+    modesWhileRendering.clear();
+    ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, dir.file("fast.wav"), &wave, true, true), 0);
+    // Then the real-time output ran no effects meanwhile, and the take is stretched
+    ASSERT_FALSE(modesWhileRendering.empty());
+    for (int m : modesWhileRendering)
+        EXPECT_EQ(m, 0);
+    EXPECT_NEAR(double(framesOf(dir.file("fast.wav"))), 2400.0, 300.0);
+    // And the mode of before is back as soon as the render ended, with the tools still there
     EXPECT_EQ(fx.mode, 1);
+
+    // A player that chose its stack while a render ran keeps it afterwards; the next render
+    // remembers the mode it finds.
+    ctrl.onProgress = [&] { fx.mode = 2; };
+    ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, dir.file("fast2.wav"), &wave, true, true), 0);
+    EXPECT_EQ(fx.mode, 2);
+    ctrl.onProgress = [&] { modesWhileRendering.push_back(fx.mode); };
+    modesWhileRendering.clear();
+    ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, dir.file("fast3.wav"), &wave, true, true), 0);
+    ASSERT_FALSE(modesWhileRendering.empty());
+    EXPECT_EQ(modesWhileRendering.front(), 0);
+    EXPECT_EQ(fx.mode, 2);
+
+    // An engine the caller keeps past the tools switches the effects back when it goes.
+    UIBounceEngineInterface *kept = nullptr;
+    {
+        FXMergeTools shortLived(&ctrl, &fx);
+        shortLived.setTempoRatio(2.0);
+        kept = shortLived.createClipEngine(rampClip(4800));
+        EXPECT_EQ(fx.mode, 0);
+    }
+    EXPECT_EQ(fx.mode, 0) << "still rendering";
+    delete kept;
+    EXPECT_EQ(fx.mode, 2);
 }

@@ -6,6 +6,9 @@
 // the next question by its button text ("&Abbruch" or "Abbruch"); a question left without a
 // fitting answer fails the run, quoting it. --cancel-at makes the progress report a cancel
 // from that percent on; --marker hands a text marker to the take (offset 0).
+// --gui-gaps: a 1 ms timer of the calling (GUI) thread runs during the merge, and the line
+// "gui-max-gap-ms: G" tells the longest time between two of its events: how long the user
+// interface stood still at worst.
 //
 // Lines: "question: TITLE | TEXT", "warning: TEXT", "registered: PATH<TAB>TITLE",
 // "result: CODE", and "file: PATH<TAB>FRAMES" when a take was kept. Line breaks inside a
@@ -28,7 +31,11 @@
 #include "doc/track/ArrangerDoc.h"
 #include "file/AudioFile.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <deque>
@@ -37,7 +44,7 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "merge IN.xml OUT|--db DIR TITLE [--range START END] [--select S] [--format NAME] [--rate R] [--bitrate K] "
-    "[--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]...");
+    "[--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]... [--gui-gaps]");
 
 QString oneLine(QString text)
 {
@@ -162,6 +169,7 @@ int merge(const QStringList &argsIn)
     const int rate = rmtool::wholeArg(rmtool::takeOption(args, "--rate", "48000"), "--rate");
     const int bitrate = rmtool::wholeArg(rmtool::takeOption(args, "--bitrate", "128"), "--bitrate");
     const int cancelAt = rmtool::wholeArg(rmtool::takeOption(args, "--cancel-at", "-1"), "--cancel-at");
+    const bool guiGaps = rmtool::takeFlag(args, "--gui-gaps");
     if (db.size() > 1 || range.size() > 1)
         throw rmtool::Failure{"--db and --range may be given once"};
     if (rate < 8000 || rate > 384000)
@@ -219,6 +227,22 @@ int merge(const QStringList &argsIn)
 
     int result = 0;
     QString keptTake;
+    // The GUI's events as the merge lets them through: a timer that fires whenever the
+    // event loop gets a turn.
+    QTimer guiTimer;
+    QElapsedTimer guiClock;
+    qint64 lastGuiEvent = 0, longestGap = 0;
+    if (guiGaps) {
+        guiTimer.setTimerType(Qt::PreciseTimer);
+        guiTimer.setInterval(1);
+        QObject::connect(&guiTimer, &QTimer::timeout, [&] {
+            const qint64 t = guiClock.nsecsElapsed();
+            longestGap = std::max(longestGap, t - lastGuiEvent);
+            lastGuiEvent = t;
+        });
+        guiClock.start();
+        guiTimer.start();
+    }
     {
         MergeTools mt(&ctrl);
         for (const QStringList &m : markerArgs) {
@@ -237,6 +261,11 @@ int merge(const QStringList &argsIn)
                                  : mt.mergeClip(clip, start, length, select, out, &format, true, true);
         }
         keptTake = mt.LastTakePath();
+    }
+    if (guiGaps) {
+        guiTimer.stop();
+        longestGap = std::max(longestGap, guiClock.nsecsElapsed() - lastGuiEvent);
+        printLine(QStringLiteral("gui-max-gap-ms: %1").arg(double(longestGap) / 1e6, 0, 'f', 1));
     }
     printLine(QStringLiteral("result: %1").arg(result));
     if (!keptTake.isEmpty()) {

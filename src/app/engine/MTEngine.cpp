@@ -9,6 +9,7 @@
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
+#include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "engine/device/EngineState.h"
 #include "file/SoundTouchTimeStretch.h"
@@ -29,7 +30,7 @@ int RecordChunksEngine::processTrackBlock(SampleBuffer &input, int offset, Locat
     BlockLog &log = _owner->blockLog();
     if (position != log.lastEnd)
         _owner->setLocate(position, _blockDacTime);
-    log.put({position, count, _blockDacTime});
+    log.put({position, count, _blockDacTime, _clipSnapshot != nullptr});
     log.lastEnd = LocatorPos(int64_t(position) + count);
     return RealtimeEngine::processTrackBlock(input, offset, position, count);
 }
@@ -109,7 +110,14 @@ int MTEngine::setDocument(ref_ptr<MTDoc> document)
     if (_document && player)
         player->setArrangement(nullptr);
     publishStacks(document);
-    _document = document;
+    ref_ptr<MTDoc> old;
+    {
+        // The MIDI tick walks the held project's markers; the old one is let go (and maybe
+        // freed) only after the lock, never under a running walk.
+        std::lock_guard<std::mutex> lock(_midiMutex);
+        old = _document;
+        _document = document;
+    }
     if (_document && player)
         if (const int rc = player->setArrangement(_document->Arranger())) {
             RM_LOG_FAILURE("UIEngine( 0 )->setArrangement( _document->Arranger() )", rc);
@@ -206,7 +214,7 @@ MTEngine::Locate MTEngine::locate() const
 
 // ---- processing -------------------------------------------------------------------------
 
-FXStackDoc *MTEngine::stackFor(FXMode mode) const
+FXStackDoc *MTEngine::stackFor(::FXMode mode) const
 {
     if (mode < FXModes::Master || mode > FXModes::Cutter2)
         return nullptr;

@@ -3,7 +3,9 @@
 // player 0 (the arrangement and cutter player) logs the blocks it plays for the MIDI
 // time-code output. On the device output it runs the project's effect stack of the
 // current playback context, and behind that the chain of recorders that record device
-// inputs; in the async pass it lets those recorders write their files.
+// inputs; in the async pass it lets those recorders write their files. On every tick of
+// the MIDI clock it sends time code that follows the position heard at the output and the
+// commands of the arrangement's text markers that playback passes.
 //
 // Recordings come first: a block in which playback or an effect fails still reaches every
 // recorder, and the failure is counted (and logged by the async thread) as usual.
@@ -14,18 +16,26 @@
 // never used by the audio thread), the chain through atomic next pointers. A recorder
 // taken out of the chain keeps its next pointer until one callback and one async pass
 // have ended, so a walker standing on it still reaches the recorders behind it.
+//
+// The MIDI timer thread shares the project and the time-code generator with the owner's
+// thread: setDocument, setMtcLocator and the tick take one small mutex, which the owner
+// holds only for a few stores. The block log and the locate record need no lock.
 
 #include "VST/FXStackDoc.h"
 #include "app/MTDoc.h"
 #include "app/engine/BlockLog.h"
+#include "app/engine/MtcGenerator.h"
 #include "basic/ref_ptr.h"
+#include "control/FXMergeTools.h"
 #include "engine/core/BaseEngine.h"
 #include "engine/core/RealtimeEngine.h"
+#include "engine/midi/MidiOutput.h"
 
 #include <QStringList>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class MT;
 class MTEngine;
@@ -64,7 +74,7 @@ private:
     std::unique_ptr<TimeStretchInterface> _stretch;
 };
 
-class MTEngine : public MTEngineInterface {
+class MTEngine : public MTEngineInterface, public IMidiOutProcessor, public IFXModeSwitch {
 public:
     // device null: PortAudio. The async thread runs from the end of the constructor; the
     // stream starts with the first setDeviceConfig.
@@ -85,8 +95,9 @@ public:
     int waitForFill();
 
     // From the next block on.
-    void setFXMode(FXMode mode) { _fxMode.store(mode, std::memory_order_relaxed); }
-    FXMode fxMode() const { return _fxMode.load(std::memory_order_relaxed); }
+    void setFXMode(::FXMode mode) override { _fxMode.store(mode, std::memory_order_relaxed); }
+    ::FXMode fxMode() const { return _fxMode.load(std::memory_order_relaxed); }
+    int FXMode() override { return fxMode(); }
 
     // The input and output channel names for the track choosers: the stream names of the
     // configured streams, or the channel names of the configured device.
@@ -94,8 +105,20 @@ public:
     QStringList outputChannelNames(int flags);
 
     // The MIDI time-code mode ("mtcmode"); the main controller feeds it from the settings.
+    // A value outside 0..5 sends no time code.
     void setMtcMode(int mode) { _mtcMode.store(mode, std::memory_order_relaxed); }
     int MtcMode() const { return _mtcMode.load(std::memory_order_relaxed); }
+
+    // One tick of the MIDI output, on the MIDI timer thread: the commands of the markers in
+    // the blocks heard by now, then the time code (a pending full frame, at most one quarter
+    // frame). output null: nothing is sent, the log is consumed and the time code runs on.
+    // "now" is the stream clock; the second form takes it from the caller (a synthetic
+    // millisecond clock finer than the device's blocks). Gives the log entries still waiting.
+    int processMidiOut(IMidiOutput *output) override;
+    int processMidiOut(IMidiOutput *output, double now);
+    // The user moved the locator: the time code restarts there and a full frame is sent at
+    // the next tick. 0 without time code, else the packed time code of the new position.
+    int setMtcLocator(LocatorPos position);
 
     // Where playback of player 0 last jumped (start, locate, loop wrap): the position and
     // the DAC time of the block that holds it; published as one unit.
@@ -126,15 +149,39 @@ protected:
     virtual int applyEffects(FXStackDoc *stack, SampleBuffer &output, int frames);
 
 private:
-    FXStackDoc *stackFor(FXMode mode) const;
+    FXStackDoc *stackFor(::FXMode mode) const;
     void publishStacks(const ref_ptr<MTDoc> &document);
 
-    // MIDI output state.
+    // MIDI timer thread, under _midiMutex.
+    void sendCommands(IMidiOutput *output, const QString &commands);
+    void sendFullFrame(IMidiOutput *output, int packed);
+    void takeHeardBlocks(IMidiOutput *output, double now);
+    bool heardPosition(double now, LocatorPos &position) const;
+
+    // MIDI output state. The locate record is written by the audio thread alone.
     std::atomic<uint32_t> _locateSeq{0};
     std::atomic<double> _locateTime{-1.0};
     std::atomic<LocatorPos> _locatePosition{0};
-    std::atomic<int32_t> _pendingTimeCode{-1};
     BlockLog _blockLog;
+    // Under _midiMutex:
+    std::mutex _midiMutex;
+    MtcGenerator _mtc;
+    int32_t _pendingTimeCode = -1;
+    LocatorPos _mtcDue = 0;
+    uint32_t _locateHandled = 0;
+    double _mtcSince = -1.0; // stream time of the last restart; older blocks say nothing
+    // The pieces of the last block heard (they share its DAC time), to tell the position
+    // heard between two blocks.
+    static constexpr int kHeardPieces = 8;
+    struct HeardPiece {
+        LocatorPos position = 0;
+        int32_t start = 0; // source frames into the block
+        int32_t frames = 0;
+    };
+    HeardPiece _heard[kHeardPieces];
+    int _heardCount = 0;
+    int32_t _heardFrames = 0;
+    double _heardTime = -1.0;
 
     ref_ptr<MTDoc> _document;
     ref_ptr<FXStackDoc> _stackRefs[3];

@@ -18,11 +18,12 @@ public:
 
 // The side that has MIDI output to send on each tick of the MIDI clock (the application
 // engine). output is null while no output device is open: the pending output is still
-// consumed, so nothing piles up for a device opened later.
+// consumed, so nothing piles up for a device opened later. Gives what is still waiting to
+// be sent (the engine: block-log entries not yet heard).
 class IMidiOutProcessor {
 public:
     virtual ~IMidiOutProcessor() = default;
-    virtual void processMidiOut(IMidiOutput *output) = 0;
+    virtual int processMidiOut(IMidiOutput *output) = 0;
 };
 
 // The number of bytes a short message with this status carries (1 to 3); 0 for 0xF0 and

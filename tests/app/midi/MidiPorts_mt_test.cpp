@@ -15,11 +15,12 @@ namespace {
 
 class CountingOutput : public IMidiOutProcessor {
 public:
-    void processMidiOut(IMidiOutput *output) override
+    int processMidiOut(IMidiOutput *output) override
     {
         ticks.fetch_add(1);
         if (output)
             output->writeShort(0x7F3C90);
+        return 0;
     }
     std::atomic<int> ticks{0};
 };

@@ -12,11 +12,12 @@ namespace {
 // Records what the engine side is handed on each tick.
 class OutputSpy : public IMidiOutProcessor {
 public:
-    void processMidiOut(IMidiOutput *output) override
+    int processMidiOut(IMidiOutput *output) override
     {
         outputs.push_back(output);
         if (output && sendOnEachTick)
             output->writeShort(0x21F1);
+        return 0;
     }
     std::vector<IMidiOutput *> outputs;
     bool sendOnEachTick = false;

@@ -1,0 +1,75 @@
+// The MIDI timer thread ticks the engine's output while the audio thread plays and the
+// owner's thread replaces the project, edits the markers and moves the locator.
+
+#include "AppEngineFixture.h"
+
+#include "doc/markers/TextMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "engine/midi/MidiCaptureSink.h"
+
+#include <thread>
+
+namespace {
+
+ref_ptr<MTDoc> projectWithMarkers(int count)
+{
+    ref_ptr<MTDoc> doc(new MTDoc);
+    doc->newDocument(nullptr, false);
+    TextMarkerList &markers = *doc->Arranger()->TextMarkers();
+    for (int i = 0; i < count; ++i)
+        markers._setMarkerCommand(markers._insertMarker(i * 512, "m"), "7F3C90");
+    return doc;
+}
+
+class MidiOutThreads : public apptest::AppEngineFixture {};
+
+} // namespace
+
+TEST_F(MidiOutThreads, TheProjectIsReplacedAndTheLocatorMovedWhileTheTimerTicks)
+{
+    // Given a free-running device playing a project with many commanded markers
+    auto dev = std::make_unique<NullStreamDevice>(0, 2);
+    dev->setFreeRunning(true);
+    device = dev.get();
+    engine = std::make_unique<MTEngine>(nullptr, projectWithMarkers(2000), std::move(dev));
+    AudioDeviceConfig c;
+    c.inputDevice = 0;
+    c.outputDevice = 0;
+    c.disableInput = true;
+    c.inputChannels = 0;
+    c.outputChannels = 2;
+    c.mixChannels = 2;
+    c.framesPerBuffer = 128;
+    ASSERT_EQ(engine->setDeviceConfig(c), 0);
+    engine->setMtcMode(2);
+    RealtimeEngine *player = engine->engine(0);
+    ASSERT_EQ(player->setOuterRange(0, 48000 * 3600), 0);
+    MidiCaptureSink sink;
+    std::atomic<bool> done{false};
+    std::thread timer([&] {
+        while (!done.load()) {
+            sink.setDeviceTime(engine->streamTime());
+            engine->processMidiOut(&sink);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    ASSERT_EQ(player->start(), 0);
+    // When the owner replaces the project, edits markers and moves the locator meanwhile
+    for (int i = 0; i < 40; ++i) {
+        ref_ptr<MTDoc> next = projectWithMarkers(200);
+        ASSERT_EQ(engine->setDocument(next), 0);
+        player->start();
+        TextMarkerList &markers = *next->Arranger()->TextMarkers();
+        markers._setMarkerCommand(3, "80|90");
+        markers._removeMarker(5);
+        engine->setMtcLocator(i * 4800);
+        engine->setMtcMode(i % 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    done.store(true);
+    timer.join();
+    player->requestStop();
+    // Then the timer sent commands and time code throughout, and nothing raced
+    EXPECT_GT(sink.count(), 0u);
+    engine.reset();
+}

@@ -1,0 +1,321 @@
+// rmtool mtc ARR.xml --mode M [--from POS] [--seconds S] [--locate-at T POS]... [--port NAME]
+//   [--jack]
+// Plays the arrangement on engine 0 of the application engine from POS (samples) for S
+// seconds (default 1) with "mtcmode" M and prints what its MIDI output sends: one
+// "TIME<TAB>BYTES" line per message, device seconds with 6 decimals, then the bytes in hex.
+// By default the device is the null device (256-frame blocks, 48000 Hz) driven by a
+// synthetic millisecond clock: every millisecond of device time the blocks due by then are
+// played and the MIDI output ticks once into a capture sink. --locate-at moves the locator
+// to POS when T seconds have passed.
+// --jack: real time on a JACK server with the dummy driver, ticked by PortTime's 1 ms timer
+// into the capture sink; a last line "timing:" gives the quarter frames' send times against
+// the moments they are heard (mean and largest error in ms).
+// --port NAME: real time on the JACK dummy server into the PortMidi output NAME; an unknown
+// name lists the outputs there are.
+
+#include "DummyJackServer.h"
+#include "Subcommand.h"
+#include "XmlLoad.h"
+
+#include "app/MTDoc.h"
+#include "app/engine/MTEngine.h"
+#include "app/midi/MidiConnection.h"
+#include "app/midi/PortMidiBackend.h"
+#include "basic/AudioConfiguration.h"
+#include "basic/Globals.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
+#include "engine/device/AudioStreamDevice.h"
+#include "engine/device/EngineState.h"
+#include "engine/midi/MidiCaptureSink.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <porttime.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char *kUsage = "mtc ARR.xml --mode M [--from POS] [--seconds S] [--locate-at T POS]... [--port NAME] [--jack]";
+constexpr int kRate = 48000;
+constexpr int kBlock = 256;
+
+struct Locate {
+    double at = 0.0;
+    int position = 0;
+    bool done = false;
+};
+
+void waitForPass(void *engine)
+{
+    static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
+}
+
+void printMessages(const std::vector<MidiCaptureSink::Message> &messages)
+{
+    for (const auto &m : messages) {
+        std::printf("%.6f\t", m.time);
+        for (std::size_t i = 0; i < m.bytes.size(); ++i)
+            std::printf(i ? " %02X" : "%02X", m.bytes[i]);
+        std::printf("\n");
+    }
+}
+
+// The device whose name is given, or -1.
+int deviceNamed(AudioStreamDevice &device, const QString &name)
+{
+    for (int d = 0; d < device.deviceCount(); ++d)
+        if (device.deviceName(d) == name)
+            return d;
+    return -1;
+}
+
+void configure(MTEngine &engine, AudioStreamDevice &device, int index)
+{
+    AudioDeviceConfig config;
+    config.inputDevice = index;
+    config.outputDevice = index;
+    config.disableInput = true;
+    config.inputChannels = 0;
+    config.outputChannels = std::min(2, device.maxOutputChannels(index));
+    config.mixChannels = 2;
+    config.sampleRate = kRate;
+    config.framesPerBuffer = kBlock;
+    if (const int rc = engine.setDeviceConfig(config))
+        throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
+}
+
+// Stops player 0, moves its locator and starts it again; with pump, the caller's device
+// delivers the blocks of the fade-out.
+void relocate(RealtimeEngine *player, int position, NullStreamDevice *null)
+{
+    if (null) {
+        player->requestStop();
+        while (!player->isStopped())
+            null->pump(nullptr, 0, nullptr);
+    } else {
+        player->stop();
+    }
+    if (player->setLocator(position) != 0 || player->start() != 0)
+        throw rmtool::Failure{QStringLiteral("playback does not start at %1").arg(position)};
+}
+
+struct TimerContext {
+    MTEngine *engine = nullptr;
+    MidiCaptureSink *sink = nullptr;
+    std::atomic<bool> ticking{false};
+};
+
+void timerTick(PtTimestamp, void *user)
+{
+    auto *c = static_cast<TimerContext *>(user);
+    if (!c->ticking.load(std::memory_order_acquire))
+        return;
+    const double now = c->engine->streamTime();
+    c->sink->setDeviceTime(now);
+    c->engine->processMidiOut(c->sink, now);
+}
+
+int mtcCommand(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const int mode = rmtool::wholeArg(rmtool::takeOption(args, "--mode"), "--mode");
+    const int from = rmtool::wholeArg(rmtool::takeOption(args, "--from", "0"), "--from");
+    const double seconds = rmtool::numberArg(rmtool::takeOption(args, "--seconds", "1"), "--seconds");
+    std::vector<Locate> locates;
+    for (int i = args.indexOf("--locate-at"); i >= 0; i = args.indexOf("--locate-at")) {
+        if (i + 2 >= args.size())
+            throw rmtool::Failure{"--locate-at needs a time and a position"};
+        locates.push_back({rmtool::numberArg(args.at(i + 1), "--locate-at"),
+                           rmtool::wholeArg(args.at(i + 2), "--locate-at"), false});
+        args.remove(i, 3);
+    }
+    std::sort(locates.begin(), locates.end(), [](const Locate &a, const Locate &b) { return a.at < b.at; });
+    const bool hasPort = args.contains("--port");
+    const QString port = rmtool::takeOption(args, "--port");
+    const bool jack = rmtool::takeFlag(args, "--jack");
+    rmtool::expectArgs(args, 1, kUsage);
+    if (seconds <= 0 || seconds > 3600)
+        throw rmtool::Failure{"--seconds takes a length from above 0 to 3600"};
+    if (from < 0)
+        throw rmtool::Failure{"--from takes a position of 0 or more"};
+
+    registerClipReaders();
+    if (!rmtool::isArrangementFile(args[0]))
+        throw rmtool::Failure{args[0] + " holds no arrangement"};
+    ref_ptr<ArrangerDoc> loaded = ArrangerDoc::loadFromFile(args[0]);
+    if (!loaded)
+        throw rmtool::Failure{"cannot load the arrangement " + args[0]};
+
+    // The PortMidi output, when one is asked for: the library sees its devices only once
+    // initialised.
+    PortMidiBackend midiBackend;
+    if (hasPort) {
+        midiBackend.initialize();
+        const MidiConnection::Selection s = MidiConnection::selectDevices(midiBackend, QString(), port);
+        if (port.isEmpty() || s.output < 0) {
+            QStringList outputs;
+            for (int d = 0; d < midiBackend.countDevices(); ++d) {
+                MidiDeviceInfo info;
+                if (midiBackend.deviceInfo(d, info) && info.output)
+                    outputs << info.name;
+            }
+            midiBackend.terminate();
+            std::printf("outputs: %s\n", outputs.isEmpty() ? "(none)" : qPrintable(outputs.join(", ")));
+            std::fflush(stdout);
+            throw rmtool::Failure{port.isEmpty() ? QStringLiteral("--port needs an output name")
+                                                 : "no MIDI output \"" + port + "\""};
+        }
+        midiBackend.terminate();
+    }
+    const bool realtime = jack || hasPort;
+
+    std::unique_ptr<rmtool::DummyJackServer> server;
+    if (realtime)
+        server = std::make_unique<rmtool::DummyJackServer>(kBlock);
+    Globals::AudioConfig().setSampleRate(kRate);
+
+    std::unique_ptr<AudioStreamDevice> device =
+        realtime ? makePortAudioDevice() : std::unique_ptr<AudioStreamDevice>(new NullStreamDevice(0, 2));
+    AudioStreamDevice *dev = device.get();
+    NullStreamDevice *null = realtime ? nullptr : static_cast<NullStreamDevice *>(dev);
+
+    ref_ptr<MTDoc> doc(new MTDoc);
+    doc->newDocument(nullptr, false);
+    doc->setSampleRate(kRate);
+    loaded->clone(doc->Arranger());
+    MTEngine engine(nullptr, doc, std::move(device));
+    const int index = deviceNamed(*dev, realtime ? QStringLiteral("system") : QStringLiteral("null"));
+    if (index < 0)
+        throw rmtool::Failure{realtime ? "the JACK server offers no device \"system\"" : "no null device"};
+    configure(engine, *dev, index);
+    if (null)
+        null->setAfterCallback(&waitForPass, &engine);
+    engine.setDocument(doc);
+    engine.setMtcMode(mode);
+
+    RealtimeEngine *player = engine.engine(0);
+    int64_t end = int64_t(from) + int64_t(std::ceil((seconds + 1.0) * kRate));
+    for (const Locate &l : locates)
+        end = std::max(end, int64_t(l.position) + int64_t(std::ceil((seconds + 1.0) * kRate)));
+    if (player->setOuterRange(0, LocatorDiff(std::min<int64_t>(end, INT32_MAX))) != 0 ||
+        player->setLocator(from) != 0)
+        throw rmtool::Failure{"the play range cannot be set"};
+
+    MidiCaptureSink sink;
+    sink.reserve(size_t(seconds * 200) + 1000);
+
+    if (!realtime) {
+        // The MIDI clock runs before playback starts, as it does while devices are open.
+        double now = 0.0;
+        sink.setDeviceTime(now);
+        engine.processMidiOut(&sink, now);
+        if (player->start() != 0)
+            throw rmtool::Failure{"playback does not start"};
+        const int ticks = int(std::lround(seconds * 1000));
+        for (int ms = 1; ms <= ticks; ++ms) {
+            now = ms / 1000.0;
+            while (dev->time() <= now + 1e-9)
+                null->pump(nullptr, 0, nullptr);
+            for (Locate &l : locates)
+                if (!l.done && l.at <= now + 1e-9) {
+                    l.done = true;
+                    relocate(player, l.position, null);
+                }
+            sink.setDeviceTime(now);
+            engine.processMidiOut(&sink, now);
+        }
+        player->requestStop();
+        null->pump(nullptr, 0, nullptr);
+        printMessages(sink.messages());
+        std::fflush(stdout);
+        return 0;
+    }
+
+    if (hasPort) {
+        MidiConnection midi(midiBackend);
+        if (const int rc = midi.openMIDIDevices(QString(), port, &engine))
+            throw rmtool::Failure{QStringLiteral("the MIDI output \"%1\" does not open (rc=%2)").arg(port).arg(rc)};
+        if (player->start() != 0)
+            throw rmtool::Failure{"playback does not start"};
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < qint64(seconds * 1000)) {
+            for (Locate &l : locates)
+                if (!l.done && l.at * 1000 <= clock.elapsed()) {
+                    l.done = true;
+                    relocate(player, l.position, nullptr);
+                }
+            QThread::msleep(1);
+        }
+        player->stop();
+        midi.openMIDIDevices(QString(), QString(), nullptr);
+        std::printf("port: %s\nseconds: %.3f\n", qPrintable(port), seconds);
+        return 0;
+    }
+
+    // JACK with PortTime's timer into the capture sink.
+    TimerContext context;
+    context.engine = &engine;
+    context.sink = &sink;
+    if (Pt_Start(1, &timerTick, &context) != ptNoError)
+        throw rmtool::Failure{"PortTime's timer does not start"};
+    context.ticking.store(true, std::memory_order_release);
+    QThread::msleep(20);
+    if (player->start() != 0) {
+        Pt_Stop();
+        throw rmtool::Failure{"playback does not start"};
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qint64(seconds * 1000)) {
+        for (Locate &l : locates)
+            if (!l.done && l.at * 1000 <= clock.elapsed()) {
+                l.done = true;
+                relocate(player, l.position, nullptr);
+            }
+        QThread::msleep(1);
+    }
+    context.ticking.store(false, std::memory_order_release);
+    Pt_Stop();
+    const MTEngine::Locate start = engine.locate();
+    player->stop();
+    engine.shutdown();
+    const auto messages = sink.messages();
+    printMessages(messages);
+
+    // Without locates while playing, quarter frame k is heard when the sample position
+    // first + k * step is: the locate's DAC time plus the distance from the locate.
+    if (locates.empty() && mode >= 1 && mode <= 5) {
+        MtcGenerator g;
+        int due = g.start(start.position, kRate, mode);
+        double sum = 0.0, worst = 0.0;
+        int n = 0;
+        for (const auto &m : messages) {
+            if (m.bytes[0] != 0xF1)
+                continue;
+            const double ideal = start.streamTime + double(due - start.position) / kRate;
+            const double error = std::abs(m.time - ideal) * 1000.0;
+            sum += error;
+            worst = std::max(worst, error);
+            ++n;
+            char data = 0;
+            due = g.nextQuarterFrame(data);
+        }
+        std::printf("timing: quarter-frames %d mean-error-ms %.3f max-error-ms %.3f\n", n, n ? sum / n : 0.0,
+                    worst);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+RMTOOL_SUBCOMMAND("mtc", kUsage, mtcCommand);
