@@ -5,6 +5,7 @@
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "app/WorkDir.h"
+#include "basic/Globals.h"
 #include "basic/UserInterface.h"
 #include "basic/fileutil.h"
 #include "basic/gui/guiscale.h"
@@ -16,6 +17,7 @@
 #include "doc/command/LoadErrors.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
+#include "file/AudioFactory.h"
 #include "gui/CopyProgress.h"
 #include "gui/CustomFileDialog.h"
 
@@ -68,10 +70,23 @@ int MT::load(const QString &dirIn, const QString &postFix, bool attach)
     _controllers.box->ClearFilter();
     const ProjectConfig config = ProjectConfig::fromSettings(*_settings);
     const int rc = _doc->load(dir, postFix, &config);
+    // Audio that could not be opened plays as silence from a placeholder named after it.
+    QString muted;
+    if (AudioFactory *fab = Globals::AudioFab()) {
+        for (const QString &path : fab->openFilePaths())
+            if (path.endsWith(QLatin1String(".alg")))
+                muted += path.chopped(4) + QLatin1Char('\n');
+    }
     if (rc == -936) {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nur teilweise geladen werden.").arg(dir),
                                {tr("Ok")}, 0, 0);
-    } else if (rc != 0) {
+    } else if (rc == 0) {
+        if (!muted.isEmpty())
+            appendLoadError(tr("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen werden. Folgende "
+                               "Dateien wurden stummgeschaltet:\n")
+                                .arg(dir) +
+                            muted);
+    } else {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(dir),
                                {tr("Abbruch")}, 0, 0);
     }

@@ -119,16 +119,6 @@ QString QtUserDialogs::saveFileName(const QString &caption, const QString &dir, 
     return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter);
 }
 
-QString QtUserDialogs::saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
-                                             QString *selectedFilter)
-{
-    QString chosen;
-    const QString path = QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter, &chosen);
-    if (selectedFilter)
-        *selectedFilter = path.isEmpty() ? QString() : chosen;
-    return path;
-}
-
 QString QtUserDialogs::existingDirectory(const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);

@@ -11,8 +11,6 @@ public:
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
-                                  QString *selectedFilter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
     bool newProject(NewProjectRequest &request) override;
     SaveFileAnswer saveFile(const SaveFileRequest &request) override;

@@ -134,28 +134,6 @@ QString ScriptedUserDialogs::saveFileName(const QString &caption, const QString 
     return pathCall(CallKind::SaveFile, caption, dir, filter);
 }
 
-QString ScriptedUserDialogs::saveFileNameAndFilter(const QString &caption, const QString &dir,
-                                                   const QString &filter, QString *selectedFilter)
-{
-    Call &call = record(CallKind::SaveFile);
-    call.caption = caption;
-    call.dir = dir;
-    call.filter = filter;
-    Answer a;
-    QString path;
-    QString entry;
-    if (take(AnswerKind::Path, a)) {
-        call.answered = true;
-        path = a.texts.value(0);
-        entry = a.texts.value(1);
-        if (entry.isEmpty() && !path.isEmpty())
-            entry = filterEntryForPath(filter, path);
-    }
-    if (selectedFilter)
-        *selectedFilter = path.isEmpty() ? QString() : entry;
-    return path;
-}
-
 QString ScriptedUserDialogs::existingDirectory(const QString &caption, const QString &dir)
 {
     return pathCall(CallKind::Directory, caption, dir, QString());
@@ -260,6 +238,8 @@ SaveFileAnswer ScriptedUserDialogs::saveFile(const SaveFileRequest &request)
             result.filter = a.number;
         if (request.checkEnabled)
             result.checked = a.flag;
+    } else if (const QString entry = a.texts.value(1); !entry.isEmpty()) {
+        result.filter = int(request.filters.indexOf(entry));
     }
     return result;
 }

@@ -33,8 +33,8 @@ public:
     ScriptedUserDialogs &answerMenu(int id);
     // For open, save and directory choosers; an empty path is a cancel.
     ScriptedUserDialogs &answerPath(const QString &path);
-    // For the save chooser that also tells the chosen filter entry; an empty filter leaves
-    // the entry to the suffix of the path (filterEntryForPath).
+    // For the save chooser: the path and the filter entry in force (one of the request's
+    // filters, as given); an empty filter leaves the filter to the dialog's rule.
     ScriptedUserDialogs &answerSavePath(const QString &path, const QString &filter);
     ScriptedUserDialogs &answerPaths(const QStringList &paths);
     ScriptedUserDialogs &answerText(const QString &text, bool ok = true);
@@ -58,8 +58,6 @@ public:
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
-                                  QString *selectedFilter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
     QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;

@@ -42,12 +42,6 @@ public:
         warnChooser(caption);
         return ScriptedUserDialogs::saveFileName(caption, dir, filter);
     }
-    QString saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
-                                  QString *selectedFilter) override
-    {
-        warnChooser(caption);
-        return ScriptedUserDialogs::saveFileNameAndFilter(caption, dir, filter, selectedFilter);
-    }
     QString existingDirectory(const QString &caption, const QString &dir) override
     {
         warnChooser(caption);
@@ -66,6 +60,11 @@ public:
         qWarning("unanswered new-project dialog: taking \"%s\"", qUtf8Printable(request.dir));
         request.openExisting = false;
         return true;
+    }
+    SaveFileAnswer saveFile(const SaveFileRequest &request) override
+    {
+        warnChooser(request.caption);
+        return ScriptedUserDialogs::saveFile(request);
     }
 
 private:
@@ -132,15 +131,6 @@ void IUserDialogs::warning(const QString &title, const QString &text)
 void IUserDialogs::critical(const QString &title, const QString &text)
 {
     message(makeRequest(MessageKind::Critical, title, text));
-}
-
-QString IUserDialogs::saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
-                                            QString *selectedFilter)
-{
-    const QString path = saveFileName(caption, dir, filter);
-    if (selectedFilter)
-        *selectedFilter = path.isEmpty() ? QString() : filterEntryForPath(filter, path);
-    return path;
 }
 
 QString filterEntryForPath(const QString &filter, const QString &path)

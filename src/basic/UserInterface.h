@@ -80,11 +80,6 @@ public:
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
-    // As saveFileName; *selectedFilter (may be null) receives the entry of filter the user
-    // chose (one ";;"-separated part, as given), empty when cancelled. Dialogs that cannot
-    // tell take the entry whose patterns match the chosen name, else the first.
-    virtual QString saveFileNameAndFilter(const QString &caption, const QString &dir, const QString &filter,
-                                          QString *selectedFilter);
     virtual QString existingDirectory(const QString &caption, const QString &dir) = 0;
 
     // A line of text; *ok is false when cancelled.
@@ -96,7 +91,10 @@ public:
 
     // The new-project dialog; false when cancelled. Without an own form: cancelled.
     virtual bool newProject(NewProjectRequest &request);
-    // Without an own form: the plain save chooser, the box keeping its state.
+    // The save chooser with its filters and check box. The answer names the filter in force;
+    // a dialog that cannot tell keeps the selected one (-1 when none was: the caller may
+    // go by the chosen name, filterEntryForPath). Without an own form: the plain save
+    // chooser, the box keeping its state.
     virtual SaveFileAnswer saveFile(const SaveFileRequest &request);
 
     // Shorthands over message().

@@ -210,9 +210,15 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
     QString p = path;
     if (p.isEmpty()) {
         const QString filter = fab ? fab->fileDialogFilter(AudioFormatFlags::NotInSaveDialog) : QString();
-        QString chosenFilter;
-        p = userDialogs().saveFileNameAndFilter(tr("Wählen Sie einen Datei-Namen für den neuen Take!"), g_takeFolder,
-                                                filter, &chosenFilter);
+        SaveFileRequest request;
+        request.caption = tr("Wählen Sie einen Datei-Namen für den neuen Take!");
+        request.dir = g_takeFolder;
+        request.filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        const SaveFileAnswer answer = userDialogs().saveFile(request);
+        p = answer.path;
+        // A dialog that cannot tell the filter leaves it to the name's suffix.
+        const QString chosenFilter =
+            answer.filter >= 0 ? request.filters.value(answer.filter) : filterEntryForPath(filter, answer.path);
         if (!p.isEmpty()) {
             g_takeFolder = QFileInfo(p).absolutePath();
             if (fab) {

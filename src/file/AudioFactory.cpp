@@ -110,6 +110,16 @@ int AudioFactory::openFileCount()
     return int(_open.size());
 }
 
+QStringList AudioFactory::openFilePaths()
+{
+    QMutexLocker lock(&_mutex);
+    QStringList paths;
+    paths.reserve(qsizetype(_open.size()));
+    for (const auto &entry : _open)
+        paths << entry.first;
+    return paths;
+}
+
 AudioFile *AudioFactory::create(const QString &path, const AudioFormat &format)
 {
     logMessage("AudioFactory::create(%s)", path.toUtf8().constData());

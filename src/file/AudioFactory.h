@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
     int useCount(const AudioFile *file);
     // Number of open files (diagnostics and tests).
     int openFileCount();
+    // The paths of the files open here, as the factory keys them (absolute, in a canonical
+    // directory), sorted.
+    QStringList openFilePaths();
 
     // The file's display data, built (with progress) when missing; null on failure.
     DisplayFile *displayFile(AudioFile *file, const QString &outputName = QString(),

@@ -4,8 +4,11 @@
 #include "ControllerFixture.h"
 
 #include "app/WorkDir.h"
+#include "doc/clip/ClipDoc.h"
+#include "file/AudioFactory.h"
 
 #include <QMenu>
+#include <QTextEdit>
 #include <sys/stat.h>
 
 namespace {
@@ -101,6 +104,59 @@ TEST_F(ProjectFlows, AFolderThatIsNoProjectIsNotTakenOver)
     EXPECT_EQ(mt->Doc()->ProjectDir(), saved);
     EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Gespeichert");
     EXPECT_TRUE(mt->Doc()->isLogging());
+}
+
+TEST_F(ProjectFlows, AudioThatCannotBeOpenedIsNamedAsMutedAfterTheLoad)
+{
+    // Given a saved project with a clip of a file in its folder
+    ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
+    const QString dir = home.file("Sendung ohne Ton") + "/";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString wav = dir + QString::fromUtf8("Beitrag ö.wav");
+    {
+        AudioFormat format = *fab.formatByName("Linear Wave");
+        format.channels = 1;
+        format.sampleRate = 48000;
+        AudioFileHandle out(fab.create(wav, format), false, &fab);
+        ASSERT_TRUE(out);
+        std::vector<float> ramp(4800);
+        for (std::size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = float(i % 100) / 200.0f;
+        float *channels[] = {ramp.data()};
+        ASSERT_EQ(out->write(0, int32_t(ramp.size()), channels, 0), int(ramp.size()));
+    }
+    {
+        MTDoc doc;
+        const ProjectConfig config{48000, 2};
+        doc.newDocument(&config, true);
+        ref_ptr<ClipDoc> clip(new ClipDoc);
+        ASSERT_EQ(clip->_insertRegion(0, wav, 0, 4800), 0);
+        ASSERT_EQ(doc.Arranger()->Track(0)->_addClip(clip, 0), 0);
+        ASSERT_EQ(doc.saveAs(dir), 0);
+    }
+    const QString title = QString::fromUtf8("Es sind Fehler beim Laden aufgetreten:");
+    auto shownProblems = [&] {
+        QString shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title) {
+                if (auto *edit = w->findChild<QTextEdit *>())
+                    shown = edit->toPlainText();
+                w->close();
+            }
+        return shown;
+    };
+    make();
+    // With the file there, the load has nothing to report
+    ASSERT_EQ(mt->load(dir, QString(), true), 0);
+    EXPECT_EQ(shownProblems(), QString());
+    // When the file went missing and the project is opened again
+    ASSERT_TRUE(QFile::remove(wav));
+    ASSERT_EQ(mt->load(dir, QString(), true), 0);
+    // Then the load problems name the file, which plays as silence
+    EXPECT_EQ(shownProblems(), QString::fromUtf8("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen "
+                                                 "werden. Folgende Dateien wurden stummgeschaltet:\n%2\n")
+                                   .arg(dir, wav));
+    EXPECT_EQ(mt->Doc()->ProjectDir(), dir);
 }
 
 TEST_F(ProjectFlows, ACorruptWorkingDirectoryIsLeftAloneAtStartup)

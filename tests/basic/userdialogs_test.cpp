@@ -102,26 +102,38 @@ TEST(UserDialogs, WithoutAScreenUnscriptedQuestionsAreCancelledNotShown)
 
 TEST(UserDialogs, TheSaveChooserTellsTheChosenFilterEntry)
 {
-    const QString filter = QStringLiteral("Linear Wave ( *.wav );;MPEG Layer3 ( *.mp3 );;Zwei ( *.tds *.tdm )");
+    SaveFileRequest request;
+    request.caption = QStringLiteral("Take");
+    request.filters = QStringList{"Linear Wave ( *.wav )", "MPEG Layer3 ( *.mp3 )", "Zwei ( *.tds *.tdm )"};
     ScriptedUserDialogs script;
     script.answerSavePath(QStringLiteral("/tmp/take"), QStringLiteral("MPEG Layer3 ( *.mp3 )"))
         .answerSavePath(QStringLiteral("/tmp/take.TDM"), QString())
-        .answerPath(QStringLiteral("/tmp/take.flac"))
+        .answerPath(QStringLiteral("/tmp/take.wav"))
+        .answerSave(QStringLiteral("/tmp/take.mp3"), 2)
         .answerPath(QString());
     struct Case {
         const char *path;
-        const char *entry;
+        int selected; // the filter selected when the dialog opens
+        int filter;
     };
-    // A told entry is given back as it is; otherwise the entry whose pattern the name
-    // matches (any letter case, any of its patterns), else the first; none after a cancel.
-    const Case cases[] = {{"/tmp/take", "MPEG Layer3 ( *.mp3 )"},
-                          {"/tmp/take.TDM", "Zwei ( *.tds *.tdm )"},
-                          {"/tmp/take.flac", "Linear Wave ( *.wav )"},
-                          {"", ""}};
+    // A told entry or index is the one in force; otherwise the selection stays, also after
+    // a cancel.
+    const Case cases[] = {{"/tmp/take", -1, 1},
+                          {"/tmp/take.TDM", -1, -1},
+                          {"/tmp/take.wav", 1, 1},
+                          {"/tmp/take.mp3", 0, 2},
+                          {"", 1, 1}};
     for (const Case &c : cases) {
-        QString entry = QStringLiteral("unchanged");
-        EXPECT_EQ(script.saveFileNameAndFilter(QStringLiteral("Take"), QString(), filter, &entry), c.path);
-        EXPECT_EQ(entry, c.entry) << c.path;
+        request.selectedFilter = c.selected;
+        const SaveFileAnswer answer = script.saveFile(request);
+        EXPECT_EQ(answer.path, c.path);
+        EXPECT_EQ(answer.filter, c.filter) << c.path;
     }
+    EXPECT_EQ(script.unexpectedCalls(), 0);
+    // Without a told filter the caller may go by the name: the entry whose pattern it
+    // matches (any letter case, any of its patterns), else the first.
+    const QString joined = request.filters.join(";;");
+    EXPECT_EQ(filterEntryForPath(joined, QStringLiteral("/tmp/take.TDM")), "Zwei ( *.tds *.tdm )");
+    EXPECT_EQ(filterEntryForPath(joined, QStringLiteral("/tmp/take.flac")), "Linear Wave ( *.wav )");
     EXPECT_EQ(filterEntryForPath(QString(), QStringLiteral("/tmp/a.wav")), QString());
 }

@@ -169,11 +169,15 @@ int record(const QStringList &argsIn)
     const int64_t total = std::llround(seconds * rate);
     if (null) {
         const bool realtime = pace == "realtime";
-        // Fast: the async pass runs beside the blocks; a wait now and then keeps the ring from
-        // overflowing. Realtime: the null device's own wait after each block.
-        if (!realtime)
+        // Fast: the async pass runs beside the blocks, and the feeder hands over to it once
+        // per half ring: a pass that began after the wait has written everything fed before
+        // it, so the ring never holds more than half of it plus one block. Realtime: the null
+        // device's own wait after each block.
+        const int64_t waitEvery = std::max<int64_t>(1, (Recorder::kRingFrames / 2) / blockFrames);
+        if (!realtime) {
             null->setAfterCallback(nullptr, nullptr);
-        const int64_t waitEvery = std::max<int64_t>(1, 16384 / blockFrames);
+            engine.setCallbacksPerWake(int(waitEvery));
+        }
         QElapsedTimer clock;
         clock.start();
         int64_t blocks = 0;

@@ -32,6 +32,7 @@ public:
     // 4 GiB whatever maximum is set.
     int write(int32_t pos, int32_t count, SampleBuffer &buffers, int32_t offset) override;
     WritableClipDoc::NextFileGenerator *FileNameGenerator() override { return &_generator; }
+    const WritableClipDoc::NextFileGenerator *FileNameGenerator() const override { return &_generator; }
     int _setNewAudioFile() override;
 
     // What the GUI thread may rely on while the async thread writes: the regions so far,

@@ -67,6 +67,9 @@ public:
     // no such update.
     int updateFileHeader(bool sync);
     virtual NextFileGenerator *FileNameGenerator();
+    // The generator without making one: null while the clip has none yet. A clip with a
+    // generator of its own answers with that one, so its pattern is the one saved.
+    virtual const NextFileGenerator *FileNameGenerator() const { return _generator.get(); }
     virtual int _setNewAudioFile();
     virtual int _splitCnt() const { return _splitCount; }
 
@@ -96,7 +99,11 @@ public:
     // before the file's sample format clips it): above 1.0 the take has clipped. Read it
     // after the writing thread has finished.
     float PeakLevel() const { return _peak; }
-    QString FormatString() const { return _generator ? _generator->Pattern() : QString(); }
+    QString FormatString() const
+    {
+        const NextFileGenerator *generator = FileNameGenerator();
+        return generator ? generator->Pattern() : QString();
+    }
 
     // The byte size no written file reaches: the RIFF size fields are 32 bits, and the
     // header, markers and padding need room of their own.

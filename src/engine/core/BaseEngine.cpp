@@ -238,7 +238,10 @@ void BaseEngine::deviceCallback(const float *const *in, float **out, int frames,
     }
     self->_callbacksEnded.fetch_add(1, std::memory_order_seq_cst);
     self->_callbackEvent.signal();
-    self->_wakeEvent.signal();
+    if (++self->_callbacksSinceWake >= self->_callbacksPerWake.load(std::memory_order_relaxed)) {
+        self->_callbacksSinceWake = 0;
+        self->_wakeEvent.signal();
+    }
 }
 
 int BaseEngine::_process(SampleBuffer &input, SampleBuffer &output, int frames, double dacTime)

@@ -124,6 +124,11 @@ public:
     // Waits for an async pass that begins after the call to end (successful or not); false
     // after timeoutMs.
     bool waitForAsyncPass(int timeoutMs);
+    // Callbacks per wake of the async thread: 1 (every callback) on a sound card. Whoever
+    // drives a device that is not clocked (the null device fed as fast as it goes) may set
+    // more and wait for passes itself, so that an hour of blocks does not pay a thread
+    // hand-over per block and the recorders write long pieces. At least 1.
+    void setCallbacksPerWake(int callbacks) { _callbacksPerWake.store(callbacks > 1 ? callbacks : 1); }
 
     // Not owned; installed and removed while no callback runs it (waits for the takeover).
     void setOutputTap(OutputTap *tap);
@@ -153,6 +158,8 @@ private:
     EngineSignal _callbackEvent; // bumped by every callback
     EngineSignal _wakeEvent;     // callbacks and requests that want an async pass now
     EngineSignal _fillEvent;     // bumped by every ended async pass
+    std::atomic<int> _callbacksPerWake{1};
+    int _callbacksSinceWake = 0; // callback thread
     std::atomic<uint32_t> _callbacksBegun{0};
     std::atomic<uint32_t> _callbacksEnded{0};
     std::atomic<uint32_t> _asyncBegun{0};

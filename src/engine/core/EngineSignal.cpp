@@ -20,7 +20,8 @@ uint32_t *word(std::atomic<uint32_t> &a)
 void EngineSignal::signal()
 {
     _count.fetch_add(1, std::memory_order_seq_cst);
-    syscall(SYS_futex, word(_count), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    if (_waiters.load(std::memory_order_seq_cst) != 0)
+        syscall(SYS_futex, word(_count), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 uint32_t EngineSignal::waitPast(uint32_t seen, int timeoutMs) const
@@ -33,10 +34,12 @@ uint32_t EngineSignal::waitPast(uint32_t seen, int timeoutMs) const
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
+    _waiters.fetch_add(1, std::memory_order_seq_cst);
+    uint32_t now = seen;
     for (;;) {
-        const uint32_t now = _count.load(std::memory_order_seq_cst);
+        now = _count.load(std::memory_order_seq_cst);
         if (now != seen)
-            return now;
+            break;
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         long sec = deadline.tv_sec - t.tv_sec;
@@ -46,10 +49,12 @@ uint32_t EngineSignal::waitPast(uint32_t seen, int timeoutMs) const
             nsec += 1000000000L;
         }
         if (sec < 0)
-            return now;
+            break;
         timespec rel{sec, nsec};
         syscall(SYS_futex, word(_count), FUTEX_WAIT_PRIVATE, seen, &rel, nullptr, 0);
     }
+    _waiters.fetch_sub(1, std::memory_order_seq_cst);
+    return now;
 }
 
 void CallbackFailureLog::count(int code, const char *file, int line, const char *function, const char *what)

@@ -3,7 +3,8 @@
 // block, the async thread each pass. A waiter names the count it has seen and returns as
 // soon as the count moved on, so no signal is lost and none is taken twice (an event that
 // resets itself on one wake-up would let a waiter return on an old signal). Signalling
-// never allocates, never locks and never waits: one atomic add and one futex wake.
+// never allocates, never locks and never waits: one atomic add, and a futex wake only while
+// someone waits (a system call per block costs the callback more than the block's work).
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +19,11 @@ public:
 
 private:
     mutable std::atomic<uint32_t> _count{0};
+    // Threads between announcing a wait and leaving it. A signal that finds none skips the
+    // wake: the waiter counts itself before it reads the count, and both sides are
+    // sequentially consistent, so either the waiter sees the new count or the signal sees
+    // the waiter (and the futex itself refuses to sleep on a changed count).
+    mutable std::atomic<uint32_t> _waiters{0};
 };
 
 // Failures inside the audio callback, counted per code there and logged by the async

@@ -6,11 +6,15 @@
 #include "FakeTakeFormat.h"
 
 #include "basic/resultcodes.h"
+#include "basic/xml/Input.h"
+#include "basic/xml/Streams.h"
 #include "engine/device/EngineState.h"
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -219,6 +223,40 @@ TEST_F(RecorderTest, NamesFromPatternsOnAFixedClock)
             EXPECT_EQ(QFileInfo(files(rec.Clip())[0]).fileName(), c.expected[take]) << c.pattern;
         }
     }
+}
+
+TEST_F(RecorderTest, ASavedTakeKeepsItsNamePatternAndReadsBackWithIt)
+{
+    // A project stores the take's clip; a continued take makes its next files from the
+    // pattern read back, so an empty one would name them after nothing.
+    fixClock();
+    open(256, 2);
+    Recorder rec;
+    record(rec, 0, 2, "Take %d");
+    pump();
+    ASSERT_TRUE(rec.stop());
+    const QString pattern = QDir(dir.path()).path() + "/Take %d.wav";
+    const QString xml = dir.file("take.xml");
+    ASSERT_EQ(rec.Clip()->save(xml), 0);
+
+    QFile file(xml);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    QStringList stored;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("FormatString"))
+            stored << reader.readElementText();
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(stored, QStringList{pattern});
+
+    XML::FileInputStream stream(xml);
+    XML::Input input(stream);
+    ref_ptr<ClipDoc> read;
+    input.Process({XML::Handler("WritableClip", [&](XML::Element &e) { read = readClipElement(e); })});
+    const auto writable = ref_ptr_cast<WritableClipDoc>(read);
+    ASSERT_TRUE(writable);
+    EXPECT_EQ(writable->FormatString(), pattern);
 }
 
 TEST_F(RecorderTest, UnsafeNamesStayInTheFolder)
