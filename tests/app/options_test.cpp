@@ -363,8 +363,11 @@ TEST_F(Options, OnlyAChangedTimeDisplayRefreshesTimeTextsAndRepaintsEveryAxisOnc
     AxisLine *axes[] = {new AxisLine(panel, "axis1"), new AxisLine(inner, "axis2")};
     AxisLine outside(nullptr, "outside");
     PaintCounter counter;
+    // Apart from each other, so that painting one never paints the other.
+    panel->setGeometry(0, 0, 400, 100);
+    inner->setGeometry(0, 40, 300, 40);
     for (QWidget *w : {static_cast<QWidget *>(axes[0]), static_cast<QWidget *>(axes[1]), static_cast<QWidget *>(&outside)}) {
-        w->resize(200, 24);
+        w->setGeometry(0, 0, 200, 24);
         w->installEventFilter(&counter);
     }
     outside.show();
