@@ -159,12 +159,21 @@ void MT::switchOptions()
     auto *fresh = new MTSettings;
     if (const int rc = fresh->load(file); rc != 0)
         logFailure("switchOptions", "MTSettings::load(file)", rc);
+    // The device runs at the rate of the open project, which no settings file names.
+    fresh->audioDeviceConfig.sampleRate = _settings->audioDeviceConfig.sampleRate;
+    const AudioDeviceConfig before = _settings->audioDeviceConfig;
     fresh->setWritesOnDestroy(true);
     _settings->setWritesOnDestroy(false);
     delete _settings;
     _settings = fresh;
     _settings->validate();
     updateFromSettings(true);
+    // Without an open dialog applying leaves the devices alone; the new file's devices and
+    // buffers must reach the engine all the same.
+    const AudioDeviceConfig &now = _settings->audioDeviceConfig;
+    if (now.inputDevice != before.inputDevice || now.outputDevice != before.outputDevice
+        || now.disableInput != before.disableInput || now.framesPerBuffer != before.framesPerBuffer)
+        applyAudioIOSettings();
     applyScale(_settings->appScaleMode, false);
     enableOptionalParts();
 }

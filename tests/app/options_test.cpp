@@ -693,6 +693,24 @@ TEST_F(OptionsSwitch, AnotherSettingsFileIsAppliedWithItsLanguage)
     EXPECT_TRUE(trace.contains("input.openMIDIDevices Pult|"));
 }
 
+TEST_F(OptionsSwitch, TheDevicesOfTheNewFileReachTheEngineAtTheProjectsRate)
+{
+    make();
+    mt->Settings()->audioDeviceConfig.sampleRate = 44100;
+    mt->applyAudioIOSettings();
+    const QString other = home.file("Studio C/studio.pjxset");
+    {
+        MTSettings s;
+        s.audioDeviceConfig.framesPerBuffer = 1024;
+        ASSERT_EQ(s.save(other), 0);
+    }
+    trace.clear();
+    dialogs.answerPath(other);
+    mt->switchOptions();
+    EXPECT_EQ(mt->Settings()->audioDeviceConfig.framesPerBuffer, 1024);
+    EXPECT_EQ(trace.filter("engine.setDeviceConfig"), QStringList({"engine.setDeviceConfig 44100"}));
+}
+
 TEST_F(OptionsSwitch, AFileThatIsNoSettingsFileLeavesTheDefaults)
 {
     settings([](MTSettings &s) { s.framesPerSecond = 30.0f; });
