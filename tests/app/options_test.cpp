@@ -339,6 +339,7 @@ TEST_F(Options, ApplyingRunsTheStepsInOrder)
         "(rdd 1, method 1)",
         "digas.delete",
         "spooldb.create",
+        "arranger.enableDBButtons none",
         "scan (file fps 30, dbm 1)",
         "arranger.applyEditSettings set",
         "arranger.updateTrackIODevices set",
@@ -436,13 +437,21 @@ TEST_F(Options, TheDatabaseServerFollowsItsKindAndTheActionsTheirTable)
     EXPECT_EQ(only({"digas.", "spooldb."}), QStringList({"spooldb.delete", "digas.create"}));
     EXPECT_TRUE(mt->fileExportDB->isEnabled());
 
-    // Unchanged MIDI names keep the devices open.
-    const int opens = input.opens;
+    // Changed MIDI names reopen the devices, unchanged ones keep them open.
+    mt->Settings()->midi_device = QStringLiteral("Pult");
     mt->updateFromSettings(false);
-    EXPECT_EQ(input.opens, opens);
+    EXPECT_EQ(input.opens, 1);
+    EXPECT_TRUE(input.open);
+    mt->updateFromSettings(false);
+    EXPECT_EQ(input.opens, 1);
+    mt->enableMIDI(true);
+    EXPECT_EQ(input.opens, 1) << "open devices stay as they are";
 
+    // The server goes first when the window ends.
+    trace.clear();
     mt.reset();
-    EXPECT_EQ(trace.last(), "digas.delete");
+    ASSERT_FALSE(trace.isEmpty());
+    EXPECT_EQ(trace.first(), "digas.delete");
 }
 
 TEST_F(Options, ADatabaseProgramThatDoesNotRunLeavesTheActionsOff)
