@@ -191,7 +191,12 @@ void MT::toggleIOConfigDialog(bool show)
         if (!_ioConfigDialog) {
             _ioConfigDialog = new IOConfigDialog(this);
             connect(IOConfigAction, &QAction::toggled, _ioConfigDialog.data(), &IOConfigDialog::setShown);
-            connect(_ioConfigDialog.data(), &QObject::destroyed, this, qOverload<>(&MT::toggleIOConfigDialog));
+            // By the time destroyed() is sent the window is no IOConfigDialog any more: the
+            // guard is dropped before the action follows.
+            connect(_ioConfigDialog.data(), &QObject::destroyed, this, [this] {
+                _ioConfigDialog.clear();
+                toggleIOConfigDialog();
+            });
         }
         _ioConfigDialog->show();
         _ioConfigDialog->raise();
