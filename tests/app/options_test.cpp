@@ -744,6 +744,8 @@ TEST(RmtoolSettingsExport, CopiesInOrderWritesAndRefusesAsTheProgramDoes)
     QDir().mkpath(dir.file("Einstellungen"));
     for (const char *name : {"z.colors", "b.fade", "a.fade", "k.duck", "x.xfade", "c.cfade"})
         ASSERT_TRUE(rmtest::writeAll(dir.file("Einstellungen/") + name, name));
+    // The tool opens the sound layer, whose libraries keep what they loaded until exit.
+    qputenv("LSAN_OPTIONS", ("suppressions=" + QDir::cleanPath(rmtest::dataDir() + "/../lsan.supp") + ":print_suppressions=0").toUtf8());
     const auto run = [](const QStringList &args) {
         const auto r = rmtest::run(rmtest::rmtool(), QStringList{"settings-export"} + args);
         QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
