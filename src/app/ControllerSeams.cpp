@@ -1,5 +1,8 @@
 #include "app/ControllerSeams.h"
 
+#include "app/ColorSettings.h"
+#include "app/MTSettings.h"
+
 #include "doc/clip/ClipDoc.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/command/CommandManager.h"
@@ -55,7 +58,8 @@ bool EditorHolder::store(EditorSetup &setup)
     return true;
 }
 
-ClipEditHolder::ClipEditHolder(const QString &name, QStringList *trace, bool withRack) : EditorHolder(name, trace)
+ClipEditHolder::ClipEditHolder(const QString &name, QStringList *trace, bool withRack)
+    : EditorHolder(name, trace), _canMakeRack(withRack)
 {
     if (withRack)
         _rack = std::make_unique<FXRackHolder>(name + QStringLiteral("Rack"), trace);
@@ -64,7 +68,15 @@ ClipEditHolder::ClipEditHolder(const QString &name, QStringList *trace, bool wit
 void ClipEditHolder::setClip(const ref_ptr<ClipDoc> &clip)
 {
     _clip = clip;
+    _time.clip = clip;
     note("setClip", bool(clip));
+}
+
+void ClipEditHolder::showFXRack(bool on)
+{
+    note("showFXRack", on);
+    if (on && !_rack && _canMakeRack)
+        _rack = std::make_unique<FXRackHolder>(_name + QStringLiteral("Rack"), _trace);
 }
 
 void ArrangerHolder::uneditClip(const ref_ptr<ClipDoc> &clip)
@@ -106,9 +118,38 @@ void ArrangerHolder::startStop()
     note("startStop", true);
 }
 
+void ArrangerHolder::refreshLocatorDisplays()
+{
+    note("refreshLocatorDisplays", true);
+}
+
+void ArrangerHolder::applyEditSettings(const MTSettings &settings)
+{
+    trimSingleClip = settings.arrangerTrimSingleClip;
+    note("applyEditSettings", true);
+}
+
+void ArrangerHolder::updateTrackIODevices()
+{
+    note("updateTrackIODevices", true);
+}
+
+void ArrangerHolder::enableDBButtons(bool on)
+{
+    dbButtonsEnabled = on;
+    note("enableDBButtons", on);
+}
+
+void ArrangerHolder::enableMultiIO(bool on)
+{
+    multiIO = on;
+    note("enableMultiIO", on);
+}
+
 BoxControlHolder::BoxControlHolder(QStringList *trace, bool withRacks)
     : TracedHolder(QStringLiteral("box"), trace), _arranger(QStringLiteral("arranger"), trace),
-      _cutter1(QStringLiteral("cutter1"), trace, withRacks), _cutter2(QStringLiteral("cutter2"), trace, withRacks)
+      _cutter1(QStringLiteral("cutter1"), trace, withRacks), _cutter2(QStringLiteral("cutter2"), trace, withRacks),
+      _canMakeRacks(withRacks)
 {
     if (withRacks)
         _master = std::make_unique<FXRackHolder>(QStringLiteral("masterRack"), trace);
@@ -156,6 +197,37 @@ void BoxControlHolder::setMarkerLocator(const ref_ptr<MarkerListParent> &owner, 
                                         LocatorPos)
 {
     note("setMarkerLocator", bool(owner));
+}
+
+void BoxControlHolder::enableRecord(bool on)
+{
+    recordEnabled = on;
+    note("enableRecord", on);
+}
+
+void BoxControlHolder::applyColors(const ColorSettings &colors)
+{
+    firstColor = colors.color(0);
+    note("applyColors", true);
+}
+
+void BoxControlHolder::showMasterFXRack(bool on)
+{
+    note("showMasterFXRack", on);
+    if (on && !_master && _canMakeRacks)
+        _master = std::make_unique<FXRackHolder>(QStringLiteral("masterRack"), _trace);
+}
+
+void BoxControlHolder::showSpeedFrame(bool on)
+{
+    speedFrameShown = on;
+    note("showSpeedFrame", on);
+}
+
+void BoxControlHolder::enableDBAction(bool on)
+{
+    dbActionEnabled = on;
+    note("enableDBAction", on);
 }
 
 void ClipBoardHolder::setCmdMgr(CommandManager *manager)
@@ -210,6 +282,12 @@ int ClipBoardHolder::removeClipboardClip(const ref_ptr<ClipDoc> &clip)
     if (!_doc || !_mgr || !clip || _doc->indexOf(clip.get()) < 0)
         return 0;
     return _mgr->executeCommand(new RemoveClipboardClipCommand(_doc, clip));
+}
+
+void ClipBoardHolder::applyColors(const ColorSettings &colors)
+{
+    firstColor = colors.color(0);
+    note("applyColors", true);
 }
 
 void ClipBoardViewHolder::setClipBoard(const ref_ptr<ClipBoardDoc> &pool)

@@ -13,6 +13,7 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
+#include "gui/control/TimeViewControl.h"
 
 #include <QStringList>
 
@@ -23,10 +24,13 @@
 class ArrangerDoc;
 class ClipBoardDoc;
 class ClipDoc;
+class ColorSettings;
 class CommandManager;
 class FXStackDoc;
 class MarkerListParent;
 class TextMarkerList;
+class MTSettings;
+class TimeViewControl;
 
 // Controllers that run commands through a manager they are given.
 class ICommandUser {
@@ -48,6 +52,11 @@ public:
     virtual ref_ptr<ClipDoc> Clip() const = 0;
     // Null when the cutter has no effect rack.
     virtual IFXRackControl *fxRack() = 0;
+    // ---- what applying the settings asks of a cutter ----
+    // Creates the effect rack when there is none; once there, nothing happens.
+    virtual void showFXRack(bool on) = 0;
+    // The cutter's time view control, whose time texts follow the time display.
+    virtual TimeViewControl *timeControl() = 0;
 };
 
 class IArrangerControl : public IEditorSetup {
@@ -64,6 +73,12 @@ public:
     virtual int dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos) = 0;
     virtual int addDropClip(const ref_ptr<const ClipDoc> &clip) = 0;
     virtual void startStop() = 0;
+    // ---- what applying the settings asks of the arranger ----
+    virtual void refreshLocatorDisplays() = 0;
+    virtual void applyEditSettings(const MTSettings &settings) = 0;
+    virtual void updateTrackIODevices() = 0;
+    virtual void enableDBButtons(bool on) = 0;
+    virtual void enableMultiIO(bool on) = 0;
 };
 
 class IBoxControl : public ICommandUser {
@@ -89,6 +104,14 @@ public:
                                   int index, const QString &command) = 0;
     virtual void setMarkerLocator(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
                                   int index, LocatorPos pos) = 0;
+    // ---- what applying the settings asks of the box ----
+    virtual void enableRecord(bool on) = 0;
+    virtual void applyColors(const ColorSettings &colors) = 0;
+    // Creates the master effect rack when there is none; once there, nothing happens.
+    virtual void showMasterFXRack(bool on) = 0;
+    virtual void showSpeedFrame(bool on) = 0;
+    // The box controller's database action, when it has one.
+    virtual void enableDBAction(bool on) = 0;
 };
 
 class IClipBoardControl : public ICommandUser {
@@ -104,6 +127,7 @@ public:
     virtual int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) = 0;
     // Takes the clip out of the pool again when the pool holds it; 0 otherwise.
     virtual int removeClipboardClip(const ref_ptr<ClipDoc> &clip) = 0;
+    virtual void applyColors(const ColorSettings &colors) = 0;
 };
 
 class IClipBoardView {
@@ -162,6 +186,20 @@ public:
     bool store(EditorSetup &setup);
 };
 
+// A cutter's time control without a view: the shown clip is its document, so its time
+// texts are the real ones of that clip in the current time display.
+class HolderTimeControl : public TimeViewControl {
+public:
+    ref_ptr<ClipDoc> clip;
+    LocatorDiff docLength() const override { return clip ? clip->Length() : 0; }
+    bool followPlayback() override { return false; }
+    bool fixedHeadScrolling() override { return false; }
+    double leadInSeconds() override { return 0; }
+    double leadOutSeconds() override { return 0; }
+    int playClip(LocatorPos, LoopSettings &) override { return 0; }
+};
+
+// withRack: the cutter has an effect rack from the start; without, it cannot make one.
 class ClipEditHolder : public IClipEditControl, public EditorHolder {
 public:
     ClipEditHolder(const QString &name, QStringList *trace, bool withRack);
@@ -171,10 +209,14 @@ public:
     void applySetup(const EditorSetup &setup) override { apply(setup); }
     bool storeSetup(EditorSetup &setup) override { return store(setup); }
     int executeEditorSetupCommand() override { return 0; }
+    void showFXRack(bool on) override;
+    TimeViewControl *timeControl() override { return &_time; }
 
 private:
     ref_ptr<ClipDoc> _clip;
     std::unique_ptr<FXRackHolder> _rack;
+    HolderTimeControl _time;
+    bool _canMakeRack;
 };
 
 class ArrangerHolder : public IArrangerControl, public EditorHolder {
@@ -194,8 +236,19 @@ public:
     std::vector<ref_ptr<const ClipDoc>> dropClips;
     // Without an arrangement the arranger takes no drops.
     bool hasArrangement = false;
+    void refreshLocatorDisplays() override;
+    void applyEditSettings(const MTSettings &settings) override;
+    void updateTrackIODevices() override;
+    void enableDBButtons(bool on) override;
+    void enableMultiIO(bool on) override;
+
+    bool trimSingleClip = false;
+    bool dbButtonsEnabled = false;
+    bool multiIO = false;
 };
 
+// withRacks: the box and both cutters have their effect racks from the start; without,
+// they cannot make any (a box built without effects).
 class BoxControlHolder : public IBoxControl, public TracedHolder {
 public:
     BoxControlHolder(QStringList *trace, bool withRacks);
@@ -215,12 +268,21 @@ public:
                           const QString &command) override;
     void setMarkerLocator(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
                           LocatorPos pos) override;
+    void enableRecord(bool on) override;
+    void applyColors(const ColorSettings &colors) override;
+    void showMasterFXRack(bool on) override;
+    void showSpeedFrame(bool on) override;
+    void enableDBAction(bool on) override;
     const ref_ptr<ArrangerDoc> &Doc() const { return _doc; }
     ArrangerHolder &arrangerHolder() { return _arranger; }
     ClipEditHolder &cutterHolder(int index) { return index == 0 ? _cutter1 : _cutter2; }
 
     int state = 0;
     int ticks = 0;
+    bool recordEnabled = true;
+    bool speedFrameShown = false;
+    bool dbActionEnabled = false;
+    QColor firstColor; // colour 0 of the scheme last applied
 
 private:
     CommandManager *_mgr = nullptr;
@@ -229,6 +291,7 @@ private:
     ClipEditHolder _cutter1;
     ClipEditHolder _cutter2;
     std::unique_ptr<FXRackHolder> _master;
+    bool _canMakeRacks;
 };
 
 class ClipBoardHolder : public IClipBoardControl, public TracedHolder {
@@ -243,8 +306,10 @@ public:
     // Opens the file through the audio factory and adds the clip by command.
     int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
     int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
+    void applyColors(const ColorSettings &colors) override;
     const ref_ptr<ClipBoardDoc> &Doc() const { return _doc; }
     int ticks = 0;
+    QColor firstColor;
 
 private:
     CommandManager *_mgr = nullptr;

@@ -4,6 +4,9 @@
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "app/WorkDir.h"
+#include "app/settings/DatabaseServers.h"
+#include "app/settings/IOConfigDialog.h"
+#include "app/settings/SettingsDialog.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"
@@ -85,6 +88,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _controllers = createControllers();
 
     connectToolbarActions();
+    connectSettingsActions();
     if (!_settings->restoreLayoutFromProject) {
         applyWindowLayout();
         syncLargeIcons();
@@ -94,7 +98,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     createSnapshotMenu();
     updateRecentProjectsMenu();
 
-    _settings->validate();
+    updateFromSettings(false);
+    enableOptionalParts();
     _settings->save(settingsFilePath());
     // The corrections may have dropped recent directories that vanished.
     updateRecentProjectsMenu();
@@ -130,7 +135,11 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
 
 MT::~MT()
 {
+    deleteDatabaseServers();
     detachProject(true);
+    // Both windows report their end to this object, which must still be whole then.
+    delete _settingsDialog;
+    delete _ioConfigDialog.data();
     if (!_settings->restoreLayoutFromProject) {
         storeWindowLayout();
         storeToolbarState();

@@ -21,8 +21,12 @@
 #include <memory>
 
 class ClickLabel;
+class ColorSettings;
 class CopyProgress;
 class MarkerListParent;
+class IDatabaseServer;
+class IInputSettingsTarget;
+class IOConfigDialog;
 class MTDoc;
 class MTMarkerDialog;
 class RecordDialog;
@@ -30,7 +34,10 @@ class TextMarkerList;
 class UndoRedoList;
 class UndoRedoPopupMenu;
 class MTSettings;
+class SettingsDialog;
+class progressFileCallBack;
 #include <QDialog>
+#include <QRect>
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -43,6 +50,7 @@ class MT : public MTMainWindow, public IMergeController {
 public:
     explicit MT(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags flags = {});
     ~MT() override;
+    using MTMainWindow::options;
 
     // After the plug-in scan: the screen's GUI scale, the stored window layout, then the
     // window is shown (maximised when the settings say so), unless it is visible already.
@@ -142,7 +150,27 @@ public:
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }
     QDialog *progressWindow() const { return _progress; }
-    bool dbAvailable() const { return false; }
+    bool dbAvailable() const;
+
+    // ---- applying the settings (options flow, settings files, audio channel window) ----
+    // Pushes the settings into engine, views and controllers; with the flag the plug-in
+    // folder is scanned again.
+    void updateFromSettings(bool rescanPlugins);
+    void createDatabaseServer();
+    void updateDatabaseActions(bool available);
+    void applyStyleAndColors();
+    // The no-erase pass over a window's widget tree.
+    static void disableBackgroundErase(QWidget *top);
+    SettingsDialog *settingsDialog() const { return _settingsDialog; }
+    const QRect &settingsDialogRect() const { return _settingsDialogRect; }
+    IOConfigDialog *ioConfigDialog() const;
+    IDatabaseServer *digasServer() const { return _digasserver.get(); }
+    IDatabaseServer *spooldbServer() const { return _spooldbserver.get(); }
+    bool dbmProgramExists() const { return _dbmProgramExists; }
+    // The hot keys and MIDI devices applying the settings reaches (not owned; null: none).
+    void setInputSettingsTarget(IInputSettingsTarget *target) { _inputSettings = target; }
+    // The plug-in scan of a settings change; tests install their own.
+    static inline std::function<int(const QString &dir, progressFileCallBack *progress)> pluginScan;
 
     // Injection points of tests: free bytes of a path, and the clock of the snapshots.
     static inline std::function<qint64(const QString &)> freeSpaceSource;
@@ -180,6 +208,24 @@ public slots:
     void cancelProgress() { _progressCancelled = 1; }
     void storeLayoutAsDefault();
     void showMaximized();
+    // ---- options ----
+    void options(int page) override;
+    void openAudioSettings();
+    bool applySettings();
+    void okSettings();
+    void cancelSettings();
+    void settingsDestroyed();
+    void saveSettingsDialogRect(const QRect &rect);
+    void exportOptions();
+    void switchOptions();
+    void applyColorSettings(const ColorSettings &colors);
+    void toggleIOConfigDialog(bool show);
+    void toggleIOConfigDialog() { toggleIOConfigDialog(false); }
+    void openIOConfigDialog() { toggleIOConfigDialog(true); }
+    void enableRecord(bool on);
+    void enableFX(bool on);
+    void enableDB(bool on);
+    void enableMIDI(bool on);
 
     void openMarkerDialog(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index);
     void markerDialogDestroyed();
@@ -246,4 +292,19 @@ private:
     QPointer<UndoRedoList> _undoRedoList;
     UndoRedoPopupMenu *_undoPopup = nullptr;
     UndoRedoPopupMenu *_redoPopup = nullptr;
+
+    // ---- options ----
+    void connectSettingsActions();
+    // What construction and a switch of settings files put in place: multi-channel track
+    // controls, the audio channel action, database link, MIDI devices, effect racks and
+    // the playback-speed frame.
+    void enableOptionalParts();
+    void deleteDatabaseServers();
+    SettingsDialog *_settingsDialog = nullptr;
+    QRect _settingsDialogRect;
+    QPointer<IOConfigDialog> _ioConfigDialog;
+    std::unique_ptr<IDatabaseServer> _digasserver;
+    std::unique_ptr<IDatabaseServer> _spooldbserver;
+    bool _dbmProgramExists = false;
+    IInputSettingsTarget *_inputSettings = nullptr;
 };

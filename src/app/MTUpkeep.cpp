@@ -86,11 +86,8 @@ void MT::timer()
             _snapshotPending = false;
         }
     }
-    if (tickDue(1000) && exportDBAction->isEnabled() != dbAvailable()) {
-        exportDBAction->setEnabled(dbAvailable());
-        fileExportDB->setEnabled(dbAvailable());
-        mixdown2DBAction->setEnabled(dbAvailable());
-    }
+    if (tickDue(1000) && exportDBAction->isEnabled() != dbAvailable())
+        updateDatabaseActions(dbAvailable());
     if (tickDue(5000))
         _updateDiskspaceDisplay();
 }

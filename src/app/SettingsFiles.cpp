@@ -14,7 +14,7 @@ QString tr(const char *text)
 }
 } // namespace
 
-bool copySettingsFiles(const QString &from, const QString &to, bool interactive, QWidget *)
+bool copySettingsFiles(const QString &from, const QString &to, bool interactive, QWidget *, QStringList *copied)
 {
     if (!makePath(to)) {
         if (interactive) {
@@ -33,8 +33,11 @@ bool copySettingsFiles(const QString &from, const QString &to, bool interactive,
         for (const QString &name : files) {
             const QString src = source.filePath(name);
             const QString dst = QDir(to).filePath(name);
-            if (copyFile(src, dst) == 0)
+            if (copyFile(src, dst) == 0) {
+                if (copied)
+                    copied->append(name);
                 continue;
+            }
             if (!interactive)
                 return false;
             const int answer = userDialogs().question(tr("Einstellungen exportieren"),

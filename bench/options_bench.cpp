@@ -1,0 +1,86 @@
+// Applying the settings in the running program (targets): MT::updateFromSettings with
+// nothing changed, as the options flow runs it after every Apply (50 ms), and a switch to
+// another settings file with the plug-in rescan left out, alternating between two files
+// (200 ms). The main controller runs with its stand-in controllers and no sound device.
+
+#include "app/MT.h"
+#include "app/MTSettings.h"
+#include "app/MimeSourceFactory_mtlib.h"
+#include "basic/ScriptedUserDialogs.h"
+#include "basic/startup.h"
+#include "basic/vunoSettings.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Home {
+    Home()
+    {
+        for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(var, dir.path().toUtf8());
+        installMtLibImages();
+        MTSettings::setSettingsFile(dir.filePath(QStringLiteral("a/mtsettings.pjxset")));
+        MTSettings s;
+        s.newProjectDir = dir.filePath(QStringLiteral("Neues Projekt/"));
+        s.newProjectDialog = false;
+        s.save(dir.filePath(QStringLiteral("a/mtsettings.pjxset")));
+        s.framesPerSecond = 30.0f;
+        s.useSPOOLdb = true;
+        s.save(dir.filePath(QStringLiteral("b/mtsettings.pjxset")));
+        setUserDialogs(&dialogs);
+        MT::pluginScan = [](const QString &, progressFileCallBack *) { return 0; };
+    }
+    ~Home()
+    {
+        setUserDialogs(nullptr);
+        MT::pluginScan = nullptr;
+    }
+    QTemporaryDir dir;
+    ScriptedUserDialogs dialogs;
+};
+
+void BM_UpdateFromSettingsUnchanged(benchmark::State &state)
+{
+    Home home;
+    auto mt = std::make_unique<MT>();
+    for (auto _ : state)
+        mt->updateFromSettings(false);
+    state.counters["target_ms"] = 50.0;
+}
+BENCHMARK(BM_UpdateFromSettingsUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchOptionsWithoutRescan(benchmark::State &state)
+{
+    Home home;
+    auto mt = std::make_unique<MT>();
+    const QString files[] = {home.dir.filePath(QStringLiteral("b/mtsettings.pjxset")),
+                             home.dir.filePath(QStringLiteral("a/mtsettings.pjxset"))};
+    int i = 0;
+    for (auto _ : state) {
+        home.dialogs.clear();
+        home.dialogs.answerPath(files[i++ % 2]);
+        mt->switchOptions();
+    }
+    state.counters["target_ms"] = 200.0;
+}
+BENCHMARK(BM_SwitchOptionsWithoutRescan)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
