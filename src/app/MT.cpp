@@ -4,6 +4,7 @@
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "app/WorkDir.h"
+#include "app/maintenance/DigasServer.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"

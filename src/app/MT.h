@@ -21,6 +21,7 @@
 
 class ClickLabel;
 class CopyProgress;
+class IDigasServer;
 class MTDoc;
 class MTSettings;
 #include <QDialog>
@@ -94,6 +95,25 @@ public:
     int fileOpenRecent(const QString &dir);
     void loadDefaultXFade();
 
+    // ---- imports, database hand-over and project maintenance ----
+    int importSPOOLeditNX() override;
+    int importSPOOLedit() override;
+    // -996 unless the folder holds exactly one "*.arr" file.
+    int importFromFolder(const QString &projectDir, const QString &folder);
+    // 0, -936 partly imported, or the failure (then the project is empty and unlogged).
+    int importArrangement(const QString &projectDir, const QString &file);
+    int Project2DB() override;
+    int makeAllAudioLocal() override;
+    void cleanupProjectDir() override { cleanupProject(); }
+    // 0, or -938 when the user cancelled.
+    int cleanupProject();
+    void refreshCBFromProjectDir() override;
+    bool clipTitleUsed(const QString &title, bool inArrangement, bool inPool) const;
+    QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) const;
+    // The database application's server; null while none is configured.
+    void setDigasServer(std::unique_ptr<IDigasServer> server);
+    IDigasServer *digasServer() const { return _digasserver.get(); }
+
     // ---- UI timer ----
     bool tickDue(qint64 periodMs) const;
     int tickCount() const { return _tickCount; }
@@ -124,7 +144,7 @@ public:
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }
     QDialog *progressWindow() const { return _progress; }
-    bool dbAvailable() const { return false; }
+    bool dbAvailable() const { return bool(_digasserver); }
 
     // Injection points of tests: free bytes of a path, and the clock of the snapshots.
     static inline std::function<qint64(const QString &)> freeSpaceSource;
@@ -204,6 +224,9 @@ private:
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.
     QString _unloggedWarnedFor;
+    std::unique_ptr<IDigasServer> _digasserver;
+    // The name question of the database export; off for the rest of the run once ticked.
+    bool _askProjectName = true;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
 };
