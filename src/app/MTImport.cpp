@@ -3,6 +3,7 @@
 #include "app/MT.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/WorkDir.h"
 #include "app/maintenance/ProjectWindows.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/guiscale.h"
@@ -99,6 +100,13 @@ int MT::importArrangement(const QString &projectDirIn, const QString &file)
 {
     const QString projectDir = withSlash(projectDirIn);
     detachProject(true);
+    // The journals need the directory. The working directory is marked as the program's
+    // own when it is made now; nothing in it is cleared, since the folder imported from may
+    // lie there.
+    if (QDir(projectDir) == QDir(newProjectDir()))
+        claimWorkDir(projectDir);
+    else
+        MTDoc::createProjectDir(projectDir);
     clearLoadErrors();
     setCollectLoadErrors(true);
     const int rc = _doc->importArranger(projectDir, file);
