@@ -168,7 +168,7 @@ int project(const QStringList &argsIn)
     // A file that outgrows the size limit fails its write (and the save reports it) instead
     // of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    rmtool::audioFactoryWithFormats();
+    AudioFactory &fab = rmtool::audioFactoryWithFormats();
     registerClipReaders();
     installCommandSystem();
     MTDoc doc;
@@ -231,9 +231,9 @@ int project(const QStringList &argsIn)
             return 1;
         QElapsedTimer timer;
         timer.start();
-        const InUseTest inUse = projectInUseTest(doc, Globals::AudioFab());
+        const InUseTest inUse = projectInUseTest(doc, &fab);
         const QStringList unused = findUnusedProjectFiles(doc.ProjectDir().isEmpty() ? dir : doc.ProjectDir(),
-                                                          audioNameFilters(*Globals::AudioFab()), inUse);
+                                                          audioNameFilters(fab), inUse);
         for (const QString &name : unused)
             std::printf("unused: %s\n", qPrintable(name));
         std::printf("count: %d\n", int(unused.size()));
