@@ -273,6 +273,10 @@ protected:
     void SetUp() override
     {
         Maintenance::SetUp();
+        // The audio layer's writer of the empty wave header in front of a packed project
+        setEmptyWaveWriter([](const QString &path) {
+            return rmtest::writeAll(path, QByteArray("RIFF") + QByteArray(40, '\0')) ? 0 : -984;
+        });
         exportDir = home.file("Export") + "/";
         settings([this](MTSettings &s) { s.ExportDir = exportDir; });
         make();
@@ -281,6 +285,11 @@ protected:
         auto server = std::make_unique<FakeDigas>();
         digas = server.get();
         mt->setDigasServer(std::move(server));
+    }
+    void TearDown() override
+    {
+        setEmptyWaveWriter({});
+        Maintenance::TearDown();
     }
     QString exportDir;
     QString project;
