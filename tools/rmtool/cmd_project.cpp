@@ -6,8 +6,9 @@
 //
 // The maintenance verbs: "cleanup" lists what the clean-up of the editor offers ("unused:"
 // per file, "count:", with --delete "deleted:"); "todb" saves and packs the project as the
-// database export does, without the hand-over ("packed:", "entries:"). Both end with
-// "seconds:", the time of the clean-up or of save and pack.
+// database export does, without the hand-over ("packed:", "entries:"). They add the time of
+// the clean-up ("scan-seconds:") or of save and pack ("pack-seconds:") before the tool's own
+// "seconds:".
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
@@ -16,6 +17,7 @@
 #include "app/maintenance/ProjectCleanup.h"
 #include "basic/fileutil.h"
 #include "basic/singlefile.h"
+#include "file/AudioFormats.h"
 #include "doc/commands/pool/AddClipboardClipCommand.h"
 #include "basic/Globals.h"
 #include "doc/clip/ClipReaders.h"
@@ -241,7 +243,7 @@ int project(const QStringList &argsIn)
         // deletes nothing.
         if (deleteUnused)
             std::printf("deleted: %d\n", r == 0 ? deleteUnusedProjectFiles(dir, unused, inUse) : 0);
-        std::printf("seconds: %.3f\n", timer.nsecsElapsed() / 1e9);
+        std::printf("scan-seconds: %.3f\n", timer.nsecsElapsed() / 1e9);
         return loadOk(r) ? 0 : 1;
     }
     if (verb == QLatin1String("todb")) {
@@ -250,6 +252,8 @@ int project(const QStringList &argsIn)
         const int r = load(doc, dir, QString());
         if (!loadOk(r))
             return 1;
+        // The packed project starts with an empty wave file, as the editor writes it.
+        setEmptyWaveWriter(&writeEmptyWave);
         QElapsedTimer timer;
         timer.start();
         const int s = doc.save();
@@ -272,7 +276,7 @@ int project(const QStringList &argsIn)
             std::printf("packed: %s\n", qPrintable(packed));
             std::printf("entries: %d\n", packedEntries(dir));
         }
-        std::printf("seconds: %.3f\n", seconds);
+        std::printf("pack-seconds: %.3f\n", seconds);
         return p == 0 ? 0 : 1;
     }
     if (verb == QLatin1String("save")) {
