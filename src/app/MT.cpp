@@ -7,6 +7,7 @@
 #include "app/settings/DatabaseServers.h"
 #include "app/settings/IOConfigDialog.h"
 #include "app/settings/SettingsDialog.h"
+#include "app/maintenance/DigasServer.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"

@@ -25,6 +25,7 @@ class ColorSettings;
 class CopyProgress;
 class MarkerListParent;
 class IDatabaseServer;
+class IDigasServer;
 class IInputSettingsTarget;
 class IOConfigDialog;
 class MTDoc;
@@ -119,6 +120,25 @@ public:
     // Asks for audio files and brings them into the pool or the arrangement; the number of
     // files that could not be imported.
     int importAudioFiles(bool toArrangement);
+    // ---- imports, database hand-over and project maintenance ----
+    int importSPOOLeditNX() override;
+    int importSPOOLedit() override;
+    // -996 unless the folder holds exactly one "*.arr" file.
+    int importFromFolder(const QString &projectDir, const QString &folder);
+    // 0, -936 partly imported, or the failure (then the project is empty and unlogged).
+    int importArrangement(const QString &projectDir, const QString &file);
+    int Project2DB() override;
+    int makeAllAudioLocal() override;
+    void cleanupProjectDir() override { cleanupProject(); }
+    // 0, or -938 when the user cancelled.
+    int cleanupProject();
+    void refreshCBFromProjectDir() override;
+    bool clipTitleUsed(const QString &title, bool inArrangement, bool inPool) const;
+    QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) const;
+    // The database application's server; null while none is configured.
+    void setDigasServer(std::unique_ptr<IDigasServer> server);
+    // The configured DIGAS server when it speaks the database calls; null otherwise.
+    IDigasServer *digasLink() const;
 
     // ---- UI timer ----
     bool tickDue(qint64 periodMs) const;
@@ -284,6 +304,8 @@ private:
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.
     QString _unloggedWarnedFor;
+    // The name question of the database export; off for the rest of the run once ticked.
+    bool _askProjectName = true;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
     // The windows that exist at most once; each clears itself when destroyed.

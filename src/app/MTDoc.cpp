@@ -199,7 +199,8 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
         newDocument(nullptr, false);
         _modified = true;
         _snapshotNeeded = false;
-        const int result = rc != 0 ? rc : rc::FILE_OPEN;
+        // -936 means a partial arrangement: without any, the import failed.
+        const int result = rc != 0 && rc != -936 ? rc : rc::FILE_OPEN;
         RM_LOG_FAILURE("importArrangementFile( source, _sampleRate )", result);
         return result;
     }
@@ -213,7 +214,9 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     ClipRegion::usePlaceholders = false;
     _modified = true;
     _snapshotNeeded = false;
-    return 0;
+    // An arrangement with gaps (the importer said so, or reported what it left out) is a
+    // partial import: usable, yet the user must learn of it.
+    return rc == -936 || !loadErrors().isEmpty() ? -936 : 0;
 }
 
 int MTDoc::replaceAudioFileDirs(const QString &oldPath, const QString &newPath)

@@ -81,7 +81,8 @@ public:
     // Empty documents: the configured track count (8 without configuration); with takeRate
     // the configured sample rate (44100 without configuration).
     void newDocument(const ProjectConfig *config, bool takeRate);
-    // An arrangement of the older editor. 0; when the importer yields nothing the project
+    // An arrangement of the older editor. 0; -936 for a partial arrangement (the importer
+    // says -936 or reports load problems); when the importer yields nothing the project
     // gets empty documents and the importer's code (-982 when it gives none).
     int importArranger(const QString &dir, const QString &source);
     static inline ArrangementImporter importer;

@@ -2,6 +2,8 @@
 // button, the database export format and target, and the project directory.
 
 #include "app/MT.h"
+
+#include "app/maintenance/DigasServer.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "basic/AudioConfiguration.h"
@@ -102,14 +104,19 @@ AudioFormat *MT::dbExportFormat()
     return _exportFormat.get();
 }
 
-int MT::registerFile2DB(const QString &, const QString &)
+int MT::registerFile2DB(const QString &path, const QString &title)
 {
-    // No database server runs on this system: the hand-over has nobody to go to.
-    return 0;
+    // Without a database server the hand-over has nobody to go to.
+    IDigasServer *digas = digasLink();
+    return digas ? digas->createSection(path, title, QString()) : 0;
 }
 
 QString MT::dbExportTarget()
 {
+    QString path;
+    IDigasServer *digas = digasLink();
+    if (digas && digas->getActualPath(path) == 0)
+        return path;
     return _settings->ExportDir;
 }
 

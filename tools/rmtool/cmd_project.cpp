@@ -3,11 +3,22 @@
 // Each command prints "load: RC" and/or "save: RC" as it applies, then "rate:", "tracks:",
 // "clips: PLACEMENTS POOLCLIPS", "modified:" and "journal:". It exits with 0 when every step
 // gave 0 (a load also with -936), else with 1.
+//
+// The maintenance verbs: "cleanup" lists what the clean-up of the editor offers ("unused:"
+// per file, "count:", with --delete "deleted:"); "todb" saves and packs the project as the
+// database export does, without the hand-over ("packed:", "entries:"). They add the time of
+// the clean-up ("scan-seconds:") or of save and pack ("pack-seconds:") before the tool's own
+// "seconds:".
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
 #include "app/MTDoc.h"
+#include "app/maintenance/ProjectCleanup.h"
+#include "basic/fileutil.h"
+#include "basic/singlefile.h"
+#include "file/AudioFormats.h"
+#include "doc/commands/pool/AddClipboardClipCommand.h"
 #include "basic/Globals.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
@@ -24,6 +35,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -33,8 +46,69 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("project new DIR [--tracks N] [--rate R] [--clips N --audio WAV] | open DIR [--postfix P] | save DIR "
-                                      "[--to DST] | snapshot DIR [--postfix P] | edit DIR --add-track NAME [--steps N] [--hold]");
+const QString kUsage = QStringLiteral("project new DIR [--tracks N] [--rate R] [--clips N --audio WAV | --audio FILE... [--copy]] | "
+                                      "open DIR [--postfix P] | save DIR [--to DST] | snapshot DIR [--postfix P] | edit DIR "
+                                      "--add-track NAME [--steps N] [--hold] | cleanup DIR [--delete] | todb DIR TARGETDIR");
+
+// "--audio" with every value up to the next option.
+QStringList takeAudioFiles(QStringList &args)
+{
+    QStringList files;
+    const int at = int(args.indexOf(QStringLiteral("--audio")));
+    if (at < 0)
+        return files;
+    args.removeAt(at);
+    while (at < args.size() && !args.at(at).startsWith(QLatin1String("--")))
+        files << args.takeAt(at);
+    if (files.isEmpty())
+        throw rmtool::Failure{"--audio needs a file"};
+    return files;
+}
+
+// One pool clip per file, the same files placed end to end on the first track; with copy the
+// files are copied into dir first and the clips play the copies.
+void addAudioFiles(MTDoc &doc, const QString &dir, const QStringList &files, bool copy)
+{
+    if (copy && !makePath(dir))
+        throw rmtool::Failure{"cannot make " + dir};
+    const ref_ptr<ArrangerDoc> arr = doc.Arranger();
+    if (!arr || arr->TrackCount() < 1)
+        throw rmtool::Failure{"the project has no track"};
+    LocatorPos end = 0;
+    for (const QString &given : files) {
+        QString file = QFileInfo(given).absoluteFilePath();
+        if (copy) {
+            const QString target = uniqueFileName(QFileInfo(file).fileName(), dir, QStringLiteral("_%0"));
+            if (const int r = copyFile(file, target); r != 0)
+                throw rmtool::Failure{QStringLiteral("copying %1 failed with rc=%2").arg(file).arg(r)};
+            file = target;
+        }
+        const QString title = QFileInfo(file).completeBaseName();
+        ref_ptr<ClipDoc> pooled(new ClipDoc);
+        ref_ptr<ClipDoc> placed(new ClipDoc);
+        for (const ref_ptr<ClipDoc> &clip : {pooled, placed}) {
+            if (clip->_insertRegion(0, file, 0, -1) != 0)
+                throw rmtool::Failure{"cannot open " + file};
+            clip->setTitle(title);
+        }
+        if (doc.ClipBoard()->insertClip(doc.ClipBoard()->ClipCount(), pooled) != 0 ||
+            arr->Track(0)->_addClip(placed, int32_t(end)) != 0)
+            throw rmtool::Failure{"cannot place " + file};
+        end += placed->Length();
+    }
+}
+
+// The files the database export packs: non-empty plain files matching "*.*", without display
+// data and journals.
+int packedEntries(const QString &dir)
+{
+    int n = 0;
+    for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.*")}, QDir::Files | QDir::Hidden))
+        if (info.size() > 0 && !info.fileName().endsWith(QLatin1String(".rdd"), Qt::CaseInsensitive) &&
+            !info.fileName().endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+            ++n;
+    return n;
+}
 
 QString dirArg(const QString &path)
 {
@@ -82,7 +156,13 @@ int project(const QStringList &argsIn)
     const QString addTrack = rmtool::takeOption(args, "--add-track");
     const bool hold = rmtool::takeFlag(args, "--hold");
     const QString clipsPerTrack = rmtool::takeOption(args, "--clips");
-    const QString audio = rmtool::takeOption(args, "--audio");
+    const QStringList audioFiles = takeAudioFiles(args);
+    const QString audio = audioFiles.value(0);
+    const bool copyAudio = rmtool::takeFlag(args, "--copy");
+    const bool deleteUnused = rmtool::takeFlag(args, "--delete");
+    QString targetDir;
+    if (verb == QLatin1String("todb") && args.size() == 2)
+        targetDir = QFileInfo(args.takeLast()).absoluteFilePath();
     const int steps = rmtool::takeOption(args, "--steps", "0").toInt();
     rmtool::expectArgs(args, 1, kUsage);
     const QString dir = dirArg(args.at(0));
@@ -90,7 +170,7 @@ int project(const QStringList &argsIn)
     // A file that outgrows the size limit fails its write (and the save reports it) instead
     // of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    rmtool::audioFactoryWithFormats();
+    AudioFactory &fab = rmtool::audioFactoryWithFormats();
     registerClipReaders();
     installCommandSystem();
     MTDoc doc;
@@ -126,6 +206,9 @@ int project(const QStringList &argsIn)
                         throw rmtool::Failure{"cannot place a clip"};
                 }
             }
+        } else if (!audioFiles.isEmpty()) {
+            setCurrentProjectDir(dir);
+            addAudioFiles(doc, dir, audioFiles, copyAudio);
         }
         const int s = doc.saveAs(dir);
         std::printf("save: %d\n", s);
@@ -141,6 +224,60 @@ int project(const QStringList &argsIn)
         if (!problems.isEmpty())
             std::fprintf(stderr, "%s", qPrintable(problems));
         return loadOk(r) ? 0 : 1;
+    }
+    if (verb == QLatin1String("cleanup")) {
+        const int r = load(doc, dir, QString());
+        printState(doc);
+        // What did not load cannot tell which files it uses: nothing is offered then.
+        if (!loadOk(r))
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        const InUseTest inUse = projectInUseTest(doc, &fab);
+        const QStringList unused = findUnusedProjectFiles(doc.ProjectDir().isEmpty() ? dir : doc.ProjectDir(),
+                                                          audioNameFilters(fab), inUse);
+        for (const QString &name : unused)
+            std::printf("unused: %s\n", qPrintable(name));
+        std::printf("count: %d\n", int(unused.size()));
+        // A partly loaded project may use files that its missing part names: it offers, but
+        // deletes nothing.
+        if (deleteUnused)
+            std::printf("deleted: %d\n", r == 0 ? deleteUnusedProjectFiles(dir, unused, inUse) : 0);
+        std::printf("scan-seconds: %.3f\n", timer.nsecsElapsed() / 1e9);
+        return loadOk(r) ? 0 : 1;
+    }
+    if (verb == QLatin1String("todb")) {
+        if (targetDir.isEmpty())
+            throw rmtool::Failure{"todb needs DIR and TARGETDIR"};
+        const int r = load(doc, dir, QString());
+        if (!loadOk(r))
+            return 1;
+        // The packed project starts with an empty wave file, as the editor writes it.
+        setEmptyWaveWriter(&writeEmptyWave);
+        QElapsedTimer timer;
+        timer.start();
+        const int s = doc.save();
+        std::printf("save: %d\n", s);
+        int p = s;
+        QString packed;
+        if (s == 0) {
+            p = makePath(targetDir) ? 0 : -984;
+            if (p == 0) {
+                packed = uniqueFileName(QStringLiteral("Project.wav"), targetDir, QStringLiteral("_%0"));
+                p = StoreAllFilesToSingleFile(dir, packed, nullptr, QStringLiteral("*.*"), QStringLiteral("*.rdd;*.log"));
+            }
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        // As a clean close: no journals stay behind.
+        doc.discardLogs();
+        printState(doc);
+        std::printf("pack: %d\n", p);
+        if (p == 0) {
+            std::printf("packed: %s\n", qPrintable(packed));
+            std::printf("entries: %d\n", packedEntries(dir));
+        }
+        std::printf("pack-seconds: %.3f\n", seconds);
+        return p == 0 ? 0 : 1;
     }
     if (verb == QLatin1String("save")) {
         const int r = load(doc, dir, QString());

@@ -27,6 +27,8 @@ public:
 
     const ref_ptr<ClipDoc> &clip() const { return _clip; }
     int index() const { return _idx; }
+    // The file the removed region played, which undo gives back to it.
+    const QString &filename() const { return _filename; }
 
 private:
     ref_ptr<ClipDoc> _clip;
