@@ -10,7 +10,7 @@
 
 namespace {
 
-class FakeCursor : public ICursorSource {
+class MidScreenCursor : public ICursorSource {
 public:
     QPoint pos{500, 500};
     QPoint globalCursorPos() const override { return pos; }
@@ -87,7 +87,7 @@ TEST(PositionBar, AOneSampleViewIsDrawnFourteenPixelsLongInsideTheBar)
 
 TEST(PositionBar, HoldingTheForwardButtonStepsAndTheCursorTravelsWithIt)
 {
-    FakeCursor cursor;
+    MidScreenCursor cursor;
     ICursorSource *previous = setCursorSource(&cursor);
     Owned o(300); // one sample per pixel
     o.show(50, 100);
