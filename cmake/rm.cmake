@@ -55,6 +55,11 @@ function(rm_choose_linker)
   endif()
 endfunction()
 
+# Libraries are compiled a few files per translation unit: the headers every file of a folder
+# includes (Qt's above all) are then parsed once per batch, not once per file.
+option(RM_UNITY "Compile the libraries in batches of files" ON)
+set(RM_UNITY_BATCH 8 CACHE STRING "Files per batch of a library")
+
 # rm_add_folder_library(<target> [DEPS ...]): a static library of every .cpp below the
 # calling folder. A folder without sources yet becomes an interface library, so the
 # chain of folders exists from the start.
@@ -72,6 +77,9 @@ function(rm_add_folder_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     rm_use_pch(${target})
+    if(RM_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RM_UNITY_BATCH})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kCopyBlock = 32768;
-
 const AudioFormat *lookupInProcessFactory(const char *name)
 {
     AudioFactory *fab = Globals::AudioFab();

@@ -107,6 +107,9 @@ public:
     static QString fileKey(const QString &path);
 
 private:
+    // Frames per read and write when a file is copied or padded with silence.
+    static constexpr int kCopyBlock = 32768;
+
     struct OpenEntry {
         AudioFile *file = nullptr;
         int uses = 0;

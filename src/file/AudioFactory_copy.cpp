@@ -12,10 +12,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-constexpr int kCopyBlock = 32768;
-}
-
 int AudioFactory::copyFile(const QString &source, const QString &target, const AudioFormat *format,
                            bool withDisplayData, progressFileCallBack *progress)
 {

@@ -20,11 +20,11 @@ namespace {
 constexpr int32_t kGainId = vst2::fourCC('R', 'm', 'G', 'n');
 
 // Every program's name and values and the current program of a test plug-in.
-struct Snapshot {
+struct StateSnapshot {
     int program = -1;
     std::vector<QByteArray> names;
     std::vector<std::vector<float>> values;
-    explicit Snapshot(CEffect &fx)
+    explicit StateSnapshot(CEffect &fx)
     {
         program = fx.EffGetProgram();
         for (int p = 0; p < fx.NumPrograms(); ++p) {
@@ -37,7 +37,7 @@ struct Snapshot {
         }
         fx.EffSetProgram(program);
     }
-    bool operator==(const Snapshot &) const = default;
+    bool operator==(const StateSnapshot &) const = default;
 };
 
 void le32(QByteArray &b, int32_t v)
@@ -98,9 +98,9 @@ TEST_F(FxState, BankStateCarriesEveryProgramToAnotherSlot)
     EXPECT_EQ(qFromLittleEndian<qint32>(chunk.constData() + 8), 1) << "current program";
     EXPECT_EQ(a->Effect()->EffGetProgram(), 1) << "reading the bank leaves the program selected";
 
-    EXPECT_NE(Snapshot(*a->Effect()), Snapshot(*b->Effect()));
+    EXPECT_NE(StateSnapshot(*a->Effect()), StateSnapshot(*b->Effect()));
     ASSERT_EQ(b->applyStateChunk(chunk), 0);
-    EXPECT_EQ(Snapshot(*a->Effect()), Snapshot(*b->Effect()));
+    EXPECT_EQ(StateSnapshot(*a->Effect()), StateSnapshot(*b->Effect()));
 }
 
 TEST_F(FxState, ProgramStateGoesIntoTheCurrentProgramOnly)
@@ -112,12 +112,12 @@ TEST_F(FxState, ProgramStateGoesIntoTheCurrentProgramOnly)
     EXPECT_EQ(qFromLittleEndian<qint32>(chunk.constData() + 4), fxchunk::OneProgram);
 
     b->Effect()->EffSetProgram(0);
-    const Snapshot before(*b->Effect());
+    const StateSnapshot before(*b->Effect());
     ASSERT_EQ(b->applyStateChunk(chunk), 0);
-    const Snapshot after(*b->Effect());
+    const StateSnapshot after(*b->Effect());
     EXPECT_EQ(after.program, 0) << "one program never switches programs";
     EXPECT_EQ(after.names[0], "Programm 2");
-    EXPECT_EQ(after.values[0], Snapshot(*a->Effect()).values[2]);
+    EXPECT_EQ(after.values[0], StateSnapshot(*a->Effect()).values[2]);
     EXPECT_EQ(after.values[1], before.values[1]);
     EXPECT_EQ(after.values[2], before.values[2]);
 }
@@ -182,10 +182,10 @@ TEST_F(FxState, DamagedOrForeignStatesChangeNothing)
     };
     ref_ptr<FXDoc> slot(new FXDoc("gain"));
     customise(*slot->Effect());
-    const Snapshot before(*slot->Effect());
+    const StateSnapshot before(*slot->Effect());
     for (const Case &c : cases) {
         EXPECT_EQ(slot->applyStateChunk(c.chunk), c.result) << c.what;
-        EXPECT_EQ(Snapshot(*slot->Effect()), before) << c.what;
+        EXPECT_EQ(StateSnapshot(*slot->Effect()), before) << c.what;
     }
     ASSERT_EQ(slot->applyStateChunk(good), 0) << "the well-formed one is taken";
     EXPECT_EQ(slot->Effect()->EffGetParameter(2), 0.9f);
@@ -208,7 +208,7 @@ TEST_F(FxState, StatesOfLargerPluginsAreCutToThisOne)
     }
     ref_ptr<FXDoc> slot(new FXDoc("gain"));
     ASSERT_EQ(slot->applyStateChunk(chunk), 0);
-    const Snapshot s(*slot->Effect());
+    const StateSnapshot s(*slot->Effect());
     EXPECT_EQ(s.program, 2);
     for (int p = 0; p < 3; ++p) {
         EXPECT_EQ(s.names[size_t(p)], "Ein sehr langer Name " + QByteArray::number(p) + "x") << "23 bytes";
@@ -277,7 +277,7 @@ TEST_F(FxState, StackFileRestoresSlotsAndPassesXmllint)
     EXPECT_EQ(g.Name(), gain->Name());
     EXPECT_EQ(g.EffectName(), "gain");
     EXPECT_FALSE(g.Bypass());
-    EXPECT_EQ(Snapshot(*g.Effect()), Snapshot(*gain->Effect()));
+    EXPECT_EQ(StateSnapshot(*g.Effect()), StateSnapshot(*gain->Effect()));
     EXPECT_TRUE(c.Bypass());
     EXPECT_EQ(c.Effect()->EffGetChunk(false), "zustand");
 }
@@ -382,7 +382,7 @@ TEST_F(FxState, PresetAndBankFilesRoundTripThroughTheSlot)
     b->Effect()->EffSetProgram(2);
     ASSERT_TRUE(b->loadPresetFile(fxp));
     EXPECT_EQ(b->ProgramNames()[2], "Programm 1");
-    EXPECT_EQ(Snapshot(*b->Effect()).values[2], Snapshot(*a->Effect()).values[1]);
+    EXPECT_EQ(StateSnapshot(*b->Effect()).values[2], StateSnapshot(*a->Effect()).values[1]);
 
     // A bank replaces every program and the slot announces it.
     EventLog log;
@@ -391,7 +391,7 @@ TEST_F(FxState, PresetAndBankFilesRoundTripThroughTheSlot)
     EXPECT_TRUE(log.is<FXDocChangedEvent>());
     b->detach(&log);
     EXPECT_EQ(b->ProgramNames(), QStringList({"Programm 0", "Programm 1", "Programm 2"}));
-    Snapshot sa(*a->Effect()), sb(*b->Effect());
+    StateSnapshot sa(*a->Effect()), sb(*b->Effect());
     EXPECT_EQ(sa.values, sb.values);
     EXPECT_EQ(sa.names, sb.names);
 }
@@ -413,11 +413,11 @@ TEST_F(FxState, PresetFilesForAnotherPluginOrVersionOrCutShortAreRefused)
     rmtest::writeAll(dir.file("lying.fxp"), lying);
 
     customise(*gain->Effect());
-    const Snapshot before(*gain->Effect());
+    const StateSnapshot before(*gain->Effect());
     for (const char *f : {"chunk.fxp", "newer.fxp", "cut.fxp", "lying.fxp", "nirgends.fxp"})
         EXPECT_FALSE(gain->loadPresetFile(dir.file(f))) << f;
     EXPECT_FALSE(gain->loadBankFile(otherBank));
-    EXPECT_EQ(Snapshot(*gain->Effect()), before);
+    EXPECT_EQ(StateSnapshot(*gain->Effect()), before);
 
     ref_ptr<FXDoc> empty(new FXDoc);
     EXPECT_FALSE(empty->loadPresetFile(own));

@@ -10,7 +10,7 @@
 
 namespace {
 const QString kPlugin = "/usr/lib/vst/lsp-plugins/comp-delay-stereo.so";
-constexpr int kWet = 9; // the "wet" parameter of the compensation delay
+constexpr int kDelayWet = 9; // the "wet" parameter of the compensation delay
 } // namespace
 
 TEST(LspPlugin, LoadsProcessesAndRoundTripsAProgramFile)
@@ -28,8 +28,8 @@ TEST(LspPlugin, LoadsProcessesAndRoundTripsAProgramFile)
     CEffect &fx = *p.effect;
     EXPECT_EQ(fx.NumInputs(), 2);
     EXPECT_EQ(fx.NumOutputs(), 2);
-    ASSERT_GT(fx.NumParams(), kWet);
-    EXPECT_EQ(fx.EffGetParamName(kWet), "wet");
+    ASSERT_GT(fx.NumParams(), kDelayWet);
+    EXPECT_EQ(fx.EffGetParamName(kDelayWet), "wet");
 
     // A 1 kHz tone at 48 kHz through the running plug-in: the output carries it.
     fx.EffSetSampleRate(48000.f);
@@ -50,21 +50,21 @@ TEST(LspPlugin, LoadsProcessesAndRoundTripsAProgramFile)
     EXPECT_GT(energy, 1.0);
     EXPECT_FALSE(fx.IsFailed());
 
-    fx.EffSetParameter(kWet, 0.5f);
-    const float saved = fx.EffGetParameter(kWet);
+    fx.EffSetParameter(kDelayWet, 0.5f);
+    const float saved = fx.EffGetParameter(kDelayWet);
     const QString path = dir.file("lsp.fxp");
     ASSERT_EQ(fxpreset::saveProgramFile(fx, path), 0);
     EXPECT_EQ(rmtest::readAll(path).left(4), "CcnK");
     EXPECT_EQ(rmtest::readAll(path).mid(8, 4), fx.HasProgramChunks() ? "FPCh" : "FxCk");
 
-    fx.EffSetParameter(kWet, 0.1f);
-    ASSERT_NE(fx.EffGetParameter(kWet), saved);
+    fx.EffSetParameter(kDelayWet, 0.1f);
+    ASSERT_NE(fx.EffGetParameter(kDelayWet), saved);
     ASSERT_EQ(fxpreset::loadProgramFile(fx, path), 0);
-    EXPECT_NEAR(fx.EffGetParameter(kWet), saved, 1e-4);
+    EXPECT_NEAR(fx.EffGetParameter(kDelayWet), saved, 1e-4);
     fx.EffStopProcess();
 
     // A second instance takes the same file.
     vsttest::Loaded other(kPlugin);
     ASSERT_EQ(fxpreset::loadProgramFile(*other.effect, path), 0);
-    EXPECT_NEAR(other.effect->EffGetParameter(kWet), saved, 1e-4);
+    EXPECT_NEAR(other.effect->EffGetParameter(kDelayWet), saved, 1e-4);
 }

@@ -24,7 +24,7 @@
 namespace trackcmdtest {
 
 // The document as its file would hold it (as std::string: a mismatch prints as a diff).
-inline std::string xmlOf(const DocumentObject &doc)
+inline std::string xmlText(const DocumentObject &doc)
 {
     XML::MemoryOutputStream stream;
     XML::Output out(stream);

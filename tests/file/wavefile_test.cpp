@@ -2,6 +2,7 @@
 // markers, crash-shaped and packed files, RF64, and files that are no WAV at all.
 
 #include "PluginFixture.h"
+#include "WavBytes.h"
 
 #include "basic/log.h"
 
@@ -19,16 +20,8 @@ const LoadedPlugin &wavePlugin()
     return p;
 }
 
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xff));
-    b.append(char((v >> 8) & 0xff));
-}
-void put32(QByteArray &b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xff));
-}
+using wavbytes::put16;
+using wavbytes::put32;
 
 // A plain PCM WAV made byte by byte; the size fields can be given wrong on purpose.
 QByteArray makeWav(int bits, int channels, int rate, const std::vector<int> &interleaved,

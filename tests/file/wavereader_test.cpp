@@ -4,6 +4,7 @@
 // renamed by the factory.
 
 #include "PluginFixture.h"
+#include "WavBytes.h"
 
 #include "basic/log.h"
 #include "file/AudioFactory.h"
@@ -16,16 +17,8 @@ using namespace rmtest;
 
 namespace {
 
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xff));
-    b.append(char((v >> 8) & 0xff));
-}
-void put32(QByteArray &b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xff));
-}
+using wavbytes::put16;
+using wavbytes::put32;
 
 // A PCM WAV made byte by byte: frames of channels samples, each sample a different value
 // that fits bits; dataSize -1 gives the true size, 0 what a crashed recorder leaves.

@@ -171,6 +171,14 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
+QByteArray lineValue(const QByteArray &out, const QByteArray &key)
+{
+    for (const QByteArray &line : out.split('\n'))
+        if (line.startsWith(key + ": "))
+            return line.mid(key.size() + 2);
+    return QByteArray();
+}
+
 bool writeAll(const QString &path, const QByteArray &data)
 {
     QFile f(path);

@@ -44,6 +44,9 @@ private:
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
 
+// The value of a "key: value" line of a program's output, empty without one.
+QByteArray lineValue(const QByteArray &out, const QByteArray &key);
+
 // xmllint --noout on a file; empty string when it passes, its messages otherwise.
 QString xmllintErrors(const QString &path);
 

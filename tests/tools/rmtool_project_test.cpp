@@ -13,16 +13,8 @@
 
 namespace {
 
+using rmtest::lineValue;
 using rmtest::run;
-
-// The value of a "key: value" line, empty without one.
-QByteArray value(const QByteArray &out, const QByteArray &key)
-{
-    for (const QByteArray &line : out.split('\n'))
-        if (line.startsWith(key + ": "))
-            return line.mid(key.size() + 2);
-    return QByteArray();
-}
 
 class RmtoolProject : public ::testing::Test {
 protected:
@@ -48,10 +40,10 @@ TEST_F(RmtoolProject, NewProjectTakesTheConfigurationGiven)
         const QString d = project + QString::number(++n);
         const auto r = tool(QStringList{"project", "new", d} + c.options);
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-        EXPECT_EQ(value(r.out, "save"), "0");
-        EXPECT_EQ(value(r.out, "rate"), c.rate);
-        EXPECT_EQ(value(r.out, "tracks"), c.tracks);
-        EXPECT_EQ(value(r.out, "modified"), "0");
+        EXPECT_EQ(lineValue(r.out, "save"), "0");
+        EXPECT_EQ(lineValue(r.out, "rate"), c.rate);
+        EXPECT_EQ(lineValue(r.out, "tracks"), c.tracks);
+        EXPECT_EQ(lineValue(r.out, "modified"), "0");
         EXPECT_EQ(QFileInfo(d + "/ " + QFileInfo(d).fileName() + ".pjx").size(), 25);
     }
 }
@@ -67,27 +59,27 @@ TEST_F(RmtoolProject, KilledEditComesBackFromItsJournal)
     while (!out.contains("holding") && edit.waitForReadyRead(20000))
         out += edit.readAllStandardOutput();
     ASSERT_TRUE(out.contains("holding")) << out.constData();
-    EXPECT_EQ(value(out, "logging"), "1");
-    EXPECT_EQ(value(out, "tracks"), "9");
+    EXPECT_EQ(lineValue(out, "logging"), "1");
+    EXPECT_EQ(lineValue(out, "tracks"), "9");
     // When it is killed
     ::kill(pid_t(edit.processId()), SIGKILL);
     edit.waitForFinished();
     // Then opening the folder shows the added track, restored from the journal
     const auto r = tool({"project", "open", project});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "load"), "0");
-    EXPECT_EQ(value(r.out, "tracks"), "9");
-    EXPECT_EQ(value(r.out, "journal"), "1");
-    EXPECT_EQ(value(r.out, "modified"), "1");
-    EXPECT_EQ(value(r.out, "problems"), "0");
+    EXPECT_EQ(lineValue(r.out, "load"), "0");
+    EXPECT_EQ(lineValue(r.out, "tracks"), "9");
+    EXPECT_EQ(lineValue(r.out, "journal"), "1");
+    EXPECT_EQ(lineValue(r.out, "modified"), "1");
+    EXPECT_EQ(lineValue(r.out, "problems"), "0");
 
     // A save ends like a clean close: the journals are gone and the track stays.
     const auto s = tool({"project", "save", project});
     ASSERT_EQ(s.exitCode, 0) << s.err.constData();
     EXPECT_TRUE(QDir(project).entryList({"*.log"}, QDir::Files).isEmpty());
     const auto again = tool({"project", "open", project});
-    EXPECT_EQ(value(again.out, "tracks"), "9");
-    EXPECT_EQ(value(again.out, "journal"), "0");
+    EXPECT_EQ(lineValue(again.out, "tracks"), "9");
+    EXPECT_EQ(lineValue(again.out, "journal"), "0");
 }
 
 TEST_F(RmtoolProject, SnapshotAndItsLoad)
@@ -95,14 +87,14 @@ TEST_F(RmtoolProject, SnapshotAndItsLoad)
     ASSERT_EQ(tool({"project", "new", project, "--tracks", "2"}).exitCode, 0);
     const auto r = tool({"project", "snapshot", project, "--postfix", "-vorher"});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "snapshot"), "-vorher 0");
+    EXPECT_EQ(lineValue(r.out, "snapshot"), "-vorher 0");
     EXPECT_EQ(QDir(project).entryList({"*-vorher.xml"}, QDir::Files).size(), 5);
     const auto o = tool({"project", "open", project, "--postfix", "-vorher"});
-    EXPECT_EQ(value(o.out, "load"), "0");
-    EXPECT_EQ(value(o.out, "modified"), "1");
+    EXPECT_EQ(lineValue(o.out, "load"), "0");
+    EXPECT_EQ(lineValue(o.out, "modified"), "1");
     // Without a postfix, one is made from the time.
     const auto t = tool({"project", "snapshot", project});
-    EXPECT_TRUE(value(t.out, "snapshot").startsWith("-2")) << t.out.constData();
+    EXPECT_TRUE(lineValue(t.out, "snapshot").startsWith("-2")) << t.out.constData();
 }
 
 TEST_F(RmtoolProject, FolderThatIsNoProjectStaysUntouched)
@@ -111,10 +103,10 @@ TEST_F(RmtoolProject, FolderThatIsNoProjectStaysUntouched)
     rmtest::writeAll(project + "/notiz.txt", "x");
     const auto r = tool({"project", "open", project});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(value(r.out, "load"), "-982");
+    EXPECT_EQ(lineValue(r.out, "load"), "-982");
     const auto e = tool({"project", "edit", project, "--add-track", "X"});
     EXPECT_EQ(e.exitCode, 1);
-    EXPECT_EQ(value(e.out, "logging"), "0");
+    EXPECT_EQ(lineValue(e.out, "logging"), "0");
     EXPECT_EQ(QDir(project).entryList(QDir::Files), QStringList{"notiz.txt"});
 }
 
@@ -128,7 +120,7 @@ TEST_F(RmtoolProject, SaveUnderAFileSizeLimitKeepsTheEarlierFiles)
     const auto r = run("sh", {"-c", "ulimit -f 1 && exec \"$0\" project save \"$1\"", rmtest::rmtool(), project});
     // Then the save fails and every file is as it was
     EXPECT_EQ(r.exitCode, 1) << r.out.constData() << r.err.constData();
-    EXPECT_EQ(value(r.out, "save"), "-984");
+    EXPECT_EQ(lineValue(r.out, "save"), "-984");
     QMap<QString, QByteArray> after;
     for (const QString &name : QDir(project).entryList(QDir::Files))
         after[name] = rmtest::readAll(project + "/" + name);
@@ -141,8 +133,8 @@ TEST_F(RmtoolProject, SaveToAnotherFolder)
     const QString copy = dir.file("Kopie");
     const auto r = tool({"project", "save", project, "--to", copy});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "save"), "0");
-    EXPECT_EQ(value(tool({"project", "open", copy}).out, "tracks"), "5");
+    EXPECT_EQ(lineValue(r.out, "save"), "0");
+    EXPECT_EQ(lineValue(tool({"project", "open", copy}).out, "tracks"), "5");
     EXPECT_TRUE(QFileInfo::exists(copy + "/ Kopie.pjx"));
 }
 

@@ -6,15 +6,8 @@
 
 namespace {
 
+using rmtest::lineValue;
 using rmtest::run;
-
-QByteArray value(const QByteArray &out, const QByteArray &key)
-{
-    for (const QByteArray &line : out.split('\n'))
-        if (line.startsWith(key + ": "))
-            return line.mid(key.size() + 2);
-    return QByteArray();
-}
 
 TEST(RmtoolSettings, ReportsEveryCorrection)
 {
@@ -25,8 +18,8 @@ TEST(RmtoolSettings, ReportsEveryCorrection)
                          "<SoundConfig><sampleRate>22050</sampleRate><mpegBitrate>150</mpegBitrate></SoundConfig>\n");
     const auto r = run(rmtest::rmtool(), {"settings", in, out});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "load"), "0");
-    EXPECT_EQ(value(r.out, "save"), "0");
+    EXPECT_EQ(lineValue(r.out, "load"), "0");
+    EXPECT_EQ(lineValue(r.out, "save"), "0");
     const QByteArray o = r.out;
     // In the order the corrections run.
     const qsizetype bitrate = o.indexOf("corrected: mpegBitrate 150 -> 192");
@@ -40,7 +33,7 @@ TEST(RmtoolSettings, ReportsEveryCorrection)
     rmtest::writeAll(in, "kein XML");
     const auto b = run(rmtest::rmtool(), {"settings", in, out});
     EXPECT_EQ(b.exitCode, 1);
-    EXPECT_EQ(value(b.out, "load"), "-947");
+    EXPECT_EQ(lineValue(b.out, "load"), "-947");
     EXPECT_EQ(rmtest::readAll(in + ".bak"), "kein XML");
     EXPECT_TRUE(rmtest::readAll(out).contains("<timermsec>40</timermsec>"));
 }

@@ -35,11 +35,6 @@ namespace {
 
 constexpr LocatorPos kNoLocator = 0x7FFFFFFF;
 
-int64_t rangeEnd(LocatorPos start, LocatorDiff length)
-{
-    return int64_t(start) + length;
-}
-
 // A copy that lands outside 32 bits would wrap to some other place; the list refuses
 // every place past its owner's end, so such a target is sent as the largest one.
 LocatorPos targetOf(LocatorPos p, LocatorPos start, LocatorPos dstpos)

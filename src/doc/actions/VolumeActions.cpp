@@ -34,12 +34,6 @@ bool opened(const CommandGroup &grp)
     return !grp.ended();
 }
 
-// The end of [start, start + len) in 64 bits: lengths run up to the unbounded length.
-int64_t rangeEnd(LocatorPos start, LocatorDiff len)
-{
-    return int64_t(start) + len;
-}
-
 } // namespace
 
 namespace VolumeActions {

@@ -25,21 +25,21 @@ using doccmdtest::xmlOf;
 
 namespace {
 
-struct Node {
+struct EnvelopeNode {
     int32_t loc;
     float gain;
     int type = 0;
-    bool operator==(const Node &o) const { return loc == o.loc && gain == o.gain && type == o.type; }
+    bool operator==(const EnvelopeNode &o) const { return loc == o.loc && gain == o.gain && type == o.type; }
 };
 
-std::ostream &operator<<(std::ostream &os, const Node &n)
+std::ostream &operator<<(std::ostream &os, const EnvelopeNode &n)
 {
     return os << "(" << n.loc << ", " << n.gain << ", t" << n.type << ")";
 }
 
-std::vector<Node> nodesOf(const VolumeMarkerList &vl)
+std::vector<EnvelopeNode> nodesOf(const VolumeMarkerList &vl)
 {
-    std::vector<Node> out;
+    std::vector<EnvelopeNode> out;
     for (int i = 0; i < vl.Count(); ++i)
         out.push_back({vl.Marker(i)->Locator(), vl.Marker(i)->Gain(), vl.Marker(i)->Type()});
     return out;
@@ -48,9 +48,9 @@ std::vector<Node> nodesOf(const VolumeMarkerList &vl)
 // An envelope on an owner of 10000 samples, with the manager the actions run on.
 class EnvelopeActions : public testing::Test {
 protected:
-    void put(const std::vector<Node> &nodes)
+    void put(const std::vector<EnvelopeNode> &nodes)
     {
-        for (const Node &n : nodes)
+        for (const EnvelopeNode &n : nodes)
             ASSERT_GE(vl->_insertVolumeMarker(n.loc, n.gain, n.type), 0);
     }
 
@@ -84,11 +84,11 @@ TEST_F(EnvelopeActions, InsertSetAddsOrChangesOnlyWhatDiffers)
 {
     struct Case {
         const char *what;
-        std::vector<Node> before;
+        std::vector<EnvelopeNode> before;
         int32_t pos;
         float gain;
         int type;
-        std::vector<Node> after;
+        std::vector<EnvelopeNode> after;
         int edits;
     } cases[] = {
         {"new node", {{100, 0.5f}}, 200, 0.25f, 6, {{100, 0.5f}, {200, 0.25f, 6}}, 1},
@@ -120,7 +120,7 @@ TEST_F(EnvelopeActions, RemoveTakesExactlyTheRange)
     put({{99, 0.1f}, {100, 0.2f}, {150, 0.3f}, {199, 0.4f}, {200, 0.5f}});
     const QByteArray before = xmlOf(*vl);
     ASSERT_EQ(VolumeActions::removeVolumeCmd(&mgr, vl, 100, 100), 0);
-    EXPECT_EQ(nodesOf(*vl), (std::vector<Node>{{99, 0.1f}, {200, 0.5f}}));
+    EXPECT_EQ(nodesOf(*vl), (std::vector<EnvelopeNode>{{99, 0.1f}, {200, 0.5f}}));
     expectOneStep(before);
 
     // A negative length reaches the owner's end, the node on the end included.
@@ -128,16 +128,16 @@ TEST_F(EnvelopeActions, RemoveTakesExactlyTheRange)
     vl->clear();
     put({{10, 0.5f}, {5000, 0.5f}, {10000, 0.5f}});
     ASSERT_EQ(VolumeActions::removeVolumeCmd(&mgr, vl, 11, -1), 0);
-    EXPECT_EQ(nodesOf(*vl), (std::vector<Node>{{10, 0.5f}}));
+    EXPECT_EQ(nodesOf(*vl), (std::vector<EnvelopeNode>{{10, 0.5f}}));
 }
 
 TEST_F(EnvelopeActions, RemoveEqualNodesKeepsEveryNodeThatShapesTheCurve)
 {
     struct Case {
         const char *what;
-        std::vector<Node> before;
+        std::vector<EnvelopeNode> before;
         int32_t start, len;
-        std::vector<Node> after;
+        std::vector<EnvelopeNode> after;
     } cases[] = {
         {"flat run keeps its ends", {{100, 0.5f}, {200, 0.5f}, {300, 0.5f}, {400, 0.5f}}, 0, -1,
          {{100, 0.5f}, {400, 0.5f}}},
@@ -164,7 +164,7 @@ TEST_F(EnvelopeActions, FadesLeaveTheirNodes)
         const char *what;
         bool in;
         int32_t start, len;
-        std::vector<Node> after;
+        std::vector<EnvelopeNode> after;
     } cases[] = {
         {"fade-in inside", true, 1000, 500, {{1000, 1.0f}, {1001, 0.0f}, {1498, 1.0f}, {1499, 1.0f}}},
         {"fade-in from 0", true, 0, 500, {{0, 0.0f}, {498, 1.0f}, {499, 1.0f}}},
@@ -202,11 +202,11 @@ TEST_F(EnvelopeActions, AFadeMultipliesTheEnvelopeItCrosses)
     ASSERT_EQ(VolumeActions::fadeInCmd(&mgr, vl, 1000, 500), 0);
     // Then the node carries the product and its own curve; the ends are pinned at the old
     // envelope's values
-    const std::vector<Node> n = nodesOf(*vl);
+    const std::vector<EnvelopeNode> n = nodesOf(*vl);
     ASSERT_EQ(n.size(), 5u);
     EXPECT_EQ(n[0].loc, 1000);
     EXPECT_FLOAT_EQ(n[0].gain, 1.0f - 0.5f * 1000.0f / 1200.0f);
-    EXPECT_EQ(n[1], (Node{1001, 0.0f}));
+    EXPECT_EQ(n[1], (EnvelopeNode{1001, 0.0f}));
     EXPECT_EQ(n[2].loc, 1200);
     EXPECT_EQ(n[2].type, 6);
     EXPECT_NEAR(n[2].gain, 0.5f * 199.0f / 497.0f, 1e-6);
@@ -228,10 +228,10 @@ TEST_F(EnvelopeActions, AOneSampleFadeKeepsTheNodesBehindIt)
     // A range with nothing strictly inside must not clear the rest of the envelope.
     put({{3000, 0.5f}, {4000, 0.25f}});
     ASSERT_EQ(VolumeActions::fadeInCmd(&mgr, vl, 1000, 1), 0);
-    const std::vector<Node> n = nodesOf(*vl);
+    const std::vector<EnvelopeNode> n = nodesOf(*vl);
     ASSERT_GE(n.size(), 2u);
-    EXPECT_EQ(n[n.size() - 2], (Node{3000, 0.5f}));
-    EXPECT_EQ(n.back(), (Node{4000, 0.25f}));
+    EXPECT_EQ(n[n.size() - 2], (EnvelopeNode{3000, 0.5f}));
+    EXPECT_EQ(n.back(), (EnvelopeNode{4000, 0.25f}));
 }
 
 TEST_F(EnvelopeActions, MergeNeedsBothEnvelopes)
@@ -249,7 +249,7 @@ TEST_F(EnvelopeActions, MergeCarriesTheOtherEnvelopesNodesOverWithAnOffset)
     ASSERT_GE(src->_insertVolumeMarker(300, 0.5f, 6), 0);
     put({{2100, 0.8f}});
     ASSERT_EQ(VolumeActions::mergeVolumeCmd(&mgr, vl, src, 2000, 0, 1000), 0);
-    const std::vector<Node> n = nodesOf(*vl);
+    const std::vector<EnvelopeNode> n = nodesOf(*vl);
     ASSERT_EQ(n.size(), 4u);
     EXPECT_EQ(n[0].loc, 2000);
     // The node at 2100 is dst's and src's at once: dst's type, the gain replaced by src's
@@ -310,10 +310,10 @@ TEST_F(EnvelopeActions, AShortRangeKeepsTheNodesBehindIt)
 {
     put({{6000, 0.5f}, {7000, 0.25f}});
     ASSERT_EQ(VolumeActions::clearAndResetVolume(&mgr, vl, 3000, 3, 0.0f), 0);
-    const std::vector<Node> n = nodesOf(*vl);
+    const std::vector<EnvelopeNode> n = nodesOf(*vl);
     ASSERT_GE(n.size(), 2u);
-    EXPECT_EQ(n[n.size() - 2], (Node{6000, 0.5f}));
-    EXPECT_EQ(n.back(), (Node{7000, 0.25f}));
+    EXPECT_EQ(n[n.size() - 2], (EnvelopeNode{6000, 0.5f}));
+    EXPECT_EQ(n.back(), (EnvelopeNode{7000, 0.25f}));
     EXPECT_EQ(render()[3001], 0.0f);
 }
 
@@ -322,7 +322,7 @@ TEST_F(EnvelopeActions, UnityOverTheWholeClipRemovesEveryNodeBelowTheEnd)
     put({{0, 0.5f}, {1000, 0.5f}, {9999, 0.25f}, {10000, 0.5f}});
     const QByteArray before = xmlOf(*vl);
     ASSERT_EQ(VolumeActions::clearAndResetVolume(&mgr, vl, 0, 10000, 1.0f), 0);
-    EXPECT_EQ(nodesOf(*vl), (std::vector<Node>{{10000, 0.5f}}));
+    EXPECT_EQ(nodesOf(*vl), (std::vector<EnvelopeNode>{{10000, 0.5f}}));
     expectOneStep(before);
 }
 
@@ -333,12 +333,12 @@ TEST_F(EnvelopeActions, ALevelInsideStepsFromAndBackToTheOldValues)
     // The old curve runs linearly from 0.5 at 2000 to the implied 1.0 at 10000.
     const float atS = 0.5f + 0.5f * 2000.0f / 8000.0f;
     const float atE = 0.5f + 0.5f * 2999.0f / 8000.0f;
-    const std::vector<Node> n = nodesOf(*vl);
+    const std::vector<EnvelopeNode> n = nodesOf(*vl);
     ASSERT_EQ(n.size(), 5u);
     EXPECT_EQ(n[1].loc, 4000);
     EXPECT_FLOAT_EQ(n[1].gain, atS);
-    EXPECT_EQ(n[2], (Node{4001, 0.25f}));
-    EXPECT_EQ(n[3], (Node{4998, 0.25f}));
+    EXPECT_EQ(n[2], (EnvelopeNode{4001, 0.25f}));
+    EXPECT_EQ(n[3], (EnvelopeNode{4998, 0.25f}));
     EXPECT_EQ(n[4].loc, 4999);
     EXPECT_FLOAT_EQ(n[4].gain, atE);
 }
@@ -347,7 +347,7 @@ TEST_F(EnvelopeActions, MovingNodesGoesFrontFirstAndOntoANeighbourRollsBack)
 {
     put({{100, 0.5f}, {200, 0.5f}, {300, 0.5f}, {400, 0.5f}});
     ASSERT_EQ(VolumeActions::moveMarkers(&mgr, vl, 1, 2, 50, 0.25f), 0);
-    EXPECT_EQ(nodesOf(*vl), (std::vector<Node>{{100, 0.5f}, {250, 0.75f}, {350, 0.75f}, {400, 0.5f}}));
+    EXPECT_EQ(nodesOf(*vl), (std::vector<EnvelopeNode>{{100, 0.5f}, {250, 0.75f}, {350, 0.75f}, {400, 0.5f}}));
     const std::vector<Command *> edits = editsOf(mgr);
     ASSERT_FALSE(edits.empty());
     auto *first = dynamic_cast<SetVolumeMarkerLocatorCommand *>(edits.front());
@@ -355,7 +355,7 @@ TEST_F(EnvelopeActions, MovingNodesGoesFrontFirstAndOntoANeighbourRollsBack)
     EXPECT_EQ(first->index(), 2);
 
     ASSERT_EQ(VolumeActions::moveMarkers(&mgr, vl, 1, 2, -100, 0.0f), 0);
-    EXPECT_EQ(nodesOf(*vl), (std::vector<Node>{{100, 0.5f}, {150, 0.75f}, {250, 0.75f}, {400, 0.5f}}));
+    EXPECT_EQ(nodesOf(*vl), (std::vector<EnvelopeNode>{{100, 0.5f}, {150, 0.75f}, {250, 0.75f}, {400, 0.5f}}));
 
     // The front node cannot reach its unmoved neighbour; an empty selection does nothing.
     const QByteArray before = xmlOf(*vl);

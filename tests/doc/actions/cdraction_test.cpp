@@ -4,6 +4,7 @@
 // edit leaves neither a change nor an undo step.
 
 #include "TestUtil.h"
+#include "../TrackCommandFixture.h"
 
 #include "basic/Globals.h"
 #include "basic/log.h"
@@ -23,19 +24,12 @@
 #include <utility>
 #include <vector>
 
+using trackcmdtest::xmlText;
+
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kShortest = 4 * kRate - 1; // the end marker on the last of four seconds
-
-std::string xmlOf(const DocumentObject &doc)
-{
-    XML::MemoryOutputStream stream;
-    XML::Output out(stream);
-    doc.write(out);
-    out.flush();
-    return stream.data().toStdString();
-}
 
 struct Track {
     int number;
@@ -83,26 +77,26 @@ protected:
     // XML from before and redo the XML it made.
     template <class Edit> void expectOneStep(const QString &group, Edit edit)
     {
-        const std::string before = xmlOf(*arr);
+        const std::string before = xmlText(*arr);
         const int steps = mgr.undoCount();
         ASSERT_EQ(edit(), 0);
-        const std::string after = xmlOf(*arr);
+        const std::string after = xmlText(*arr);
         ASSERT_NE(after, before);
         EXPECT_EQ(mgr.undoText(0), group);
         ASSERT_EQ(mgr.undo(), 0);
-        EXPECT_EQ(xmlOf(*arr), before);
+        EXPECT_EQ(xmlText(*arr), before);
         EXPECT_EQ(mgr.undoCount(), steps);
         ASSERT_EQ(mgr.redoUser(), 0);
-        EXPECT_EQ(xmlOf(*arr), after);
+        EXPECT_EQ(xmlText(*arr), after);
     }
 
     // Runs an edit that must be refused with code and leave no trace.
     template <class Edit> void expectRefused(int code, Edit edit)
     {
-        const std::string before = xmlOf(*arr);
+        const std::string before = xmlText(*arr);
         const int steps = mgr.undoCount();
         EXPECT_EQ(edit(), code);
-        EXPECT_EQ(xmlOf(*arr), before);
+        EXPECT_EQ(xmlText(*arr), before);
         EXPECT_EQ(mgr.undoCount(), steps);
         EXPECT_EQ(mgr.depth(), 0);
     }
@@ -407,9 +401,9 @@ TEST_F(CDTracks, RenumberingMovesOneTrackAndShiftsTheOnesBetween)
     // Moving a track to its own number (the last case left the one at 20 s numbered 2)
     // changes nothing but is no failure.
     CDRAction cdr(list(), &mgr);
-    const std::string before = xmlOf(*arr);
+    const std::string before = xmlText(*arr);
     EXPECT_EQ(cdr.setCDTrackIdx(20 * kRate, 2), 0);
-    EXPECT_EQ(xmlOf(*arr), before);
+    EXPECT_EQ(xmlText(*arr), before);
 
     for (auto [pos, no] : std::vector<std::pair<int32_t, int>>{
              {10 * kRate + 1, 0}, {15 * kRate, 0}, {0, 3}, {0, -1}}) {

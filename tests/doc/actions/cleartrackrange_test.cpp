@@ -90,7 +90,7 @@ TEST_F(ClearTrackRangeTest, CutsBackRemovesAndLeavesTheRestWhereItWas)
     ref_ptr<ClipDoc> c2 = place(t, 120, 60);
     ref_ptr<ClipDoc> c3 = place(t, 190, 210);
     ref_ptr<ClipDoc> c4 = place(t, 400, 100);
-    const std::string before = xmlOf(*t);
+    const std::string before = xmlText(*t);
     CommandManager mgr;
 
     // When [100, 200) is cleared
@@ -103,12 +103,12 @@ TEST_F(ClearTrackRangeTest, CutsBackRemovesAndLeavesTheRestWhereItWas)
 
     // and it is one step
     EXPECT_EQ(mgr.undoText(0), QStringLiteral("clear track range"));
-    const std::string after = xmlOf(*t);
+    const std::string after = xmlText(*t);
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*t), before);
+    EXPECT_EQ(xmlText(*t), before);
     EXPECT_FALSE(mgr.canUndo());
     ASSERT_EQ(mgr.redoUser(), 0);
-    EXPECT_EQ(xmlOf(*t), after);
+    EXPECT_EQ(xmlText(*t), after);
 }
 
 TEST_F(ClearTrackRangeTest, SplitsASpanningClipAndPlacesTheTailAsTheOriginal)
@@ -123,7 +123,7 @@ TEST_F(ClearTrackRangeTest, SplitsASpanningClipAndPlacesTheTailAsTheOriginal)
     ASSERT_EQ(t->setClipDuckin(0, -100, 400, 0.1f, 0.2f), 0);
     ASSERT_EQ(t->setClipDuckout(0, 50, 300, 0.3f, 0.4f), 0);
     ASSERT_EQ(t->setClipFrozen(0, true), 0);
-    const std::string before = xmlOf(*t);
+    const std::string before = xmlText(*t);
     CommandManager mgr;
 
     // When [300, 400) is cleared
@@ -156,7 +156,7 @@ TEST_F(ClearTrackRangeTest, SplitsASpanningClipAndPlacesTheTailAsTheOriginal)
     EXPECT_FALSE(cpy->Frozen());
 
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*t), before);
+    EXPECT_EQ(xmlText(*t), before);
     EXPECT_FALSE(mgr.canUndo());
 }
 
@@ -198,7 +198,7 @@ TEST_F(ClearTrackRangeTest, AFailureAtAnyCommandLeavesNoTrace)
     place(t, 120, 60);
     place(t, 190, 210);
     place(t, 300, 700);
-    const std::string before = xmlOf(*t);
+    const std::string before = xmlText(*t);
 
     // When each command in turn fails, the track is as before and nothing can be undone;
     // once no command fails, the clearing is a single step
@@ -211,11 +211,11 @@ TEST_F(ClearTrackRangeTest, AFailureAtAnyCommandLeavesNoTrace)
             ASSERT_EQ(r, 0);
             ASSERT_EQ(mgr.undo(), 0);
             EXPECT_FALSE(mgr.canUndo());
-            EXPECT_EQ(xmlOf(*t), before);
+            EXPECT_EQ(xmlText(*t), before);
             break;
         }
         EXPECT_NE(r, 0);
-        EXPECT_EQ(xmlOf(*t), before);
+        EXPECT_EQ(xmlText(*t), before);
         EXPECT_FALSE(mgr.canUndo());
         EXPECT_EQ(mgr.depth(), 0);
         ASSERT_LT(failAt, 1000);
@@ -228,7 +228,7 @@ TEST_F(ClearTrackRangeTest, AnEmptyRangeOrOneWithoutClipsLeavesNoStep)
     ref_ptr<TrackDoc> t(new TrackDoc);
     place(t, 0, 100);
     place(t, 300, 100);
-    const std::string before = xmlOf(*t);
+    const std::string before = xmlText(*t);
     CommandManager mgr;
     const struct {
         int32_t start, length;
@@ -236,13 +236,13 @@ TEST_F(ClearTrackRangeTest, AnEmptyRangeOrOneWithoutClipsLeavesNoStep)
     for (const auto &r : ranges) {
         SCOPED_TRACE(testing::Message() << r.start << " " << r.length);
         EXPECT_EQ(ClearTrackRange(&mgr, t, nullptr, r.start, r.length), 0);
-        EXPECT_EQ(xmlOf(*t), before);
+        EXPECT_EQ(xmlText(*t), before);
         EXPECT_FALSE(mgr.canUndo());
     }
     EXPECT_EQ(ClearTrackRange(nullptr, t, nullptr, 0, 50), rc::INVALID_ARGUMENT);
     EXPECT_EQ(ClearTrackRange(&mgr, nullptr, nullptr, 0, 50), rc::INVALID_ARGUMENT);
     EXPECT_EQ(ClearTrackRange(&mgr, t, nullptr, INT32_MAX - 10, 50), rc::OUT_OF_RANGE);
-    EXPECT_EQ(xmlOf(*t), before);
+    EXPECT_EQ(xmlText(*t), before);
 }
 
 } // namespace

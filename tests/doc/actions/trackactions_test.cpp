@@ -27,14 +27,14 @@ using namespace trackcmdtest;
 
 using TrackActions = TrackCommandFixture;
 
-struct Node {
+struct TrackNode {
     int32_t pos;
     float gain;
     float stretchHor = 0.0f;
     float stretchVer = 0.0f;
 };
 
-void expectNodes(const VolumeMarkerList &list, const std::vector<Node> &nodes)
+void expectNodes(const VolumeMarkerList &list, const std::vector<TrackNode> &nodes)
 {
     ASSERT_EQ(list.Count(), int(nodes.size()));
     for (int i = 0; i < list.Count(); ++i) {
@@ -59,7 +59,7 @@ TEST_F(TrackActions, CopyingPlacementSettingsIsOneStepWithoutFlagsOrLocator)
     ASSERT_EQ(s.t0->setClipDuckMaster(bi, true), 0);
     ASSERT_EQ(s.t0->setClipFrozen(bi, true), 0);
     const TrackClipData *src = s.t0->clipData(bi);
-    const std::string before = xmlOf(*s.arr);
+    const std::string before = xmlText(*s.arr);
     CommandManager mgr;
 
     // When they are copied onto a's placement
@@ -89,19 +89,19 @@ TEST_F(TrackActions, CopyingPlacementSettingsIsOneStepWithoutFlagsOrLocator)
 
     // and it is one undo step
     EXPECT_EQ(mgr.undoText(0), QStringLiteral("Copy track clip data"));
-    const std::string after = xmlOf(*s.arr);
+    const std::string after = xmlText(*s.arr);
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), before);
+    EXPECT_EQ(xmlText(*s.arr), before);
     EXPECT_FALSE(mgr.canUndo());
     ASSERT_EQ(mgr.redoUser(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), after);
+    EXPECT_EQ(xmlText(*s.arr), after);
 }
 
 TEST_F(TrackActions, CopyingPlacementSettingsRefusesWhatItCannotReach)
 {
     Sample s = sample();
     const TrackClipData *src = s.t0->clipData(s.t0->indexOfClip(s.b));
-    const std::string before = xmlOf(*s.arr);
+    const std::string before = xmlText(*s.arr);
     CommandManager mgr;
     const struct {
         const char *why;
@@ -118,7 +118,7 @@ TEST_F(TrackActions, CopyingPlacementSettingsRefusesWhatItCannotReach)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(CopyTrackClipData(c.mgr, c.track, c.clip, c.cd), rc::INVALID_ARGUMENT) << c.why;
-        EXPECT_EQ(xmlOf(*s.arr), before) << c.why;
+        EXPECT_EQ(xmlText(*s.arr), before) << c.why;
         EXPECT_FALSE(mgr.canUndo()) << c.why;
     }
 }
@@ -206,7 +206,7 @@ public:
 TEST_F(TrackActions, ProcessingTracksIsOneStepOrNothing)
 {
     Sample s = sample();
-    const std::string before = xmlOf(*s.arr);
+    const std::string before = xmlText(*s.arr);
     CommandManager mgr;
 
     Renamer all;
@@ -214,12 +214,12 @@ TEST_F(TrackActions, ProcessingTracksIsOneStepOrNothing)
     EXPECT_EQ(all.visited, (std::vector<QString>{"Sprecher", "Musik", "Leer"}));
     EXPECT_EQ(s.t2->Name(), QStringLiteral("Leer (neu)"));
     EXPECT_EQ(mgr.undoText(0), QStringLiteral("Spuren umbenennen"));
-    const std::string after = xmlOf(*s.arr);
+    const std::string after = xmlText(*s.arr);
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), before);
+    EXPECT_EQ(xmlText(*s.arr), before);
     EXPECT_FALSE(mgr.canUndo());
     ASSERT_EQ(mgr.redoUser(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), after);
+    EXPECT_EQ(xmlText(*s.arr), after);
     ASSERT_EQ(mgr.undo(), 0);
 
     // A failure on the last track takes back the renaming of the first two, and is logged
@@ -230,7 +230,7 @@ TEST_F(TrackActions, ProcessingTracksIsOneStepOrNothing)
     EXPECT_EQ(processTracks(&mgr, QStringLiteral("Spuren umbenennen"), s.arr, failing), -982);
     setLogPath(QString());
     EXPECT_EQ(failing.visited.size(), 3u);
-    EXPECT_EQ(xmlOf(*s.arr), before);
+    EXPECT_EQ(xmlText(*s.arr), before);
     EXPECT_EQ(mgr.depth(), 0);
     EXPECT_EQ(mgr.undoCount(), 0);
     QFile log(dir.file("log.txt"));

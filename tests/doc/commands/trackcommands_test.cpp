@@ -69,10 +69,10 @@ TEST_F(TrackCommandTest, EveryKindRoundTripsThroughTheJournalAndUndoesToTheSameB
         const QString log = dir.file(QStringLiteral("case%1.xml.log").arg(n++));
         CommandManager mgr;
         ASSERT_EQ(mgr.startLogging(log, s.arr.get(), false), 0);
-        const std::string before = xmlOf(*s.arr);
+        const std::string before = xmlText(*s.arr);
 
         ASSERT_EQ(mgr.executeCommand(c.make(s)), 0);
-        const std::string after = xmlOf(*s.arr);
+        const std::string after = xmlText(*s.arr);
         EXPECT_NE(after, before);
         EXPECT_EQ(cmdtest::journalElements(log).mid(1), QStringList{c.name});
 
@@ -81,14 +81,14 @@ TEST_F(TrackCommandTest, EveryKindRoundTripsThroughTheJournalAndUndoesToTheSameB
         const ref_ptr<DocumentObject> replayed = replayer.replayDocument(log, arrangementJournalKind(), &r);
         ASSERT_EQ(r, 0);
         ASSERT_TRUE(replayed);
-        EXPECT_EQ(xmlOf(*replayed), after);
+        EXPECT_EQ(xmlText(*replayed), after);
 
         ASSERT_EQ(mgr.undo(), 0);
-        EXPECT_EQ(xmlOf(*s.arr), before);
+        EXPECT_EQ(xmlText(*s.arr), before);
         ASSERT_EQ(mgr.redoUser(), 0);
-        EXPECT_EQ(xmlOf(*s.arr), after);
+        EXPECT_EQ(xmlText(*s.arr), after);
         ASSERT_EQ(mgr.undo(), 0);
-        EXPECT_EQ(xmlOf(*s.arr), before);
+        EXPECT_EQ(xmlText(*s.arr), before);
     }
 }
 
@@ -107,13 +107,13 @@ TEST_F(TrackCommandTest, UndoPutsAPlacementBackBehindOneSharingItsLocator)
         ASSERT_EQ(s.t1->indexOfClip(s.y), s.t1->indexOfClip(s.x) + 1);
         const int flagsBefore = s.t1->isDuckMaster(s.t1->indexOfClip(s.y));
         s.t1->setClipFadeout(s.t1->indexOfClip(s.y), 0.5f, 0.25f, 0.125f);
-        const std::string before = xmlOf(*s.arr);
+        const std::string before = xmlText(*s.arr);
         CommandManager mgr;
         ASSERT_EQ(mgr.executeCommand(c.make(s)), 0);
         ASSERT_EQ(mgr.undo(), 0);
         EXPECT_EQ(s.t1->indexOfClip(s.y), s.t1->indexOfClip(s.x) + 1);
         EXPECT_EQ(s.t1->isDuckMaster(s.t1->indexOfClip(s.y)), flagsBefore);
-        EXPECT_EQ(xmlOf(*s.arr), before);
+        EXPECT_EQ(xmlText(*s.arr), before);
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(TrackCommandTest, DragOfTwoClipsJournalsOneMovePerClipAndUndoesWhole)
     const QString log = journal("arranger");
     CommandManager mgr;
     ASSERT_EQ(mgr.startLogging(log, s.arr.get(), false), 0);
-    const std::string before = xmlOf(*s.arr);
+    const std::string before = xmlText(*s.arr);
 
     ASSERT_EQ(mgr.startGroup("Verschieben"), 0);
     for (int step = 1; step <= 3; ++step) {
@@ -138,7 +138,7 @@ TEST_F(TrackCommandTest, DragOfTwoClipsJournalsOneMovePerClipAndUndoesWhole)
         ASSERT_EQ(grp.end(), 0);
     }
     ASSERT_EQ(mgr.endGroup(), 0);
-    const std::string after = xmlOf(*s.arr);
+    const std::string after = xmlText(*s.arr);
 
     EXPECT_EQ(cmdtest::journalElements(log).mid(1),
               (QStringList{"StartGroup", "MoveClip", "MoveClip", "EndGroup"}));
@@ -149,13 +149,13 @@ TEST_F(TrackCommandTest, DragOfTwoClipsJournalsOneMovePerClipAndUndoesWhole)
     int r = -1;
     const ref_ptr<DocumentObject> replayed = replayer.replayDocument(log, arrangementJournalKind(), &r);
     ASSERT_EQ(r, 0);
-    EXPECT_EQ(xmlOf(*replayed), after);
+    EXPECT_EQ(xmlText(*replayed), after);
 
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), before);
+    EXPECT_EQ(xmlText(*s.arr), before);
     EXPECT_FALSE(mgr.canUndo());
     ASSERT_EQ(mgr.redoUser(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), after);
+    EXPECT_EQ(xmlText(*s.arr), after);
 }
 
 // Which commands of one group merge: the same class on the same target does, anything
@@ -213,7 +213,7 @@ TEST_F(TrackCommandTest, RepeatedChangesMergeOnlyForTheSameClassAndTarget)
         SCOPED_TRACE(c.what);
         Sample s = sample();
         CommandManager mgr;
-        const std::string before = xmlOf(*s.arr);
+        const std::string before = xmlText(*s.arr);
         {
             CommandGroup grp(mgr, "Ziehen");
             for (const Maker &make : c.steps)
@@ -222,7 +222,7 @@ TEST_F(TrackCommandTest, RepeatedChangesMergeOnlyForTheSameClassAndTarget)
         }
         EXPECT_EQ(mgr.undoCount(), c.commandsLeft + 2); // with the group's two markers
         ASSERT_EQ(mgr.undo(), 0);
-        EXPECT_EQ(xmlOf(*s.arr), before);
+        EXPECT_EQ(xmlText(*s.arr), before);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(TrackCommandTest, MoveToAnotherTrackCarriesThePlacementSettings)
     Sample s = sample();
     CommandManager mgr;
     ASSERT_EQ(mgr.executeCommand(new SetTrackFreezeClipCommand(s.t0, s.b, true)), 0);
-    const std::string frozen = xmlOf(*s.arr);
+    const std::string frozen = xmlText(*s.arr);
     ASSERT_EQ(mgr.executeCommand(new MoveClipCommand(s.t0, s.b, s.t2, 100)), 0);
 
     EXPECT_EQ(s.t0->indexOfClip(s.b), -1);
@@ -249,7 +249,7 @@ TEST_F(TrackCommandTest, MoveToAnotherTrackCarriesThePlacementSettings)
     EXPECT_EQ(p->duckDepth(), 0.3f);
 
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*s.arr), frozen);
+    EXPECT_EQ(xmlText(*s.arr), frozen);
     EXPECT_TRUE(s.t0->isClipFrozen(s.t0->indexOfClip(s.b)));
 }
 
@@ -288,9 +288,9 @@ TEST_F(TrackCommandTest, FailingCommandsChangeNothing)
         SCOPED_TRACE(c.what);
         Sample s = sample();
         CommandManager mgr;
-        const std::string before = xmlOf(*s.arr);
+        const std::string before = xmlText(*s.arr);
         EXPECT_EQ(mgr.executeCommand(c.make(s)), c.code);
-        EXPECT_EQ(xmlOf(*s.arr), before);
+        EXPECT_EQ(xmlText(*s.arr), before);
         EXPECT_FALSE(mgr.canUndo());
     }
 }
@@ -313,13 +313,13 @@ TEST_F(TrackCommandTest, UndoWhoseTargetIsGoneFails)
     ASSERT_TRUE(s.t2->_removeClip(s.t2->indexOfClip(s.x)));
     ASSERT_TRUE(s.t2->_removeClip(s.t2->indexOfClip(s.m)));
     ASSERT_TRUE(s.arr->_removeTrack(0));
-    const std::string before = xmlOf(*s.arr);
+    const std::string before = xmlText(*s.arr);
 
     EXPECT_EQ(depth.undo(), -971);
     EXPECT_EQ(add.undo(), -967);
     EXPECT_EQ(track.undo(), -969);
     EXPECT_EQ(move.undo(), -971);
-    EXPECT_EQ(xmlOf(*s.arr), before);
+    EXPECT_EQ(xmlText(*s.arr), before);
 }
 
 // Journals as older writers left them, or damaged: a move without a target track, a

@@ -18,7 +18,7 @@
 
 namespace {
 
-float rampValue(int64_t frame, int channel = 0)
+float wrappedRamp(int64_t frame, int channel = 0)
 {
     return cliptest::rampValue(frame % 30000, channel);
 }
@@ -48,7 +48,7 @@ TEST_F(RecordStreamMt, TheTargetRemovedDuringAWrite)
         while (!done) {
             for (int i = 0; i < kBlock; ++i)
                 for (int c = 0; c < 2; ++c)
-                    block.channel(c)[i] = rampValue(first + i, c);
+                    block.channel(c)[i] = wrappedRamp(first + i, c);
             if (stream.writeBuffered(block, kBlock) == 0) {
                 first += kBlock;
                 written = first;
@@ -97,6 +97,6 @@ TEST_F(RecordStreamMt, TheTargetRemovedDuringAWrite)
     int wrong = 0;
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < 2; ++c)
-            wrong += back.channel(c)[i] != rampValue(i, c);
+            wrong += back.channel(c)[i] != wrappedRamp(i, c);
     EXPECT_EQ(wrong, 0);
 }

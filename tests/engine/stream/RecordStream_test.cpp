@@ -13,7 +13,7 @@
 namespace {
 
 // A 16-bit ramp that stays below full scale: the position modulo 30000.
-float rampValue(int64_t frame, int channel = 0)
+float wrappedRamp(int64_t frame, int channel = 0)
 {
     return cliptest::rampValue(frame % 30000, channel);
 }
@@ -37,7 +37,7 @@ protected:
         SampleBuffer b(channels, frames);
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < channels; ++c)
-                b.channel(c)[i] = rampValue(first + i, c);
+                b.channel(c)[i] = wrappedRamp(first + i, c);
         return b;
     }
     // The clip's frames [0, frames) equal the ramp.
@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(c->readEx(0, frames, back, 0, ClipReadOptions(0, -1, 0)), frames);
         for (int i = 0; i < frames; ++i)
             for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ(back.channel(ch)[i], rampValue(i, ch)) << i << " " << ch;
+                ASSERT_EQ(back.channel(ch)[i], wrappedRamp(i, ch)) << i << " " << ch;
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 using guitest::FakePlayer;
 
-class View : public TimeViewBase {
+class ProbeView : public TimeViewBase {
 public:
     LocatorDiff docLength() const override { return docLen; }
     void TimedAction() override {}
@@ -29,7 +29,7 @@ protected:
     void mouseMove(QMouseEvent *) override {}
 };
 
-class Control : public TimeViewControl {
+class ProbeControl : public TimeViewControl {
 public:
     LocatorDiff docLength() const override { return docLen; }
     bool followPlayback() override { return follow; }
@@ -62,8 +62,8 @@ struct Wired {
         QObject::connect(&control, &TimeViewControl::StopLocatorChanged, &view, &TimeViewBase::setStopLocator);
         QObject::connect(&control, &TimeViewControl::EditLocatorChanged, &view, &TimeViewBase::setEditLocator);
     }
-    View view;
-    Control control;
+    ProbeView view;
+    ProbeControl control;
     FakePlayer player;
 };
 

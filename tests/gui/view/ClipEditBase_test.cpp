@@ -24,9 +24,9 @@
 
 namespace {
 
-class View : public ClipWaveView {
+class WaveProbeView : public ClipWaveView {
 public:
-    View(int w = 240, int h = 120)
+    WaveProbeView(int w = 240, int h = 120)
     {
         resize(w, h);
         setAttribute(Qt::WA_DontShowOnScreen);
@@ -36,7 +36,7 @@ public:
 
 TEST(ClipEditBase, LaneMappingOfEnvelopeValues)
 {
-    View v;
+    WaveProbeView v;
     for (QRect lane : {QRect(QPoint(0, 10), QPoint(99, 49)), QRect(QPoint(0, 0), QPoint(9, 0)),
                        QRect(QPoint(5, 100), QPoint(50, 163))}) {
         const int t = lane.top(), b = lane.bottom(), h = b - t + 1;
@@ -52,7 +52,7 @@ TEST(ClipEditBase, LaneMappingOfEnvelopeValues)
 
 TEST(ClipEditBase, NodeHitTestCoversTheHandleSquare)
 {
-    View v(240, 120);
+    WaveProbeView v(240, 120);
     ref_ptr<SimpleMarkerListParent> clip(new SimpleMarkerListParent(100000));
     v.setView(0, 200); // one sample per column, x = 20 + position
     const QRect lane(QPoint(20, 20), QPoint(219, 99));
@@ -72,7 +72,7 @@ TEST(ClipEditBase, NodeHitTestCoversTheHandleSquare)
 
 TEST(ClipEditBase, TextMarkersAreDrawnFromTheViewStartUpToButExcludingItsEnd)
 {
-    View v(240, 120);
+    WaveProbeView v(240, 120);
     ref_ptr<SimpleMarkerListParent> clip(new SimpleMarkerListParent(100000));
     v.setView(1000, 200);
     clip->TextMarkers()->_insertMarker(1000, "A");
@@ -130,7 +130,7 @@ TEST(ClipEditBase, WaveformColumnsAreJoinedToTheirNeighbours)
 
 TEST(ClipEditBase, DropsAreTakenOnlyFromClipListRows)
 {
-    View v;
+    WaveProbeView v;
     v.setLocator(777);
     ref_ptr<ClipDoc> dragged(new ClipDoc);
     QObject row, otherParent;
@@ -173,7 +173,7 @@ protected:
 TEST_F(ClipViewTest, ChannelModesGiveTheirRows)
 {
     ref_ptr<ClipDoc> clip = sine("s.wav", 0.5, 2);
-    View v;
+    WaveProbeView v;
     DisplayData data;
     struct Case {
         int mode;
@@ -195,7 +195,7 @@ TEST_F(ClipViewTest, DrawnWaveformSpansTheDisplayDataOfEveryColumn)
     ref_ptr<ClipDoc> clip = sine("g.wav", 2.0, 2);
     for (int mode : {0, 2}) {
         SCOPED_TRACE(mode);
-        View v(440, 200);
+        WaveProbeView v(440, 200);
         v.setViewColor(Qt::white);
         v.setChannelMode(mode);
         v.setClip(clip);
@@ -245,7 +245,7 @@ TEST_F(ClipViewTest, TinyWidgetsAndLanesOfOneRowPaint)
 {
     ref_ptr<ClipDoc> clip = sine("t.wav", 0.2, 2);
     for (QSize size : {QSize(0, 0), QSize(1, 1), QSize(3, 2), QSize(60, 3)}) {
-        View v(size.width(), size.height());
+        WaveProbeView v(size.width(), size.height());
         v.setBorderWidthLR(0);
         v.setClip(clip);
         v.setView(0, clip->Length());
@@ -261,7 +261,7 @@ TEST_F(ClipViewTest, EnvelopeIsDrawnAcrossTheLane)
     ref_ptr<ClipDoc> clip = sine("e.wav", 1.0, 1);
     clip->VolumeMarkers()->_insertVolumeMarker(0, 1.0f, 0);
     clip->VolumeMarkers()->_insertVolumeMarker(47999, 0.0f, 0);
-    View v(440, 200);
+    WaveProbeView v(440, 200);
     v.setViewColor(Qt::white);
     v.setClip(clip);
     v.setView(0, 48000);

@@ -78,7 +78,7 @@ TEST(FakeScrollView, ScrollBarMovesTheContents)
     EXPECT_EQ(s.child->y(), -30);
 }
 
-class Control : public ControlBase {
+class ScrollControl : public ControlBase {
 public:
     int notify(ObservedSubject *, Event *) override { return 0; }
 };
@@ -87,7 +87,7 @@ TEST(ControlBase, DestroyedControlClearsItsManagersReference)
 {
     CommandManager mgr;
     {
-        Control c;
+        ScrollControl c;
         c.setCmdMgr(&mgr);
         mgr.setControl(&c);
         EXPECT_EQ(c.CmdMgr(), &mgr);
@@ -98,11 +98,11 @@ TEST(ControlBase, DestroyedControlClearsItsManagersReference)
 TEST(ControlBase, DestroyedControlLeavesOtherManagersAndControlsAlone)
 {
     CommandManager mgr;
-    Control owner;
+    ScrollControl owner;
     mgr.setControl(&owner);
     {
-        Control withoutManager;
-        Control sameManager;
+        ScrollControl withoutManager;
+        ScrollControl sameManager;
         sameManager.setCmdMgr(&mgr);
     }
     EXPECT_EQ(mgr.Control(), &owner);

@@ -1,4 +1,5 @@
 #include "gui/widgets/AxisLine.h"
+#include "WidgetFakes.h"
 
 #include "basic/Globals.h"
 #include "basic/AudioConfiguration.h"
@@ -13,13 +14,7 @@
 
 namespace {
 
-class FakeCursor : public ICursorSource {
-public:
-    QPoint pos;
-    QPoint globalCursorPos() const override { return pos; }
-    QRect desktopFrame() const override { return {0, 0, 1920, 1080}; }
-    void setGlobalCursorPos(const QPoint &p) override { pos = p; }
-};
+using widgettest::FakeCursor;
 
 // A time ruler of the given width over a document of seconds at 48000 Hz, all shown.
 struct Ruler {

@@ -1,18 +1,12 @@
 #include "gui/widgets/DragAutoScroll.h"
+#include "WidgetFakes.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-class FakeCursor : public ICursorSource {
-public:
-    QPoint pos;
-    QRect frame{0, 0, 1920, 1080};
-    QPoint globalCursorPos() const override { return pos; }
-    QRect desktopFrame() const override { return frame; }
-    void setGlobalCursorPos(const QPoint &p) override { pos = p; }
-};
+using widgettest::FakeCursor;
 
 class DragAutoScrollTest : public ::testing::Test {
 protected:

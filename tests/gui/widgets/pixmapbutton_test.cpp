@@ -1,4 +1,5 @@
 #include "gui/QPixmapButton.h"
+#include "WidgetFakes.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,18 +32,7 @@ std::unique_ptr<Q2PixmapButton> makeButton(int pictures)
     return b;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using widgettest::PaintCounter;
 
 TEST(PixmapButtons, StateChoosesThePictureDrawnInTheMiddle)
 {

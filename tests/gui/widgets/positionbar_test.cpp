@@ -10,7 +10,7 @@
 
 namespace {
 
-class FakeCursor : public ICursorSource {
+class MidScreenCursor : public ICursorSource {
 public:
     QPoint pos{500, 500};
     QPoint globalCursorPos() const override { return pos; }
@@ -40,7 +40,7 @@ struct Owned {
     int requests = 0;
 };
 
-void wheel(QWidget *w, int delta)
+void sendWheel(QWidget *w, int delta)
 {
     const QPointF pos(w->width() / 2, w->height() / 2);
     QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -87,7 +87,7 @@ TEST(PositionBar, AOneSampleViewIsDrawnFourteenPixelsLongInsideTheBar)
 
 TEST(PositionBar, HoldingTheForwardButtonStepsAndTheCursorTravelsWithIt)
 {
-    FakeCursor cursor;
+    MidScreenCursor cursor;
     ICursorSource *previous = setCursorSource(&cursor);
     Owned o(300); // one sample per pixel
     o.show(50, 100);
@@ -114,18 +114,18 @@ TEST(PositionBar, WheelScrollsAndWithTheMiddleButtonZooms)
     o.show(0, 1000);
     // A wheel zoom out at the start keeps the start at 0 and widens by a fifth.
     QTest::mousePress(&o.bar, Qt::MiddleButton, Qt::NoModifier, QPoint(250, 8));
-    wheel(&o.bar, -120);
+    sendWheel(&o.bar, -120);
     EXPECT_EQ(o.bar.viewStart(), 0);
     EXPECT_EQ(o.bar.viewLength(), 1200);
-    wheel(&o.bar, 120); // and back in, about its middle
+    sendWheel(&o.bar, 120); // and back in, about its middle
     EXPECT_EQ(o.bar.viewStart(), 120);
     EXPECT_EQ(o.bar.viewLength(), 960);
     QTest::mouseRelease(&o.bar, Qt::MiddleButton, Qt::NoModifier, QPoint(250, 8));
     // Without the button it scrolls by a fiftieth.
-    wheel(&o.bar, 120);
+    sendWheel(&o.bar, 120);
     EXPECT_EQ(o.bar.viewStart(), 120 + 960 / 50);
     const int requests = o.requests;
-    wheel(&o.bar, 0);
+    sendWheel(&o.bar, 0);
     EXPECT_EQ(o.requests, requests);
 }
 
@@ -199,7 +199,7 @@ TEST(PositionBar, SurvivesDegenerateSizes)
             o.show(0, 10000); // a thumb filling its bar
             o.bar.setDocLength(20000);
             o.bar.grab();
-            wheel(&o.bar, 120);
+            sendWheel(&o.bar, 120);
             QTest::mousePress(&o.bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
             QTest::mouseMove(&o.bar, QPoint(2, 1));
             QTest::mouseRelease(&o.bar, Qt::LeftButton, Qt::NoModifier, QPoint(2, 1));

@@ -1,4 +1,5 @@
 #include "gui/widgets/VUMeterDisplay.h"
+#include "WidgetFakes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -7,18 +8,7 @@
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using widgettest::PaintCounter;
 
 TEST(VUMeterDisplay, DefaultThresholdsLightSegmentsStrictlyBelowTheLevel)
 {
