@@ -20,13 +20,6 @@
 
 namespace {
 
-QString withSlash(QString dir)
-{
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
 // The end of the last clip: the whole arrangement the view is to show.
 LocatorPos arrangementEnd(const ref_ptr<ArrangerDoc> &arr)
 {

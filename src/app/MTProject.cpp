@@ -28,13 +28,6 @@
 
 namespace {
 
-QString withSlash(QString dir)
-{
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
 bool sameDir(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())

@@ -67,9 +67,9 @@ QRect availableArea(bool primaryOnly)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-class Recorder {
+class CorrectionLog {
 public:
-    explicit Recorder(std::vector<MTSettings::Correction> *changes) : _changes(changes) {}
+    explicit CorrectionLog(std::vector<MTSettings::Correction> *changes) : _changes(changes) {}
     template <class T>
     void set(const char *key, T &field, const T &value)
     {
@@ -175,7 +175,7 @@ QString MTSettings::projectSettingsFile()
 
 void MTSettings::validate(bool withScreen, std::vector<Correction> *changes)
 {
-    Recorder r(changes);
+    CorrectionLog r(changes);
     const QString base = productUserDocumentsDir();
     if (newProjectDir.isEmpty())
         r.set("newProjectDir", newProjectDir, base + tr("Neues Projekt/"));
@@ -256,7 +256,7 @@ void MTSettings::fitLayoutToScreen(std::vector<Correction> *changes)
     const QRect area = availableArea(false);
     if (!area.isValid())
         return;
-    Recorder r(changes);
+    CorrectionLog r(changes);
     const int L = area.left(), T = area.top(), R = area.right(), B = area.bottom();
     const int W = R - L + 1, H = B - T + 1;
     if (windowWidth > W)

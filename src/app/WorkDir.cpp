@@ -79,3 +79,10 @@ void clearWorkDir(const QString &dir)
         QFile::remove(QDir(dir).filePath(name));
     }
 }
+
+QString withSlash(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}

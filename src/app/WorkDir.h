@@ -21,3 +21,5 @@ bool holdsForeignFiles(const QString &dir);
 // Marked: every plain file except the marker; else the project's own files, and each other
 // file is logged and kept. Errors are ignored, as the callers do.
 void clearWorkDir(const QString &dir);
+// The directory with one "/" at its end, as project directories are kept; empty stays empty.
+QString withSlash(QString dir);

@@ -10,7 +10,7 @@
 
 namespace {
 
-void settle(int ms = 100)
+void settleFor(int ms = 100)
 {
     QElapsedTimer t;
     t.start();
@@ -60,7 +60,7 @@ TEST(InstanceServer, ActivationRequestsReachTheFirstInstance)
 
     EXPECT_TRUE(requestActivation(socket, 1000));
     EXPECT_TRUE(requestActivation(socket, 1000));
-    settle();
+    settleFor();
     EXPECT_EQ(requests, 2);
 }
 

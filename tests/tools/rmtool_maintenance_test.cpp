@@ -21,12 +21,6 @@ QList<QByteArray> values(const QByteArray &out, const QByteArray &key)
     return found;
 }
 
-QByteArray value(const QByteArray &out, const QByteArray &key)
-{
-    const QList<QByteArray> v = values(out, key);
-    return v.isEmpty() ? QByteArray() : v.first();
-}
-
 class RmtoolMaintenance : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +46,7 @@ TEST_F(RmtoolMaintenance, ACopiedAudioProjectCleansUpAndPacks)
     auto r = tool({"project", "new", project, "--tracks", "2", "--audio", sources + "/Ton 0.wav", sources + "/Ton 1.wav",
                    "--copy"});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "clips"), "2 2");
+    EXPECT_EQ(rmtest::lineValue(r.out, "clips"), "2 2");
     EXPECT_TRUE(QFileInfo::exists(project + "/Ton 0.wav"));
     EXPECT_TRUE(QFileInfo::exists(project + "/Ton 1.wav"));
 
@@ -63,30 +57,30 @@ TEST_F(RmtoolMaintenance, ACopiedAudioProjectCleansUpAndPacks)
     ASSERT_TRUE(rmtest::writeAll(project + "/clipboard-2020-01-01T10_00_00.xml", "<Clipboard/>"));
     r = tool({"project", "cleanup", project});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "load"), "0");
+    EXPECT_EQ(rmtest::lineValue(r.out, "load"), "0");
     EXPECT_EQ(values(r.out, "unused"),
               (QList<QByteArray>{"Rest.wav", "Rest.wav.rdd", "clipboard-2020-01-01T10_00_00.xml"}));
-    EXPECT_EQ(value(r.out, "count"), "3");
-    EXPECT_TRUE(value(r.out, "deleted").isEmpty());
+    EXPECT_EQ(rmtest::lineValue(r.out, "count"), "3");
+    EXPECT_TRUE(rmtest::lineValue(r.out, "deleted").isEmpty());
     EXPECT_TRUE(r.out.trimmed().split('\n').last().startsWith("seconds: "));
     EXPECT_TRUE(QFileInfo::exists(project + "/Rest.wav"));
 
     r = tool({"project", "cleanup", project, "--delete"});
-    EXPECT_EQ(value(r.out, "deleted"), "3");
+    EXPECT_EQ(rmtest::lineValue(r.out, "deleted"), "3");
     EXPECT_FALSE(QFileInfo::exists(project + "/Rest.wav"));
     EXPECT_TRUE(QFileInfo::exists(project + "/Ton 0.wav.rdd"));
     r = tool({"project", "cleanup", project});
-    EXPECT_EQ(value(r.out, "count"), "0");
+    EXPECT_EQ(rmtest::lineValue(r.out, "count"), "0");
 
     // The pack for the database: no display data, no journals, a counter the second time
     const QString target = dir.file("Export/DB");
     r = tool({"project", "todb", project, target});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(value(r.out, "packed"), (target + "/Project.wav").toUtf8());
-    EXPECT_EQ(value(r.out, "entries"), "9");
+    EXPECT_EQ(rmtest::lineValue(r.out, "packed"), (target + "/Project.wav").toUtf8());
+    EXPECT_EQ(rmtest::lineValue(r.out, "entries"), "9");
     EXPECT_TRUE(QDir(project).entryList({"*.log"}, QDir::Files).isEmpty());
     r = tool({"project", "todb", project, target});
-    EXPECT_EQ(value(r.out, "packed"), (target + "/Project_1.wav").toUtf8());
+    EXPECT_EQ(rmtest::lineValue(r.out, "packed"), (target + "/Project_1.wav").toUtf8());
     r = tool({"unpack", target + "/Project.wav", dir.file("Entpackt")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData() << r.out.constData();
     const QStringList unpacked = QDir(dir.file("Entpackt")).entryList(QDir::Files);
@@ -102,13 +96,13 @@ TEST_F(RmtoolMaintenance, BadTargetsAndFoldersFail)
     ASSERT_TRUE(rmtest::writeAll(dir.file("Datei"), "x"));
     auto r = tool({"project", "todb", project, dir.file("Datei") + "/Ziel"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(value(r.out, "pack"), "-984");
+    EXPECT_EQ(rmtest::lineValue(r.out, "pack"), "-984");
     // A folder that is no project offers nothing for deletion
     QDir().mkpath(dir.file("Leer"));
     ASSERT_TRUE(rmtest::writeAll(dir.file("Leer/Ton.wav"), "RIFF"));
     r = tool({"project", "cleanup", dir.file("Leer"), "--delete"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(value(r.out, "count").isEmpty());
+    EXPECT_TRUE(rmtest::lineValue(r.out, "count").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir.file("Leer/Ton.wav")));
 }
 
