@@ -3,6 +3,9 @@
 #include "app/MTApplication.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/SoundProblemWatch.h"
+#include "app/midi/MidiConnection.h"
+#include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
@@ -98,6 +101,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _settings->save(settingsFilePath());
     // The corrections may have dropped recent directories that vanished.
     updateRecentProjectsMenu();
+    // Hot keys, the MIDI devices named by the settings and the watch over the sound card.
+    createMidiAndSoundWatch();
 
     connect(&_uiTimer, &QTimer::timeout, this, [this] {
         if (_controllers.box)
@@ -129,6 +134,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
 
 MT::~MT()
 {
+    closeMidiAndSoundWatch();
     detachProject(true);
     if (!_settings->restoreLayoutFromProject) {
         storeWindowLayout();

@@ -16,11 +16,18 @@
 #include <QSize>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class ClickLabel;
 class CopyProgress;
+class HotKeyAccel;
+class IMidiBackend;
+class ISoundProblemReactions;
+class MidiConnection;
+class MidiControllerInput;
+class SoundProblemWatch;
 class MTDoc;
 class MTSettings;
 #include <QDialog>
@@ -98,6 +105,20 @@ public:
     bool tickDue(qint64 periodMs) const;
     int tickCount() const { return _tickCount; }
 
+    // ---- hot keys and MIDI (MTMidi.cpp) ----
+    void registerHotKeys();
+    // Closes the MIDI devices and opens the named ones; two null names only close. 0 or -9999.
+    int openMIDIDevices(const QString &inName, const QString &outName);
+    // Reads the MIDI input queue and runs the bound actions; the number of messages read.
+    int pollMIDIInput();
+    QString midiMessageText(uint32_t message, bool withValue) const;
+    void setMIDIActionsEnabled(bool on);
+    MidiConnection *midi() const { return _midi.get(); }
+    MidiControllerInput *midiInput() const { return _midiInput.get(); }
+    HotKeyAccel *hotKeys() const { return _hotKeys; }
+    IBoxActions *boxActions() const { return _controllers.boxActions.get(); }
+    SoundProblemWatch *soundProblemWatch() const { return _soundWatch; }
+
     // ---- disk space ----
     int _countNonLocalFiles();
     // True when the caller is to abandon: free space below needed and not "Fortfahren".
@@ -152,6 +173,9 @@ public slots:
     void helpContents() override;
     void switchToDigas() override;
     void timer();
+    void hotKeyActivated(int id);
+    // The sound-card reaction: when the pending check fires and when the label is clicked.
+    void soundProblems();
     void _updateDiskspaceDisplay();
     void diskspaceProblems();
     void setInputGain(int position);
@@ -181,6 +205,9 @@ private:
     void showSaveFailure(const QString &name, const QString &dir);
     QString newProjectDir() const;
     int logFailure(const char *function, const char *expression, int rc);
+    // Construction and teardown of the hot keys, the MIDI devices and the sound-card watch.
+    void createMidiAndSoundWatch();
+    void closeMidiAndSoundWatch();
 
     QTimer _uiTimer;
     ref_ptr<MTDoc> _doc;
@@ -206,4 +233,11 @@ private:
     QString _unloggedWarnedFor;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
+
+    HotKeyAccel *_hotKeys = nullptr;
+    std::unique_ptr<IMidiBackend> _midiBackend;
+    std::unique_ptr<MidiConnection> _midi;
+    std::unique_ptr<MidiControllerInput> _midiInput;
+    std::unique_ptr<ISoundProblemReactions> _soundReactions;
+    SoundProblemWatch *_soundWatch = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/MT.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/SoundProblemWatch.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/guiscale.h"
@@ -55,11 +56,8 @@ void MT::timer()
         editRedoAction->setEnabled(!mgr->redoText(0).isEmpty());
     }
 
-    const int status = _engine->Status();
-    if (status & 0x300)
-        setBackground(_soundProblemLabel, Qt::red);
-    else
-        setBackground(_soundProblemLabel, QColor());
+    if (_soundWatch)
+        _soundWatch->tick();
 
     const int playState = _controllers.box->playState();
     const bool playing = playState == 1 || playState == 3;
@@ -87,6 +85,7 @@ void MT::timer()
             _snapshotPending = false;
         }
     }
+    pollMIDIInput();
     if (tickDue(1000) && exportDBAction->isEnabled() != dbAvailable()) {
         exportDBAction->setEnabled(dbAvailable());
         fileExportDB->setEnabled(dbAvailable());

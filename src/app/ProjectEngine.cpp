@@ -2,6 +2,9 @@
 
 #include "app/MTDoc.h"
 #include "app/engine/MTEngine.h"
+#include "engine/midi/MidiOutput.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -29,6 +32,14 @@ public:
     int resetMargins() override { return _engine->resetMargins(); }
     bool StreamLatencies(double &in, double &out) override { return _engine->StreamLatencies(in, out); }
     void setDocument(const ref_ptr<MTDoc> &doc) override { _engine->setDocument(doc); }
+    IMidiOutProcessor *midiOutProcessor() override
+    {
+        // The engine sends time code once it is a MIDI output processor.
+        if constexpr (std::is_base_of_v<IMidiOutProcessor, MTEngine>)
+            return _engine.get();
+        else
+            return nullptr;
+    }
 
 private:
     std::unique_ptr<MTEngine> _engine;
