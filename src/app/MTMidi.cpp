@@ -180,7 +180,11 @@ int MT::openMIDIDevices(const QString &inName, const QString &outName)
 
 int MT::pollMIDIInput()
 {
-    return _midiInput ? _midiInput->pollMIDIInput() : 0;
+    if (!_midiInput)
+        return 0;
+    // The bindings are those of the settings in force, which switching settings replaces.
+    _midiInput->setBindings(&_settings->MidiShortCuts());
+    return _midiInput->pollMIDIInput();
 }
 
 QString MT::midiMessageText(uint32_t message, bool withValue) const
