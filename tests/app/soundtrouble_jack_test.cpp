@@ -9,6 +9,7 @@
 #include "basic/AudioDevices.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 
 #include <csignal>
