@@ -308,6 +308,7 @@ ControllerSet makeControllerHolders(QStringList *trace, bool withRacks)
     set.pool = std::make_unique<ClipBoardHolder>(QStringLiteral("pool"), trace);
     set.box = std::make_unique<BoxControlHolder>(trace, withRacks);
     set.poolView = std::make_unique<ClipBoardViewHolder>(QStringLiteral("poolView"), trace);
+    set.boxActions = std::make_unique<BoxActionsHolder>(trace);
     return set;
 }
 

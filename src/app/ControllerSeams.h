@@ -5,6 +5,7 @@
 // real controllers exist, the holders below keep what they are given, so that attaching,
 // detaching, the view setups and the journal upkeep work on real values.
 
+#include "app/BoxActions.h"
 #include "basic/ref_ptr.h"
 #include "basic/types.h"
 #include "doc/setup/EditorSetup.h"
@@ -142,6 +143,8 @@ struct ControllerSet {
     std::unique_ptr<IClipBoardControl> pool;
     std::unique_ptr<IBoxControl> box;
     std::unique_ptr<IClipBoardView> poolView;
+    // The box's key and MIDI actions.
+    std::unique_ptr<IBoxActions> boxActions;
 };
 
 // The holders. A trace, when given, receives one line per call ("pool.setDoc <set|none>"),

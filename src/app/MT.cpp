@@ -3,10 +3,14 @@
 #include "app/MTApplication.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/SoundProblemWatch.h"
+#include "app/midi/MidiConnection.h"
+#include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
 #include "app/settings/DatabaseServers.h"
 #include "app/settings/IOConfigDialog.h"
 #include "app/settings/SettingsDialog.h"
+#include "app/settings/SettingsSeams.h"
 #include "app/maintenance/DigasServer.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
@@ -104,6 +108,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _settings->save(settingsFilePath());
     // The corrections may have dropped recent directories that vanished.
     updateRecentProjectsMenu();
+    // Hot keys, the MIDI devices named by the settings and the watch over the sound card.
+    createMidiAndSoundWatch();
 
     connect(&_uiTimer, &QTimer::timeout, this, [this] {
         if (_controllers.box)
@@ -137,6 +143,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
 MT::~MT()
 {
     deleteDatabaseServers();
+    closeMidiAndSoundWatch();
     detachProject(true);
     // Both windows report their end to this object, which must still be whole then.
     delete _settingsDialog;

@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,12 @@ class IDatabaseServer;
 class IDigasServer;
 class IInputSettingsTarget;
 class IOConfigDialog;
+class HotKeyAccel;
+class IMidiBackend;
+class ISoundProblemReactions;
+class MidiConnection;
+class MidiControllerInput;
+class SoundProblemWatch;
 class MTDoc;
 class MTMarkerDialog;
 class RecordDialog;
@@ -144,6 +151,20 @@ public:
     bool tickDue(qint64 periodMs) const;
     int tickCount() const { return _tickCount; }
 
+    // ---- hot keys and MIDI (MTMidi.cpp) ----
+    void registerHotKeys();
+    // Closes the MIDI devices and opens the named ones; two null names only close. 0 or -9999.
+    int openMIDIDevices(const QString &inName, const QString &outName);
+    // Reads the MIDI input queue and runs the bound actions; the number of messages read.
+    int pollMIDIInput();
+    QString midiMessageText(uint32_t message, bool withValue) const;
+    void setMIDIActionsEnabled(bool on);
+    MidiConnection *midi() const { return _midi.get(); }
+    MidiControllerInput *midiInput() const { return _midiInput.get(); }
+    HotKeyAccel *hotKeys() const { return _hotKeys; }
+    IBoxActions *boxActions() const { return _controllers.boxActions.get(); }
+    SoundProblemWatch *soundProblemWatch() const { return _soundWatch; }
+
     // ---- disk space ----
     int _countNonLocalFiles();
     // True when the caller is to abandon: free space below needed and not "Fortfahren".
@@ -218,6 +239,9 @@ public slots:
     void helpContents() override;
     void switchToDigas() override;
     void timer();
+    void hotKeyActivated(int id);
+    // The sound-card reaction: when the pending check fires and when the label is clicked.
+    void soundProblems();
     void _updateDiskspaceDisplay();
     void diskspaceProblems();
     void setInputGain(int position);
@@ -281,6 +305,9 @@ private:
     void showSaveFailure(const QString &name, const QString &dir);
     QString newProjectDir() const;
     int logFailure(const char *function, const char *expression, int rc);
+    // Construction and teardown of the hot keys, the MIDI devices and the sound-card watch.
+    void createMidiAndSoundWatch();
+    void closeMidiAndSoundWatch();
 
     QTimer _uiTimer;
     ref_ptr<MTDoc> _doc;
@@ -329,4 +356,14 @@ private:
     std::unique_ptr<IDatabaseServer> _spooldbserver;
     bool _dbmProgramExists = false;
     IInputSettingsTarget *_inputSettings = nullptr;
+
+    HotKeyAccel *_hotKeys = nullptr;
+    std::unique_ptr<IMidiBackend> _midiBackend;
+    std::unique_ptr<MidiConnection> _midi;
+    std::unique_ptr<MidiControllerInput> _midiInput;
+    std::unique_ptr<ISoundProblemReactions> _soundReactions;
+    SoundProblemWatch *_soundWatch = nullptr;
+    // The hot keys and MIDI devices as applying the settings reaches them.
+    friend class MTInputSettings;
+    std::unique_ptr<IInputSettingsTarget> _inputSettingsOfMidi;
 };

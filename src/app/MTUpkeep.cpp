@@ -4,6 +4,7 @@
 #include "app/MT.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/SoundProblemWatch.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/guiscale.h"
@@ -54,11 +55,8 @@ void MT::timer()
     if (tickDue(1000))
         updateUndoRedoList(true);
 
-    const int status = _engine->Status();
-    if (status & 0x300)
-        setBackground(_soundProblemLabel, Qt::red);
-    else
-        setBackground(_soundProblemLabel, QColor());
+    if (_soundWatch)
+        _soundWatch->tick();
 
     const int playState = _controllers.box->playState();
     const bool playing = playState == 1 || playState == 3;
@@ -86,6 +84,7 @@ void MT::timer()
             _snapshotPending = false;
         }
     }
+    pollMIDIInput();
     if (tickDue(1000) && exportDBAction->isEnabled() != dbAvailable())
         updateDatabaseActions(dbAvailable());
     if (tickDue(5000))

@@ -2,6 +2,9 @@
 
 #include "app/MTDoc.h"
 #include "app/engine/MTEngine.h"
+#include "engine/midi/MidiOutput.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -14,6 +17,16 @@ ProjectEngineFactory &installedFactory()
 } // namespace
 
 namespace {
+
+// The engine sends time code once it is a MIDI output processor.
+template <class Engine>
+IMidiOutProcessor *midiOutOf(Engine *engine)
+{
+    if constexpr (std::is_base_of_v<IMidiOutProcessor, Engine>)
+        return engine;
+    else
+        return nullptr;
+}
 
 // The application engine behind the controller's view of it. The engine is made without a
 // project; the controller attaches one through setDocument as it attaches it everywhere.
@@ -29,6 +42,7 @@ public:
     int resetMargins() override { return _engine->resetMargins(); }
     bool StreamLatencies(double &in, double &out) override { return _engine->StreamLatencies(in, out); }
     void setDocument(const ref_ptr<MTDoc> &doc) override { _engine->setDocument(doc); }
+    IMidiOutProcessor *midiOutProcessor() override { return midiOutOf(_engine.get()); }
 
 private:
     std::unique_ptr<MTEngine> _engine;

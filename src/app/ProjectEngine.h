@@ -14,10 +14,15 @@
 class MT;
 #include "app/MTDoc.h"
 
+class IMidiOutProcessor;
+
 class IProjectEngine : public BaseEngineInterface {
 public:
     // Null while no project is attached.
     virtual void setDocument(const ref_ptr<MTDoc> &doc) = 0;
+    // What sends the engine's MIDI output (time code, marker commands) on each tick of the
+    // MIDI clock, through the output the MIDI devices opened; null when the engine sends none.
+    virtual IMidiOutProcessor *midiOutProcessor() { return nullptr; }
 };
 
 // An engine without a device: keeps the configuration and the project it is given.

@@ -276,20 +276,27 @@ void HotKeyAccel::setup(const QString &module, QWidget *window, const HotKeyList
         const HotKey *k = list.at(i);
         if (k->Module() != module || k->Key().isEmpty())
             continue;
-        const QKeySequence seq(k->Key(), QKeySequence::PortableText);
-        if (seq.isEmpty())
-            continue;
-        auto *s = new QShortcut(seq, window);
-        const int id = i;
-        connect(s, &QShortcut::activated, this, [this, id] { emit activated(id); });
-        _shortcuts.push_back(s);
-        _ids.push_back(id);
-        const int combined = seq[0].toCombined();
-        if (combined == Qt::Key_Return)
-            _returnId = id;
-        else if (combined == Qt::Key_Enter)
-            _enterId = id;
+        insertKey(k->Key(), window, i);
     }
+}
+
+bool HotKeyAccel::insertKey(const QString &key, QWidget *window, int id, bool ambiguousToo)
+{
+    const QKeySequence seq(key, QKeySequence::PortableText);
+    if (!window || seq.isEmpty())
+        return false;
+    auto *s = new QShortcut(seq, window);
+    connect(s, &QShortcut::activated, this, [this, id] { emit activated(id); });
+    if (ambiguousToo)
+        connect(s, &QShortcut::activatedAmbiguously, this, [this, id] { emit activated(id); });
+    _shortcuts.push_back(s);
+    _ids.push_back(id);
+    const int combined = seq[0].toCombined();
+    if (combined == Qt::Key_Return)
+        _returnId = id;
+    else if (combined == Qt::Key_Enter)
+        _enterId = id;
+    return true;
 }
 
 bool HotKeyAccel::forwardReturn(int id, QWidget *fallback) const

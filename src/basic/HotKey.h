@@ -116,6 +116,11 @@ public:
 
     // Replaces the shortcuts on the window by those of the module.
     void setup(const QString &module, QWidget *window, const HotKeyList &list);
+    // One more shortcut on the window, reported with id; false for an empty or unreadable key.
+    // With ambiguousToo a key that several shortcuts of the window share still reports.
+    bool insertKey(const QString &key, QWidget *window, int id, bool ambiguousToo = false);
+    // Removes every shortcut.
+    void clear();
     // Return and Enter first complete a text being typed in a line or text edit.
     bool forwardReturn(int id, QWidget *fallback) const;
 
@@ -129,7 +134,6 @@ signals:
     void activated(int id);
 
 private:
-    void clear();
 
     std::vector<QShortcut *> _shortcuts;
     std::vector<int> _ids;

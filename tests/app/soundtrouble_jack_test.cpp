@@ -1,0 +1,169 @@
+// The sound-card watch on real components: the application engine plays through a JACK
+// server with the dummy driver that the test starts under a name of its own before PortAudio
+// starts, and then kills by its PID. The main controller must see the stream stand still,
+// mark its label, reinitialise by its policy and still shut down.
+
+#include "ControllerFixture.h"
+
+#include "app/SoundProblemWatch.h"
+#include "basic/AudioDevices.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+// The real engine behind a counter of what the controller asks of it.
+class CountingEngine : public IProjectEngine {
+public:
+    explicit CountingEngine(std::unique_ptr<IProjectEngine> engine) : _engine(std::move(engine)) {}
+    int Status() override
+    {
+        const int s = _engine->Status();
+        seen |= s;
+        return s;
+    }
+    int setDeviceConfig(const AudioDeviceConfig &config) override
+    {
+        QElapsedTimer t;
+        t.start();
+        lastResult = _engine->setDeviceConfig(config);
+        calls.push_back(clock.elapsed());
+        longestCall = std::max(longestCall, t.elapsed());
+        return lastResult;
+    }
+    const AudioDeviceConfig &DeviceConfig() override { return _engine->DeviceConfig(); }
+    UIRealtimeEngineInterface *UIEngine(int index) override { return _engine->UIEngine(index); }
+    int WaveInputLevel(LevelInfos &out) override { return _engine->WaveInputLevel(out); }
+    int WaveOutputLevel(LevelInfos &out) override { return _engine->WaveOutputLevel(out); }
+    int resetMargins() override { return _engine->resetMargins(); }
+    bool StreamLatencies(double &in, double &out) override { return _engine->StreamLatencies(in, out); }
+    void setDocument(const ref_ptr<MTDoc> &doc) override { _engine->setDocument(doc); }
+    IMidiOutProcessor *midiOutProcessor() override { return _engine->midiOutProcessor(); }
+
+    int seen = 0;
+    int lastResult = 0;
+    qint64 longestCall = 0;
+    std::vector<qint64> calls; // ms on clock
+    QElapsedTimer clock;
+
+private:
+    std::unique_ptr<IProjectEngine> _engine;
+};
+
+class SoundTroubleOnJack : public rmtest::ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait"))
+            GTEST_SKIP() << "jackd is missing";
+        // The server must run before PortAudio starts, which the fixture may do.
+        name = QStringLiteral("rmtest-mt-%1").arg(QCoreApplication::applicationPid());
+        server.setProgram("jackd");
+        server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start();
+        ASSERT_TRUE(server.waitForStarted(5000));
+        QProcess wait;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JACK_DEFAULT_SERVER", name);
+        wait.setProcessEnvironment(env);
+        wait.start("jack_wait", {"-w", "-t", "5"});
+        ASSERT_TRUE(wait.waitForFinished(10000));
+        ASSERT_EQ(wait.exitCode(), 0);
+        qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+
+        ControllerFixture::SetUp();
+        setProjectEngineFactory([this](MT *owner) {
+            auto e = std::make_unique<CountingEngine>(createApplicationEngine(owner));
+            counting = e.get();
+            return e;
+        });
+    }
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        killServer();
+    }
+    void killServer()
+    {
+        if (server.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(server.processId()), SIGTERM);
+        if (!server.waitForFinished(5000)) {
+            ::kill(pid_t(server.processId()), SIGKILL);
+            server.waitForFinished(5000);
+        }
+    }
+    bool red() const
+    {
+        QLabel *l = mt->sampleRateLabel();
+        return l->autoFillBackground() && l->palette().color(QPalette::Window) == QColor(Qt::red);
+    }
+    // Runs the event loop (and with it the UI timer) until done or ms have passed.
+    template <class Done>
+    qint64 runUntil(Done done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return t.elapsed();
+    }
+
+    QString name;
+    QProcess server;
+    CountingEngine *counting = nullptr;
+};
+
+} // namespace
+
+TEST_F(SoundTroubleOnJack, AKilledServerIsShownAndReinitialisedUntilShutdown)
+{
+    const int system = findOutputDevice("system");
+    ASSERT_GE(system, 0) << "PortAudio does not see the JACK server";
+    settings([system](MTSettings &s) {
+        s.soundProblemMode = 2;
+        s.sampleRate = 48000;
+        s.audioDeviceConfig.inputDevice = system;
+        s.audioDeviceConfig.outputDevice = system;
+        s.audioDeviceConfig.framesPerBuffer = 256;
+    });
+    make();
+    ASSERT_NE(counting, nullptr);
+    ASSERT_EQ(counting->lastResult, 0) << "the channel settings do not open the JACK device";
+    // A running stream reports no trouble.
+    runUntil([] { return false; }, 500);
+    EXPECT_FALSE(red());
+    EXPECT_EQ(counting->seen & 0x100, 0);
+
+    counting->calls.clear();
+    counting->clock.start();
+    killServer();
+    const qint64 shown = runUntil([this] { return (counting->seen & 0x100) && red(); }, 4000);
+    EXPECT_LE(shown, 2000);
+    EXPECT_TRUE(counting->seen & 0x100);
+    EXPECT_TRUE(red());
+
+    // Mode 2: reinitialised 3 s into the trouble, and again every 3 s while it lasts. With the
+    // server gone the reconfiguration fails and the engine holds no stream any more, which
+    // its status word reports as clean: the episode ends after the first reinitialisation.
+    runUntil([this] { return counting->calls.size() >= 3; }, 8000);
+    ASSERT_GE(counting->calls.size(), 1u) << "longest reinitialisation " << counting->longestCall << " ms";
+    EXPECT_NE(counting->lastResult, 0);
+    for (size_t i = 1; i < counting->calls.size(); ++i) {
+        const qint64 gap = counting->calls[i] - counting->calls[i - 1];
+        EXPECT_GE(gap, 2900) << i;
+        EXPECT_LE(gap, 3000 + counting->longestCall + 500) << i;
+    }
+
+    QElapsedTimer t;
+    t.start();
+    mt.reset();
+    EXPECT_LT(t.elapsed(), 10000);
+}
