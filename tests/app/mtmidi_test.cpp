@@ -56,11 +56,12 @@ public:
     explicit MidiEngine(QStringList *trace) : FakeEngine(trace), _trace(trace) {}
     ~MidiEngine() override { _trace->append("engine deleted"); }
     IMidiOutProcessor *midiOutProcessor() override { return this; }
-    void processMidiOut(IMidiOutput *output) override
+    int processMidiOut(IMidiOutput *output) override
     {
         ++ticks;
         if (output)
             output->writeShort(0x21F1);
+        return 0;
     }
     int setDeviceConfig(const AudioDeviceConfig &config) override
     {
