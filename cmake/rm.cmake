@@ -59,6 +59,11 @@ endfunction()
 # includes (Qt's above all) are then parsed once per batch, not once per file.
 option(RM_UNITY "Compile the libraries in batches of files" ON)
 set(RM_UNITY_BATCH 8 CACHE STRING "Files per batch of a library")
+# A class of a file's anonymous namespace (a test fixture, a parser's helper) used by a class
+# of that file is fine; GCC warns about it once the file is included into a batch.
+if(RM_UNITY)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # rm_add_folder_library(<target> [DEPS ...]): a static library of every .cpp below the
 # calling folder. A folder without sources yet becomes an interface library, so the

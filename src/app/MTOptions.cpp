@@ -4,6 +4,7 @@
 #include "app/MT.h"
 
 #include "app/ColorSettings.h"
+#include "app/BoxActions.h"
 #include "app/MTSettings.h"
 #include "app/settings/AppStyle.h"
 #include "app/settings/IOConfigDialog.h"
@@ -166,6 +167,9 @@ void MT::switchOptions()
     _settings->setWritesOnDestroy(false);
     delete _settings;
     _settings = fresh;
+    // The box reads its key and MIDI bindings from the settings in force.
+    if (IBoxActions *box = boxActions())
+        box->setSettings(_settings);
     _settings->validate();
     updateFromSettings(true);
     // Without an open dialog applying leaves the devices alone; the new file's devices and
