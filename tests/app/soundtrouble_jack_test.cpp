@@ -69,14 +69,7 @@ protected:
         server.setStandardErrorFile(QProcess::nullDevice());
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
-        QProcess wait;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JACK_DEFAULT_SERVER", name);
-        wait.setProcessEnvironment(env);
-        wait.start("jack_wait", {"-w", "-t", "5"});
-        ASSERT_TRUE(wait.waitForFinished(10000));
-        ASSERT_EQ(wait.exitCode(), 0);
-        qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+        ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
 
         ControllerFixture::SetUp();
         setProjectEngineFactory([this](MT *owner) {

@@ -171,6 +171,19 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
+bool useJackServer(const QString &name)
+{
+    QProcess wait;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JACK_DEFAULT_SERVER", name);
+    wait.setProcessEnvironment(env);
+    wait.start("jack_wait", {"-w", "-t", "5"});
+    if (!wait.waitForFinished(10000) || wait.exitStatus() != QProcess::NormalExit || wait.exitCode() != 0)
+        return false;
+    qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+    return true;
+}
+
 QByteArray lineValue(const QByteArray &out, const QByteArray &key)
 {
     for (const QByteArray &line : out.split('\n'))

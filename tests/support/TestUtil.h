@@ -44,6 +44,10 @@ private:
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
 
+// Waits up to 5 s until the JACK server of that name answers, then makes it this process's
+// default server (PortAudio's JACK layer connects to the default). False when it never did.
+bool useJackServer(const QString &name);
+
 // The value of a "key: value" line of a program's output, empty without one.
 QByteArray lineValue(const QByteArray &out, const QByteArray &key);
 
