@@ -93,6 +93,9 @@ bool Recorder::open(const QString &folder, const QString &name, const QString &f
         // Only while attached, so no block writes: the ring restarts at the clip's end.
         _recStream.load(std::memory_order_relaxed)->setFile(ref_ptr<WritableClipDoc>(_clip.get()));
     }
+    static std::atomic<int> opened{0};
+    const int slot = opened.fetch_add(1, std::memory_order_relaxed) % kHeaderUpdateSlots;
+    _headerUpdateAfterMs = kHeaderUpdateMs - slot * (kHeaderUpdateMs / kHeaderUpdateSlots);
     _sinceHeaderUpdate.start();
     return true;
 }
@@ -343,8 +346,9 @@ int Recorder::processAsync()
         return 0;
     }
     if (_clip && _clip->isWriting() && _sinceHeaderUpdate.isValid() &&
-        _sinceHeaderUpdate.elapsed() >= kHeaderUpdateMs) {
+        _sinceHeaderUpdate.elapsed() >= _headerUpdateAfterMs) {
         _sinceHeaderUpdate.start();
+        _headerUpdateAfterMs = kHeaderUpdateMs;
         // A format without the update (MPEG) answers -996: nothing to do there.
         const int rc = _clip->updateFileHeader(true);
         if (rc && rc != rc::NOT_SUPPORTED) {

@@ -36,6 +36,8 @@ public:
     static constexpr int kMinCopyFrames = 4096;
     // Seconds between two header updates of the file being written.
     static constexpr int kHeaderUpdateMs = 2000;
+    // Recorders opened one after another take their first update in this many steps.
+    static constexpr int kHeaderUpdateSlots = 8;
 
     Recorder();
     virtual ~Recorder();
@@ -118,4 +120,8 @@ private:
     std::atomic<bool> _updateRequested{false};
     QMutex _mutex;
     QElapsedTimer _sinceHeaderUpdate; // async thread, under the mutex
+    // The wait before the next header update: the first one of a take comes early by a
+    // share of the period that differs between recorders, so sixteen takes started together
+    // do not all sync their files in the same async pass.
+    int _headerUpdateAfterMs = kHeaderUpdateMs;
 };
