@@ -183,17 +183,16 @@ void MT::applyStyleAndColors()
 
 void MT::disableBackgroundErase(QWidget *top)
 {
-    // Every pane paints its whole area itself: erasing first only makes it flicker.
+    // The editors paint their whole area themselves: erasing first only makes them flicker.
+    // The window, the box, scroll areas and splitters keep their background: every window
+    // is drawn through a backing store here, so erasing them cannot flicker, and the parts
+    // of them no child covers would otherwise show whatever the buffer held (black).
     const auto noErase = [](QWidget *w) {
         w->setAttribute(Qt::WA_OpaquePaintEvent);
         w->setAttribute(Qt::WA_NoSystemBackground);
     };
-    noErase(top);
-    if (auto *window = qobject_cast<QMainWindow *>(top); window && window->centralWidget())
-        noErase(window->centralWidget());
     for (QWidget *w : top->findChildren<QWidget *>()) {
-        if (w->inherits("QScrollArea") || w->inherits("QSplitter") || w->inherits("MTClipEditor")
-            || w->inherits("MTClipEdit") || w->inherits("ArrangerEdit"))
+        if (w->inherits("MTClipEditor") || w->inherits("MTClipEdit") || w->inherits("ArrangerEdit"))
             noErase(w);
     }
 }

@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -484,12 +486,16 @@ TEST_F(Options, TheNoErasePassMarksPanesThatPaintThemselves)
     auto *splitter = new QSplitter(scroll);
     auto *plain = new QWidget(splitter);
     MT::disableBackgroundErase(mt.get());
+    // Only panes that paint every pixel may skip the erase: the window, the empty box, the
+    // scroll area and the splitter would show black where no child covers them.
     for (QWidget *w : {static_cast<QWidget *>(mt.get()), mt->centralWidget(), static_cast<QWidget *>(scroll),
-                       static_cast<QWidget *>(splitter)}) {
-        EXPECT_TRUE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
-        EXPECT_TRUE(w->testAttribute(Qt::WA_NoSystemBackground)) << w->metaObject()->className();
+                       static_cast<QWidget *>(splitter), plain}) {
+        EXPECT_FALSE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
+        EXPECT_FALSE(w->testAttribute(Qt::WA_NoSystemBackground)) << w->metaObject()->className();
     }
-    EXPECT_FALSE(plain->testAttribute(Qt::WA_NoSystemBackground));
+    QImage shot = mt->grab().toImage();
+    const QPoint middle = mt->centralWidget()->geometry().center();
+    EXPECT_NE(shot.pixelColor(middle), QColor(Qt::black)) << "the empty box shows its background";
 }
 
 TEST_F(Options, TheRescanShowsItsProgressAsPluginAnalysis)
