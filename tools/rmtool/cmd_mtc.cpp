@@ -239,12 +239,8 @@ int mtcCommand(const QStringList &arguments)
         return 0;
     }
 
-    if (hasPort) {
-        MidiConnection midi(midiBackend);
-        if (const int rc = midi.openMIDIDevices(QString(), port, &engine))
-            throw rmtool::Failure{QStringLiteral("the MIDI output \"%1\" does not open (rc=%2)").arg(port).arg(rc)};
-        if (player->start() != 0)
-            throw rmtool::Failure{"playback does not start"};
+    // Lets the player run for the asked seconds, jumping where the --locate-at options say.
+    const auto playWithLocates = [&] {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < qint64(seconds * 1000)) {
@@ -255,6 +251,15 @@ int mtcCommand(const QStringList &arguments)
                 }
             QThread::msleep(1);
         }
+    };
+
+    if (hasPort) {
+        MidiConnection midi(midiBackend);
+        if (const int rc = midi.openMIDIDevices(QString(), port, &engine))
+            throw rmtool::Failure{QStringLiteral("the MIDI output \"%1\" does not open (rc=%2)").arg(port).arg(rc)};
+        if (player->start() != 0)
+            throw rmtool::Failure{"playback does not start"};
+        playWithLocates();
         player->stop();
         midi.openMIDIDevices(QString(), QString(), nullptr);
         std::printf("port: %s\nseconds: %.3f\n", qPrintable(port), seconds);
@@ -273,16 +278,7 @@ int mtcCommand(const QStringList &arguments)
         Pt_Stop();
         throw rmtool::Failure{"playback does not start"};
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < qint64(seconds * 1000)) {
-        for (Locate &l : locates)
-            if (!l.done && l.at * 1000 <= clock.elapsed()) {
-                l.done = true;
-                relocate(player, l.position, nullptr);
-            }
-        QThread::msleep(1);
-    }
+    playWithLocates();
     context.ticking.store(false, std::memory_order_release);
     Pt_Stop();
     const MTEngine::Locate start = engine.locate();

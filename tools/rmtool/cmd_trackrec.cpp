@@ -20,6 +20,7 @@
 #include "app/engine/MTEngine.h"
 #include "app/record/RecordClipDoc.h"
 #include "app/record/Recorder.h"
+#include "app/maintenance/PoolMaintenance.h"
 #include "app/record/TrackRecorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
@@ -103,19 +104,7 @@ public:
                         return true;
             return false;
         };
-        if (!used(title))
-            return title;
-        const QString base = stripCounterSuffix(title);
-        if (!used(base))
-            return base;
-        for (int n = 1;; ++n) {
-            const QString round = base + QStringLiteral(" (%1)").arg(n);
-            if (!used(round))
-                return round;
-            const QString square = base + QStringLiteral(" [%1]").arg(n);
-            if (!used(square))
-                return square;
-        }
+        return uniqueTitle(title, true, used);
     }
 
     MTEngine *engine = nullptr;

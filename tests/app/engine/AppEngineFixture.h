@@ -35,6 +35,20 @@ inline float inputValue(int64_t frame, int channel)
     return float(((frame * 7 + 1) % 30000) - 15000 + channel * 97) / 32768.0f;
 }
 
+// The null device's configuration: device 0 both ways, inputs in and two out, 48 kHz.
+inline AudioDeviceConfig nullDeviceConfig(int inputs, int frames)
+{
+    AudioDeviceConfig c;
+    c.inputDevice = 0;
+    c.outputDevice = 0;
+    c.inputChannels = inputs;
+    c.outputChannels = 2;
+    c.mixChannels = 2;
+    c.sampleRate = 48000;
+    c.framesPerBuffer = frames;
+    return c;
+}
+
 inline void waitForPass(void *engine)
 {
     static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
@@ -67,15 +81,7 @@ protected:
         auto dev = std::make_unique<NullStreamDevice>(inputs, 2);
         device = dev.get();
         engine = makeEngine(doc, std::move(dev));
-        AudioDeviceConfig c;
-        c.inputDevice = 0;
-        c.outputDevice = 0;
-        c.inputChannels = inputs;
-        c.outputChannels = 2;
-        c.mixChannels = 2;
-        c.sampleRate = 48000;
-        c.framesPerBuffer = frames;
-        ASSERT_EQ(engine->setDeviceConfig(c), 0);
+        ASSERT_EQ(engine->setDeviceConfig(nullDeviceConfig(inputs, frames)), 0);
         device->setAfterCallback(&waitForPass, engine.get());
     }
 

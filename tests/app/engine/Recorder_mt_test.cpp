@@ -17,14 +17,7 @@ protected:
         dev->setFreeRunning(true);
         device = dev.get();
         engine = std::make_unique<MTEngine>(nullptr, ref_ptr<MTDoc>(), std::move(dev));
-        AudioDeviceConfig c;
-        c.inputDevice = 0;
-        c.outputDevice = 0;
-        c.inputChannels = 2;
-        c.outputChannels = 2;
-        c.mixChannels = 2;
-        c.framesPerBuffer = frames;
-        ASSERT_EQ(engine->setDeviceConfig(c), 0);
+        ASSERT_EQ(engine->setDeviceConfig(apptest::nullDeviceConfig(2, frames)), 0);
     }
 };
 

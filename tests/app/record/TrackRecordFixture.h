@@ -5,6 +5,7 @@
 
 #include "app/engine/AppEngineFixture.h"
 
+#include "app/maintenance/PoolMaintenance.h"
 #include "app/record/TrackRecorder.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/fileutil.h"
@@ -85,14 +86,7 @@ public:
                         return true;
             return false;
         };
-        if (!used(title))
-            return title;
-        const QString base = stripCounterSuffix(title);
-        if (!used(base))
-            return base;
-        for (int n = 1;; ++n)
-            if (const QString t = base + QStringLiteral(" (%1)").arg(n); !used(t))
-                return t;
+        return uniqueTitle(title, true, used);
     }
 
     MTEngine *engine = nullptr;
@@ -132,15 +126,7 @@ protected:
         auto dev = std::make_unique<LatencyDevice>(4, inLatency, outLatency);
         device = dev.get();
         engine = std::make_unique<MTEngine>(nullptr, ref_ptr<MTDoc>(), std::move(dev));
-        AudioDeviceConfig c;
-        c.inputDevice = 0;
-        c.outputDevice = 0;
-        c.inputChannels = 4;
-        c.outputChannels = 2;
-        c.mixChannels = 2;
-        c.sampleRate = 48000;
-        c.framesPerBuffer = 256;
-        ASSERT_EQ(engine->setDeviceConfig(c), 0);
+        ASSERT_EQ(engine->setDeviceConfig(apptest::nullDeviceConfig(4, 256)), 0);
         device->setAfterCallback(&apptest::waitForPass, engine.get());
         arrangement = ref_ptr<ArrangerDoc>(new ArrangerDoc(tracks));
         for (std::size_t i = 0; i < armedNames.size(); ++i) {

@@ -21,14 +21,7 @@ protected:
         dev->setFreeRunning(true);
         device = dev.get();
         engine = std::make_unique<MTEngine>(nullptr, ref_ptr<MTDoc>(), std::move(dev));
-        AudioDeviceConfig c;
-        c.inputDevice = 0;
-        c.outputDevice = 0;
-        c.inputChannels = 4;
-        c.outputChannels = 2;
-        c.mixChannels = 2;
-        c.framesPerBuffer = 128;
-        ASSERT_EQ(engine->setDeviceConfig(c), 0);
+        ASSERT_EQ(engine->setDeviceConfig(apptest::nullDeviceConfig(4, 128)), 0);
         arrangement = ref_ptr<ArrangerDoc>(new ArrangerDoc(tracks));
         for (std::size_t i = 0; i < armed.size(); ++i) {
             arrangement->Track(int(i))->setName(armed[i]);
