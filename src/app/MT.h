@@ -344,6 +344,8 @@ private:
 
     // ---- options ----
     void connectSettingsActions();
+    // Shows what a tolerant load collected and ends the collecting.
+    void showLoadProblems();
     // What construction and a switch of settings files put in place: multi-channel track
     // controls, the audio channel action, database link, MIDI devices, effect racks and
     // the playback-speed frame.

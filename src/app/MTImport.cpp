@@ -113,11 +113,7 @@ int MT::importArrangement(const QString &projectDirIn, const QString &file)
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(file),
                                {tr("Abbruch")}, 0, 0);
     }
-    const QString problems = loadErrors();
-    if (!problems.isEmpty())
-        showTextDialog(tr("Es sind Fehler beim Laden aufgetreten:"), problems, false);
-    clearLoadErrors();
-    setCollectLoadErrors(false);
+    showLoadProblems();
     _loadedSnapshot = false;
     if (rc != 0 && rc != -936) {
         // What failed to import never gets journals: the caller makes a new project.

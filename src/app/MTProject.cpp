@@ -37,6 +37,16 @@ bool sameDir(const QString &a, const QString &b)
 
 } // namespace
 
+// What the tolerant load collected is shown once, then collecting ends.
+void MT::showLoadProblems()
+{
+    const QString problems = loadErrors();
+    if (!problems.isEmpty())
+        showTextDialog(tr("Es sind Fehler beim Laden aufgetreten:"), problems, false);
+    clearLoadErrors();
+    setCollectLoadErrors(false);
+}
+
 QString MT::newProjectDir() const
 {
     return withSlash(_settings->newProjectDir);
@@ -83,11 +93,7 @@ int MT::load(const QString &dirIn, const QString &postFix, bool attach)
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(dir),
                                {tr("Abbruch")}, 0, 0);
     }
-    const QString problems = loadErrors();
-    if (!problems.isEmpty())
-        showTextDialog(tr("Es sind Fehler beim Laden aufgetreten:"), problems, false);
-    clearLoadErrors();
-    setCollectLoadErrors(false);
+    showLoadProblems();
     if (attach) {
         if (rc == 0 || rc == -936) {
             _loadedSnapshot = !postFix.isEmpty();

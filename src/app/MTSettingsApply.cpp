@@ -169,15 +169,7 @@ void MT::enableMIDI(bool on)
 void MT::applyStyleAndColors()
 {
     applyAppStyle(_settings->xpStyle);
-    const ColorSettings &colors = _settings->colorSettings;
-    if (_controllers.box)
-        _controllers.box->applyColors(colors);
-    if (_controllers.pool)
-        _controllers.pool->applyColors(colors);
-    if (_timeToolbar)
-        colors.applyToWidget(_timeToolbar->display());
-    if (_settingsDialog)
-        _settingsDialog->applyPreviewColors(colors);
+    applyColorSettings(_settings->colorSettings);
     disableBackgroundErase(this);
 }
 
