@@ -255,6 +255,9 @@ public slots:
     // ---- options ----
     void options(int page) override;
     void openAudioSettings();
+    // True when the sound configuration names an output device and, unless recording is
+    // off, an input device.
+    static bool hasUsableAudioDevice(const AudioDeviceConfig &config);
     bool applySettings();
     void okSettings();
     void cancelSettings();
@@ -292,6 +295,8 @@ protected slots:
 
 private:
     void connectToolbarActions();
+    // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
+    void openAudioSettingsWithoutDevice();
     void createStatusLabels();
     void createSnapshotMenu();
     void createUndoRedoMenus();
