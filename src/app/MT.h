@@ -187,6 +187,9 @@ public:
     AudioFormat *dbExportFormat() override;
     int registerFile2DB(const QString &path, const QString &title) override;
     QString dbExportTarget() override;
+    // Lets the user choose the database table exports go to; cancelled is set when the
+    // choice was cancelled (no table is set then). 0 or the database's failure code.
+    virtual int selectDBTable(bool &cancelled);
     QString projectDir() override;
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }
@@ -338,6 +341,8 @@ private:
     QString _unloggedWarnedFor;
     // The name question of the database export; off for the rest of the run once ticked.
     bool _askProjectName = true;
+    // The database table chosen last, offered first at the next choice; for the run only.
+    int _lastTableUsed = 0;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
     // The windows that exist at most once; each clears itself when destroyed.
