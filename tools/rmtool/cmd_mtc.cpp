@@ -36,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
