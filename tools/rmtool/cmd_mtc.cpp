@@ -8,8 +8,11 @@
 // played and the MIDI output ticks once into a capture sink. --locate-at moves the locator
 // to POS when T seconds have passed.
 // --jack: real time on a JACK server with the dummy driver, ticked by PortTime's 1 ms timer
-// into the capture sink; a last line "timing:" gives the quarter frames' send times against
-// the moments they are heard (mean and largest error in ms).
+// into the capture sink. A line "stream:" tells how steady the server's clock was (its
+// buffers, the cycles it lost, the largest deviation of a buffer's DAC time, how far it fell
+// behind a clock that never loses a cycle); a last line "timing:" gives the quarter frames'
+// send times against the moments the stream sounds their positions (mean and largest error,
+// mean lateness, in ms).
 // --port NAME: real time on the JACK dummy server into the PortMidi output NAME; an unknown
 // name lists the outputs there are.
 
@@ -32,8 +35,6 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-
-#include <porttime.h>
 
 #include <algorithm>
 #include <atomic>
@@ -107,13 +108,73 @@ void relocate(RealtimeEngine *player, int position, NullStreamDevice *null)
         throw rmtool::Failure{QStringLiteral("playback does not start at %1").arg(position)};
 }
 
+// The JACK run's device: PortAudio, with each callback's DAC time and length kept, so that
+// the quarter frames are judged against the moments the stream itself gives for its
+// buffers. A dummy server that misses its cycles moves every later buffer back; a clock
+// assumed steady from the start would count that against the time code.
+class DacTimeLog : public AudioStreamDevice {
+public:
+    struct Buffer {
+        double dacTime = 0.0;
+        int frames = 0;
+    };
+
+    DacTimeLog(std::unique_ptr<AudioStreamDevice> inner, std::size_t capacity)
+        : _inner(std::move(inner)), _buffers(capacity)
+    {
+    }
+
+    int deviceCount() override { return _inner->deviceCount(); }
+    QString deviceName(int device) override { return _inner->deviceName(device); }
+    int maxInputChannels(int device) override { return _inner->maxInputChannels(device); }
+    int maxOutputChannels(int device) override { return _inner->maxOutputChannels(device); }
+    int isFormatSupported(const Params &params) override { return _inner->isFormatSupported(params); }
+    int bufferFrames(int requested) override { return _inner->bufferFrames(requested); }
+    int open(const Params &params, Callback callback, void *user) override
+    {
+        _callback = callback;
+        _user = user;
+        return _inner->open(params, &DacTimeLog::relay, this);
+    }
+    int start() override { return _inner->start(); }
+    bool close() override { return _inner->close(); }
+    bool isOpen() const override { return _inner->isOpen(); }
+    bool isActive() override { return _inner->isActive(); }
+    double time() override { return _inner->time(); }
+    bool latencies(double &in, double &out) override { return _inner->latencies(in, out); }
+
+    // After the stream closed: the buffers in the order they were called back.
+    std::vector<Buffer> buffers() const
+    {
+        return {_buffers.begin(), _buffers.begin() + std::ptrdiff_t(_count.load(std::memory_order_acquire))};
+    }
+
+private:
+    static void relay(const float *const *in, float **out, int frames, double dacTime, unsigned flags, void *user)
+    {
+        auto *self = static_cast<DacTimeLog *>(user);
+        const std::size_t n = self->_count.load(std::memory_order_relaxed);
+        if (n < self->_buffers.size()) {
+            self->_buffers[n] = {dacTime, frames};
+            self->_count.store(n + 1, std::memory_order_release);
+        }
+        self->_callback(in, out, frames, dacTime, flags, self->_user);
+    }
+
+    std::unique_ptr<AudioStreamDevice> _inner;
+    std::vector<Buffer> _buffers;
+    std::atomic<std::size_t> _count{0};
+    Callback _callback = nullptr;
+    void *_user = nullptr;
+};
+
 struct TimerContext {
     MTEngine *engine = nullptr;
     MidiCaptureSink *sink = nullptr;
     std::atomic<bool> ticking{false};
 };
 
-void timerTick(PtTimestamp, void *user)
+void timerTick(int32_t, void *user)
 {
     auto *c = static_cast<TimerContext *>(user);
     if (!c->ticking.load(std::memory_order_acquire))
@@ -121,6 +182,73 @@ void timerTick(PtTimestamp, void *user)
     const double now = c->engine->streamTime();
     c->sink->setDeviceTime(now);
     c->engine->processMidiOut(c->sink, now);
+}
+
+// Without locates while playing, the buffer that holds the locate plays on from its
+// position, each one where the one before it ended. Quarter frame k is due at position p_k;
+// it is heard at the DAC time of the buffer that holds p_k plus p_k's distance into that
+// buffer. Prints its send time against that moment, and the stream's own clock: its
+// buffers, the cycles the server lost (a gap of more than one and a half buffers), the
+// largest deviation of a buffer's DAC time from the one before plus its length (lost cycles
+// aside), and how far the last heard moment lies from a clock that never lost a cycle.
+void printTiming(const std::vector<MidiCaptureSink::Message> &messages, const std::vector<DacTimeLog::Buffer> &buffers,
+                 const MTEngine::Locate &start, int mode)
+{
+    std::size_t first = 0;
+    while (first < buffers.size() && buffers[first].dacTime != start.streamTime)
+        ++first;
+    if (first == buffers.size()) {
+        std::printf("timing: the buffer of the start is not among the %zu logged\n", buffers.size());
+        return;
+    }
+    int lost = 0;
+    double jitter = 0.0;
+    for (std::size_t b = first + 1; b < buffers.size(); ++b) {
+        const double length = double(buffers[b - 1].frames) / kRate;
+        const double gap = buffers[b].dacTime - buffers[b - 1].dacTime;
+        if (gap > 1.5 * length)
+            lost += int(std::lround(gap / length)) - 1;
+        else
+            jitter = std::max(jitter, std::abs(gap - length));
+    }
+
+    MtcGenerator g;
+    int due = g.start(start.position, kRate, mode);
+    std::size_t b = first;
+    int64_t bufferPos = start.position;
+    double sum = 0.0, bias = 0.0, steady = 0.0;
+    std::vector<double> errors;
+    errors.reserve(messages.size());
+    for (const auto &m : messages) {
+        if (m.bytes[0] != 0xF1)
+            continue;
+        while (b + 1 < buffers.size() && bufferPos + buffers[b].frames <= due) {
+            bufferPos += buffers[b].frames;
+            ++b;
+        }
+        if (bufferPos + buffers[b].frames <= due)
+            break; // sent for a position the stream never played
+        const double heard = buffers[b].dacTime + double(due - bufferPos) / kRate;
+        const double error = std::abs(m.time - heard) * 1000.0;
+        errors.push_back(error);
+        sum += error;
+        bias += (m.time - heard) * 1000.0;
+        steady = (heard - (start.streamTime + double(due - start.position) / kRate)) * 1000.0;
+        char data = 0;
+        due = g.nextQuarterFrame(data);
+    }
+    std::printf("stream: buffers %zu lost-cycles %d dac-jitter-ms %.3f behind-steady-clock-ms %.3f\n",
+                buffers.size() - first, lost, jitter * 1000.0, steady);
+    // The share of quarter frames within the limits shows whether a large figure is the rule
+    // or a few moments the machine stalled.
+    const std::size_t n = errors.size();
+    std::sort(errors.begin(), errors.end());
+    const auto rank = [&](double q) { return n ? errors[std::min(n - 1, std::size_t(q * double(n)))] : 0.0; };
+    const auto within = std::upper_bound(errors.begin(), errors.end(), 1.5) - errors.begin();
+    std::printf("timing: quarter-frames %zu mean-error-ms %.3f max-error-ms %.3f mean-lateness-ms %.3f "
+                "p99-error-ms %.3f within-1.5ms %.2f%%\n",
+                n, n ? sum / double(n) : 0.0, n ? errors.back() : 0.0, n ? bias / double(n) : 0.0, rank(0.99),
+                n ? 100.0 * double(within) / double(n) : 0.0);
 }
 
 int mtcCommand(const QStringList &arguments)
@@ -182,8 +310,19 @@ int mtcCommand(const QStringList &arguments)
         server = std::make_unique<rmtool::DummyJackServer>(kBlock);
     Globals::AudioConfig().setSampleRate(kRate);
 
-    std::unique_ptr<AudioStreamDevice> device =
-        realtime ? makePortAudioDevice() : std::unique_ptr<AudioStreamDevice>(new NullStreamDevice(0, 2));
+    std::unique_ptr<AudioStreamDevice> device;
+    DacTimeLog *dacLog = nullptr;
+    if (jack && !hasPort) {
+        // Twice the buffers the run can take, for a server that calls back in halves.
+        auto log = std::make_unique<DacTimeLog>(makePortAudioDevice(),
+                                                std::size_t((seconds + 10.0) * kRate / kBlock) * 2);
+        dacLog = log.get();
+        device = std::move(log);
+    } else if (realtime) {
+        device = makePortAudioDevice();
+    } else {
+        device = std::make_unique<NullStreamDevice>(0, 2);
+    }
     AudioStreamDevice *dev = device.get();
     NullStreamDevice *null = realtime ? nullptr : static_cast<NullStreamDevice *>(dev);
 
@@ -270,44 +409,27 @@ int mtcCommand(const QStringList &arguments)
     TimerContext context;
     context.engine = &engine;
     context.sink = &sink;
-    if (Pt_Start(1, &timerTick, &context) != ptNoError)
+    // The program's own clock: PortTime through the MIDI library layer, as the MIDI ports
+    // start it.
+    if (midiBackend.startClock(1, &timerTick, &context) != 0)
         throw rmtool::Failure{"PortTime's timer does not start"};
     context.ticking.store(true, std::memory_order_release);
     QThread::msleep(20);
     if (player->start() != 0) {
-        Pt_Stop();
+        midiBackend.stopClock();
         throw rmtool::Failure{"playback does not start"};
     }
     playWithLocates();
     context.ticking.store(false, std::memory_order_release);
-    Pt_Stop();
+    midiBackend.stopClock();
     const MTEngine::Locate start = engine.locate();
     player->stop();
     engine.shutdown();
     const auto messages = sink.messages();
     printMessages(messages);
 
-    // Without locates while playing, quarter frame k is heard when the sample position
-    // first + k * step is: the locate's DAC time plus the distance from the locate.
-    if (locates.empty() && mode >= 1 && mode <= 5) {
-        MtcGenerator g;
-        int due = g.start(start.position, kRate, mode);
-        double sum = 0.0, worst = 0.0;
-        int n = 0;
-        for (const auto &m : messages) {
-            if (m.bytes[0] != 0xF1)
-                continue;
-            const double ideal = start.streamTime + double(due - start.position) / kRate;
-            const double error = std::abs(m.time - ideal) * 1000.0;
-            sum += error;
-            worst = std::max(worst, error);
-            ++n;
-            char data = 0;
-            due = g.nextQuarterFrame(data);
-        }
-        std::printf("timing: quarter-frames %d mean-error-ms %.3f max-error-ms %.3f\n", n, n ? sum / n : 0.0,
-                    worst);
-    }
+    if (locates.empty() && mode >= 1 && mode <= 5)
+        printTiming(messages, dacLog->buffers(), start, mode);
     std::fflush(stdout);
     return 0;
 }

@@ -164,12 +164,27 @@ bool MTEngine::heardPosition(double now, LocatorPos &position) const
                 speed = double(s);
         }
     const int rate = sampleRate() > 0 ? sampleRate() : ::sampleRate();
-    const double elapsed = std::min(double(_heardFrames), (now - _heardTime) * rate * speed);
+    const double elapsed = (now - _heardTime) * rate * speed;
+    const HeardPiece &last = _heard[_heardCount - 1];
+    if (elapsed >= double(_heardFrames)) {
+        // The blocks taken have sounded. The next one continues them only from its own DAC
+        // time: a server that lost a cycle, or called back late, sounds it later than the
+        // end of the last one, and the sample after that end is not heard before.
+        BlockLogEntry next;
+        if (_blockLog.peek(next) && next.dacTime > _heardTime && next.dacTime <= now &&
+            int64_t(next.position) == int64_t(last.position) + last.frames) {
+            const double into = std::min((now - next.dacTime) * rate * speed, double(next.frames - 1));
+            position = LocatorPos(int64_t(next.position) + int64_t(std::floor(into)));
+        } else {
+            position = LocatorPos(int64_t(last.position) + last.frames - 1);
+        }
+        return true;
+    }
     const HeardPiece *piece = &_heard[0];
     for (int i = 0; i < _heardCount; ++i)
         if (double(_heard[i].start) <= elapsed)
             piece = &_heard[i];
-    const double into = std::min(elapsed - piece->start, double(piece->frames));
+    const double into = std::min(elapsed - piece->start, double(piece->frames - 1));
     position = LocatorPos(int64_t(piece->position) + int64_t(std::floor(into)));
     return true;
 }

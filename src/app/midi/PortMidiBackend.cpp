@@ -5,6 +5,9 @@
 #include <portmidi.h>
 #include <porttime.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <chrono>
 #include <thread>
 
@@ -14,13 +17,42 @@ static_assert(MIDI_FILTER_SYSEX == PM_FILT_SYSEX && MIDI_FILTER_CLOCK == PM_FILT
 static_assert(midiFilterBit(0x90) == (1 << 0x19) && midiFilterBit(0xB0) == PM_FILT_CONTROL);
 
 PortMidiBackend::PortMidiBackend() = default;
-PortMidiBackend::~PortMidiBackend() = default;
+PortMidiBackend::~PortMidiBackend()
+{
+    // The clock's thread reads the target kept here.
+    if (_clockOwned)
+        stopClock();
+}
+
+// The time code follows the heard position to the millisecond, so its tick may not wait
+// behind a busy machine's ordinary threads: PortTime's thread runs at normal priority and
+// sleeps to whole milliseconds, and under load it woke up to 17 ms late. Its first tick
+// moves it to the real-time class; where the system refuses (no rtprio allowance), it runs
+// on as it was.
+void PortMidiBackend::clockTick(int32_t timestamp, void *target)
+{
+    thread_local bool scheduled = false;
+    if (!scheduled) {
+        scheduled = true;
+        sched_param param{};
+        param.sched_priority = kClockPriority;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    }
+    const auto *t = static_cast<const ClockTarget *>(target);
+    t->callback(timestamp, t->userData);
+}
 
 int PortMidiBackend::startClock(int resolutionMs, ClockCallback callback, void *userData)
 {
-    const PtError err = Pt_Start(resolutionMs, callback, userData);
-    if (err == ptNoError)
+    // A running clock keeps the target it was started with.
+    if (Pt_Started())
+        return 1;
+    _clock = {callback, userData};
+    const PtError err = Pt_Start(resolutionMs, &PortMidiBackend::clockTick, &_clock);
+    if (err == ptNoError) {
+        _clockOwned = true;
         return 0;
+    }
     if (err == ptAlreadyStarted)
         return 1;
     return int(err);
@@ -28,6 +60,7 @@ int PortMidiBackend::startClock(int resolutionMs, ClockCallback callback, void *
 
 void PortMidiBackend::stopClock()
 {
+    _clockOwned = false;
     Pt_Stop();
 }
 

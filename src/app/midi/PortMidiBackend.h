@@ -32,7 +32,19 @@ public:
     int close(void *stream) override;
     IMidiOutput *outputFor(void *stream) override;
 
+    // The real-time priority the clock thread asks for at its first tick: above every
+    // ordinary thread, below the audio threads (JACK gives its clients 5 and more).
+    static constexpr int kClockPriority = 2;
+
 private:
+    struct ClockTarget {
+        ClockCallback callback = nullptr;
+        void *userData = nullptr;
+    };
+    static void clockTick(int32_t timestamp, void *target);
+
+    ClockTarget _clock;
+    bool _clockOwned = false; // this backend started the running clock
     // Made when the output opens, dropped when it closes (GUI thread only).
     std::map<void *, std::unique_ptr<PortMidiOutput>> _outputs;
 };

@@ -101,6 +101,9 @@ public:
     // and the buffer size makes a shorter callback (the last part of a file fed as input),
     // as devices without a fixed buffer size deliver.
     bool pump(const float *const *input, int inputChannels, float **output, int frames = 0);
+    // A cycle the device lost, as a busy sound server does: the stream clock moves on by
+    // one buffer without a callback, so every later buffer sounds that much later.
+    void loseCycle();
     // The buffers of the last pump, for callers that do not bring their own.
     float *outputChannel(int c) { return _out[std::size_t(c)].get(); }
     // Runs after every pump (the engine waits for its async pass here).

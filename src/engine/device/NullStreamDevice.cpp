@@ -95,6 +95,12 @@ bool NullStreamDevice::latencies(double &in, double &out)
     return true;
 }
 
+void NullStreamDevice::loseCycle()
+{
+    if (_open && _started)
+        _time.store(_time.load() + double(_params.framesPerBuffer) / _params.sampleRate);
+}
+
 bool NullStreamDevice::pump(const float *const *input, int inputChannels, float **output, int shorter)
 {
     if (!_open || !_started || !_callback)

@@ -135,6 +135,33 @@ TEST_F(MidiOut, TimeCodeStartsWithAFullFrameAndFollowsTheHeardPosition)
     EXPECT_EQ(waiting, int(engine->blockLog().size()));
 }
 
+TEST_F(MidiOut, AQuarterFrameWaitsForTheBufferThatALostCycleDelays)
+{
+    // Given 25 frames per second from 0, where the quarter frame of sample 7680 is due
+    // exactly at the start of a buffer
+    openProject();
+    engine->setMtcMode(2);
+    play(0);
+    while (player->locator() < 7680)
+        run(1);
+    ASSERT_EQ(player->locator(), 7680);
+    // When the device loses the cycle that would have played that buffer
+    device->loseCycle();
+    run(100);
+    // Then each quarter frame leaves on the tick nearest to the moment its sample sounds,
+    // from sample 7680 on one buffer later than before the loss
+    const auto q = quarterFrames();
+    ASSERT_GE(q.size(), 20u);
+    MtcGenerator g;
+    int due = g.start(0, 48000, 2);
+    for (const auto &m : q) {
+        const double heard = (256.0 + due + (due >= 7680 ? 256.0 : 0.0)) / 48000;
+        EXPECT_NEAR(m.time, heard, 0.0006) << "sample " << due;
+        char data = 0;
+        due = g.nextQuarterFrame(data);
+    }
+}
+
 TEST_F(MidiOut, TheFullFrameCarriesTheRateCode)
 {
     struct Case {

@@ -6,6 +6,12 @@
 
 #include <porttime.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // The build machines have no MIDI devices: the library initialises with none, and its
@@ -54,6 +60,45 @@ TEST(PortMidiBackend, MissingOutputDeviceLeavesNothingRunning)
     EXPECT_FALSE(midi.ports().isOutputOpen());
     midi.openMIDIDevices(QString(), QString(), nullptr);
     EXPECT_FALSE(Pt_Started());
+}
+
+// The time code leaves on the clock's ticks: on a busy machine an ordinary thread wakes up
+// milliseconds late, so the clock's thread asks for the real-time class.
+TEST(PortMidiBackend, TheClockTicksInTheRealTimeClass)
+{
+    // Given a system that grants this process real-time scheduling
+    bool granted = false;
+    std::thread([&granted] {
+        sched_param p{};
+        p.sched_priority = PortMidiBackend::kClockPriority;
+        granted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    }).join();
+    if (!granted)
+        GTEST_SKIP() << "this process may not schedule threads in real time";
+    // When the clock ticks
+    struct Probe {
+        std::atomic<int> policy{-1};
+        std::atomic<int> priority{-1};
+    } probe;
+    PortMidiBackend backend;
+    ASSERT_EQ(backend.startClock(
+                  1,
+                  [](int32_t, void *data) {
+                      int policy = -1;
+                      sched_param p{};
+                      pthread_getschedparam(pthread_self(), &policy, &p);
+                      auto *probe = static_cast<Probe *>(data);
+                      probe->priority.store(p.sched_priority);
+                      probe->policy.store(policy);
+                  },
+                  &probe),
+              0);
+    for (int waited = 0; waited < 1000 && probe.policy.load() < 0; ++waited)
+        backend.sleep(1);
+    backend.stopClock();
+    // Then its thread runs first in, first out, below the audio threads
+    EXPECT_EQ(probe.policy.load(), SCHED_FIFO);
+    EXPECT_EQ(probe.priority.load(), PortMidiBackend::kClockPriority);
 }
 
 } // namespace
