@@ -29,6 +29,17 @@ function(rm_apply_sanitizers)
   endforeach()
 endfunction()
 
+# rm_lighten_test_checks(<target>): the test programs' own code is compiled without the
+# undefined-behaviour checks for null and misaligned pointers. Half of a test program's code and
+# three quarters of its data were those checks, each registered with AddressSanitizer at every
+# start; AddressSanitizer reports a null dereference anyway, x86-64 loads misaligned data, and
+# the code under test (src/, rmtool, the plug-ins) keeps every check.
+function(rm_lighten_test_checks target)
+  if("undefined" IN_LIST RM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+  endif()
+endfunction()
+
 # A faster linker where one is installed (mold, else lld): most of a sanitizer tree's link
 # time is the GNU linker reading the static libraries and their debug information.
 set(RM_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld, else the default), mold, lld, bfd or default")
