@@ -84,7 +84,9 @@ void BM_MidiEventToAction(benchmark::State &state)
     bindings.add(QStringLiteral("Box"), QStringLiteral("Fader 1"), QStringLiteral("Ch 1 Ctrl 7"));
     ActionClock target;
     MidiControllerInput input(ports, &bindings, &target);
-    std::mt19937 random(7);
+    // Each repetition runs this function anew: one generator for all of them, or every
+    // event would come at the same moment after a tick.
+    static std::mt19937 random(7);
     std::uniform_int_distribution<int> phase(0, 39999);
     clock::time_point nextTick = clock::now() + kTick;
     for (auto _ : state) {
@@ -93,12 +95,20 @@ void BM_MidiEventToAction(benchmark::State &state)
         const int before = target.count;
         const clock::time_point sent = clock::now();
         backend.addInput(0, 0x4007B0);
+        int ticks = 0;
+        clock::time_point tick;
         while (target.count == before) {
             std::this_thread::sleep_until(nextTick);
+            tick = nextTick;
             nextTick += kTick;
+            ++ticks;
             input.pollMIDIInput();
         }
         state.SetIterationTime(std::chrono::duration<double>(target.at - sent).count());
+        // The UI ticks the event waited for (1: the first one after it came), and how late
+        // the action ran after the moment its tick was due (the tick thread's own wake-up).
+        state.counters["ticks"] = ticks;
+        state.counters["after_tick_ms"] = std::chrono::duration<double, std::milli>(target.at - tick).count();
     }
     ports.closeMidiPorts();
 }

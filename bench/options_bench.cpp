@@ -46,10 +46,19 @@ struct Home {
     ScriptedUserDialogs dialogs;
 };
 
+// Start-up opens the settings dialog when the machine has no sound card; the user closes it.
+std::unique_ptr<MT> startedController()
+{
+    auto mt = std::make_unique<MT>();
+    if (mt->settingsDialog())
+        mt->cancelSettings();
+    return mt;
+}
+
 void BM_UpdateFromSettingsUnchanged(benchmark::State &state)
 {
     Home home;
-    auto mt = std::make_unique<MT>();
+    auto mt = startedController();
     for (auto _ : state)
         mt->updateFromSettings(false);
     state.counters["target_ms"] = 50.0;
@@ -59,14 +68,19 @@ BENCHMARK(BM_UpdateFromSettingsUnchanged)->Unit(benchmark::kMillisecond);
 void BM_SwitchOptionsWithoutRescan(benchmark::State &state)
 {
     Home home;
-    auto mt = std::make_unique<MT>();
+    auto mt = startedController();
     const QString files[] = {home.dir.filePath(QStringLiteral("b/mtsettings.pjxset")),
                              home.dir.filePath(QStringLiteral("a/mtsettings.pjxset"))};
+    const float framesPerSecond[] = {30.0f, 25.0f}; // what each file says
     int i = 0;
     for (auto _ : state) {
         home.dialogs.clear();
-        home.dialogs.answerPath(files[i++ % 2]);
+        home.dialogs.answerPath(files[i % 2]);
         mt->switchOptions();
+        if (mt->Settings()->framesPerSecond != framesPerSecond[i++ % 2]) {
+            state.SkipWithError("the settings file was not switched");
+            break;
+        }
     }
     state.counters["target_ms"] = 200.0;
 }

@@ -175,6 +175,13 @@ int WaveFile::_openExisting(bool readOnly)
 {
     if (_fd >= 0)
         return kAlreadyOpen;
+    // The header is read through the window; the audio is read later, mostly through
+    // readers of their own. A project opens thousands of files: each gives its window back
+    // once open, so the next open takes the same memory instead of growing the heap.
+    struct WindowAfterOpen {
+        wave::ReadAhead &window;
+        ~WindowAfterOpen() { window.release(); }
+    } windowAfterOpen{_ahead};
     _fd = ::open(Filename(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (_fd < 0)
         return kOpenFailed;

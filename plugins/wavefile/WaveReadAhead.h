@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,11 +22,19 @@ constexpr int64_t kReadAhead = 64 * 1024;
 // One read-ahead window: whoever reads sequentially owns one, so two readers of a file do
 // not throw away each other's.
 struct ReadAhead {
-    std::vector<unsigned char> bytes;
+    // Not zeroed: a project opens thousands of files whose headers fill a few hundred bytes
+    // of it, and zeroing (and so touching) the whole window for each cost most of a load.
+    std::unique_ptr<unsigned char[]> bytes;
     int64_t start = 0;
     int64_t fill = 0;
 
     void clear() { fill = 0; }
+    // Gives the window back; the next read makes a new one.
+    void release()
+    {
+        bytes.reset();
+        fill = 0;
+    }
 
     // Up to count bytes at pos of fd into ptr: large requests directly, small ones from the
     // window, refilled from pos when the request does not lie inside it. Bytes delivered.
@@ -36,8 +45,9 @@ struct ReadAhead {
             return n > 0 ? n : 0;
         }
         if (pos < start || pos + count > start + fill) {
-            bytes.resize(std::size_t(kReadAhead));
-            const ssize_t n = ::pread(fd, bytes.data(), std::size_t(kReadAhead), pos);
+            if (!bytes)
+                bytes.reset(new unsigned char[std::size_t(kReadAhead)]);
+            const ssize_t n = ::pread(fd, bytes.get(), std::size_t(kReadAhead), pos);
             start = pos;
             // Only what the file really held is kept, so a file that grows is read afresh
             // beyond it.
@@ -46,7 +56,7 @@ struct ReadAhead {
         const int64_t got = std::min<int64_t>(count, start + fill - pos);
         if (got <= 0)
             return 0;
-        std::memcpy(ptr, bytes.data() + (pos - start), std::size_t(got));
+        std::memcpy(ptr, bytes.get() + (pos - start), std::size_t(got));
         return got;
     }
 };

@@ -15,6 +15,7 @@ if [ ! -f "$clean/project.xml" ]; then
   for i in $(seq 0 2999); do : > "$clean/notiz$i.txt"; done
 fi
 ours=$(wall "$RMTOOL" project cleanup "$clean")
+# Against the goal of 2 s: the whole command, with the load of the 2,000 clips.
 report cleanup_scan_10000 "$ours" 2.0
 
 big="$BENCH_WORK/todb1g"
@@ -28,7 +29,26 @@ if [ ! -f "$big/project.xml" ]; then
 fi
 packs="$BENCH_WORK/todb1g-packs"
 copy="$BENCH_WORK/todb1g-copy"
-ours=$(wall sh -c 'rm -rf "$1"; "$RMTOOL" project todb "$2" "$1"' sh "$packs" "$big")
-ref=$(wall sh -c 'rm -rf "$1"; cp -r "$2" "$1"' sh "$copy" "$big")
-report todb_1g_vs_cp "$ours" "$ref"
-rm -rf "$packs" "$copy"
+# The two take turns, three rounds, each run after the writes of the one before are on disk
+# and its output removed, so that neither pays for the other's write-back; the fastest of
+# each counts. The whole run includes the tool's start (loading its libraries, about 0.1 s
+# here) and the project's load; the second line compares only the save and the pack, as
+# the tool times them, with the same cp runs.
+maint_once() {
+  local s e
+  sync
+  s=$(date +%s.%N); "$@" >"$BENCH_WORK/todb.out" 2>&1; e=$(date +%s.%N)
+  echo "$e - $s" | bc -l
+}
+maint_min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+ours=""; pack=""; ref=""
+for _ in 1 2 3; do
+  rm -rf "$packs"
+  ours=$(maint_min "$ours" "$(maint_once "$RMTOOL" project todb "$big" "$packs")")
+  pack=$(maint_min "$pack" "$(sed -n 's/^pack-seconds: //p' "$BENCH_WORK/todb.out")")
+  rm -rf "$copy"
+  ref=$(maint_min "$ref" "$(maint_once cp -r "$big" "$copy")")
+done
+report todb_1g_vs_cp "$(printf '%.4f' "$ours")" "$(printf '%.4f' "$ref")"
+report todb_1g_pack_vs_cp "$(printf '%.4f' "$pack")" "$(printf '%.4f' "$ref")"
+rm -rf "$packs" "$copy" "$BENCH_WORK/todb.out"

@@ -119,6 +119,9 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         timer();
     });
     _uiTimer.start(_settings->timermsec);
+    // Nothing can be heard (or recorded) yet: the user starts on the audio page.
+    if (!hasUsableAudioDevice(_settings->audioDeviceConfig))
+        openAudioSettingsWithoutDevice();
     createUndoRedoMenus();
 
     helpAboutAction->setIconText(tr("Über %1").arg(QStringLiteral("reelMonarch")));

@@ -187,6 +187,9 @@ public:
     AudioFormat *dbExportFormat() override;
     int registerFile2DB(const QString &path, const QString &title) override;
     QString dbExportTarget() override;
+    // Lets the user choose the database table exports go to; cancelled is set when the
+    // choice was cancelled (no table is set then). 0 or the database's failure code.
+    virtual int selectDBTable(bool &cancelled);
     QString projectDir() override;
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }
@@ -255,6 +258,9 @@ public slots:
     // ---- options ----
     void options(int page) override;
     void openAudioSettings();
+    // True when the sound configuration names an output device and, unless recording is
+    // off, an input device.
+    static bool hasUsableAudioDevice(const AudioDeviceConfig &config);
     bool applySettings();
     void okSettings();
     void cancelSettings();
@@ -292,6 +298,8 @@ protected slots:
 
 private:
     void connectToolbarActions();
+    // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
+    void openAudioSettingsWithoutDevice();
     void createStatusLabels();
     void createSnapshotMenu();
     void createUndoRedoMenus();
@@ -333,6 +341,8 @@ private:
     QString _unloggedWarnedFor;
     // The name question of the database export; off for the rest of the run once ticked.
     bool _askProjectName = true;
+    // The database table chosen last, offered first at the next choice; for the run only.
+    int _lastTableUsed = 0;
     // The project in _doc came from a snapshot: it differs from the saved one.
     bool _loadedSnapshot = false;
     // The windows that exist at most once; each clears itself when destroyed.

@@ -78,6 +78,18 @@ void MT::openAudioSettings()
     options(SettingsDialog::AudioPage);
 }
 
+bool MT::hasUsableAudioDevice(const AudioDeviceConfig &config)
+{
+    return config.outputDevice >= 0 && (config.disableInput || config.inputDevice >= 0);
+}
+
+void MT::openAudioSettingsWithoutDevice()
+{
+    openAudioSettings();
+    // On a machine without any input the only configuration that can work plays only.
+    _settingsDialog->checkNoInputWhenNoDevice();
+}
+
 bool MT::applySettings()
 {
     if (!_settingsDialog || !_settingsDialog->validate())

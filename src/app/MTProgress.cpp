@@ -4,6 +4,7 @@
 #include "app/MT.h"
 
 #include "app/maintenance/DigasServer.h"
+#include "basic/UserInterface.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "basic/AudioConfiguration.h"
@@ -113,11 +114,47 @@ int MT::registerFile2DB(const QString &path, const QString &title)
 
 QString MT::dbExportTarget()
 {
-    QString path;
     IDigasServer *digas = digasLink();
-    if (digas && digas->getActualPath(path) == 0)
+    if (!digas)
+        return _settings->ExportDir;
+    if (_settings->digasExportAskTable) {
+        // A database that cannot list its tables still names its folder below.
+        bool cancelled = false;
+        selectDBTable(cancelled);
+        if (cancelled)
+            return QString();
+    }
+    QString path;
+    if (digas->getActualPath(path) == 0)
         return path;
     return _settings->ExportDir;
+}
+
+int MT::selectDBTable(bool &cancelled)
+{
+    IDigasServer *digas = digasLink();
+    if (!digas)
+        return 0;
+    QStringList tables, directories;
+    if (const int rc = digas->getTables(tables, directories))
+        return logFailure("selectDBTable", "_digasserver->getTables( tables, directories )", rc);
+    if (tables.size() <= 1) {
+        _lastTableUsed = 0;
+    } else {
+        // The table chosen last may be gone from a shorter list: offer the first then.
+        const int current = _lastTableUsed < tables.size() ? _lastTableUsed : 0;
+        const int chosen = userDialogs().chooseItem(QCoreApplication::translate("DigasSaveDialog", "DBM Tabelle auswählen"),
+                                                    tables, current);
+        if (chosen < 0) {
+            cancelled = true;
+            return 0;
+        }
+        _lastTableUsed = chosen;
+        cancelled = false;
+    }
+    if (const int rc = digas->setTable(_lastTableUsed))
+        return logFailure("selectDBTable", "_digasserver->setTable( _lastTableUsed )", rc);
+    return 0;
 }
 
 QString MT::projectDir()

@@ -139,6 +139,31 @@ QColor QtUserDialogs::chooseColor(const QColor &initial, const QString &title, b
                                   alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions());
 }
 
+int QtUserDialogs::chooseItem(const QString &title, const QStringList &items, int current)
+{
+    QDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("ItemChoiceDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setSizeGripEnabled(true);
+    auto *grid = new QGridLayout(&dialog);
+    auto *combo = new QComboBox(&dialog);
+    combo->addItems(items);
+    combo->setCurrentIndex(current >= 0 && current < items.size() ? current : 0);
+    grid->addWidget(combo, 0, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    auto *cancel = new QPushButton(QCoreApplication::translate("ItemChoiceDialog", "&Abbrechen"), &dialog);
+    auto *ok = new QPushButton(QCoreApplication::translate("ItemChoiceDialog", "&OK"), &dialog);
+    ok->setDefault(true);
+    grid->addWidget(cancel, 1, 1);
+    grid->addWidget(ok, 1, 2);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.resize(dialog.minimumSizeHint().expandedTo(QSize(250, 111)));
+    if (dialog.exec() != QDialog::Accepted || items.isEmpty())
+        return -1;
+    return combo->currentIndex();
+}
+
 bool QtUserDialogs::newProject(NewProjectRequest &request)
 {
     QDialog dialog(dialogParent());

@@ -42,6 +42,12 @@ ScriptedUserDialogs &ScriptedUserDialogs::answerColor(const QColor &color)
     return *this;
 }
 
+ScriptedUserDialogs &ScriptedUserDialogs::answerItem(int index)
+{
+    _answers.push_back({AnswerKind::Item, index, false, {}});
+    return *this;
+}
+
 int ScriptedUserDialogs::unexpectedCalls() const
 {
     int n = 0;
@@ -164,6 +170,18 @@ QColor ScriptedUserDialogs::chooseColor(const QColor &initial, const QString &ti
     call.answered = take(AnswerKind::Color, a);
     const QString name = a.texts.value(0);
     return call.answered && !name.isEmpty() ? QColor(name) : QColor();
+}
+
+int ScriptedUserDialogs::chooseItem(const QString &title, const QStringList &items, int current)
+{
+    Call &call = record(CallKind::Item);
+    call.caption = title;
+    call.items = items;
+    call.current = current;
+    Answer a;
+    call.answered = take(AnswerKind::Item, a);
+    // An index the list does not have is no choice the user could make.
+    return call.answered && a.number >= 0 && a.number < items.size() ? a.number : -1;
 }
 
 ScriptedUserDialogs &ScriptedUserDialogs::answerNewProject(const QString &dir, int tracks, int sampleRate,

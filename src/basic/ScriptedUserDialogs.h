@@ -10,7 +10,7 @@
 
 class ScriptedUserDialogs : public IUserDialogs {
 public:
-    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color, NewProject };
+    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color, NewProject, Item };
 
     struct Call {
         CallKind kind = CallKind::Message;
@@ -25,6 +25,8 @@ public:
         bool alpha = false;           // colour request: with alpha channel
         NewProjectRequest newProject; // for NewProject, as asked
         SaveFileRequest save;         // for SaveFile through saveFile()
+        QStringList items;            // item choice: the items offered
+        int current = -1;             // item choice: the item preselected
         bool answered = false;        // false: no fitting scripted answer was left
     };
 
@@ -38,6 +40,8 @@ public:
     ScriptedUserDialogs &answerSavePath(const QString &path, const QString &filter);
     ScriptedUserDialogs &answerPaths(const QStringList &paths);
     ScriptedUserDialogs &answerText(const QString &text, bool ok = true);
+    // For the item choice: the index chosen, -1 a cancel.
+    ScriptedUserDialogs &answerItem(int index);
     // An invalid colour is a cancel.
     ScriptedUserDialogs &answerColor(const QColor &color);
     // The new-project dialog accepted with these values (an empty dir keeps the shown one).
@@ -61,11 +65,12 @@ public:
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
     QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
+    int chooseItem(const QString &title, const QStringList &items, int current) override;
     bool newProject(NewProjectRequest &request) override;
     SaveFileAnswer saveFile(const SaveFileRequest &request) override;
 
 private:
-    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color, NewProject, Save };
+    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color, NewProject, Save, Item };
     struct Answer {
         AnswerKind kind;
         int number = -1;

@@ -53,6 +53,12 @@ public:
         return ScriptedUserDialogs::textInput(title, label, text, ok);
     }
 
+    int chooseItem(const QString &title, const QStringList &items, int current) override
+    {
+        warnChooser(title);
+        return ScriptedUserDialogs::chooseItem(title, items, current);
+    }
+
     // Cancelling the new-project dialog at start-up ends the program: a batch run without a
     // screen takes the proposed project instead, so it can still open and check a project.
     bool newProject(NewProjectRequest &request) override
@@ -159,6 +165,11 @@ IUserDialogs &userDialogs()
 IUserDialogs *setUserDialogs(IUserDialogs *dialogs)
 {
     return g_installed.exchange(dialogs, std::memory_order_acq_rel);
+}
+
+int IUserDialogs::chooseItem(const QString &, const QStringList &, int)
+{
+    return -1;
 }
 
 QColor IUserDialogs::chooseColor(const QColor &, const QString &, bool)

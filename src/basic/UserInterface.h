@@ -85,6 +85,10 @@ public:
     // A line of text; *ok is false when cancelled.
     virtual QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) = 0;
 
+    // One item of a list chosen in a dialog with a combo box (title as caption, current
+    // preselected): its index, -1 when cancelled. Dialogs that offer none answer as cancelled.
+    virtual int chooseItem(const QString &title, const QStringList &items, int current);
+
     // A colour from the colour dialog, with its alpha channel when alpha is set; an invalid
     // colour when cancelled. Dialogs that offer none answer as cancelled.
     virtual QColor chooseColor(const QColor &initial, const QString &title, bool alpha);

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,6 +112,43 @@ bool isDavdWave(const QString &path)
     return f.read(4) == QByteArray(kMarker, 4);
 }
 
+namespace {
+
+// The archive is as large as the project: between two files on disk the kernel copies the
+// content without a trip through user space, as cp does. 1 when it cannot (another kind of
+// file, a kernel or file system that refuses before the first byte): the caller reads and
+// writes then. Progress goes per chunk, large enough that the calls cost nothing.
+int copyIntoArchive(QFile &in, QFile &out, qint64 size, progressFileCallBack *cb, qint64 &done)
+{
+    constexpr qint64 chunk = qint64(8) << 20;
+    const int inFd = in.handle();
+    const int outFd = out.handle();
+    if (inFd < 0 || outFd < 0 || out.isSequential() || (out.openMode() & QIODevice::Append) || !out.flush())
+        return 1;
+    loff_t inOff = 0;
+    loff_t outOff = out.pos();
+    while (done < size) {
+        const ssize_t n = ::copy_file_range(inFd, &inOff, outFd, &outOff, size_t(std::min(chunk, size - done)), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                              errno == EBADF))
+                return 1;
+            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? rc::COPY_WRITE : rc::COPY_READ;
+        }
+        if (n == 0)
+            break; // the file shrank: the caller reports it
+        done += n;
+        if (cb && !cb->progress(done))
+            return rc::COPY_CANCELLED;
+    }
+    // QFile keeps its own position: put it behind what the kernel wrote.
+    return out.seek(outOff) ? 0 : rc::COPY_WRITE;
+}
+
+} // namespace
+
 int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallBack *cb)
 {
     QFile in(path);
@@ -136,8 +174,13 @@ int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallB
     if (!writeName(dev, fi.fileName()) || dev->write(head) != head.size())
         return rc::COPY_WRITE;
 
-    std::vector<char> buf(kBlock);
     qint64 done = 0;
+    if (auto *file = qobject_cast<QFile *>(dev)) {
+        const int r = copyIntoArchive(in, *file, size, cb, done);
+        if (r != 1)
+            return r != 0 ? r : done == size ? 0 : rc::COPY_READ;
+    }
+    std::vector<char> buf(kBlock);
     while (done < size) {
         const qint64 n = in.read(buf.data(), std::min<qint64>(kBlock, size - done));
         if (n < 0)
@@ -341,7 +384,8 @@ int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const Q
         return rc::FILE_WRITE;
 
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Not in append mode, which the kernel's copy between files refuses: behind the header.
+    if (!out.open(QIODevice::ReadWrite) || !out.seek(out.size()))
         return rc::FILE_WRITE;
     QDataStream stream(&out);
     prepare(stream);

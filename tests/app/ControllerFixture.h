@@ -1,8 +1,10 @@
 #pragma once
 // The main controller in a temporary home: its own settings file, a working directory of
-// new projects, scripted dialogs, an engine without a device that notes what it is given,
-// and the controller holders, all reporting into one trace.
+// new projects, scripted dialogs, one sound card (described, whatever the machine has), an
+// engine without a device that notes what it is given, and the controller holders, all
+// reporting into one trace.
 
+#include "support/FakeSoundCards.h"
 #include "support/TestUtil.h"
 
 #include "app/MT.h"
@@ -65,6 +67,9 @@ protected:
     {
         for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             saved.emplace_back(var, qgetenv(var));
+        // The settings choose their devices from this card; tests on a real device list go
+        // back to PortAudio's.
+        setAudioDeviceInfo(&soundCards);
         // A child process of a crash test works in its parent's home.
         const QByteArray childHome = qgetenv("RM_CONTROLLER_CHILD_HOME");
         const QString base = childHome.isEmpty() ? home.path() : QString::fromUtf8(childHome);
@@ -107,6 +112,7 @@ protected:
         MT::clock = nullptr;
         setCollectLoadErrors(false);
         Globals::setAudioFab(nullptr);
+        setAudioDeviceInfo(nullptr);
         setCurrentLanguageCode(QString());
         clearLanguages();
         for (const auto &[var, value] : saved)
@@ -149,6 +155,7 @@ protected:
     }
 
     TempDir home;
+    FakeSoundCards soundCards{{{QStringLiteral("Testkarte"), 2, 2}}};
     QString workDir;
     AudioFactory fab;
     ScriptedUserDialogs dialogs;

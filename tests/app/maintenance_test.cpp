@@ -72,12 +72,30 @@ public:
         path = exportPath;
         return exportPath.isEmpty() ? -934 : 0;
     }
+    int getTables(QStringList &names, QStringList &directories) override
+    {
+        ++tableLists;
+        if (tablesAnswer != 0)
+            return tablesAnswer;
+        names = tables;
+        directories = tables;
+        return 0;
+    }
+    int setTable(int index) override
+    {
+        tablesSet.push_back(index);
+        return 0;
+    }
     bool isRunning() const override { return true; }
 
     std::vector<Stored> stored;
     int shown = 0;
     int storeAnswer = 0;
     QString exportPath;
+    QStringList tables;
+    int tablesAnswer = 0;
+    int tableLists = 0;
+    std::vector<int> tablesSet;
 };
 
 class Maintenance : public ControllerFixture {
@@ -370,6 +388,77 @@ TEST_F(DatabaseExport, WithoutAServerNothingHappens)
     EXPECT_EQ(mt->Project2DB(), 0);
     EXPECT_TRUE(windows.textRequests.empty());
     EXPECT_FALSE(QFileInfo::exists(exportDir + "Project.wav"));
+}
+
+TEST_F(DatabaseExport, TheChosenTableIsSetAndOfferedFirstNextTime)
+{
+    // Given a database with three tables
+    digas->tables = {"Beiträge", "Musik", "Archiv"};
+    digas->exportPath = home.file("Musik");
+    // When the user picks the second one, and next time keeps what is offered
+    dialogs.answerItem(1).answerItem(1);
+    ASSERT_EQ(mt->Project2DB(), 0);
+    ASSERT_EQ(mt->Project2DB(), 0);
+    // Then that table is set before the folder is asked for, and offered first the second time
+    EXPECT_EQ(digas->tablesSet, (std::vector<int>{1, 1}));
+    std::vector<ScriptedUserDialogs::Call> choices;
+    for (const auto &call : dialogs.calls())
+        if (call.kind == ScriptedUserDialogs::CallKind::Item)
+            choices.push_back(call);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].caption, "DBM Tabelle auswählen");
+    EXPECT_EQ(choices[0].items, digas->tables);
+    EXPECT_EQ(choices[0].current, 0);
+    EXPECT_EQ(choices[1].current, 1);
+    ASSERT_EQ(digas->stored.size(), 2u);
+    EXPECT_EQ(digas->stored[0].path, home.file("Musik") + "/Project.wav");
+    EXPECT_EQ(dialogs.unexpectedCalls(), 0);
+}
+
+TEST_F(DatabaseExport, ACancelledTableChoiceEndsTheExportQuietly)
+{
+    digas->tables = {"Beiträge", "Musik"};
+    digas->exportPath = home.file("Musik");
+    dialogs.answerItem(-1);
+    EXPECT_EQ(mt->Project2DB(), 0);
+    EXPECT_TRUE(digas->tablesSet.empty());
+    EXPECT_TRUE(digas->stored.empty());
+    EXPECT_TRUE(windows.textRequests.empty());
+    EXPECT_FALSE(QFileInfo::exists(home.file("Musik/Project.wav")));
+}
+
+TEST_F(DatabaseExport, TheTableIsChosenOnlyWhenThereIsAChoiceAndTheSettingAsks)
+{
+    struct TableCase {
+        const char *what;
+        QStringList tables;
+        int listAnswer;
+        bool ask;
+        int lists;           // getTables calls
+        std::vector<int> set; // setTable calls
+    };
+    const TableCase cases[] = {
+        {"one table", {"Beiträge"}, 0, true, 1, {0}},
+        {"no table", {}, 0, true, 1, {0}},
+        {"the database does not answer", {"Beiträge", "Musik"}, -934, true, 1, {}},
+        {"the setting is off", {"Beiträge", "Musik"}, 0, false, 0, {}},
+    };
+    for (const TableCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        mt->Settings()->digasExportAskTable = c.ask;
+        digas->tables = c.tables;
+        digas->tablesAnswer = c.listAnswer;
+        digas->tableLists = 0;
+        digas->tablesSet.clear();
+        digas->stored.clear();
+        // No dialog is shown and the export goes on to the database's folder
+        ASSERT_EQ(mt->Project2DB(), 0);
+        EXPECT_EQ(digas->tableLists, c.lists);
+        EXPECT_EQ(digas->tablesSet, c.set);
+        EXPECT_EQ(digas->stored.size(), 1u);
+    }
+    for (const auto &call : dialogs.calls())
+        EXPECT_NE(call.kind, ScriptedUserDialogs::CallKind::Item);
 }
 
 // ---- real audio in a project ----

@@ -278,6 +278,49 @@ TEST_F(Options, CancelAfterAColourPreviewRestoresTheScheme)
     EXPECT_EQ(mt->Settings()->colorSettings.color(0), stored);
 }
 
+TEST_F(Options, WithoutAUsableSoundCardTheProgramStartsOnTheAudioPage)
+{
+    using Cards = std::vector<rmtest::FakeSoundCards::Card>;
+    const Cards duplex{{QStringLiteral("Testkarte"), 2, 2}};
+    const Cards playOnly{{QStringLiteral("Nur Wiedergabe Ä"), 0, 2}};
+    struct Case {
+        const char *what;
+        Cards cardsWhenSaved; // the cards the settings file was written with
+        Cards cards;          // the cards at the start
+        bool recordingOff;
+        bool opens;
+        bool ticksNoRecording;
+    };
+    const Case cases[] = {
+        {"a card both ways", duplex, duplex, false, false, false},
+        {"a card that only plays", playOnly, playOnly, false, true, true},
+        {"a card that only plays, recording off", playOnly, playOnly, true, false, false},
+        {"no card at all", {}, {}, false, true, true},
+        {"the card of the settings is gone", {{QStringLiteral("Alte Karte"), 2, 2}}, duplex, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Given the settings written on one machine,
+        soundCards.cards = c.cardsWhenSaved;
+        settings([&c](MTSettings &s) { s.audioDeviceConfig.disableInput = c.recordingOff; });
+        // when the program starts with the cards it finds,
+        soundCards.cards = c.cards;
+        make();
+        // then only a configuration that cannot play (or record, unless recording is off)
+        // opens the settings dialog, on its audio page, "ohne Aufnahme" ticked when there is
+        // no input at all; the settings themselves change only once the dialog applies.
+        SettingsDialog *shown = mt->settingsDialog();
+        ASSERT_EQ(shown != nullptr, c.opens);
+        if (shown) {
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->tabWidget->currentIndex(), int(SettingsDialog::AudioPage));
+            EXPECT_EQ(shown->audio.disableInput, c.ticksNoRecording);
+            EXPECT_FALSE(mt->Settings()->audioDeviceConfig.disableInput);
+        }
+        mt.reset();
+    }
+}
+
 // ---- applying the settings ----
 
 TEST_F(Options, ApplyingRunsTheStepsInOrder)

@@ -61,6 +61,7 @@ protected:
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
 
         ControllerFixture::SetUp();
+        setAudioDeviceInfo(nullptr); // the devices of the JACK server
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
         setProjectEngineFactory(&createApplicationEngine);
         QStringList names;

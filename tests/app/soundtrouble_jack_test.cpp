@@ -72,6 +72,7 @@ protected:
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
 
         ControllerFixture::SetUp();
+        setAudioDeviceInfo(nullptr); // the devices of the JACK server
         setProjectEngineFactory([this](MT *owner) {
             auto e = std::make_unique<CountingEngine>(createApplicationEngine(owner));
             counting = e.get();
@@ -143,17 +144,18 @@ TEST_F(SoundTroubleOnJack, AKilledServerIsShownAndReinitialisedUntilShutdown)
     EXPECT_TRUE(counting->seen & 0x100);
     EXPECT_TRUE(red());
 
-    // Mode 2: reinitialised 3 s into the trouble, and again every 3 s while it lasts. With the
-    // server gone the reconfiguration fails and the engine holds no stream any more, which
-    // its status word reports as clean: the episode ends after the first reinitialisation.
-    runUntil([this] { return counting->calls.size() >= 3; }, 8000);
-    ASSERT_GE(counting->calls.size(), 1u) << "longest reinitialisation " << counting->longestCall << " ms";
+    // Mode 2: reinitialised 3 s into the trouble, and again every 3 s while it lasts: with the
+    // server gone each reconfiguration fails, and the engine without its stream goes on
+    // reporting that it stands still.
+    runUntil([this] { return counting->calls.size() >= 3; }, 12000);
+    ASSERT_GE(counting->calls.size(), 3u) << "longest reinitialisation " << counting->longestCall << " ms";
     EXPECT_NE(counting->lastResult, 0);
     for (size_t i = 1; i < counting->calls.size(); ++i) {
         const qint64 gap = counting->calls[i] - counting->calls[i - 1];
         EXPECT_GE(gap, 2900) << i;
         EXPECT_LE(gap, 3000 + counting->longestCall + 500) << i;
     }
+    EXPECT_TRUE(red());
 
     QElapsedTimer t;
     t.start();

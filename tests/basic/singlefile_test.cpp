@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,6 +258,52 @@ TEST_F(SingleFile, PackedProjectRoundTripsAndStaysAPlayableWave)
     ASSERT_EQ(StoreAllFilesToSingleFile(proj, inside, QString(), QString()), 0);
     ASSERT_EQ(extractSingleFileProject(unpackDir(), inside), 0);
     EXPECT_EQ(unpacked(), (QStringList{"Take Müller.wav", "project.xml"}));
+}
+
+TEST_F(SingleFile, LargeFilesPackByteForByteWhateverTheWayTheyAreCopied)
+{
+    // Given a file of more than one copy chunk, with every byte telling its place, and a small one behind it
+    const QString proj = tmp.file("gross");
+    ASSERT_TRUE(QDir().mkpath(proj));
+    QByteArray big((8 << 20) + 12345, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7 + i / 251) & 0xff);
+    ASSERT_TRUE(rmtest::writeAll(proj + "/A lang.wav", big));
+    ASSERT_TRUE(rmtest::writeAll(proj + "/B kurz.xml", "<kurz/>"));
+    struct Progress : Cancel {
+        std::vector<qint64> seen;
+        bool progress(qint64 done) override
+        {
+            seen.push_back(done);
+            return true;
+        }
+    };
+
+    // When it is packed into a file (the kernel copies) and into a file opened for appending
+    // (read and write), both behind the same header
+    Progress progress;
+    const QString packed = tmp.file("gross.wav");
+    ASSERT_EQ(StoreAllFilesToSingleFile(proj, packed, &progress, "*.*"), 0);
+    const QString appended = tmp.file("angehaengt.bin");
+    {
+        ASSERT_TRUE(rmtest::writeAll(appended, rmtest::readAll(packed).left(kSingleFileArchiveOffset)));
+        QFile out(appended);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Append));
+        QDataStream stream(&out);
+        stream.setByteOrder(QDataStream::BigEndian);
+        ASSERT_EQ(DumpFileToStream(proj + "/A lang.wav", stream), 0);
+        ASSERT_EQ(DumpFileToStream(proj + "/B kurz.xml", stream), 0);
+    }
+
+    // Then both archives are the same bytes, unpack to the files, and the progress rose to the size
+    EXPECT_TRUE(rmtest::readAll(appended) == rmtest::readAll(packed));
+    ASSERT_EQ(extractSingleFileProject(unpackDir(), packed), 0);
+    EXPECT_TRUE(rmtest::readAll(unpackDir() + "/A lang.wav") == big);
+    EXPECT_EQ(rmtest::readAll(unpackDir() + "/B kurz.xml"), "<kurz/>");
+    const auto whole = std::find(progress.seen.begin(), progress.seen.end(), qint64(big.size()));
+    ASSERT_NE(whole, progress.seen.end());
+    EXPECT_TRUE(std::is_sorted(progress.seen.begin(), whole + 1));
+    EXPECT_EQ(progress.seen.back(), 7);
 }
 
 TEST_F(SingleFile, PackingFailures)

@@ -2,6 +2,8 @@
 
 #include "support/TestUtil.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,8 @@ TEST(RmtoolSettings, ReportsEveryCorrection)
     rmtest::writeAll(in, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<MTSettings><timermsec>5</timermsec><appScaleMode>-5</appScaleMode></MTSettings>\n"
                          "<SoundConfig><sampleRate>22050</sampleRate><mpegBitrate>150</mpegBitrate></SoundConfig>\n");
+    // The corrections ask the sound layer, whose libraries keep what they loaded until exit.
+    qputenv("LSAN_OPTIONS", ("suppressions=" + QDir::cleanPath(rmtest::dataDir() + "/../lsan.supp") + ":print_suppressions=0").toUtf8());
     const auto r = run(rmtest::rmtool(), {"settings", in, out});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(lineValue(r.out, "load"), "0");

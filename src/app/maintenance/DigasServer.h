@@ -19,4 +19,8 @@ public:
     virtual int createSection(const QString &path, const QString &title, const QString &extra) = 0;
     // The directory the database wants exports in.
     virtual int getActualPath(QString &path) = 0;
+    // The database's tables: their names and, pair by pair, their directories.
+    virtual int getTables(QStringList &tables, QStringList &directories) = 0;
+    // Makes the table of that index the one exports go to.
+    virtual int setTable(int index) = 0;
 };

@@ -83,8 +83,10 @@ QString uniqueTitle(const QString &title, bool roundBrackets, const std::functio
     if (!used(base))
         return base;
     for (int n = 1;; ++n) {
-        const QString candidate = roundBrackets ? QStringLiteral("%1 (%2)").arg(base).arg(n)
-                                                : QStringLiteral("%1 [%2]").arg(base).arg(n);
+        // Joined, not filled in: a title's own "%2" would take the counter in a second arg().
+        const QString counter = QString::number(n);
+        const QString candidate = roundBrackets ? base + QStringLiteral(" (") + counter + QLatin1Char(')')
+                                                : base + QStringLiteral(" [") + counter + QLatin1Char(']');
         if (!used(candidate))
             return candidate;
     }

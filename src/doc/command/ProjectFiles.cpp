@@ -1,6 +1,7 @@
 #include "doc/command/ProjectFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 QString findProjectFile(const QString &dir, const QString &name)
@@ -11,9 +12,18 @@ QString findProjectFile(const QString &dir, const QString &name)
     const QString exact = d.filePath(name);
     if (QFileInfo(exact).isFile())
         return exact;
-    const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return d.filePath(entry);
-    return QString();
+    // Asked for every journal and effect file a project may lack, in directories of
+    // thousands of takes: the names are compared as they are read, unsorted, and only a
+    // name that matches is looked at further. Of several spellings the first in code-point
+    // order wins, so the choice does not depend on the directory's order.
+    QString best;
+    QDirIterator it(d.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString entry = it.nextFileInfo().fileName();
+        if (entry.size() != name.size() || entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if ((best.isEmpty() || entry < best) && QFileInfo(d.filePath(entry)).isFile())
+            best = entry;
+    }
+    return best.isEmpty() ? QString() : d.filePath(best);
 }

@@ -63,6 +63,7 @@ void BaseEngine::shutdown()
         return;
     _stopStream();
     stopAsyncThread();
+    _streamMissing = false;
     _shutDown = true;
 }
 
@@ -108,6 +109,15 @@ bool BaseEngine::deviceExists(int device, bool input)
 }
 
 int BaseEngine::setDeviceConfig(const AudioDeviceConfig &config)
+{
+    const int rc = openDeviceConfig(config);
+    // A stream asked for that did not come plays as little as one that stopped: the status
+    // word says so until a configuration opens, so the sound-card watch keeps trying.
+    _streamMissing = rc != 0;
+    return rc;
+}
+
+int BaseEngine::openDeviceConfig(const AudioDeviceConfig &config)
 {
     _stopStream();
     _config = config;
@@ -376,9 +386,12 @@ int BaseEngine::Status()
     const int32_t callbacks = _callbackCount.load(std::memory_order_relaxed);
     const uint32_t passes = asyncPasses();
     if (!running()) {
-        // Without a stream there are no callbacks to miss.
+        // Without a stream there are no callbacks to miss; but when the last configuration
+        // failed, the sound card stands still for whoever wants to hear it.
         _callbackSnapshot = callbacks;
         _asyncSnapshot = passes;
+        if (_streamMissing)
+            result |= EngineStatus::CallbackStalled;
         return result;
     }
     if (!_device->isActive()) {

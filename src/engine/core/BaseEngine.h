@@ -63,6 +63,8 @@ public:
     // Stops the stream, then the async thread. Idempotent.
     void shutdown();
 
+    // With 0x100 (the stream stands still) also while no stream runs because the last
+    // setDeviceConfig failed; an engine never configured, or shut down, reports none.
     int Status() override;
     int setDeviceConfig(const AudioDeviceConfig &config) override;
     const AudioDeviceConfig &DeviceConfig() override { return _config; }
@@ -137,6 +139,7 @@ private:
     static void deviceCallback(const float *const *in, float **out, int frames, double dacTime, unsigned flags,
                                void *user);
     bool deviceExists(int device, bool input);
+    int openDeviceConfig(const AudioDeviceConfig &config);
 
     std::unique_ptr<AudioStreamDevice> _device;
     std::vector<std::unique_ptr<RealtimeEngine>> _engines;
@@ -170,5 +173,6 @@ private:
     bool _asyncStarted = false;
     bool _shutDown = false;
     bool _abandonLogged = false;
+    bool _streamMissing = false; // owner's thread: the last setDeviceConfig failed
     friend class AsyncThread;
 };

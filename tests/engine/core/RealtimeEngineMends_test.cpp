@@ -1,7 +1,7 @@
 // Where the player keeps going although something failed or changed under it: fills that
 // fail, streams that run short, tracks added while playing, a second engine starting and
 // stopping beside the first, a failing stream in the log, the status word without a
-// stream, and the device's input buffer.
+// stream and after a configuration that failed, and the device's input buffer.
 
 #include "FailingStreams.h"
 #include "PlayerFixture.h"
@@ -20,6 +20,16 @@ using namespace playertest;
 namespace {
 
 class PlayerMends : public PlayerFixture {};
+
+// The null device, which refuses to open a stream while told to (its server is gone).
+class OpenRefusingDevice : public NullStreamDevice {
+public:
+    int open(const Params &params, Callback callback, void *user) override
+    {
+        return refuse ? refuse : NullStreamDevice::open(params, callback, user);
+    }
+    int refuse = 0;
+};
 
 } // namespace
 
@@ -189,6 +199,55 @@ TEST_F(PlayerMends, CallbackStalledOnlyWhileRunning)
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     EXPECT_TRUE(base->Status() & EngineStatus::CallbackStalled);
     pump();
+    EXPECT_FALSE(base->Status() & EngineStatus::CallbackStalled);
+}
+
+TEST_F(PlayerMends, AFailedConfigurationStandsStillUntilOneOpens)
+{
+    // Given an engine playing on the null device,
+    auto dev = std::make_unique<OpenRefusingDevice>();
+    OpenRefusingDevice *refusing = dev.get();
+    device = dev.get();
+    base = std::make_unique<BaseEngine>(1, std::move(dev));
+    AudioDeviceConfig good;
+    good.inputDevice = 0;
+    good.outputDevice = 0;
+    good.framesPerBuffer = 512;
+    ASSERT_EQ(base->setDeviceConfig(good), 0);
+    pump();
+    EXPECT_FALSE(base->Status() & EngineStatus::CallbackStalled);
+
+    // when a configuration fails, by a device that is not there or by the stream refused,
+    AudioDeviceConfig noOutput = good;
+    noOutput.outputDevice = 1;
+    AudioDeviceConfig noInput = good;
+    noInput.inputDevice = 3;
+    struct Case {
+        const char *what;
+        AudioDeviceConfig config;
+        int refuse;
+        int rc;
+    };
+    for (const Case &c : {Case{"no output device", noOutput, 0, -971}, Case{"no input device", noInput, 0, -971},
+                          Case{"stream refused", good, -9999, -9999}}) {
+        SCOPED_TRACE(c.what);
+        refusing->refuse = c.refuse;
+        EXPECT_EQ(base->setDeviceConfig(c.config), c.rc);
+        EXPECT_FALSE(base->running());
+        // then every status word says the stream stands still, not only the first,
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(base->Status() & EngineStatus::CallbackStalled) << i;
+        // until a configuration opens again and its callbacks come.
+        refusing->refuse = 0;
+        ASSERT_EQ(base->setDeviceConfig(good), 0);
+        pump();
+        EXPECT_FALSE(base->Status() & EngineStatus::CallbackStalled);
+    }
+
+    // Shut down after a failure, the engine wants no stream any more.
+    refusing->refuse = -9999;
+    EXPECT_EQ(base->setDeviceConfig(good), -9999);
+    base->shutdown();
     EXPECT_FALSE(base->Status() & EngineStatus::CallbackStalled);
 }
 
