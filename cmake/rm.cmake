@@ -136,11 +136,19 @@ set(RM_PCH_HEADERS
 set(RM_TEST_PCH_HEADERS ${RM_PCH_HEADERS} <QRegularExpression> <QTemporaryDir>
   <gtest/gtest.h>)
 
+# rm_skip_pch_for_mocs(<target>): a target's collection of moc output is compiled without the
+# precompiled header. For most targets it is empty, and loading the header took seconds.
+function(rm_skip_pch_for_mocs target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # rm_use_pch(<target>): a library of src/ (the first one given builds the header).
 function(rm_use_pch target)
   if(NOT RM_PCH)
     return()
   endif()
+  rm_skip_pch_for_mocs(${target})
   get_property(_host GLOBAL PROPERTY RM_PCH_HOST)
   if(_host)
     target_precompile_headers(${target} REUSE_FROM ${_host})
@@ -155,6 +163,7 @@ function(rm_use_test_pch target)
   if(NOT RM_PCH)
     return()
   endif()
+  rm_skip_pch_for_mocs(${target})
   get_property(_host GLOBAL PROPERTY RM_TEST_PCH_HOST)
   if(_host)
     target_precompile_headers(${target} REUSE_FROM ${_host})
