@@ -29,6 +29,17 @@ function(rm_apply_sanitizers)
   endforeach()
 endfunction()
 
+# rm_lighten_test_checks(<target>): the test programs' own code is compiled without the
+# undefined-behaviour checks for null and misaligned pointers. Half of a test program's code and
+# three quarters of its data were those checks, each registered with AddressSanitizer at every
+# start; AddressSanitizer reports a null dereference anyway, x86-64 loads misaligned data, and
+# the code under test (src/, rmtool, the plug-ins) keeps every check.
+function(rm_lighten_test_checks target)
+  if("undefined" IN_LIST RM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+  endif()
+endfunction()
+
 # A faster linker where one is installed (mold, else lld): most of a sanitizer tree's link
 # time is the GNU linker reading the static libraries and their debug information.
 set(RM_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld, else the default), mold, lld, bfd or default")
@@ -125,11 +136,19 @@ set(RM_PCH_HEADERS
 set(RM_TEST_PCH_HEADERS ${RM_PCH_HEADERS} <QRegularExpression> <QTemporaryDir>
   <gtest/gtest.h>)
 
+# rm_skip_pch_for_mocs(<target>): a target's collection of moc output is compiled without the
+# precompiled header. For most targets it is empty, and loading the header took seconds.
+function(rm_skip_pch_for_mocs target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # rm_use_pch(<target>): a library of src/ (the first one given builds the header).
 function(rm_use_pch target)
   if(NOT RM_PCH)
     return()
   endif()
+  rm_skip_pch_for_mocs(${target})
   get_property(_host GLOBAL PROPERTY RM_PCH_HOST)
   if(_host)
     target_precompile_headers(${target} REUSE_FROM ${_host})
@@ -144,6 +163,7 @@ function(rm_use_test_pch target)
   if(NOT RM_PCH)
     return()
   endif()
+  rm_skip_pch_for_mocs(${target})
   get_property(_host GLOBAL PROPERTY RM_TEST_PCH_HOST)
   if(_host)
     target_precompile_headers(${target} REUSE_FROM ${_host})

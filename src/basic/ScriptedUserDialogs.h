@@ -75,8 +75,8 @@ private:
         AnswerKind kind;
         int number = -1;
         bool flag = false;
-        QStringList texts; // a colour answer keeps its colour as "#aarrggbb" (empty: cancelled)
-        NewProjectRequest project;
+        QStringList texts{}; // a colour answer keeps its colour as "#aarrggbb" (empty: cancelled)
+        NewProjectRequest project{};
     };
 
     // Takes the next answer when it is of the wanted kind; false leaves the script as it is.

@@ -47,10 +47,10 @@ TEST(KeyToText, Table)
         {Qt::Key_LaunchA, "Launch (A)"},
         {Qt::Key_LaunchF, "Launch (F)"},
         {Qt::Key_Adiaeresis, "\xC3\x84"}, // Ä: a key outside the table is its character
-        {Qt::CTRL | Qt::Key_S, "Ctrl+S"},
-        {Qt::SHIFT | Qt::CTRL | Qt::Key_F5, "Ctrl+Shift+F5"},
-        {Qt::SHIFT | Qt::ALT | Qt::CTRL | Qt::META | Qt::Key_Left, "Meta+Ctrl+Alt+Shift+Left"},
-        {Qt::ALT | Qt::Key_Space, "Alt+Space"},
+        {(Qt::CTRL | Qt::Key_S).toCombined(), "Ctrl+S"},
+        {(Qt::SHIFT | Qt::CTRL | Qt::Key_F5).toCombined(), "Ctrl+Shift+F5"},
+        {(Qt::SHIFT | Qt::ALT | Qt::CTRL | Qt::META | Qt::Key_Left).toCombined(), "Meta+Ctrl+Alt+Shift+Left"},
+        {(Qt::ALT | Qt::Key_Space).toCombined(), "Alt+Space"},
         {int(Qt::CTRL), "Ctrl"},
         {0, ""},
     };

@@ -43,6 +43,6 @@ void expectArgs(const QStringList &args, int n, const QString &usage);
 #define RMTOOL_CONCAT2(a, b) a##b
 #define RMTOOL_CONCAT(a, b) RMTOOL_CONCAT2(a, b)
 #define RMTOOL_SUBCOMMAND(name, usage, fn) \
-    static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn})
+    static const bool RMTOOL_CONCAT(rmtool_reg_, __COUNTER__) = ::rmtool::registerSubcommand({name, usage, fn})
 #define RMTOOL_GUI_SUBCOMMAND(name, usage, fn) \
-    static const bool RMTOOL_CONCAT(rmtool_reg_, __LINE__) = ::rmtool::registerSubcommand({name, usage, fn, true})
+    static const bool RMTOOL_CONCAT(rmtool_reg_, __COUNTER__) = ::rmtool::registerSubcommand({name, usage, fn, true})

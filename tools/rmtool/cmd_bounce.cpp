@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString kUsage =
+const QString kBounceUsage =
     QStringLiteral("bounce IN.xml OUT.wav [--range START END] [--fx NAME[,NAME...]] [--tail fixed|silence] "
                    "[--tempo T] [--select S] [--no-fades] [--rate R] [--bits 16|24|32]");
 
@@ -124,7 +124,7 @@ int bounce(const QStringList &argsIn)
     const int bits = intOption(args, "--bits", "16");
     if (bits != 16 && bits != 24 && bits != 32)
         throw rmtool::Failure{"--bits takes 16, 24 or 32"};
-    rmtool::expectArgs(args, 2, kUsage);
+    rmtool::expectArgs(args, 2, kBounceUsage);
     const QString inPath = args.at(0);
     const QString outPath = QFileInfo(args.at(1)).absoluteFilePath();
 

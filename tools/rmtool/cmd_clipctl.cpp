@@ -7,6 +7,7 @@
 
 #include "ClipInput.h"
 #include "Subcommand.h"
+#include "XmlLoad.h"
 
 #include "basic/xml/XML.h"
 #include "doc/command/CommandManager.h"
@@ -19,15 +20,6 @@
 #include <map>
 
 namespace {
-
-QByteArray xmlOf(const DocumentObject &doc)
-{
-    XML::MemoryOutputStream stream;
-    XML::Output out(stream);
-    doc.write(out);
-    out.flush();
-    return stream.data();
-}
 
 class ToolControl : public ClipEditControl {
 public:
@@ -136,10 +128,10 @@ int clipctl(const QStringList &argsIn)
     if (!editLocator.isEmpty())
         control.setEditLocator(rmtool::wholeNumber(editLocator, "--edit-locator"));
 
-    const QByteArray before = xmlOf(*clip);
+    const QByteArray before = rmtool::xmlOf(*clip);
     const int undoBefore = control.mgr.undoCount();
     const int rc = it->second.second(control, actionArgs);
-    const QByteArray after = xmlOf(*clip);
+    const QByteArray after = rmtool::xmlOf(*clip);
     const QString undoText = control.mgr.undoCount() > undoBefore ? control.mgr.undoText(0) : QString();
     int steps = 0;
     while (control.mgr.undoCount() > undoBefore) {
@@ -148,12 +140,12 @@ int clipctl(const QStringList &argsIn)
         ++steps;
     }
     if (steps > 0) {
-        if (xmlOf(*clip) != before)
+        if (rmtool::xmlOf(*clip) != before)
             throw rmtool::Failure{"undo did not give the clip back byte for byte", 3};
         for (int i = 0; i < steps; ++i)
             if (control.mgr.redoUser() != 0)
                 throw rmtool::Failure{"redo failed", 3};
-        if (xmlOf(*clip) != after)
+        if (rmtool::xmlOf(*clip) != after)
             throw rmtool::Failure{"redo did not give the edited clip back byte for byte", 3};
     }
     const int saved = clip->save(args.at(1));

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--bypass]");
+const QString kFxUsage = QStringLiteral("fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--bypass]");
 
 // The slot finds its plug-in through the program-wide catalogue; a name it does not hold
 // yet may belong to a library added since the last scan.
@@ -39,9 +39,9 @@ int fxCommand(const QStringList &argsIn)
     const QString programText = rmtool::takeOption(args, "--program");
     const QString preset = rmtool::takeOption(args, "--preset");
     const bool bypass = rmtool::takeFlag(args, "--bypass");
-    rmtool::expectArgs(args, 2, kUsage);
+    rmtool::expectArgs(args, 2, kFxUsage);
     if (plugin.isEmpty())
-        throw rmtool::Failure{"usage: " + kUsage};
+        throw rmtool::Failure{"usage: " + kFxUsage};
     const QString inPath = args.at(0);
     const QString outPath = args.at(1);
 

@@ -42,7 +42,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral(
+const QString kMergeUsage = QStringLiteral(
     "merge IN.xml OUT|--db DIR TITLE [--range START END] [--select S] [--format NAME] [--rate R] [--bitrate K] "
     "[--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]... [--gui-gaps]");
 
@@ -174,7 +174,7 @@ int merge(const QStringList &argsIn)
         throw rmtool::Failure{"--db and --range may be given once"};
     if (rate < 8000 || rate > 384000)
         throw rmtool::Failure{"--rate must lie between 8000 and 384000"};
-    rmtool::expectArgs(args, db.empty() ? 2 : 1, kUsage);
+    rmtool::expectArgs(args, db.empty() ? 2 : 1, kMergeUsage);
 
     LocatorPos start = 0;
     int length = -1;
@@ -279,4 +279,4 @@ int merge(const QStringList &argsIn)
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("merge", kUsage, merge);
+RMTOOL_SUBCOMMAND("merge", kMergeUsage, merge);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *kUsage = "midi-in EVENTS [--bind \"TEXT=MODULE|COMMAND\"]... [--no-actions]";
+const char *kMidiUsage = "midi-in EVENTS [--bind \"TEXT=MODULE|COMMAND\"]... [--no-actions]";
 
 std::vector<uint32_t> readEvents(const QString &path)
 {
@@ -64,7 +64,7 @@ int midiInCommand(const QStringList &arguments)
         bindings.add(bind.mid(eq + 1, bar - eq - 1), bind.mid(bar + 1), bind.left(eq));
     }
     const bool noActions = rmtool::takeFlag(args, "--no-actions");
-    rmtool::expectArgs(args, 1, kUsage);
+    rmtool::expectArgs(args, 1, kMidiUsage);
     const std::vector<uint32_t> events = readEvents(args[0]);
 
     ScriptedMidiBackend backend;
@@ -99,4 +99,4 @@ int midiInCommand(const QStringList &arguments)
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("midi-in", kUsage, midiInCommand);
+RMTOOL_SUBCOMMAND("midi-in", kMidiUsage, midiInCommand);

@@ -17,6 +17,7 @@
 // name lists the outputs there are.
 
 #include "DummyJackServer.h"
+#include "EngineWait.h"
 #include "Subcommand.h"
 #include "XmlLoad.h"
 
@@ -44,7 +45,7 @@
 
 namespace {
 
-const char *kUsage = "mtc ARR.xml --mode M [--from POS] [--seconds S] [--locate-at T POS]... [--port NAME] [--jack]";
+const char *kMtcUsage = "mtc ARR.xml --mode M [--from POS] [--seconds S] [--locate-at T POS]... [--port NAME] [--jack]";
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;
 
@@ -53,11 +54,6 @@ struct Locate {
     int position = 0;
     bool done = false;
 };
-
-void waitForPass(void *engine)
-{
-    static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
-}
 
 void printMessages(const std::vector<MidiCaptureSink::Message> &messages)
 {
@@ -269,7 +265,7 @@ int mtcCommand(const QStringList &arguments)
     const bool hasPort = args.contains("--port");
     const QString port = rmtool::takeOption(args, "--port");
     const bool jack = rmtool::takeFlag(args, "--jack");
-    rmtool::expectArgs(args, 1, kUsage);
+    rmtool::expectArgs(args, 1, kMtcUsage);
     if (seconds <= 0 || seconds > 3600)
         throw rmtool::Failure{"--seconds takes a length from above 0 to 3600"};
     if (from < 0)
@@ -336,7 +332,7 @@ int mtcCommand(const QStringList &arguments)
         throw rmtool::Failure{realtime ? "the JACK server offers no device \"system\"" : "no null device"};
     configure(engine, *dev, index);
     if (null)
-        null->setAfterCallback(&waitForPass, &engine);
+        null->setAfterCallback(&rmtool::waitForAsyncPass, &engine);
     engine.setDocument(doc);
     engine.setMtcMode(mode);
 
@@ -436,4 +432,4 @@ int mtcCommand(const QStringList &arguments)
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("mtc", kUsage, mtcCommand);
+RMTOOL_SUBCOMMAND("mtc", kMtcUsage, mtcCommand);

@@ -12,6 +12,7 @@
 // file.
 
 #include "AudioToolSetup.h"
+#include "EngineWait.h"
 #include "Subcommand.h"
 #include "XmlLoad.h"
 #include "DummyJackServer.h"
@@ -130,11 +131,6 @@ private:
     rtprobe::Scope *_scope = nullptr;
     alignas(rtprobe::Scope) unsigned char _scopeStorage[sizeof(rtprobe::Scope)];
 };
-
-void waitForPass(void *base)
-{
-    static_cast<BaseEngine *>(base)->waitForAsyncPass(5000);
-}
 
 int play(const QStringList &argsIn)
 {

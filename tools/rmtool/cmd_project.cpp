@@ -46,7 +46,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("project new DIR [--tracks N] [--rate R] [--clips N --audio WAV | --audio FILE... [--copy]] | "
+const QString kProjectUsage = QStringLiteral("project new DIR [--tracks N] [--rate R] [--clips N --audio WAV | --audio FILE... [--copy]] | "
                                       "open DIR [--postfix P] | save DIR [--to DST] | snapshot DIR [--postfix P] | edit DIR "
                                       "--add-track NAME [--steps N] [--hold] | cleanup DIR [--delete] | todb DIR TARGETDIR");
 
@@ -147,7 +147,7 @@ int project(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     if (args.size() < 2)
-        throw rmtool::Failure{"usage: rmtool " + kUsage};
+        throw rmtool::Failure{"usage: rmtool " + kProjectUsage};
     const QString verb = args.takeFirst();
     const QString tracks = rmtool::takeOption(args, "--tracks");
     const QString rate = rmtool::takeOption(args, "--rate");
@@ -164,7 +164,7 @@ int project(const QStringList &argsIn)
     if (verb == QLatin1String("todb") && args.size() == 2)
         targetDir = QFileInfo(args.takeLast()).absoluteFilePath();
     const int steps = rmtool::takeOption(args, "--steps", "0").toInt();
-    rmtool::expectArgs(args, 1, kUsage);
+    rmtool::expectArgs(args, 1, kProjectUsage);
     const QString dir = dirArg(args.at(0));
 
     // A file that outgrows the size limit fails its write (and the save reports it) instead
@@ -328,9 +328,9 @@ int project(const QStringList &argsIn)
         std::fflush(stdout);
         std::_Exit(loadOk(r) && e == 0 ? 0 : 1);
     }
-    throw rmtool::Failure{"usage: rmtool " + kUsage};
+    throw rmtool::Failure{"usage: rmtool " + kProjectUsage};
 }
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("project", kUsage, project);
+RMTOOL_SUBCOMMAND("project", kProjectUsage, project);

@@ -15,6 +15,7 @@
 #include "AudioToolSetup.h"
 #include "DummyJackServer.h"
 #include "FileInput.h"
+#include "EngineWait.h"
 #include "Subcommand.h"
 
 #include "app/engine/MTEngine.h"
@@ -38,11 +39,6 @@
 #include <vector>
 
 namespace {
-
-void waitForPass(void *engine)
-{
-    static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
-}
 
 int record(const QStringList &argsIn)
 {
@@ -151,7 +147,7 @@ int record(const QStringList &argsIn)
     if (const int rc = engine.setDeviceConfig(config))
         throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
     if (null)
-        null->setAfterCallback(&waitForPass, &engine);
+        null->setAfterCallback(&rmtool::waitForAsyncPass, &engine);
 
     Recorder rec;
     if (!rec.attach(&engine, first - 1, last - first + 1, rate))

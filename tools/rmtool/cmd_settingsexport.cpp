@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *kUsage = "settings-export SETTINGS TARGET [--answer Speichern|Abbruch]";
+const char *kSettingsExportUsage = "settings-export SETTINGS TARGET [--answer Speichern|Abbruch]";
 
 QString oneLine(QString text)
 {
@@ -55,7 +55,7 @@ int settingsExport(const QStringList &argsIn)
     QStringList args = argsIn;
     AnsweringDialogs dialogs;
     dialogs.answer = rmtool::takeOption(args, QStringLiteral("--answer"), QStringLiteral("Abbruch"));
-    rmtool::expectArgs(args, 2, kUsage);
+    rmtool::expectArgs(args, 2, kSettingsExportUsage);
     if (dialogs.answer != QLatin1String("Speichern") && dialogs.answer != QLatin1String("Abbruch"))
         throw rmtool::Failure{QStringLiteral("--answer: Speichern or Abbruch, not %1").arg(dialogs.answer)};
     const ScopedUserDialogs scoped(&dialogs);

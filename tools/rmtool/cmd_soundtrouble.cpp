@@ -15,7 +15,7 @@
 
 namespace {
 
-const char *kUsage = "sound-trouble --mode M --status T:S[,T:S]... --until T [--answer BUTTON] [--click T]... [--tick MS]";
+const char *kSoundTroubleUsage = "sound-trouble --mode M --status T:S[,T:S]... --until T [--answer BUTTON] [--click T]... [--tick MS]";
 
 struct Run : ISoundProblemReactions, ISoundCheckClock, IUserDialogs {
     long long now = 0;
@@ -87,9 +87,9 @@ int soundTroubleCommand(const QStringList &arguments)
     std::multiset<long long> clicks;
     while (args.contains("--click"))
         clicks.insert(number(rmtool::takeOption(args, "--click"), "--click"));
-    rmtool::expectArgs(args, 0, kUsage);
+    rmtool::expectArgs(args, 0, kSoundTroubleUsage);
     if (statusText.isEmpty() || untilText.isEmpty() || tick <= 0)
-        throw rmtool::Failure{QString("usage: ") + kUsage};
+        throw rmtool::Failure{QString("usage: ") + kSoundTroubleUsage};
     const long long until = number(untilText, "--until");
     std::map<long long, int> statusFrom;
     for (const QString &item : statusText.split(',', Qt::SkipEmptyParts)) {
@@ -140,4 +140,4 @@ int soundTroubleCommand(const QStringList &arguments)
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("sound-trouble", kUsage, soundTroubleCommand);
+RMTOOL_SUBCOMMAND("sound-trouble", kSoundTroubleUsage, soundTroubleCommand);

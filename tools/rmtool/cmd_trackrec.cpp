@@ -15,6 +15,7 @@
 
 #include "AudioToolSetup.h"
 #include "FileInput.h"
+#include "EngineWait.h"
 #include "Subcommand.h"
 
 #include "app/engine/MTEngine.h"
@@ -42,11 +43,6 @@
 #include <vector>
 
 namespace {
-
-void waitForPass(void *engine)
-{
-    static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
-}
 
 // The null device, reporting the latency it is given (in frames at its rate) as output
 // latency.
@@ -197,7 +193,7 @@ int trackrec(const QStringList &argsIn)
     config.framesPerBuffer = blockFrames;
     if (const int rc = engine.setDeviceConfig(config))
         throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
-    null->setAfterCallback(&waitForPass, &engine);
+    null->setAfterCallback(&rmtool::waitForAsyncPass, &engine);
 
     ConsoleHost host;
     host.engine = &engine;
