@@ -73,6 +73,15 @@ void DocumentObject::write(XML::Output &out) const
     out.EndElement(0);
 }
 
+QByteArray DocumentObject::toXml() const
+{
+    XML::MemoryOutputStream stream;
+    XML::Output out(stream);
+    write(out);
+    out.flush();
+    return stream.data();
+}
+
 ref_ptr<DocumentObject> DocumentObject::copyInto(const ref_ptr<DocumentObject> &target) const { return target; }
 
 void DocumentObject::read(XML::Element &element) { element.Process({uidHandler()}, this); }

@@ -8,6 +8,7 @@
 #include "basic/ref_ptr.h"
 #include "basic/xml/Input.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace XML {
@@ -49,6 +50,8 @@ public:
     virtual void writeContent(XML::Output &out) const;
     // The element named by typeName around writeContent.
     virtual void write(XML::Output &out) const;
+    // The element as its file would hold it: what an edit changed, and whether undo gave it back.
+    QByteArray toXml() const;
     // This object's content into target (or a new object when target is null); the base
     // has nothing to copy and returns target as it is.
     virtual ref_ptr<DocumentObject> copyInto(const ref_ptr<DocumentObject> &target) const;

@@ -6,7 +6,7 @@
 #include "ControllerFixture.h"
 
 #include "app/SoundProblemWatch.h"
-#include "app/engine/MTEngine.h"
+#include "app/engine/ApplicationProjectEngine.h"
 #include "engine/device/AudioStreamDevice.h"
 
 #include <QLabel>
@@ -26,32 +26,18 @@ public:
 };
 
 // The application engine on that card, counting the configurations it is given.
-class EngineOnCard : public IProjectEngine {
+class EngineOnCard : public ApplicationProjectEngine {
 public:
-    EngineOnCard(MT *owner, std::unique_ptr<AudioStreamDevice> card)
-        : _engine(std::make_unique<MTEngine>(owner, nullptr, std::move(card)))
-    {
-    }
-    int Status() override { return _engine->Status(); }
+    using ApplicationProjectEngine::ApplicationProjectEngine;
     int setDeviceConfig(const AudioDeviceConfig &config) override
     {
         ++configurations;
-        lastResult = _engine->setDeviceConfig(config);
+        lastResult = ApplicationProjectEngine::setDeviceConfig(config);
         return lastResult;
     }
-    const AudioDeviceConfig &DeviceConfig() override { return _engine->DeviceConfig(); }
-    UIRealtimeEngineInterface *UIEngine(int index) override { return _engine->UIEngine(index); }
-    int WaveInputLevel(LevelInfos &out) override { return _engine->WaveInputLevel(out); }
-    int WaveOutputLevel(LevelInfos &out) override { return _engine->WaveOutputLevel(out); }
-    int resetMargins() override { return _engine->resetMargins(); }
-    bool StreamLatencies(double &in, double &out) override { return _engine->StreamLatencies(in, out); }
-    void setDocument(const ref_ptr<MTDoc> &doc) override { _engine->setDocument(doc); }
 
     int configurations = 0;
     int lastResult = 0;
-
-private:
-    std::unique_ptr<MTEngine> _engine;
 };
 
 class SoundTroubleOnACard : public rmtest::ControllerFixture {

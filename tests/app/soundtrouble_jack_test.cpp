@@ -6,6 +6,7 @@
 #include "ControllerFixture.h"
 
 #include "app/SoundProblemWatch.h"
+#include "app/engine/ApplicationProjectEngine.h"
 #include "basic/AudioDevices.h"
 
 #include <QElapsedTimer>
@@ -18,12 +19,12 @@
 namespace {
 
 // The real engine behind a counter of what the controller asks of it.
-class CountingEngine : public IProjectEngine {
+class CountingEngine : public ApplicationProjectEngine {
 public:
-    explicit CountingEngine(std::unique_ptr<IProjectEngine> engine) : _engine(std::move(engine)) {}
+    using ApplicationProjectEngine::ApplicationProjectEngine;
     int Status() override
     {
-        const int s = _engine->Status();
+        const int s = ApplicationProjectEngine::Status();
         seen |= s;
         return s;
     }
@@ -31,28 +32,17 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        lastResult = _engine->setDeviceConfig(config);
+        lastResult = ApplicationProjectEngine::setDeviceConfig(config);
         calls.push_back(clock.elapsed());
         longestCall = std::max(longestCall, t.elapsed());
         return lastResult;
     }
-    const AudioDeviceConfig &DeviceConfig() override { return _engine->DeviceConfig(); }
-    UIRealtimeEngineInterface *UIEngine(int index) override { return _engine->UIEngine(index); }
-    int WaveInputLevel(LevelInfos &out) override { return _engine->WaveInputLevel(out); }
-    int WaveOutputLevel(LevelInfos &out) override { return _engine->WaveOutputLevel(out); }
-    int resetMargins() override { return _engine->resetMargins(); }
-    bool StreamLatencies(double &in, double &out) override { return _engine->StreamLatencies(in, out); }
-    void setDocument(const ref_ptr<MTDoc> &doc) override { _engine->setDocument(doc); }
-    IMidiOutProcessor *midiOutProcessor() override { return _engine->midiOutProcessor(); }
 
     int seen = 0;
     int lastResult = 0;
     qint64 longestCall = 0;
     std::vector<qint64> calls; // ms on clock
     QElapsedTimer clock;
-
-private:
-    std::unique_ptr<IProjectEngine> _engine;
 };
 
 class SoundTroubleOnJack : public rmtest::ControllerFixture {
@@ -74,7 +64,7 @@ protected:
         ControllerFixture::SetUp();
         setAudioDeviceInfo(nullptr); // the devices of the JACK server
         setProjectEngineFactory([this](MT *owner) {
-            auto e = std::make_unique<CountingEngine>(createApplicationEngine(owner));
+            auto e = std::make_unique<CountingEngine>(owner);
             counting = e.get();
             return e;
         });

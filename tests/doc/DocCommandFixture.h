@@ -32,14 +32,7 @@
 
 namespace doccmdtest {
 
-inline QByteArray xmlOf(const DocumentObject &doc)
-{
-    XML::MemoryOutputStream stream;
-    XML::Output out(stream);
-    doc.write(out);
-    out.flush();
-    return stream.data();
-}
+inline QByteArray xmlOf(const DocumentObject &doc) { return doc.toXml(); }
 
 inline QString uidOf(const DocumentObject &object)
 {

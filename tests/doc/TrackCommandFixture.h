@@ -24,14 +24,7 @@
 namespace trackcmdtest {
 
 // The document as its file would hold it (as std::string: a mismatch prints as a diff).
-inline std::string xmlText(const DocumentObject &doc)
-{
-    XML::MemoryOutputStream stream;
-    XML::Output out(stream);
-    doc.write(out);
-    out.flush();
-    return stream.data().toStdString();
-}
+inline std::string xmlText(const DocumentObject &doc) { return doc.toXml().toStdString(); }
 
 struct Sample {
     ref_ptr<ArrangerDoc> arr;

@@ -5,7 +5,6 @@
 #include "basic/ErrorException.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
-#include "basic/xml/Output.h"
 #include "basic/xml/Streams.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
@@ -58,15 +57,6 @@ bool isArrangementFile(const QString &path)
     bool arrangement = false;
     readXmlDocument(path, [&](XML::Element &e) { arrangement = arrangement || e.GetName() == "Arrangement"; });
     return arrangement;
-}
-
-QByteArray xmlOf(const DocumentObject &doc)
-{
-    XML::MemoryOutputStream stream;
-    XML::Output out(stream);
-    doc.write(out);
-    out.flush();
-    return stream.data();
 }
 
 } // namespace rmtool

@@ -4,13 +4,11 @@
 
 #include "basic/ref_ptr.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 class ClipDoc;
-class DocumentObject;
 
 namespace XML {
 class Element;
@@ -28,8 +26,5 @@ ref_ptr<ClipDoc> readFirstClip(const QString &path);
 
 // True when path holds an "Arrangement" element.
 bool isArrangementFile(const QString &path);
-
-// The document as it would be written: what an edit changed, and whether an undo restored it.
-QByteArray xmlOf(const DocumentObject &doc);
 
 } // namespace rmtool

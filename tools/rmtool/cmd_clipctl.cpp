@@ -7,7 +7,6 @@
 
 #include "ClipInput.h"
 #include "Subcommand.h"
-#include "XmlLoad.h"
 
 #include "basic/xml/XML.h"
 #include "doc/command/CommandManager.h"
@@ -128,10 +127,10 @@ int clipctl(const QStringList &argsIn)
     if (!editLocator.isEmpty())
         control.setEditLocator(rmtool::wholeNumber(editLocator, "--edit-locator"));
 
-    const QByteArray before = rmtool::xmlOf(*clip);
+    const QByteArray before = clip->toXml();
     const int undoBefore = control.mgr.undoCount();
     const int rc = it->second.second(control, actionArgs);
-    const QByteArray after = rmtool::xmlOf(*clip);
+    const QByteArray after = clip->toXml();
     const QString undoText = control.mgr.undoCount() > undoBefore ? control.mgr.undoText(0) : QString();
     int steps = 0;
     while (control.mgr.undoCount() > undoBefore) {
@@ -140,12 +139,12 @@ int clipctl(const QStringList &argsIn)
         ++steps;
     }
     if (steps > 0) {
-        if (rmtool::xmlOf(*clip) != before)
+        if (clip->toXml() != before)
             throw rmtool::Failure{"undo did not give the clip back byte for byte", 3};
         for (int i = 0; i < steps; ++i)
             if (control.mgr.redoUser() != 0)
                 throw rmtool::Failure{"redo failed", 3};
-        if (rmtool::xmlOf(*clip) != after)
+        if (clip->toXml() != after)
             throw rmtool::Failure{"redo did not give the edited clip back byte for byte", 3};
     }
     const int saved = clip->save(args.at(1));

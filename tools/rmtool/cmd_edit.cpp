@@ -217,7 +217,7 @@ int edit(const QStringList &argsIn)
     EditDoc doc = loadDocument(inPath, action->target);
     doc.rate = rate;
     const ref_ptr<DocumentObject> document = doc.document();
-    const QByteArray before = rmtool::xmlOf(*document);
+    const QByteArray before = document->toXml();
 
     FailAfterCommandManager mgr(failAfter);
     int result = 0;
@@ -229,7 +229,7 @@ int edit(const QStringList &argsIn)
         if (result == 0)
             result = grp.end();
     }
-    const bool unchanged = rmtool::xmlOf(*document) == before;
+    const bool unchanged = document->toXml() == before;
 
     if (failAfter > 0 && !mgr.refused()) {
         throw rmtool::Failure{
@@ -256,11 +256,11 @@ int edit(const QStringList &argsIn)
         std::printf("commands: %d\nchanged: no\n", mgr.edits());
         return 0;
     }
-    const QByteArray after = rmtool::xmlOf(*document);
+    const QByteArray after = document->toXml();
     const int r1 = mgr.undo();
     if (r1 != 0)
         throw rmtool::Failure{QStringLiteral("undo of %1 failed with rc=%2").arg(name).arg(r1)};
-    if (rmtool::xmlOf(*document) != before)
+    if (document->toXml() != before)
         throw rmtool::Failure{QStringLiteral("undo of %1 does not give back the input's XML").arg(name)};
     if (mgr.canUndo())
         throw rmtool::Failure{QStringLiteral("%1 left more than one undo step").arg(name)};
@@ -269,7 +269,7 @@ int edit(const QStringList &argsIn)
     const int r2 = mgr.redoUser();
     if (r2 != 0)
         throw rmtool::Failure{QStringLiteral("redo of %1 failed with rc=%2").arg(name).arg(r2)};
-    if (rmtool::xmlOf(*document) != after)
+    if (document->toXml() != after)
         throw rmtool::Failure{QStringLiteral("redo of %1 does not give the result again").arg(name)};
 
     save(*document, outPath);

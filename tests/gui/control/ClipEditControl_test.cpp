@@ -35,15 +35,6 @@
 
 namespace {
 
-QByteArray xmlOf(const DocumentObject &doc)
-{
-    XML::MemoryOutputStream stream;
-    XML::Output out(stream);
-    doc.write(out);
-    out.flush();
-    return stream.data();
-}
-
 class Control : public ClipEditControl, public IEditorSetup {
 public:
     explicit Control(CommandManager &mgr, TimeViewBase &view) : _mgr(mgr), _v(view) {}
@@ -267,23 +258,23 @@ TEST_F(ClipEditControlTest, EveryEditIsOneUndoStepThatRestoresClipAndView)
         control->setXView(0, 96000);
         if (e.prepare)
             e.prepare(*this);
-        const QByteArray before = xmlOf(*clip);
+        const QByteArray before = clip->toXml();
         const ViewState viewBefore = state();
         const int undoBefore = mgr.undoCount();
         ASSERT_EQ(e.run(*control), 0);
-        const QByteArray after = xmlOf(*clip);
+        const QByteArray after = clip->toXml();
         const ViewState viewAfter = state();
         EXPECT_NE(after, before) << "the edit changed the clip";
         ASSERT_GT(mgr.undoCount(), undoBefore);
         ASSERT_EQ(mgr.undo(), 0);
         EXPECT_EQ(mgr.undoCount(), undoBefore) << "one step";
-        EXPECT_EQ(xmlOf(*clip), before);
+        EXPECT_EQ(clip->toXml(), before);
         EXPECT_EQ(state().viewStart, viewBefore.viewStart);
         EXPECT_EQ(state().selStart, viewBefore.selStart);
         EXPECT_EQ(state().selLength, viewBefore.selLength);
         EXPECT_EQ(state().locator, viewBefore.locator);
         ASSERT_EQ(mgr.redoUser(), 0);
-        EXPECT_EQ(xmlOf(*clip), after);
+        EXPECT_EQ(clip->toXml(), after);
         EXPECT_EQ(state().viewStart, viewAfter.viewStart);
         EXPECT_EQ(state().viewLength, viewAfter.viewLength);
         EXPECT_EQ(state().selStart, viewAfter.selStart);
@@ -332,16 +323,16 @@ TEST_F(ClipEditControlTest, ClipsWithoutRegionsOrOfOneSampleAreShownAndEdited)
             select(0, 48000);
             EXPECT_LE(view->selStart() + std::max(view->selLength(), 0), s.length) << "selection inside the clip";
             (void)view->grab();
-            const QByteArray before = xmlOf(*s.clip);
+            const QByteArray before = s.clip->toXml();
             run(*control);
             EXPECT_EQ(control->openGroupCount(), 0);
             (void)view->grab();
             if (mgr.undoCount() > 0) {
                 while (mgr.undoCount() > 0)
                     ASSERT_EQ(mgr.undo(), 0);
-                EXPECT_EQ(xmlOf(*s.clip), before) << "undo restores the clip";
+                EXPECT_EQ(s.clip->toXml(), before) << "undo restores the clip";
             } else {
-                EXPECT_EQ(xmlOf(*s.clip), before) << "no step, no change";
+                EXPECT_EQ(s.clip->toXml(), before) << "no step, no change";
             }
             EXPECT_EQ(s.clip->Length(), s.length);
         }
@@ -382,7 +373,7 @@ TEST_F(ClipEditControlTest, CutInAViewOfTheWholeClipKeepsTheViewInsideIt)
 
 TEST_F(ClipEditControlTest, EditsOfTooShortSelectionsChangeNothing)
 {
-    const QByteArray before = xmlOf(*clip);
+    const QByteArray before = clip->toXml();
     for (LocatorDiff len : {-1, 0, 4}) {
         select(len < 0 ? -1 : 1000, len);
         EXPECT_EQ(control->fadeIn(), 0);
@@ -398,7 +389,7 @@ TEST_F(ClipEditControlTest, EditsOfTooShortSelectionsChangeNothing)
     select(1000, 2 * 128 + 4);
     EXPECT_EQ(control->normalize(), 0);
     EXPECT_EQ(mgr.undoCount(), 0);
-    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(clip->toXml(), before);
 }
 
 TEST_F(ClipEditControlTest, NormalizingSilenceOpensNoGroup)
@@ -468,7 +459,7 @@ TEST_F(ClipEditControlTest, FailedInsertionTellsTheUserAndRollsBack)
 {
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scope(&dialogs);
-    const QByteArray before = xmlOf(*clip);
+    const QByteArray before = clip->toXml();
     ref_ptr<ClipDoc> other = clipOver(wav, 4800);
     other->setTitle("Jingle");
     const int rc = control->addClip(clip->Length() + 1000, ref_ptr<const ClipDoc>(other.get()));
@@ -477,7 +468,7 @@ TEST_F(ClipEditControlTest, FailedInsertionTellsTheUserAndRollsBack)
     EXPECT_EQ(dialogs.calls()[0].message.kind, MessageKind::Critical);
     EXPECT_EQ(dialogs.calls()[0].message.title, "Fehler");
     EXPECT_EQ(dialogs.calls()[0].message.text, "Clip \"Jingle\" konnte nicht eingefügt werden!");
-    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(clip->toXml(), before);
     EXPECT_EQ(mgr.undoCount(), 0);
 }
 
@@ -497,7 +488,7 @@ TEST_F(ClipEditControlTest, AddClipWithoutAnEditedClipEditsTheGivenOne)
 TEST_F(ClipEditControlTest, CommandGroupsNestAndRollBack)
 {
     control->endCommandGroup(); // an empty stack: nothing
-    const QByteArray before = xmlOf(*clip);
+    const QByteArray before = clip->toXml();
     // A gesture of several edits, an inner group among them, is one undo step.
     ASSERT_EQ(control->startCommandGroup("Geste"), 0);
     ASSERT_EQ(control->insertVolumeMarker(1000, 0.5f, 0), 0);
@@ -508,7 +499,7 @@ TEST_F(ClipEditControlTest, CommandGroupsNestAndRollBack)
     EXPECT_EQ(control->openGroupCount(), 0);
     EXPECT_EQ(clip->VolumeMarkers()->Count(), 2);
     ASSERT_EQ(mgr.undo(), 0);
-    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(clip->toXml(), before);
     EXPECT_FALSE(mgr.canUndo());
 
     // Cancelling the innermost group takes back only what ran inside it.
@@ -520,7 +511,7 @@ TEST_F(ClipEditControlTest, CommandGroupsNestAndRollBack)
     EXPECT_EQ(control->openGroupCount(), 1);
     control->endCommandGroup(true);
     EXPECT_EQ(control->openGroupCount(), 0);
-    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(clip->toXml(), before);
 }
 
 TEST_F(ClipEditControlTest, NodeEditsAtTheEdges)
@@ -533,12 +524,12 @@ TEST_F(ClipEditControlTest, NodeEditsAtTheEdges)
     ASSERT_EQ(control->setVolumeMarkerType(1, 1, 0), 0);
     EXPECT_EQ(clip->VolumeMarkers()->Marker(0)->Type(), 0);
     EXPECT_EQ(clip->VolumeMarkers()->Marker(1)->Type(), 1) << "j < i changes node i only";
-    const QByteArray before = xmlOf(*clip);
+    const QByteArray before = clip->toXml();
     EXPECT_EQ(control->moveVolumeMarkers(0, 5, 10, 0.0f), -971);
     EXPECT_EQ(control->removeVolumeMarkers(0, 2), -971);
     EXPECT_EQ(control->setVolumeMarkerType(2, 1, -1), -971);
     EXPECT_EQ(control->setXFadeIn(3, 10), -971);
-    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(clip->toXml(), before);
     control->clear();
     EXPECT_EQ(control->insertVolumeMarker(0, 1.0f, 0), -945);
     EXPECT_EQ(control->setXFade(0, XFadeDoc()), -945);
@@ -548,11 +539,11 @@ TEST_F(ClipEditControlTest, NodeEditsAtTheEdges)
 
 TEST_F(ClipEditControlTest, TrimsOnlyAtRegionBoundaries)
 {
-    const QByteArray before = xmlOf(*clip);
+    const QByteArray before = clip->toXml();
     EXPECT_EQ(control->trimLeftRegion(0, 100), 0);
     EXPECT_EQ(control->trimLeftRegion(clip->Length(), -100), 0) << "one region: nothing";
     EXPECT_EQ(control->trimRightRegion(5000, 100), 0) << "no boundary";
-    EXPECT_EQ(xmlOf(*clip), before);
+    EXPECT_EQ(clip->toXml(), before);
     EXPECT_EQ(mgr.undoCount(), 0);
 
     select(48000, 24000);
