@@ -288,7 +288,8 @@ LocatorPos RealtimeEngine::PlayLocator(int mode)
                                                         startLocator, range);
     const int64_t rangeKey = int64_t(range.counter) + range.inner.counter + range.outer.counter;
     QMutexLocker lock(&_playLocatorMutex);
-    return _playLocatorFollower.apply(position, r.time != 0.0 ? r.locator : startLocator, startLocator, rangeKey);
+    return _playLocatorFollower.apply(position, r.time != 0.0 ? r.locator : startLocator, r.time, startLocator,
+                                      rangeKey);
 }
 
 int RealtimeEngine::setLocator(LocatorPos position)

@@ -267,13 +267,18 @@ LocatorPos playLocatorInterpolated(const HistoryPoint &r, const HistoryPoint &s,
     return r.locator;
 }
 
-LocatorPos MonotonicPlayLocator::apply(LocatorPos position, LocatorPos heard, LocatorPos startLocator,
-                                       int64_t rangeKey)
+LocatorPos MonotonicPlayLocator::apply(LocatorPos position, LocatorPos heard, double heardTime,
+                                       LocatorPos startLocator, int64_t rangeKey)
 {
-    const bool samePass =
-        _valid && heard >= _heard && startLocator == _start && rangeKey == _rangeKey;
+    // Further back than this the clock did not step: the stream was opened anew.
+    constexpr double kClockStepBack = 0.5;
+    const bool sameRange = _valid && startLocator == _start && rangeKey == _rangeKey;
+    if (sameRange && heardTime > 0.0 && heardTime < _heardTime && _heardTime - heardTime < kClockStepBack)
+        return _last;
+    const bool samePass = sameRange && heard >= _heard;
     _valid = true;
     _heard = heard;
+    _heardTime = heardTime;
     _start = startLocator;
     _rangeKey = rangeKey;
     if (samePass && position < _last)

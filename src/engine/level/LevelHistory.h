@@ -141,17 +141,21 @@ LocatorPos playLocatorInterpolated(const HistoryPoint &r, const HistoryPoint &s,
 // newest heard block and then interpolating towards the next one can give a few frames less
 // when that block's DAC time came late; a follower of the locator must not see the cursor
 // jump back for it. A new pass (the heard block went back: a loop wrap or a restart), a new
-// start locator or a changed play range lets the position fall again.
+// start locator or a changed play range lets the position fall again. A busy sound server's
+// clock can also step back by some ten milliseconds: the block found is then one heard
+// before, which is no new pass.
 class MonotonicPlayLocator {
 public:
-    // heard: the locator of the newest block heard at or before now; rangeKey changes with
-    // every change of the play range.
-    LocatorPos apply(LocatorPos position, LocatorPos heard, LocatorPos startLocator, int64_t rangeKey);
+    // heard: the locator of the newest block heard at or before now, heardTime its DAC time
+    // (0: nothing heard yet); rangeKey changes with every change of the play range.
+    LocatorPos apply(LocatorPos position, LocatorPos heard, double heardTime, LocatorPos startLocator,
+                     int64_t rangeKey);
 
 private:
     bool _valid = false;
     LocatorPos _last = 0;
     LocatorPos _heard = 0;
+    double _heardTime = 0.0;
     LocatorPos _start = 0;
     int64_t _rangeKey = 0;
 };

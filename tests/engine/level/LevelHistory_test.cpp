@@ -154,26 +154,32 @@ TEST(PlayLocator, InterpolatesBetweenHeardBlocks)
 
 TEST(PlayLocator, NeverGoesBackWithinAPass)
 {
-    // Each step: the interpolated position, the newest heard block, start locator, range key,
-    // and what a follower of the locator is given.
+    // Each step: the interpolated position, the newest heard block and its DAC time, start
+    // locator, range key, and what a follower of the locator is given.
     struct Step {
         const char *what;
-        LocatorPos position, heard, start;
+        LocatorPos position, heard;
+        double heardTime;
+        LocatorPos start;
         int64_t rangeKey;
         LocatorPos expected;
     };
     const std::vector<Step> steps = {
-        {"first answer", 19700, 19456, 0, 7, 19700},
-        {"extrapolated past the heard block", 19786, 19456, 0, 7, 19786},
-        {"the next block came late: held", 19742, 19456, 0, 7, 19786},
-        {"a newer block, still behind: held", 19780, 19712, 0, 7, 19786},
-        {"moving on again", 19900, 19712, 0, 7, 19900},
-        {"a loop wrap: the heard block went back", 120, 0, 0, 7, 120},
-        {"on in the new pass", 600, 256, 0, 7, 600},
-        {"a new play range", 300, 256, 0, 8, 300},
-        {"a locate with the same heard block", 100, 256, 50, 8, 100},
+        {"first answer", 19700, 19456, 10.400, 0, 7, 19700},
+        {"extrapolated past the heard block", 19786, 19456, 10.400, 0, 7, 19786},
+        {"the next block came late: held", 19742, 19456, 10.400, 0, 7, 19786},
+        {"a newer block, still behind: held", 19780, 19712, 10.405, 0, 7, 19786},
+        {"moving on again", 19900, 19712, 10.405, 0, 7, 19900},
+        {"the server's clock stepped back to an older block: held", 18800, 18688, 10.384, 0, 7, 19900},
+        {"its clock caught up", 19950, 19712, 10.405, 0, 7, 19950},
+        {"a loop wrap: the heard block went back", 120, 0, 10.411, 0, 7, 120},
+        {"on in the new pass", 600, 256, 10.416, 0, 7, 600},
+        {"a new play range", 300, 256, 10.416, 0, 8, 300},
+        {"a locate with the same heard block", 100, 256, 10.416, 50, 8, 100},
+        {"a stream opened anew starts its clock again", 40, 0, 0.020, 50, 8, 40},
+        {"nothing heard yet after a restart", 50, 50, 0.0, 50, 8, 50},
     };
     MonotonicPlayLocator follower;
     for (const Step &s : steps)
-        EXPECT_EQ(follower.apply(s.position, s.heard, s.start, s.rangeKey), s.expected) << s.what;
+        EXPECT_EQ(follower.apply(s.position, s.heard, s.heardTime, s.start, s.rangeKey), s.expected) << s.what;
 }
