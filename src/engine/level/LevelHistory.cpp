@@ -96,7 +96,14 @@ ArrangerHistory::~ArrangerHistory() = default;
 void ArrangerHistory::push(double time, LocatorPos locator, const VUMeters &output, const VUMeters *clip,
                            const VUMeters *const *trackMeters, int trackCount)
 {
-    const int i = (_writeIndex.load(std::memory_order_relaxed) + 1) % _entries;
+    const int last = _writeIndex.load(std::memory_order_relaxed);
+    const int i = (last + 1) % _entries;
+    // A busy sound server's DAC times can step back from one buffer to the next. The entries
+    // keep playing order in their times, so the block heard at a moment is never one that
+    // played before the block heard a moment earlier.
+    const double lastTime = entryTime(_entry[std::size_t(last)]);
+    if (lastTime > 0.0 && !(time > lastTime))
+        time = std::nextafter(lastTime, HUGE_VAL);
     Entry &e = _entry[std::size_t(i)];
     const uint32_t s = e.seq.load(std::memory_order_relaxed);
     e.seq.store(s + 1, std::memory_order_relaxed);
@@ -273,7 +280,8 @@ LocatorPos MonotonicPlayLocator::apply(LocatorPos position, LocatorPos heard, do
     // Further back than this the clock did not step: the stream was opened anew.
     constexpr double kClockStepBack = 0.5;
     const bool sameRange = _valid && startLocator == _start && rangeKey == _rangeKey;
-    if (sameRange && heardTime > 0.0 && heardTime < _heardTime && _heardTime - heardTime < kClockStepBack)
+    const bool notNewer = heardTime > 0.0 && heardTime <= _heardTime && _heardTime - heardTime < kClockStepBack;
+    if (sameRange && notNewer && position < _last)
         return _last;
     const bool samePass = sameRange && heard >= _heard;
     _valid = true;

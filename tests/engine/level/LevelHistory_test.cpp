@@ -30,7 +30,8 @@ TEST(LevelHistory, NearestByDirection)
     ArrangerHistory h(5, 2, 2);
     VUMeters out(2);
     out.resize(2);
-    // Entries at 1.0, 2.0, 3.0 and one at 3.0 again: ties go to the lower index.
+    // Entries at 1.0, 2.0, 3.0 and one at 3.0 again, which the history keeps just after the
+    // first in time: the one at exactly 3.0 is the nearest to 3.0.
     const std::vector<std::pair<double, LocatorPos>> pushed = {{1.0, 100}, {2.0, 200}, {3.0, 300}, {3.0, 301}};
     for (const auto &[t, loc] : pushed)
         h.push(t, loc, out, nullptr, nullptr, 0);
@@ -51,6 +52,28 @@ TEST(LevelHistory, NearestByDirection)
         EXPECT_EQ(e.time, c.time) << c.t << " " << c.direction;
         EXPECT_EQ(e.locator, c.locator) << c.t << " " << c.direction;
     }
+}
+
+TEST(LevelHistory, AClockSteppingBackKeepsTheBlocksInPlayingOrder)
+{
+    // A busy sound server gave the third block a DAC time before the second's. Whatever the
+    // moment asked for, the block heard then is never one that played before the block heard
+    // at an earlier moment.
+    ArrangerHistory h(8, 2, 2);
+    VUMeters out(2);
+    out.resize(2);
+    const std::vector<std::pair<double, LocatorPos>> pushed = {
+        {1.000, 0}, {1.0107, 512}, {1.0046, 1024}, {1.0320, 1536}};
+    for (const auto &[t, loc] : pushed)
+        h.push(t, loc, out, nullptr, nullptr, 0);
+    LocatorPos heard = -1;
+    for (double t = 1.0; t < 1.04; t += 0.0005) {
+        const ArrangerHistoryEntry e = h.nearest(t, 1);
+        EXPECT_GE(e.locator, heard) << t;
+        heard = e.locator;
+    }
+    EXPECT_EQ(heard, 1536);
+    EXPECT_EQ(h.nearest(1.0108, 1).locator, 1024);
 }
 
 TEST(LevelHistory, EntriesCarryTheirReadingsAndStartClearsTimes)
@@ -171,6 +194,7 @@ TEST(PlayLocator, NeverGoesBackWithinAPass)
         {"a newer block, still behind: held", 19780, 19712, 10.405, 0, 7, 19786},
         {"moving on again", 19900, 19712, 10.405, 0, 7, 19900},
         {"the server's clock stepped back to an older block: held", 18800, 18688, 10.384, 0, 7, 19900},
+        {"an older block no newer than the last: held", 18900, 18688, 10.405, 0, 7, 19900},
         {"its clock caught up", 19950, 19712, 10.405, 0, 7, 19950},
         {"a loop wrap: the heard block went back", 120, 0, 10.411, 0, 7, 120},
         {"on in the new pass", 600, 256, 10.416, 0, 7, 600},
