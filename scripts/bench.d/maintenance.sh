@@ -51,4 +51,25 @@ for _ in 1 2 3; do
 done
 report todb_1g_vs_cp "$(printf '%.4f' "$ours")" "$(printf '%.4f' "$ref")"
 report todb_1g_pack_vs_cp "$(printf '%.4f' "$pack")" "$(printf '%.4f' "$ref")"
+# The same disk end to end: each run starts with nothing of the project in memory and ends
+# when its output is on the disk. Needs the right to drop the page cache (root).
+if [ -w /proc/sys/vm/drop_caches ]; then
+  maint_disk() {
+    local s e
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+    s=$(date +%s.%N); "$@" >"$BENCH_WORK/todb.out" 2>&1; sync; e=$(date +%s.%N)
+    echo "$e - $s" | bc -l
+  }
+  ours=""; ref=""
+  for _ in 1 2 3; do
+    rm -rf "$packs"
+    ours=$(maint_min "$ours" "$(maint_disk "$RMTOOL" project todb "$big" "$packs")")
+    rm -rf "$copy"
+    ref=$(maint_min "$ref" "$(maint_disk cp -r "$big" "$copy")")
+  done
+  report todb_1g_disk_vs_cp "$(printf '%.4f' "$ours")" "$(printf '%.4f' "$ref")"
+else
+  echo "todb_1g_disk_vs_cp: skipped (the page cache cannot be dropped here)"
+fi
 rm -rf "$packs" "$copy" "$BENCH_WORK/todb.out"
