@@ -52,6 +52,7 @@ public:
     // 0, or -984 (empty path, file or its folder cannot be made). The file is replaced only
     // once the new one is complete.
     int save(const QString &path) const;
+    using vunoSettings::save;
     // 0, -982 (empty path, missing or unreadable file), -947 (syntax; the broken file is
     // first copied to "<file>.bak" so that nothing written later loses what it held) or
     // the code of an ErrorException. Values read before an error stay.

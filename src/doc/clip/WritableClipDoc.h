@@ -58,6 +58,7 @@ public:
     // Appends count frames of buffers (from frame offset on) at clip position pos: the
     // frames written, or a negative code (-996 before the written end, -975 short write).
     virtual int write(int32_t pos, int32_t count, SampleBuffer &buffers, int32_t offset);
+    using ClipDoc::write; // the element's XML
     // Finishes the current file; noFlush keeps input held by the converter for the next one.
     virtual int close(bool noFlush);
     // The next write ends its file after its block; the one after starts a new file.

@@ -65,6 +65,7 @@ public:
     int childCount() const override { return TrackCount(); }
 
     int notify(ObservedSubject *subject, Event *event) override;
+    using DocumentObject::notify; // as a subject: to its own observers
 
     // Safe from the engine thread.
     int TrackCount() const;

@@ -28,6 +28,7 @@ public:
     int childCount() const override { return ClipCount(); }
 
     int notify(ObservedSubject *subject, Event *event) override;
+    using DocumentObject::notify; // as a subject: to its own observers
 
     int ClipCount() const { return _clips.count(); }
     ref_ptr<ClipDoc> clipAt(int i) const;

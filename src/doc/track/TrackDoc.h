@@ -105,6 +105,8 @@ public:
 
     // Observer: a placed clip changed.
     int notify(ObservedSubject *subject, Event *event) override;
+    using MarkerListParent::notify; // as a subject: to its own observers
+    using MarkerListParent::updateChannels;
 
     // Queries.
     int ClipCount() const { return _clips.count(); }

@@ -707,10 +707,10 @@ TEST_F(ClipCut, EveryActionUndoesToTheSameXml)
         {"append inside a track", [&](const ref_ptr<ClipDoc> &c) { return AppendInnerTrackToClip(&mgr, c, track, 100, 300); }},
         {"append around a track", [&](const ref_ptr<ClipDoc> &c) { return AppendOuterTrackToClip(&mgr, c, track, 100, 300); }},
     };
-    for (const auto &[name, action] : actions) {
-        SCOPED_TRACE(name);
+    for (const auto &entry : actions) {
+        SCOPED_TRACE(entry.first);
         ref_ptr<ClipDoc> clip = richClip();
-        EXPECT_EQ(undoable(*clip, [&] { return action(clip); }), 0);
+        EXPECT_EQ(undoable(*clip, [&] { return entry.second(clip); }), 0);
     }
 }
 

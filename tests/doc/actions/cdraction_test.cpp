@@ -408,7 +408,7 @@ TEST_F(CDTracks, RenumberingMovesOneTrackAndShiftsTheOnesBetween)
     for (auto [pos, no] : std::vector<std::pair<int32_t, int>>{
              {10 * kRate + 1, 0}, {15 * kRate, 0}, {0, 3}, {0, -1}}) {
         SCOPED_TRACE(testing::Message() << pos << " to " << no);
-        expectRefused(rc::INVALID_ARGUMENT, [&] { return cdr.setCDTrackIdx(pos, no); });
+        expectRefused(rc::INVALID_ARGUMENT, [&, pos = pos, no = no] { return cdr.setCDTrackIdx(pos, no); });
         EXPECT_EQ(cdr.errorText(), kInvalid);
     }
 }

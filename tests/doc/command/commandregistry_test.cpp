@@ -49,7 +49,8 @@ TEST(CommandRegistry, BuiltInListKeepsItsOrderAndNames)
         }
         ++linked;
         ASSERT_NE(cmd, nullptr) << e.xmlName.constData();
-        EXPECT_EQ(std::type_index(typeid(*cmd)), e.type);
+        const Command &made = *cmd;
+        EXPECT_EQ(std::type_index(typeid(made)), e.type);
         EXPECT_EQ(r->commandXmlName(*cmd), e.xmlName);
     }
     EXPECT_GE(linked, 3);

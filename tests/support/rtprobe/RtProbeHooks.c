@@ -65,20 +65,33 @@ static void *(*real_memalign)(size_t, size_t);
 static void *(*real_valloc)(size_t);
 static void *(*real_pvalloc)(size_t);
 
+// The function these hooks stand in front of: a sanitizer's interceptor where one is linked in,
+// else the next definition after the program. A sanitizer runtime linked statically into the
+// program (clang's) sits in the program itself, behind these hooks, so "next" would be libc's
+// and memory from the sanitizer's allocator would reach libc's free. This runs inside the
+// sanitizer's own start-up, so it keeps no arrays on the stack (they would come from the
+// sanitizer's fake stack, not there yet).
+static void *lookupReal(const char *interceptor, const char *name)
+{
+    void *f = dlsym(RTLD_DEFAULT, interceptor);
+    return f ? f : dlsym(RTLD_NEXT, name);
+}
+#define LOOKUP_REAL(name) lookupReal("__interceptor_" #name, #name)
+
 static void resolveAllocator(void)
 {
     resolving = 1;
-    real_calloc = (void *(*)(size_t, size_t))dlsym(RTLD_NEXT, "calloc");
-    real_realloc = (void *(*)(void *, size_t))dlsym(RTLD_NEXT, "realloc");
-    real_reallocarray = (void *(*)(void *, size_t, size_t))dlsym(RTLD_NEXT, "reallocarray");
-    real_free = (void (*)(void *))dlsym(RTLD_NEXT, "free");
-    real_posix_memalign = (int (*)(void **, size_t, size_t))dlsym(RTLD_NEXT, "posix_memalign");
-    real_aligned_alloc = (void *(*)(size_t, size_t))dlsym(RTLD_NEXT, "aligned_alloc");
-    real_memalign = (void *(*)(size_t, size_t))dlsym(RTLD_NEXT, "memalign");
-    real_valloc = (void *(*)(size_t))dlsym(RTLD_NEXT, "valloc");
-    real_pvalloc = (void *(*)(size_t))dlsym(RTLD_NEXT, "pvalloc");
+    real_calloc = (void *(*)(size_t, size_t))LOOKUP_REAL(calloc);
+    real_realloc = (void *(*)(void *, size_t))LOOKUP_REAL(realloc);
+    real_reallocarray = (void *(*)(void *, size_t, size_t))LOOKUP_REAL(reallocarray);
+    real_free = (void (*)(void *))LOOKUP_REAL(free);
+    real_posix_memalign = (int (*)(void **, size_t, size_t))LOOKUP_REAL(posix_memalign);
+    real_aligned_alloc = (void *(*)(size_t, size_t))LOOKUP_REAL(aligned_alloc);
+    real_memalign = (void *(*)(size_t, size_t))LOOKUP_REAL(memalign);
+    real_valloc = (void *(*)(size_t))LOOKUP_REAL(valloc);
+    real_pvalloc = (void *(*)(size_t))LOOKUP_REAL(pvalloc);
     // malloc last: it is the flag that the others are there.
-    real_malloc = (void *(*)(size_t))dlsym(RTLD_NEXT, "malloc");
+    real_malloc = (void *(*)(size_t))LOOKUP_REAL(malloc);
     resolving = 0;
 }
 
@@ -180,7 +193,7 @@ void *pvalloc(size_t n)
     {                                                                      \
         static ret(*real) params;                                          \
         if (!real)                                                         \
-            real = (ret(*) params)dlsym(RTLD_NEXT, #name);                 \
+            real = (ret(*) params)LOOKUP_REAL(name);                       \
         COUNT(lockWaits);                                                  \
         return real args;                                                  \
     }
