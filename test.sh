@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them all; then builds the tests labelled "concurrency" with ThreadSanitizer and runs
-# those. Exits non-zero on any failure.
+# (clang) and runs them all; then builds the tests labelled "concurrency" with ThreadSanitizer
+# (gcc) and runs those. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -23,7 +23,17 @@ gen=(-G Ninja)
 command -v ninja >/dev/null || gen=()
 
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer): build-asan"
-cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
+# clang builds this tree in under half of gcc's time, and its programs start in a third of
+# the time (the sanitizers' runtime is linked in, and their data is far smaller), which is
+# what a run of one process per test pays 1,300 times. The ThreadSanitizer tree stays with
+# gcc: clang 14's ThreadSanitizer stops in a child started by a program with threads running
+# (QProcess), which many thread tests do.
+asan_cc=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+# A tree configured with another compiler is configured anew.
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build-asan/CMakeCache.txt; then
+  rm -rf build-asan/CMakeCache.txt build-asan/CMakeFiles
+fi
+cmake -S . -B build-asan "${gen[@]}" "${asan_cc[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
 cmake --build build-asan -j "$jobs"
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --no-tests=error | tee build-asan/ctest.log

@@ -16,6 +16,9 @@ PACKAGES=(
   libexpat1-dev
   # the linker the build uses when present (a fraction of the GNU linker's time)
   mold
+  # the compiler of the AddressSanitizer tree, its sanitizer runtimes, and the symbolizer that
+  # puts file and line into their reports
+  clang libclang-rt-14-dev llvm
 )
 # Extra packages asked for by the caller (the benchmark script adds its reference tools).
 PACKAGES+=("$@")
