@@ -207,17 +207,29 @@ int RealtimeEngine::stop()
     // Returns once the audio thread ran the fade-out. When no callback comes at all (no
     // stream, a lost device) nobody else can run it: after a second without one, the stop
     // is complete by itself.
+    // "Stopped" alone is not enough: right after a start, the callback that begins playing
+    // still finds the engine stopped, reads the streams and only then marks it playing. A
+    // stop in that moment found the engine stopped and let the caller aim the streams while
+    // that callback read them. So the stop is complete once the callbacks begun before the
+    // engine was seen stopped have ended and it is still stopped; later callbacks see the
+    // request. A callback that hangs for a second (a lost device) is not waited for longer.
     QElapsedTimer quiet;
     quiet.start();
     uint32_t ended = _base->callbacksEnded();
-    while (!isStopped()) {
+    for (;;) {
+        if (isStopped()) {
+            _base->waitForCallbacksBefore(1000);
+            if (isStopped())
+                break;
+        }
         const uint32_t now = _base->callbacksEnded();
         if (now != ended) {
             ended = now;
             quiet.restart();
         } else if (!_base->inCallback() && quiet.elapsed() >= 1000) {
-            _stopped.store(true, std::memory_order_release);
-            break;
+            // A callback that begins after this sees the engine stopped and reads nothing.
+            _stopped.store(true, std::memory_order_seq_cst);
+            continue;
         }
         _base->waitForCallbacksBefore(0);
         QThread::usleep(500);

@@ -102,7 +102,9 @@ public:
 
     // Sets the stop request without waiting (a stop() that the caller completes by
     // driving callbacks itself).
-    void requestStop() { _stopRequested.store(true, std::memory_order_release); }
+    // Sequentially consistent: the stop then looks at the callbacks begun, and one that began
+    // after that look must see the request.
+    void requestStop() { _stopRequested.store(true, std::memory_order_seq_cst); }
     bool isStopped() const { return _stopped.load(std::memory_order_acquire); }
     bool isStopRequested() const { return _stopRequested.load(std::memory_order_acquire); }
     BaseEngine *base() const { return _base; }
