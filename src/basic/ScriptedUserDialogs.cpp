@@ -172,6 +172,15 @@ QColor ScriptedUserDialogs::chooseColor(const QColor &initial, const QString &ti
     return call.answered && !name.isEmpty() ? QColor(name) : QColor();
 }
 
+std::vector<ScriptedUserDialogs::Call> ScriptedUserDialogs::callsOf(CallKind kind) const
+{
+    std::vector<Call> of;
+    for (const Call &call : _calls)
+        if (call.kind == kind)
+            of.push_back(call);
+    return of;
+}
+
 int ScriptedUserDialogs::chooseItem(const QString &title, const QStringList &items, int current)
 {
     Call &call = record(CallKind::Item);

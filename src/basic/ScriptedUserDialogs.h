@@ -53,6 +53,8 @@ public:
     ScriptedUserDialogs &answerSave(const QString &path, int filter = -1, bool checked = false);
 
     const std::vector<Call> &calls() const { return _calls; }
+    // The calls of one kind, in the order they came.
+    std::vector<Call> callsOf(CallKind kind) const;
     int unexpectedCalls() const;
     int pendingAnswers() const { return int(_answers.size()); }
     void clear();

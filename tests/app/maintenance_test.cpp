@@ -126,9 +126,8 @@ protected:
     QStringList messages() const
     {
         QStringList out;
-        for (const auto &call : dialogs.calls())
-            if (call.kind == ScriptedUserDialogs::CallKind::Message)
-                out << call.message.text;
+        for (const auto &call : dialogs.callsOf(ScriptedUserDialogs::CallKind::Message))
+            out << call.message.text;
         return out;
     }
 
@@ -274,10 +273,7 @@ TEST_F(Maintenance, TheOlderFileImportRemembersTheFileAndACancelMakesANewProject
     EXPECT_EQ(mt->Settings()->getString("SPOOLEditImportPath"), home.file("Alt.arg"));
     ASSERT_EQ(mt->importSPOOLedit(), 0);
     EXPECT_EQ(mt->Doc()->Arranger()->TrackCount(), 2);
-    std::vector<ScriptedUserDialogs::Call> choosers;
-    for (const auto &call : dialogs.calls())
-        if (call.kind == ScriptedUserDialogs::CallKind::OpenFile)
-            choosers.push_back(call);
+    const auto choosers = dialogs.callsOf(ScriptedUserDialogs::CallKind::OpenFile);
     ASSERT_EQ(choosers.size(), 2u);
     EXPECT_EQ(choosers[0].caption, "Wählen sie ein SPOOLedit-Projekt");
     EXPECT_EQ(choosers[0].filter, "SPOOLedit Arrangement (*.arg)");
@@ -401,10 +397,7 @@ TEST_F(DatabaseExport, TheChosenTableIsSetAndOfferedFirstNextTime)
     ASSERT_EQ(mt->Project2DB(), 0);
     // Then that table is set before the folder is asked for, and offered first the second time
     EXPECT_EQ(digas->tablesSet, (std::vector<int>{1, 1}));
-    std::vector<ScriptedUserDialogs::Call> choices;
-    for (const auto &call : dialogs.calls())
-        if (call.kind == ScriptedUserDialogs::CallKind::Item)
-            choices.push_back(call);
+    const auto choices = dialogs.callsOf(ScriptedUserDialogs::CallKind::Item);
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[0].caption, "DBM Tabelle auswählen");
     EXPECT_EQ(choices[0].items, digas->tables);
@@ -457,8 +450,7 @@ TEST_F(DatabaseExport, TheTableIsChosenOnlyWhenThereIsAChoiceAndTheSettingAsks)
         EXPECT_EQ(digas->tablesSet, c.set);
         EXPECT_EQ(digas->stored.size(), 1u);
     }
-    for (const auto &call : dialogs.calls())
-        EXPECT_NE(call.kind, ScriptedUserDialogs::CallKind::Item);
+    EXPECT_TRUE(dialogs.callsOf(ScriptedUserDialogs::CallKind::Item).empty());
 }
 
 // ---- real audio in a project ----

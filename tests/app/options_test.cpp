@@ -701,9 +701,8 @@ TEST_F(OptionsFiles, AnExportFolderThatCannotBeMadeIsReported)
     dialogs.answerPath(dir + "/studio.pjxset");
     mt->exportOptions();
     QStringList texts;
-    for (const auto &call : dialogs.calls())
-        if (call.kind == ScriptedUserDialogs::CallKind::Message)
-            texts << call.message.text;
+    for (const auto &call : dialogs.callsOf(ScriptedUserDialogs::CallKind::Message))
+        texts << call.message.text;
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.front(), QString("Das Verzeichniss %1 kann nicht erstellt werden.").arg(dir + "/"));
     EXPECT_FALSE(QFileInfo::exists(dir));

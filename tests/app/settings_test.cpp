@@ -4,6 +4,7 @@
 #include "app/MTSettings.h"
 #include "app/MTSettingsFields.h"
 
+#include "FakeSoundCards.h"
 #include "GermanLocale.h"
 #include "TestUtil.h"
 
@@ -18,27 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeDevices : public IAudioDeviceInfo {
-public:
-    struct Dev {
-        QString name;
-        int inputs;
-        int outputs;
-    };
-    std::vector<Dev> devices;
-    int deviceCount() const override { return int(devices.size()); }
-    QString deviceName(int i) const override { return ok(i) ? devices[size_t(i)].name : QString(); }
-    int maxInputChannels(int i) const override { return ok(i) ? devices[size_t(i)].inputs : 0; }
-    int maxOutputChannels(int i) const override { return ok(i) ? devices[size_t(i)].outputs : 0; }
-    bool namesChannels(int) const override { return false; }
-    int channelName(int, int, bool, QString &) const override { return -1; }
-    int loadDeviceInfo(int) override { return 0; }
-    bool openMixer(int, bool) override { return false; }
-
-private:
-    bool ok(int i) const { return i >= 0 && i < deviceCount(); }
-};
 
 class Settings : public ::testing::Test {
 protected:
@@ -58,7 +38,7 @@ protected:
         return path;
     }
 
-    FakeDevices devices;
+    rmtest::FakeSoundCards devices;
     rmtest::TempDir dir;
 };
 
@@ -247,7 +227,7 @@ TEST_F(Settings, WindowBeyondTheScreenComesBackAtItsLeftEdge)
 
 TEST_F(Settings, InputDeviceNeedsTwoInputs)
 {
-    devices.devices = {{"Nur Wiedergabe", 0, 2}, {"Mono Mikro", 1, 0}, {"Karte", 2, 2}};
+    devices.cards = {{"Nur Wiedergabe", 0, 2}, {"Mono Mikro", 1, 0}, {"Karte", 2, 2}};
     struct Case {
         const char *name;
         int input;
@@ -268,7 +248,7 @@ TEST_F(Settings, InputDeviceNeedsTwoInputs)
 
 TEST_F(Settings, StreamConfigurationsRoundTripAndAreFoundByDevice)
 {
-    devices.devices = {{"Karte", 4, 4}};
+    devices.cards = {{"Karte", 4, 4}};
     MTSettings s;
     ASSERT_EQ(s.audioDeviceConfig.inputDevice, 0);
     EXPECT_EQ(s.deviceStreamConfig(true, false), nullptr);
