@@ -116,14 +116,18 @@ QStringList describeStartupArgs(const StartupArgs &a)
     QStringList pairs;
     for (int i = 0; i < languageCount(); ++i)
         pairs << languageCode(i) + QLatin1Char('=') + languageName(i);
+    // "key: value", and only "key:" where the value is empty.
+    auto line = [](const char *key, const QString &value) {
+        return QLatin1String(key) + QLatin1Char(':') + (value.isEmpty() ? QString() : QLatin1Char(' ') + value);
+    };
     return {
-        QStringLiteral("project: ") + a.projectPath,
-        QStringLiteral("single: %1").arg(a.single ? 1 : 0),
-        QStringLiteral("locale: ") + a.localeCode,
-        QStringLiteral("languages: ") + pairs.join(QLatin1Char(',')),
-        QStringLiteral("settings: ") + a.settingsFile,
-        QStringLiteral("dialog: %1").arg(a.newProjectDialog),
-        QStringLiteral("scale: ") + (a.scale ? QString::asprintf("%g", *a.scale) : QStringLiteral("unchanged")),
-        QStringLiteral("log: ") + a.logPath,
+        line("project", a.projectPath),
+        line("single", QString::number(a.single ? 1 : 0)),
+        line("locale", a.localeCode),
+        line("languages", pairs.join(QLatin1Char(','))),
+        line("settings", a.settingsFile),
+        line("dialog", QString::number(a.newProjectDialog)),
+        line("scale", a.scale ? QString::asprintf("%g", *a.scale) : QStringLiteral("unchanged")),
+        line("log", a.logPath),
     };
 }

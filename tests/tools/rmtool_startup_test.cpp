@@ -29,11 +29,12 @@ TEST(RmtoolStartupArgs, ExamplesUnderTheCLocale)
     };
     const QString cwd = QDir::currentPath();
     const Case cases[] = {
-        {{}, {"project: ", "single: 0", "locale: en", "languages: en=English,de=Deutsch", "settings: ", "dialog: 0",
-              "scale: unchanged", "log: "}},
+        // Nothing follows the colon of an empty value.
+        {{}, {"project:", "single: 0", "locale: en", "languages: en=English,de=Deutsch", "settings:", "dialog: 0",
+              "scale: unchanged", "log:"}},
         {{"-locale", "de=Deutsch2"}, {"locale: de", "languages: en=English,de=Deutsch,de=Deutsch2"}},
         {{"-locale", "xx"}, {"locale: xx", "languages: en=English,de=Deutsch,xx=User"}},
-        {{"-Logx"}, {"project: " + cwd + "/-Logx", "log: "}},
+        {{"-Logx"}, {"project: " + cwd + "/-Logx", "log:"}},
         {{"-locale"}, {"project: " + cwd + "/-locale", "locale: en"}},
         {{"-SINGLEx"}, {"single: 1"}},
         {{"-scale", "1.5"}, {"scale: 1.5"}},
