@@ -43,6 +43,13 @@ int main(int argc, char **argv)
     p.setPen(QColor(200, 208, 224));
     p.drawText(QRect(0, 110, img.width(), 24), Qt::AlignCenter,
                QString::fromUtf8("Mehrspur-Editor für die Radioproduktion"));
+
+    // The start-up shows its progress ("Analysiere: " and a plug-in's name) in black at the
+    // bottom left: a light band there keeps it readable on the dark picture.
+    const int band = 34;
+    p.fillRect(QRect(0, img.height() - band, img.width(), band), QColor(232, 235, 241));
+    p.setPen(QPen(QColor(224, 160, 48), 2));
+    p.drawLine(QPointF(0, img.height() - band), QPointF(img.width(), img.height() - band));
     p.end();
     return img.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

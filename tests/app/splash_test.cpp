@@ -54,4 +54,26 @@ TEST(Splash, ProgramImageIsShown)
     EXPECT_EQ(splash->pixmap().size(), built.size());
 }
 
+TEST(Splash, TheScanTextIsReadableOnTheProgramImage)
+{
+    std::unique_ptr<QSplashScreen> splash(createSplashScreen(rmtest::binDir()));
+    SplashProgressCallBack progress(splash.get());
+    progress.nextFile("/usr/lib/vst/Verstärker.so", "Verstärker.so");
+    ASSERT_TRUE(splash->message().startsWith("Analysiere: "));
+    const QImage shot = splash->grab().toImage();
+    // Where the black text goes: bottom left, inside the splash's 5-pixel margin.
+    const QFontMetrics fm(splash->font());
+    const QRect text(5, shot.height() - 5 - fm.height(), fm.horizontalAdvance(splash->message()), fm.height());
+    ASSERT_TRUE(shot.rect().contains(text));
+    int darkest = 255, lightest = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x) {
+            const int l = qGray(shot.pixel(x, y));
+            darkest = std::min(darkest, l);
+            lightest = std::max(lightest, l);
+        }
+    EXPECT_LE(darkest, 60) << "no text drawn";
+    EXPECT_GE(lightest, 200) << "black text on a dark ground";
+}
+
 } // namespace
