@@ -2,6 +2,847 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <source>Lizenz</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>Über </source>
+        <translation>About </translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;%1&lt;/h3&gt;&lt;p&gt;%1 ist freie Software: Sie können das Programm unter den Bedingungen der GNU General Public License, wie von der Free Software Foundation veröffentlicht, weitergeben und/oder verändern, entweder gemäß Version 3 der Lizenz oder (nach Ihrer Wahl) jeder späteren Version (GPL-3.0-or-later).&lt;/p&gt;&lt;p&gt;Das Programm wird in der Hoffnung verbreitet, dass es nützlich ist, aber OHNE JEDE GEWÄHRLEISTUNG, sogar ohne die implizite Gewährleistung der MARKTREIFE oder der EIGNUNG FÜR EINEN BESTIMMTEN ZWECK. Einzelheiten stehen in der GNU General Public License.&lt;/p&gt;&lt;p&gt;%1 verwendet libcdio-paranoia (GPL 3 oder später), libburn und die FFmpeg-Bibliotheken von Debian (GPL 2 oder später); die Bibliotheken der folgenden Seiten stehen unter ihren eigenen Lizenzen.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;%1&lt;/h3&gt;&lt;p&gt;%1 is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later).&lt;/p&gt;&lt;p&gt;This program is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU General Public License for more details.&lt;/p&gt;&lt;p&gt;%1 uses libcdio-paranoia (GPL 3 or later), libburn and the FFmpeg libraries of Debian (GPL 2 or later); the libraries of the following pages are under their own licences.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Dieses Programm ist freie Software und kommt OHNE JEDE GEWÄHRLEISTUNG (GPL-3.0-or-later).</source>
+        <translation>This program is free software and comes with ABSOLUTELY NO WARRANTY (GPL-3.0-or-later).</translation>
+    </message>
+    <message>
+        <source>Die Audiogeräte werden über die Bibliothek &lt;b&gt;PortAudio&lt;/b&gt; angesprochen (Ross Bencina, Phil Burk und andere).</source>
+        <translation>The audio devices are driven through the &lt;b&gt;PortAudio&lt;/b&gt; library (Ross Bencina, Phil Burk and others).</translation>
+    </message>
+    <message>
+        <source>Die MIDI-Geräte werden über die Bibliothek &lt;b&gt;PortMidi&lt;/b&gt; angesprochen (Roger B. Dannenberg und andere).</source>
+        <translation>The MIDI devices are driven through the &lt;b&gt;PortMidi&lt;/b&gt; library (Roger B. Dannenberg and others).</translation>
+    </message>
+    <message>
+        <source>Wave-Dateien werden mit der Bibliothek &lt;b&gt;libsndfile&lt;/b&gt; gelesen und geschrieben (Erik de Castro Lopo).</source>
+        <translation>Wave files are read and written with the &lt;b&gt;libsndfile&lt;/b&gt; library (Erik de Castro Lopo).</translation>
+    </message>
+    <message>
+        <source>XML-Dateien werden mit dem XML-Parser &lt;b&gt;expat&lt;/b&gt; gelesen (James Clark und das Expat-Team).</source>
+        <translation>XML files are read with the &lt;b&gt;expat&lt;/b&gt; XML parser (James Clark and the Expat team).</translation>
+    </message>
+    <message>
+        <source>Abtastraten werden mit der Bibliothek &lt;b&gt;libsamplerate&lt;/b&gt; umgerechnet (Erik de Castro Lopo).</source>
+        <translation>Sample rates are converted with the &lt;b&gt;libsamplerate&lt;/b&gt; library (Erik de Castro Lopo).</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Die VST-2-Effekte werden von der eigenen VST-Schicht von %1 geladen; sie ist Teil des Programms und steht wie das Programm unter der GNU General Public License, Version 3 oder später.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The VST 2 effects are loaded by the own VST layer of %1; it is part of the program and, like the program, is under the GNU General Public License, version 3 or later.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Die Zeitdehnung verwendet die Bibliothek &lt;b&gt;SoundTouch&lt;/b&gt; (Olli Parviainen).</source>
+        <translation>Time stretching uses the &lt;b&gt;SoundTouch&lt;/b&gt; library (Olli Parviainen).</translation>
+    </message>
+    <message>
+        <source>MPEG Layer 3 wird mit dem Encoder &lt;b&gt;LAME&lt;/b&gt; geschrieben (Mike Cheng, Mark Taylor und das LAME-Team).</source>
+        <translation>MPEG Layer 3 is written with the &lt;b&gt;LAME&lt;/b&gt; encoder (Mike Cheng, Mark Taylor and the LAME team).</translation>
+    </message>
+    <message>
+        <source>MPEG Layer 2 wird mit dem Encoder &lt;b&gt;TwoLAME&lt;/b&gt; geschrieben (Nicholas J. Humfrey und andere).</source>
+        <translation>MPEG Layer 2 is written with the &lt;b&gt;TwoLAME&lt;/b&gt; encoder (Nicholas J. Humfrey and others).</translation>
+    </message>
+    <message>
+        <source>Audio-CDs werden mit der Bibliothek &lt;b&gt;libcdio-paranoia&lt;/b&gt; gelesen (Monty, Rocky Bernstein und andere).</source>
+        <translation>Audio CDs are read with the &lt;b&gt;libcdio-paranoia&lt;/b&gt; library (Monty, Rocky Bernstein and others).</translation>
+    </message>
+</context>
+<context>
+    <name>AxisLine</name>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Zoom Out Full</source>
+        <translation>Zoom Out Full</translation>
+    </message>
+</context>
+<context>
+    <name>ClipEditControl</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Clip &quot;%1&quot; konnte nicht eingefügt werden!</source>
+        <translation>Clip &quot;%1&quot; could not be inserted!</translation>
+    </message>
+    <message>
+        <source>Marker konnte nicht eingefügt werden!</source>
+        <translation>Marker could not be inserted!</translation>
+    </message>
+    <message>
+        <source>Marker konnte nicht entfernt werden!</source>
+        <translation>Marker could not be removed!</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten verschieben</source>
+        <translation>Move volume node</translation>
+    </message>
+</context>
+<context>
+    <name>ColorButton</name>
+    <message>
+        <source>Ändern...</source>
+        <translation>Change...</translation>
+    </message>
+</context>
+<context>
+    <name>Colors</name>
+    <message>
+        <source>Spuren Hintergrund</source>
+        <translation>Tracks background</translation>
+    </message>
+    <message>
+        <source>Spuren Rahmen</source>
+        <translation>Tracks frame</translation>
+    </message>
+    <message>
+        <source>Spuren Text</source>
+        <translation>Tracks text</translation>
+    </message>
+    <message>
+        <source>Spuren Clip</source>
+        <translation>Tracks clip</translation>
+    </message>
+    <message>
+        <source>Spuren Clip Wellenform</source>
+        <translation>Tracks clip waveform</translation>
+    </message>
+    <message>
+        <source>Spuren Tonkopf</source>
+        <translation>Tracks play head</translation>
+    </message>
+    <message>
+        <source>Spuren Textmarker</source>
+        <translation>Tracks text marker</translation>
+    </message>
+    <message>
+        <source>Spuren CD-Marker</source>
+        <translation>Tracks CD marker</translation>
+    </message>
+    <message>
+        <source>Spuren inaktive Textmarker</source>
+        <translation>Tracks inactive text marker</translation>
+    </message>
+    <message>
+        <source>Spuren ausgewählter Clip</source>
+        <translation>Tracks selected clip</translation>
+    </message>
+    <message>
+        <source>Spuren eingefrorener Clip</source>
+        <translation>Tracks frozen clip</translation>
+    </message>
+    <message>
+        <source>Spuren ausgewählter eingefrorener Clip</source>
+        <translation>Tracks selected frozen clip</translation>
+    </message>
+    <message>
+        <source>Spuren Drag &apos;n Drop Clip</source>
+        <translation>Tracks drag &apos;n drop clip</translation>
+    </message>
+    <message>
+        <source>Spuren Bereichsauswahl</source>
+        <translation>Tracks range selection</translation>
+    </message>
+    <message>
+        <source>Spuren Kreuzblende</source>
+        <translation>Tracks crossfade</translation>
+    </message>
+    <message>
+        <source>Spuren Ein- und Ausblenden</source>
+        <translation>Tracks fade in and out</translation>
+    </message>
+    <message>
+        <source>Spuren Ducking</source>
+        <translation>Tracks ducking</translation>
+    </message>
+    <message>
+        <source>Spuren Hintergrund O-Ton</source>
+        <translation>Tracks background original sound</translation>
+    </message>
+    <message>
+        <source>Spuren Hintergrund stummgeschaltet</source>
+        <translation>Tracks background muted</translation>
+    </message>
+    <message>
+        <source>Spuren Clip stummgeschaltet</source>
+        <translation>Tracks clip muted</translation>
+    </message>
+    <message>
+        <source>Spuren Clip Wellenform stummgeschaltet</source>
+        <translation>Tracks clip waveform muted</translation>
+    </message>
+    <message>
+        <source>Spuren Hintergrund O-Ton stummgeschaltet</source>
+        <translation>Tracks background original sound muted</translation>
+    </message>
+    <message>
+        <source>Spuren Clip-Titel Hintergrund</source>
+        <translation>Tracks clip title background</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Hintergrund</source>
+        <translation>Clip editor background</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Rahmen</source>
+        <translation>Clip editor frame</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Wellenform</source>
+        <translation>Clip editor waveform</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Textmarker</source>
+        <translation>Clip editor text marker</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Lautstärke Kurve</source>
+        <translation>Clip editor volume curve</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Inaktive Lautstärke Kurve</source>
+        <translation>Clip editor inactive volume curve</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Balance Kurve</source>
+        <translation>Clip editor balance curve</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Inaktive Balance Kurve</source>
+        <translation>Clip editor inactive balance curve</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Schnittmarker</source>
+        <translation>Clip editor cut marker</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Bereichsauswahl</source>
+        <translation>Clip editor range selection</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Tonkopf</source>
+        <translation>Clip editor play head</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Schnittkopf</source>
+        <translation>Clip editor edit head</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Kreuzblenden</source>
+        <translation>Clip editor crossfades</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Ein- und Ausblenden</source>
+        <translation>Clip editor fade in and out</translation>
+    </message>
+    <message>
+        <source>Clip-Editor Nulllinie</source>
+        <translation>Clip editor zero line</translation>
+    </message>
+    <message>
+        <source>Scroll-Leiste Wellenform</source>
+        <translation>Scroll bar waveform</translation>
+    </message>
+    <message>
+        <source>Clip nach Zusammenführen</source>
+        <translation>Clip after merge</translation>
+    </message>
+    <message>
+        <source>Clip nach Aufnahme</source>
+        <translation>Clip after recording</translation>
+    </message>
+    <message>
+        <source>Clip aus O-Ton-Aufnahme</source>
+        <translation>Clip from original sound recording</translation>
+    </message>
+    <message>
+        <source>Clipboard Takes</source>
+        <translation>Clipboard takes</translation>
+    </message>
+    <message>
+        <source>Clipboard Clips</source>
+        <translation>Clipboard clips</translation>
+    </message>
+    <message>
+        <source>Clipboard Arranger Clips</source>
+        <translation>Clipboard arranger clips</translation>
+    </message>
+    <message>
+        <source>Clipboard Selektierte Clips</source>
+        <translation>Clipboard selected clips</translation>
+    </message>
+    <message>
+        <source>Zeitanzeigen Hintergrund</source>
+        <translation>Time displays background</translation>
+    </message>
+    <message>
+        <source>Zeitanzeigen Text</source>
+        <translation>Time displays text</translation>
+    </message>
+    <message>
+        <source>Zeitanzeigen Kopfzeile</source>
+        <translation>Time displays header</translation>
+    </message>
+    <message>
+        <source>allgemein Bereichsmarker</source>
+        <translation>general range marker</translation>
+    </message>
+    <message>
+        <source>allgemein Bereichstext</source>
+        <translation>general range text</translation>
+    </message>
+    <message>
+        <source>aktives Editfenster</source>
+        <translation>active edit window</translation>
+    </message>
+    <message>
+        <source>inaktives Editfenster</source>
+        <translation>inactive edit window</translation>
+    </message>
+    <message>
+        <source>aktives Editfenster Text</source>
+        <translation>active edit window text</translation>
+    </message>
+    <message>
+        <source>inaktives Editfenster Text</source>
+        <translation>inactive edit window text</translation>
+    </message>
+    <message>
+        <source>allgemein Hintergrund</source>
+        <translation>general background</translation>
+    </message>
+    <message>
+        <source>allgemein Vordergrund</source>
+        <translation>general foreground</translation>
+    </message>
+    <message>
+        <source>allgemein Text-Hintergrund</source>
+        <translation>general text background</translation>
+    </message>
+    <message>
+        <source>allgemein Text</source>
+        <translation>general text</translation>
+    </message>
+    <message>
+        <source>allgemein Buttons und Menüs</source>
+        <translation>general buttons and menus</translation>
+    </message>
+    <message>
+        <source>allgemein Button-Text</source>
+        <translation>general button text</translation>
+    </message>
+    <message>
+        <source>allgemein hervorgehobener Hintergrund</source>
+        <translation>general highlighted background</translation>
+    </message>
+    <message>
+        <source>allgemein hervorgehobener Text</source>
+        <translation>general highlighted text</translation>
+    </message>
+    <message>
+        <source>allgemein stark hervorgehobener Text</source>
+        <translation>general strongly highlighted text</translation>
+    </message>
+    <message>
+        <source>unbekannte Farbe</source>
+        <translation>unknown colour</translation>
+    </message>
+</context>
+<context>
+    <name>DigasSaveDialog</name>
+    <message>
+        <source>DBM Tabelle auswählen</source>
+        <translation>Select DBM table</translation>
+    </message>
+</context>
+<context>
+    <name>IOConfigDialog</name>
+    <message>
+        <source>Audiokanäle konfigurieren</source>
+        <translation>Configure Audio Channels</translation>
+    </message>
+    <message>
+        <source>Spurnamen anpassen</source>
+        <translation>Adjust track names</translation>
+    </message>
+    <message>
+        <source>Ü&amp;bernehmen</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>Audioeinstellungen...</source>
+        <translation>Audio settings...</translation>
+    </message>
+</context>
+<context>
+    <name>MT</name>
+    <message>
+        <source>Einstellungen exportieren</source>
+        <translation>Export Settings</translation>
+    </message>
+    <message>
+        <source>Das Verzeichniss %1 kann nicht erstellt werden.</source>
+        <translation>The directory %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht nach
+%2 kopiert werden.</source>
+        <translation>The file %1 cannot be copied to
+%2.</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ignorieren</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>alle MIDI-Geräte</source>
+        <translation>all MIDI devices</translation>
+    </message>
+    <message>
+        <source>&lt;ungültig&gt;</source>
+        <translation>&lt;invalid&gt;</translation>
+    </message>
+    <message>
+        <source>Über %1</source>
+        <translation>About %1</translation>
+    </message>
+    <message>
+        <source> unverändert </source>
+        <translation> unchanged </translation>
+    </message>
+    <message>
+        <source>&amp;Zuletzt benutztes Projekt öffnen</source>
+        <translation>Open &amp;recently used project</translation>
+    </message>
+    <message>
+        <source>&amp;Alte Version laden</source>
+        <translation>Load &amp;old version</translation>
+    </message>
+    <message>
+        <source>Projekt</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Die Änderungen am Projekt &quot;%1&quot; können nicht protokolliert werden.
+Nach einem Absturz wären sie verloren. Bitte speichern Sie das Projekt an einem beschreibbaren Ort.</source>
+        <translation>The changes to the project &quot;%1&quot; cannot be logged.
+After a crash they would be lost. Please save the project in a writable place.</translation>
+    </message>
+    <message>
+        <source>Es gibt noch eine Aufnahme, die nicht abgelegt wurde.
+Bitte entscheiden Sie zuerst im Aufnahmedialog, was mit
+dieser Aufnahme geschehen soll.</source>
+        <translation>There is still a recording that has not been filed.
+Please decide first in the recording dialog what should
+happen to this recording.</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>&amp;Abbruch</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>Quit program</translation>
+    </message>
+    <message>
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
+Achtung: alle Änderungen gehen verloren!</source>
+        <translation>Save the current project &quot;%1&quot;?
+Caution: otherwise all changes are lost!</translation>
+    </message>
+    <message>
+        <source>Die Hilfe konnte nicht geöffnet werden!</source>
+        <translation>The help could not be opened!</translation>
+    </message>
+    <message>
+        <source>SPOOLeditNX-Projekt öffnen</source>
+        <translation>Open SPOOLeditNX project</translation>
+    </message>
+    <message>
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
+</source>
+        <translation>Save the current project &quot;%1&quot;?
+</translation>
+    </message>
+    <message>
+        <source>SPOOLedit-Projekt öffnen</source>
+        <translation>Open SPOOLedit project</translation>
+    </message>
+    <message>
+        <source>Wählen sie ein SPOOLedit-Projekt</source>
+        <translation>Choose a SPOOLedit project</translation>
+    </message>
+    <message>
+        <source>Projekt laden</source>
+        <translation>Load project</translation>
+    </message>
+    <message>
+        <source>Das Projekt &quot;%1&quot; konnte nur teilweise geladen werden.</source>
+        <translation>The project &quot;%1&quot; could only be loaded partly.</translation>
+    </message>
+    <message>
+        <source>Das Projekt &quot;%1&quot; konnte nicht geladen werden.</source>
+        <translation>The project &quot;%1&quot; could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Projekt in Datenbank exportieren.</source>
+        <translation>Export project to the database.</translation>
+    </message>
+    <message>
+        <source>Name des Projektes:</source>
+        <translation>Name of the project:</translation>
+    </message>
+    <message>
+        <source>Dialog nicht mehr zeigen</source>
+        <translation>Do not show this dialog again</translation>
+    </message>
+    <message>
+        <source>Project speichern...</source>
+        <translation>Save project...</translation>
+    </message>
+    <message>
+        <source>Alle Audiodateien in Projektverzeichnis kopieren</source>
+        <translation>Copy all audio files into the project directory</translation>
+    </message>
+    <message>
+        <source>Projektverzeichnis aufräumen</source>
+        <translation>Clean up project directory</translation>
+    </message>
+    <message>
+        <source>Im Verzeichnis %1 sind keine unbenutzte Dateien.</source>
+        <translation>There are no unused files in the directory %1.</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Im Verzeichnis %1 %2 %3 unbenutzte %4.</source>
+        <translation>In the directory %1 %2 %3 unused %4.</translation>
+    </message>
+    <message>
+        <source>ist</source>
+        <translation>is</translation>
+    </message>
+    <message>
+        <source>sind</source>
+        <translation>are</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>files</translation>
+    </message>
+    <message>
+        <source>&amp;Löschen</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Details</source>
+        <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>Unbenutzte Dateien in </source>
+        <translation>Unused files in </translation>
+    </message>
+    <message>
+        <source>Clipboard aus Projektverzeichnis aktualisieren</source>
+        <translation>Update clipboard from project directory</translation>
+    </message>
+    <message>
+        <source>Wählen Sie ein Ausgabedateinamen!</source>
+        <translation>Choose an output file name!</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen können nicht nach
+%1 geschrieben werden.</source>
+        <translation>The settings cannot be written to
+%1.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie eine Einstellungsdatei.</source>
+        <translation>Choose a settings file.</translation>
+    </message>
+    <message>
+        <source>Es sind Fehler beim Laden aufgetreten:</source>
+        <translation>Errors occurred while loading:</translation>
+    </message>
+    <message>
+        <source>Projekt speichern</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>Das Projekt &quot;%1&quot; kann nicht in das Verzeichnis&quot;%2&quot; gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into the directory &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Es konnten nicht alle Audiodateien des Projektes &quot;%1&quot;
+geladen werden. Folgende Dateien wurden stummgeschaltet:
+</source>
+        <translation>Not all audio files of the project &quot;%1&quot;
+could be loaded. The following files were muted:
+</translation>
+    </message>
+    <message>
+        <source>Neues Projekt erstellen</source>
+        <translation>Create new project</translation>
+    </message>
+    <message>
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
+oder die Projekt-Dateien können nicht geschrieben werden.
+Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
+        <translation>The project directory &quot;%1&quot; cannot be created,
+or the project files cannot be written.
+Check the free space and the access permissions!</translation>
+    </message>
+    <message>
+        <source>Dateien kopieren...</source>
+        <translation>Copying files...</translation>
+    </message>
+    <message>
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
+Achtung: alle Dateien im Verzeichnis %2 werden sonst gelöscht!</source>
+        <translation>Save the current project &quot;%1&quot;?
+Caution: otherwise all files in the directory %2 are deleted!</translation>
+    </message>
+    <message>
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
+oder die Projektvorlage &quot;%2&quot; kann nicht kopiert werden.
+Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
+        <translation>The project directory &quot;%1&quot; cannot be created,
+or the project template &quot;%2&quot; cannot be copied.
+Check the free space and the access permissions!</translation>
+    </message>
+    <message>
+        <source>Projekt öffnen</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>Alle externe Audiodateien in Projektverzeichnis kopieren</source>
+        <translation>Copy all external audio files into the project directory</translation>
+    </message>
+    <message>
+        <source>Das Projekt &quot;%1&quot; kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into an existing directory or a file.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt.
+Möchten Sie tatsächlich das Projekt in einem Unterverzeichnis speichern?</source>
+        <translation>The directory %1 already contains a project.
+Do you really want to save the project in a subdirectory?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Projekt aus Datenbank laden</source>
+        <translation>Load project from the database</translation>
+    </message>
+    <message>
+        <source>Project laden...</source>
+        <translation>Load project...</translation>
+    </message>
+    <message>
+        <source>Speicherplatz reicht nicht aus.</source>
+        <translation>Not enough free space.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 bietet eventuell nicht ausreichend Platz für das Projekt.
+</source>
+        <translation>The directory %1 may not offer enough space for the project.
+</translation>
+    </message>
+    <message>
+        <source>Fortfahren</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Plugins analysieren...</source>
+        <translation>Analysing plug-ins...</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Undo/Redo-Liste</source>
+        <translation>Undo/Redo List</translation>
+    </message>
+    <message>
+        <source>Alle Dateien (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Audiodateien auswählen</source>
+        <translation>Select audio files</translation>
+    </message>
+    <message>
+        <source>Audio Import</source>
+        <translation>Audio Import</translation>
+    </message>
+    <message>
+        <source>Fehler beim Importieren der Datei %1.</source>
+        <translation>Error importing the file %1.</translation>
+    </message>
+    <message>
+        <source> verändert </source>
+        <translation> modified </translation>
+    </message>
+    <message>
+        <source> %1 GB frei </source>
+        <translation> %1 GB free </translation>
+    </message>
+    <message>
+        <source> %1 MB frei </source>
+        <translation> %1 MB free </translation>
+    </message>
+    <message>
+        <source> %1 kB frei </source>
+        <translation> %1 kB free </translation>
+    </message>
+    <message>
+        <source>Wenig Speicherplatz</source>
+        <translation>Little free space</translation>
+    </message>
+    <message>
+        <source>Der Speicherplatz im Projektverzeichnis ist knapp.
+Eventuell kann das Projekt daher nicht korrekt gespeichert werden.
+Bitte schaffen Sie entweder Platz oder speichern Sie das Projekt auf eine andere Partition.</source>
+        <translation>Free space in the project directory is short.
+The project may therefore not be saved correctly.
+Please either make room or save the project on another partition.</translation>
+    </message>
+    <message>
+        <source>Alte Version laden</source>
+        <translation>Load old version</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Keine weitere Undo-Information vorhanden.</source>
+        <translation>No further undo information available.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Ausführen des Undo.</source>
+        <translation>Error while undoing.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Keine weitere Redo-Information vorhanden.</source>
+        <translation>No further redo information available.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Ausführen des Redo.</source>
+        <translation>Error while redoing.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen können nicht in das aktuelle
+Einstellungsverzeichnis exportiert werden!</source>
+        <translation>The settings cannot be exported into the current
+settings directory!</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis enthält bereits Vorlagen. Speichern
+der Einstellungen in dieses Verzeichnis kann daher
+zu Konflikten mit anderen exportierten Einstellungen kommen.</source>
+        <translation>The directory already contains templates. Saving
+the settings into this directory may therefore
+conflict with other exported settings.</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Soundkartenprobleme</source>
+        <translation>Sound card problems</translation>
+    </message>
+    <message>
+        <source>Die Soundkarte hat die Kommunikation eingestellt. Wie soll versucht werden, dieses Problem zu beheben?</source>
+        <translation>The sound card has stopped communicating. How should the program try to solve this problem?</translation>
+    </message>
+    <message>
+        <source>Reinitialisieren</source>
+        <translation>Reinitialise</translation>
+    </message>
+    <message>
+        <source>Nichts tun</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>Applikation beenden</source>
+        <translation>Quit application</translation>
+    </message>
+</context>
+<context>
+    <name>MTDoc</name>
+    <message>
+        <source>Die Sicherungskopie der Projektdatei &quot;%0&quot; ist nicht lesbar und wurde als &quot;%1&quot; aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
+</source>
+        <translation>The backup copy of the project file &quot;%0&quot; cannot be read and was kept as &quot;%1&quot;. The saved project file is read instead.
+</translation>
+    </message>
+    <message>
+        <source>Die Projektdatei in &quot;%0&quot; ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
+</source>
+        <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
+</translation>
+    </message>
+</context>
+<context>
     <name>MTMainWindow</name>
     <message>
         <source>mtMainWindow</source>
@@ -365,10 +1206,279 @@
     </message>
 </context>
 <context>
-    <name>TimeToolbar</name>
+    <name>MTMarkerDialog</name>
     <message>
-        <source>Uhrzeit</source>
-        <translation>Clock</translation>
+        <source>Marker</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <source>Beschreibung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Position:</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>MIDI-Ereignisse</source>
+        <translation>MIDI events</translation>
+    </message>
+    <message>
+        <source>&amp;Löschen</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>MTSettings</name>
+    <message>
+        <source>neue Aufnahme</source>
+        <translation>new recording</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Neues Projekt/</source>
+        <translation>New Project/</translation>
+    </message>
+</context>
+<context>
+    <name>MergeTools</name>
+    <message>
+        <source>Take speichern</source>
+        <translation>Save take</translation>
+    </message>
+    <message>
+        <source>&amp;Abbruch</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Die Auswahl enthält keine Clips.</source>
+        <translation>The selection contains no clips.</translation>
+    </message>
+    <message>
+        <source>Die Auswahl enthält nur stummgeschaltete Clips.</source>
+        <translation>The selection contains only muted clips.</translation>
+    </message>
+    <message>
+        <source>Die Auswahl enthält einen stummgeschalteten Clip.</source>
+        <translation>The selection contains a muted clip.</translation>
+    </message>
+    <message>
+        <source>Die Auswahl enthält %1 stummgeschaltete Clips.</source>
+        <translation>The selection contains %1 muted clips.</translation>
+    </message>
+    <message>
+        <source>&amp;Fortfahren</source>
+        <translation>&amp;Continue</translation>
+    </message>
+    <message>
+        <source>Wählen Sie einen Datei-Namen für den neuen Take!</source>
+        <translation>Choose a file name for the new take!</translation>
+    </message>
+    <message>
+        <source>&amp;Überschreiben</source>
+        <translation>&amp;Overwrite</translation>
+    </message>
+    <message>
+        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
+und wurde daher geclippt.</source>
+        <translation>The take &quot;%1&quot; has a peak level of %2 dB
+and was therefore clipped.</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Datei verwerfen</source>
+        <translation>&amp;Discard file</translation>
+    </message>
+    <message>
+        <source>Der Take kann nicht in die Datei &quot;%1&quot; gespeichert werden.</source>
+        <translation>The take cannot be saved into the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
+        <translation>A file &quot;%1&quot; already exists.</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>All Files (*.*)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Save As</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageBox</name>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Schnitt auflösen</source>
+        <translation>Remove cut</translation>
+    </message>
+    <message>
+        <source>Clip einfügen</source>
+        <translation>Insert clip</translation>
+    </message>
+    <message>
+        <source>Marker hinzufügen</source>
+        <translation>Add marker</translation>
+    </message>
+    <message>
+        <source>Marker löschen</source>
+        <translation>Delete marker</translation>
+    </message>
+    <message>
+        <source>Einblenden</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>Ausblenden</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>Lautstärken entfernen</source>
+        <translation>Remove volumes</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten einfügen</source>
+        <translation>Insert volume node</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten löschen</source>
+        <translation>Delete volume node</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten-Typ ändern</source>
+        <translation>Change volume node type</translation>
+    </message>
+    <message>
+        <source>Normalisieren</source>
+        <translation>Normalise</translation>
+    </message>
+    <message>
+        <source>Inneren Bereich löschen</source>
+        <translation>Delete inner range</translation>
+    </message>
+    <message>
+        <source>Äußeren Bereich löschen</source>
+        <translation>Delete outer range</translation>
+    </message>
+    <message>
+        <source>Datei kopieren...</source>
+        <translation>Copying file...</translation>
+    </message>
+</context>
+<context>
+    <name>RecordDialog</name>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Recording</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderSettings</name>
+    <message>
+        <source>Aufnahme %D %T</source>
+        <translation>Recording %D %T</translation>
+    </message>
+</context>
+<context>
+    <name>RequestTextDialog</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Abbruch</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Projekte</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Tasten</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>MIDI</source>
+        <translation>MIDI</translation>
+    </message>
+    <message>
+        <source>MIDI-Sync</source>
+        <translation>MIDI Sync</translation>
+    </message>
+    <message>
+        <source>Farben</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>Effekte</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Abbruch</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ü&amp;bernehmen</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>Audiokanäle ...</source>
+        <translation>Audio Channels ...</translation>
+    </message>
+    <message>
+        <source>Die Samplerate %1 Hz wird vom Audiogerät nicht unterstützt.</source>
+        <translation>The sample rate %1 Hz is not supported by the audio device.</translation>
+    </message>
+    <message>
+        <source>Das Projektverzeichnis %1 existiert nicht und kann nicht erstellt werden.</source>
+        <translation>The project directory %1 does not exist and cannot be created.</translation>
     </message>
 </context>
 <context>
@@ -379,32 +1489,82 @@
     </message>
 </context>
 <context>
-    <name>MT</name>
+    <name>TakeList</name>
     <message>
-        <source>Einstellungen exportieren</source>
-        <translation>Export Settings</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>TakeProgress</name>
+    <message>
+        <source>Take speichern...</source>
+        <translation>Save take...</translation>
     </message>
     <message>
-        <source>Das Verzeichniss %1 kann nicht erstellt werden.</source>
-        <translation>The directory %1 cannot be created.</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 kann nicht nach
-%2 kopiert werden.</source>
-        <translation>The file %1 cannot be copied to
-%2.</translation>
-    </message>
-    <message>
-        <source>Abbruch</source>
+        <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
+</context>
+<context>
+    <name>TimeToolbar</name>
     <message>
-        <source>Ignorieren</source>
-        <translation>Ignore</translation>
+        <source>Uhrzeit</source>
+        <translation>Clock</translation>
+    </message>
+</context>
+<context>
+    <name>TrackRecorder</name>
+    <message>
+        <source>Spur %0</source>
+        <translation>Track %0</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme starten</source>
+        <translation>Start track recording</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme hinzufügen</source>
+        <translation>Add track recording</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme Loop %0 hinzufügen</source>
+        <translation>Add track recording loop %0</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
+        <translation>Update track recording &apos;%0&apos;</translation>
+    </message>
+    <message>
+        <source> Loop-%0</source>
+        <translation> Loop-%0</translation>
+    </message>
+    <message>
+        <source> Loop %0</source>
+        <translation> Loop %0</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedoList</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Kommando</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 </TS>

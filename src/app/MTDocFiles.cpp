@@ -22,7 +22,10 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("MTDoc", text); }
+// The texts of this file, in the translation context "MTDoc" (lupdate reads the qualified calls).
+struct MTDocFilesText {
+    Q_DECLARE_TR_FUNCTIONS(MTDoc)
+};
 
 const char *const kLogFiles[] = {"project.xml.log",   "arranger.xml.log",  "clipboard.xml.log",
                                  "masterfx.xml.log",  "cutter1fx.xml.log", "cutter2fx.xml.log"};
@@ -95,7 +98,7 @@ int MTDoc::loadProjectFile(const ProjectConfig *config, bool &journal)
         // is, the next copy would replace it. Aside, it stays for the user to look at.
         const QString aside = keptAsideName(copy);
         QFile::rename(copy, aside);
-        appendLoadError(fillPlaceholders(tr("Die Sicherungskopie der Projektdatei \"%0\" ist nicht lesbar und wurde "
+        appendLoadError(fillPlaceholders(MTDocFilesText::tr("Die Sicherungskopie der Projektdatei \"%0\" ist nicht lesbar und wurde "
                                             "als \"%1\" aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.\n"),
                                          {QDir::toNativeSeparators(copy), QDir::toNativeSeparators(aside)}));
         _sampleRate = rate;
@@ -148,7 +151,7 @@ int MTDoc::load(const QString &dir, const QString &postfix, const ProjectConfig 
                 _loadedFromJournal = false;
                 return r;
             }
-            appendLoadError(fillPlaceholders(tr("Die Projektdatei in \"%0\" ist nicht lesbar; Abtastrate, CD-Titel und "
+            appendLoadError(fillPlaceholders(MTDocFilesText::tr("Die Projektdatei in \"%0\" ist nicht lesbar; Abtastrate, CD-Titel und "
                                                 "Ansichten wurden auf ihre Vorgaben gesetzt.\n"),
                                              {QDir::toNativeSeparators(_projectDir)}));
             journal = true;

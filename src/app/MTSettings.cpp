@@ -27,7 +27,10 @@ const char *const kDefaultDbmPath = "/opt/digas/dbm";
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("MTSettings", text); }
+// The texts of this file, in the translation context "MTSettings" (lupdate reads the qualified calls).
+struct MTSettingsText {
+    Q_DECLARE_TR_FUNCTIONS(MTSettings)
+};
 
 bool haveGui() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
@@ -100,7 +103,7 @@ int scaleModeOfFactor(float factor)
 }
 
 MTSettings::MTSettings()
-    : recordTitle(tr("neue Aufnahme")), reportTitle(tr("Report"))
+    : recordTitle(MTSettingsText::tr("neue Aufnahme")), reportTitle(MTSettingsText::tr("Report"))
 {
     setMaxRecentProjects(4);
     ExportDir = productCommonDocumentsDir() + QStringLiteral("export/");
@@ -178,7 +181,7 @@ void MTSettings::validate(bool withScreen, std::vector<Correction> *changes)
     CorrectionLog r(changes);
     const QString base = productUserDocumentsDir();
     if (newProjectDir.isEmpty())
-        r.set("newProjectDir", newProjectDir, base + tr("Neues Projekt/"));
+        r.set("newProjectDir", newProjectDir, base + MTSettingsText::tr("Neues Projekt/"));
     // No drive letters here: nothing is remembered, paths stay as they are written.
     setProgramDriveLetter(QChar());
     if (ExportDir.isEmpty())
@@ -206,9 +209,9 @@ void MTSettings::validate(bool withScreen, std::vector<Correction> *changes)
         r.set("dbmPath", dbmPath, QString::fromLatin1(kDefaultDbmPath));
 
     if (recordTitle.isEmpty())
-        r.set("recordTitle", recordTitle, tr("neue Aufnahme"));
+        r.set("recordTitle", recordTitle, MTSettingsText::tr("neue Aufnahme"));
     if (reportTitle.isEmpty())
-        r.set("reportTitle", reportTitle, tr("Report"));
+        r.set("reportTitle", reportTitle, MTSettingsText::tr("Report"));
     if (recordFileBase.isEmpty())
         r.set("recordFileBase", recordFileBase, QStringLiteral("REC"));
     if (reportFileBase.isEmpty())

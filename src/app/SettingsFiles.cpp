@@ -8,10 +8,10 @@
 #include <QFileInfo>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MT", text);
-}
+// The texts of this file, in the translation context "MT" (lupdate reads the qualified calls).
+struct SettingsFilesText {
+    Q_DECLARE_TR_FUNCTIONS(MT)
+};
 } // namespace
 
 bool copySettingsFiles(const QString &from, const QString &to, bool interactive, QWidget *, QStringList *copied)
@@ -20,9 +20,9 @@ bool copySettingsFiles(const QString &from, const QString &to, bool interactive,
         if (interactive) {
             MessageRequest box;
             box.kind = MessageKind::Critical;
-            box.title = tr("Einstellungen exportieren");
-            box.text = tr("Das Verzeichniss %1 kann nicht erstellt werden.").arg(to);
-            box.buttons = {tr("Ok")};
+            box.title = SettingsFilesText::tr("Einstellungen exportieren");
+            box.text = SettingsFilesText::tr("Das Verzeichniss %1 kann nicht erstellt werden.").arg(to);
+            box.buttons = {SettingsFilesText::tr("Ok")};
             userDialogs().message(box);
         }
         return false;
@@ -40,9 +40,9 @@ bool copySettingsFiles(const QString &from, const QString &to, bool interactive,
             }
             if (!interactive)
                 return false;
-            const int answer = userDialogs().question(tr("Einstellungen exportieren"),
-                                                      tr("Die Datei %1 kann nicht nach\n%2 kopiert werden.").arg(src, dst),
-                                                      {tr("Abbruch"), tr("Ignorieren")}, 0, 0);
+            const int answer = userDialogs().question(SettingsFilesText::tr("Einstellungen exportieren"),
+                                                      SettingsFilesText::tr("Die Datei %1 kann nicht nach\n%2 kopiert werden.").arg(src, dst),
+                                                      {SettingsFilesText::tr("Abbruch"), SettingsFilesText::tr("Ignorieren")}, 0, 0);
             if (answer != 1)
                 return false;
         }

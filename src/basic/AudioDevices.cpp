@@ -74,10 +74,10 @@ IAudioDeviceInfo &portAudioInfo()
     return info;
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DeviceIOConfig", text);
-}
+// The texts of this file, in the translation context "DeviceIOConfig" (lupdate reads the qualified calls).
+struct AudioDevicesText {
+    Q_DECLARE_TR_FUNCTIONS(DeviceIOConfig)
+};
 
 bool validDevice(int device)
 {
@@ -213,21 +213,21 @@ QStringList channelNames(int device, bool input, int flags, int first, int count
 
     if (n == 2 && start == 0) {
         if (flags & CHANNELS_SINGLE)
-            names << tr("Links") << tr("Rechts");
+            names << AudioDevicesText::tr("Links") << AudioDevicesText::tr("Rechts");
         if (flags & CHANNELS_PAIRS)
-            names << tr("Links+Rechts");
+            names << AudioDevicesText::tr("Links+Rechts");
         return names;
     }
     for (int i = start; i < end; i += 2) {
         const int c = i + 1;
         const bool hasRight = i + 1 < n;
         if ((flags & CHANNELS_SINGLE) || ((flags & CHANNELS_ODD_SINGLE) && !hasRight))
-            names << tr("Kanal ") + QString::number(c);
+            names << AudioDevicesText::tr("Kanal ") + QString::number(c);
         if (hasRight) {
             if (flags & CHANNELS_SINGLE)
-                names << tr("Kanal ") + QString::number(c + 1);
+                names << AudioDevicesText::tr("Kanal ") + QString::number(c + 1);
             if (flags & CHANNELS_PAIRS)
-                names << tr("Kanal ") + QString::number(c) + QLatin1Char('+') + QString::number(c + 1);
+                names << AudioDevicesText::tr("Kanal ") + QString::number(c) + QLatin1Char('+') + QString::number(c + 1);
         }
     }
     return names;

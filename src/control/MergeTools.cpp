@@ -32,18 +32,18 @@ namespace {
 
 QString g_takeFolder; // GUI thread only
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MergeTools", text);
-}
+// The texts of this file, in the translation context "MergeTools" (lupdate reads the qualified calls).
+struct MergeToolsText {
+    Q_DECLARE_TR_FUNCTIONS(MergeTools)
+};
 
-const char *const kTakeTitle = "Take speichern";
+QString takeTitle() { return MergeToolsText::tr("Take speichern"); }
 
 void warnNotSaved(const QString &path)
 {
-    userDialogs().message({MessageKind::Warning, tr(kTakeTitle),
-                           tr("Der Take kann nicht in die Datei \"%1\" gespeichert werden.").arg(path),
-                           {tr("&Abbruch")}, 0, 0, {}});
+    userDialogs().message({MessageKind::Warning, takeTitle(),
+                           MergeToolsText::tr("Der Take kann nicht in die Datei \"%1\" gespeichert werden.").arg(path),
+                           {MergeToolsText::tr("&Abbruch")}, 0, 0, {}});
 }
 
 // The display-data files a take may have: beside it, and flat in the project directory.
@@ -156,16 +156,16 @@ int MergeTools::mergeArrangement(ref_ptr<ArrangerDoc> arrangement, const QString
     if (choice == 2) {
         QString text;
         if (clips == 0)
-            text = tr("Die Auswahl enthält keine Clips.");
+            text = MergeToolsText::tr("Die Auswahl enthält keine Clips.");
         else if (inaudible == clips)
-            text = tr("Die Auswahl enthält nur stummgeschaltete Clips.");
+            text = MergeToolsText::tr("Die Auswahl enthält nur stummgeschaltete Clips.");
         else if (inaudible == 1)
-            text = tr("Die Auswahl enthält einen stummgeschalteten Clip.");
+            text = MergeToolsText::tr("Die Auswahl enthält einen stummgeschalteten Clip.");
         else if (inaudible > 1)
-            text = tr("Die Auswahl enthält %1 stummgeschaltete Clips.").arg(inaudible);
+            text = MergeToolsText::tr("Die Auswahl enthält %1 stummgeschaltete Clips.").arg(inaudible);
         if (!text.isEmpty()) {
             const int button =
-                userDialogs().question(tr(kTakeTitle), text, {tr("&Fortfahren"), tr("&Abbruch")}, 0, 1);
+                userDialogs().question(takeTitle(), text, {MergeToolsText::tr("&Fortfahren"), MergeToolsText::tr("&Abbruch")}, 0, 1);
             if (button != 0) {
                 choice = 1;
                 return rc::RENDER_CANCELLED;
@@ -211,7 +211,7 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
     if (p.isEmpty()) {
         const QString filter = fab ? fab->fileDialogFilter(AudioFormatFlags::NotInSaveDialog) : QString();
         SaveFileRequest request;
-        request.caption = tr("Wählen Sie einen Datei-Namen für den neuen Take!");
+        request.caption = MergeToolsText::tr("Wählen Sie einen Datei-Namen für den neuen Take!");
         request.dir = g_takeFolder;
         request.filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
         const SaveFileAnswer answer = userDialogs().saveFile(request);
@@ -258,8 +258,8 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
     }
     QString renderPath = p;
     if (QFileInfo::exists(p)) {
-        const int button = userDialogs().question(tr(kTakeTitle), tr("Eine Datei \"%1\" existiert bereits.").arg(p),
-                                                  {tr("&Überschreiben"), tr("&Abbruch")}, 0, 1);
+        const int button = userDialogs().question(takeTitle(), MergeToolsText::tr("Eine Datei \"%1\" existiert bereits.").arg(p),
+                                                  {MergeToolsText::tr("&Überschreiben"), MergeToolsText::tr("&Abbruch")}, 0, 1);
         if (button != 0)
             return 0;
         // The old file stays until the new one is complete: a failed or cancelled render
@@ -372,11 +372,11 @@ int MergeTools::processMergeTake2File(UIBounceEngineInterface *engine, LocatorPo
     engine->setRecordFile(nullptr, 0);
 
     if (result == 0 && wclip->PeakLevel() > 1.0f) {
-        const QString text = tr("Der Take \"%1\" hat einen Maximalpegel von %2 dB\nund wurde daher geclippt.")
+        const QString text = MergeToolsText::tr("Der Take \"%1\" hat einen Maximalpegel von %2 dB\nund wurde daher geclippt.")
                                  .arg(shown)
                                  .arg(linearToDb(wclip->PeakLevel()), 0, 'f', 1);
         // Escape keeps the take: nothing the user made is thrown away unasked.
-        if (userDialogs().question(tr(kTakeTitle), text, {tr("&Ok"), tr("&Datei verwerfen")}, 0, 0) == 1)
+        if (userDialogs().question(takeTitle(), text, {MergeToolsText::tr("&Ok"), MergeToolsText::tr("&Datei verwerfen")}, 0, 0) == 1)
             result = rc::RENDER_CANCELLED;
     }
 

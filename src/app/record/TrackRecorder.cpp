@@ -28,10 +28,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TrackRecorder", text);
-}
+// The texts of this file, in the translation context "TrackRecorder" (lupdate reads the qualified calls).
+struct TrackRecorderText {
+    Q_DECLARE_TR_FUNCTIONS(TrackRecorder)
+};
 
 // Sets the arranger's minimum document length for one update and removes it again
 // whatever the update's outcome.
@@ -89,7 +89,7 @@ QString TrackRecorder::trackName(const TrackDoc *track) const
     if (!track->Name().isEmpty())
         return track->Name();
     const int index = _arrangement ? _arrangement->indexOfTrack(track) : -1;
-    return tr("Spur %0").replace(QLatin1String("%0"), QString::number(index + 1));
+    return TrackRecorderText::tr("Spur %0").replace(QLatin1String("%0"), QString::number(index + 1));
 }
 
 bool TrackRecorder::hasArmedTrack() const
@@ -273,11 +273,11 @@ int TrackRecorder::_updateClips()
     _autoGroup.reset();
     QString name;
     if (_commitCount == 0)
-        name = tr("Spurenaufnahme starten");
+        name = TrackRecorderText::tr("Spurenaufnahme starten");
     else if (_commitCount == 1)
-        name = tr("Spurenaufnahme hinzufügen");
+        name = TrackRecorderText::tr("Spurenaufnahme hinzufügen");
     else
-        name = tr("Spurenaufnahme Loop %0 hinzufügen").replace(QLatin1String("%0"), QString::number(_commitCount));
+        name = TrackRecorderText::tr("Spurenaufnahme Loop %0 hinzufügen").replace(QLatin1String("%0"), QString::number(_commitCount));
     _autoGroup = std::make_unique<CommandGroup>(*_cmdMgr, name, true, true);
     if (_autoGroup->ended()) {
         _autoGroup.reset();
@@ -311,7 +311,7 @@ int TrackRecorder::_updateTrackClip(TrackDoc *trackPtr, RecordInfo *info, bool *
     if (!track)
         return 0;
     OptionalCommandGroup grp(*_cmdMgr,
-                             tr("Spurenaufnahme '%0' aktualisieren").replace(QLatin1String("%0"), trackName(trackPtr)));
+                             TrackRecorderText::tr("Spurenaufnahme '%0' aktualisieren").replace(QLatin1String("%0"), trackName(trackPtr)));
     Recorder &recorder = *info->recorder;
     const ref_ptr<RecordClipDoc> rec = recorder.Clip();
     if ((!track->Record() && !finishing) || !rec)
@@ -346,7 +346,7 @@ int TrackRecorder::_updateTrackClip(TrackDoc *trackPtr, RecordInfo *info, bool *
             CommandManager mgr;
             ref_ptr<ClipDoc> take(new ClipDoc);
             const QString clipname = _host->uniqueName(
-                snap.title + tr(" Loop-%0").replace(QLatin1String("%0"), QString::number(info->loopcount + 1)));
+                snap.title + TrackRecorderText::tr(" Loop-%0").replace(QLatin1String("%0"), QString::number(info->loopcount + 1)));
             if (const int rc = mgr.executeCommand(new SetClipTitleCommand(take, clipname))) {
                 RM_LOG_FAILURE("mgr.executeCommand( new SetClipTitleCommand( clip, clipname ) )", rc);
                 return rc;
@@ -397,7 +397,7 @@ int TrackRecorder::_updateTrackClip(TrackDoc *trackPtr, RecordInfo *info, bool *
             return rc;
         if (looping) {
             const QString clipname =
-                snap.title + tr(" Loop %0").replace(QLatin1String("%0"), QString::number(info->loopcount + 1));
+                snap.title + TrackRecorderText::tr(" Loop %0").replace(QLatin1String("%0"), QString::number(info->loopcount + 1));
             if (const int rc = grp.execute(new SetClipTitleCommand(info->clip, clipname))) {
                 RM_LOG_FAILURE("grp.execute( new SetClipTitleCommand( recordInfo->clip, clipname ) )", rc);
                 return rc;

@@ -10,10 +10,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MT", text);
-}
+// The texts of this file, in the translation context "MT" (lupdate reads the qualified calls).
+struct SettingsExportText {
+    Q_DECLARE_TR_FUNCTIONS(MT)
+};
 
 QString canonicalOrClean(const QString &dir)
 {
@@ -36,12 +36,12 @@ SettingsExportResult exportSettings(const MTSettings &settings, const QString &s
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pjxset");
     const QString targetDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
-    const QString caption = tr("Einstellungen exportieren");
+    const QString caption = SettingsExportText::tr("Einstellungen exportieren");
 
     // Exporting into the running settings folder would copy every template onto itself.
     if (isSameDirectory(targetDir, settingsDir)) {
         result.outcome = SettingsExportResult::Refused;
-        result.message = tr("Die Einstellungen können nicht in das aktuelle\nEinstellungsverzeichnis exportiert werden!");
+        result.message = SettingsExportText::tr("Die Einstellungen können nicht in das aktuelle\nEinstellungsverzeichnis exportiert werden!");
         userDialogs().warning(caption, result.message);
         return result;
     }
@@ -52,9 +52,9 @@ SettingsExportResult exportSettings(const MTSettings &settings, const QString &s
         MessageRequest box;
         box.kind = MessageKind::Warning;
         box.title = caption;
-        box.text = tr("Das Verzeichnis enthält bereits Vorlagen. Speichern\nder Einstellungen in dieses Verzeichnis kann "
+        box.text = SettingsExportText::tr("Das Verzeichnis enthält bereits Vorlagen. Speichern\nder Einstellungen in dieses Verzeichnis kann "
                       "daher\nzu Konflikten mit anderen exportierten Einstellungen kommen.");
-        box.buttons = {tr("Speichern"), tr("Abbruch")};
+        box.buttons = {SettingsExportText::tr("Speichern"), SettingsExportText::tr("Abbruch")};
         box.defaultButton = 1;
         box.escapeButton = 1;
         if (userDialogs().message(box).button != 0) {

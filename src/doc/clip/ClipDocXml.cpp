@@ -107,10 +107,10 @@ QString resolveRegionFile(const QString &name)
     return base + info.fileName();
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("doc", text);
-}
+// The texts of this file, in the translation context "doc" (lupdate reads the qualified calls).
+struct ClipDocXmlText {
+    Q_DECLARE_TR_FUNCTIONS(doc)
+};
 
 } // namespace
 
@@ -236,7 +236,7 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
         if (const int rc = _insertRegion(index, filename, v.first, v.length); rc != 0) {
             const int line = e.GetInput().GetLine();
             const QString msg = fillPlaceholders(
-                tr("Ladefehler : Eine Region in Clip '%0' konnte nicht vollständig geladen werden. (Region %1, %2, %3, "
+                ClipDocXmlText::tr("Ladefehler : Eine Region in Clip '%0' konnte nicht vollständig geladen werden. (Region %1, %2, %3, "
                    "%4) %5, %6\n"),
                 {owner, QString::number(index), filename, QString::number(v.first), QString::number(v.length),
                  QString::number(rc), QString::number(line)});
@@ -246,7 +246,7 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
         }
         if (const int rc = _setRegionXFade(index, left, right, equalPower, steep, offCenter); rc != 0) {
             const QString msg =
-                fillPlaceholders(tr("Ladefehler : Die Regionblende %0 in Clip '%1' konnte nicht vollständig geladen "
+                fillPlaceholders(ClipDocXmlText::tr("Ladefehler : Die Regionblende %0 in Clip '%1' konnte nicht vollständig geladen "
                                     "werden. %2, %3\n"),
                                  {QString::number(index), owner, QString::number(rc),
                                   QString::number(e.GetInput().GetLine())});
@@ -279,7 +279,7 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
     handlers.emplace_back("PanMarkerList", [this](XML::Element &e) { PanMarkers()->read(e); });
 
     auto clipFailed = [&](int passOn) {
-        const QString msg = fillPlaceholders(tr("Ladefehler : Das Clip '%0' konnte nicht vollständig geladen werden. %1\n"),
+        const QString msg = fillPlaceholders(ClipDocXmlText::tr("Ladefehler : Das Clip '%0' konnte nicht vollständig geladen werden. %1\n"),
                                              {_title, QString::number(element.GetInput().GetLine())});
         if (!appendLoadError(msg))
             throw ErrorException(passOn);
@@ -331,7 +331,7 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
                                                                       }))));
     const int32_t stored = checkedValue<int32_t>(length, owner, "Length", 0, frameCount);
     if (stored != 0 && stored != Length()) {
-        const QString msg = fillPlaceholders(tr("Ladefehler : Das Clip '%0' hat eine ungültige Länge. %1 anstatt %2\n"),
+        const QString msg = fillPlaceholders(ClipDocXmlText::tr("Ladefehler : Das Clip '%0' hat eine ungültige Länge. %1 anstatt %2\n"),
                                              {owner, QString::number(stored), QString::number(Length())});
         if (!appendLoadError(msg))
             throw ErrorException(rc::LOAD_ABORTED);

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("doc", text); }
+// The texts of this file, in the translation context "doc" (lupdate reads the qualified calls).
+struct JournalRecoveryText {
+    Q_DECLARE_TR_FUNCTIONS(doc)
+};
 
 QString nativeName(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -20,19 +23,19 @@ QString replayFailureText(int r)
 {
     switch (r) {
     case rc::FILE_OPEN:
-        return tr("Das Journal kann nicht gelesen werden.");
+        return JournalRecoveryText::tr("Das Journal kann nicht gelesen werden.");
     case rc::XML_SYNTAX:
-        return tr("Das Journal ist beschädigt.");
+        return JournalRecoveryText::tr("Das Journal ist beschädigt.");
     case rc::LOAD_ABORTED:
-        return tr("Das Journal enthält ein zweites Dokument.");
+        return JournalRecoveryText::tr("Das Journal enthält ein zweites Dokument.");
     case rc::JOURNAL_UNKNOWN_COMMAND:
-        return tr("Das Journal enthält einen unbekannten Befehl.");
+        return JournalRecoveryText::tr("Das Journal enthält einen unbekannten Befehl.");
     case rc::JOURNAL_SEQUENCE:
-        return tr("Die Folge von Rückgängig, Wiederherstellen und Befehlsgruppen im Journal ist widersprüchlich.");
+        return JournalRecoveryText::tr("Die Folge von Rückgängig, Wiederherstellen und Befehlsgruppen im Journal ist widersprüchlich.");
     case rc::UID_UNRESOLVED:
-        return tr("Ein Befehl im Journal bezieht sich auf ein Objekt, das es nicht gibt.");
+        return JournalRecoveryText::tr("Ein Befehl im Journal bezieht sich auf ein Objekt, das es nicht gibt.");
     default:
-        return tr("Ein Befehl aus dem Journal ließ sich nicht erneut ausführen.");
+        return JournalRecoveryText::tr("Ein Befehl aus dem Journal ließ sich nicht erneut ausführen.");
     }
 }
 
@@ -105,8 +108,8 @@ JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journ
     // One pass over the placeholders: a path may itself hold "%1".
     QString message = fillPlaceholders(
         aside.isEmpty()
-            ? tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden. %1")
-            : tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden. %1 Es wurde als \"%2\" aufbewahrt."),
+            ? JournalRecoveryText::tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden. %1")
+            : JournalRecoveryText::tr("Das Journal \"%0\" konnte nicht wiederhergestellt werden. %1 Es wurde als \"%2\" aufbewahrt."),
         {nativeName(journal), replayFailureText(r), nativeName(aside)});
 
     if (!savedFile.isEmpty() && QFileInfo::exists(savedFile)) {
@@ -118,19 +121,19 @@ JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journ
             result.document = saved;
             result.fromSavedFile = true;
             appendLoadError(message + QLatin1Char(' ')
-                            + fillPlaceholders(tr("Die zuletzt gespeicherte Fassung \"%0\" wurde geladen."), {nativeName(savedFile)})
+                            + fillPlaceholders(JournalRecoveryText::tr("Die zuletzt gespeicherte Fassung \"%0\" wurde geladen."), {nativeName(savedFile)})
                             + QLatin1Char('\n'));
             return result;
         }
         logMessage("recoverFromJournal: the saved file %s cannot be loaded either (rc=%d)", qPrintable(savedFile),
                    loaded);
         message += QLatin1Char(' ')
-            + fillPlaceholders(tr("Die gespeicherte Fassung \"%0\" ist ebenfalls nicht lesbar."),
+            + fillPlaceholders(JournalRecoveryText::tr("Die gespeicherte Fassung \"%0\" ist ebenfalls nicht lesbar."),
                                {nativeName(savedFile)});
     }
     result.document = context.document;
     if (result.document)
-        message += QLatin1Char(' ') + tr("Es wurden die Änderungen bis zur beschädigten Stelle übernommen.");
+        message += QLatin1Char(' ') + JournalRecoveryText::tr("Es wurden die Änderungen bis zur beschädigten Stelle übernommen.");
     appendLoadError(message + QLatin1Char('\n'));
     return result;
 }

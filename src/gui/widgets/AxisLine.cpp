@@ -643,10 +643,10 @@ void AxisLine::mouseReleaseEvent(QMouseEvent *e)
             item.id = id;
             items.push_back(item);
         };
-        add("Zoom In", 1);
+        add(QT_TRANSLATE_NOOP("AxisLine", "Zoom In"), 1);
         if (minView != minVal || maxView != maxVal) {
-            add("Zoom Out", 2);
-            add("Zoom Out Full", 3);
+            add(QT_TRANSLATE_NOOP("AxisLine", "Zoom Out"), 2);
+            add(QT_TRANSLATE_NOOP("AxisLine", "Zoom Out Full"), 3);
         }
         _dragMode = 0;
         switch (userDialogs().chooseMenu(items)) {
