@@ -471,18 +471,26 @@ void MT::updateCaption()
 {
     QString caption = QStringLiteral("reelMonarch");
     if (_doc && _settings && !_doc->ProjectDir().isEmpty()) {
-        auto parentOf = [](const QString &path) {
-            QString p = QDir::cleanPath(QDir(path).absolutePath());
+        // The folder part of a path: everything before its last "/". The working folder, the
+        // documents folder and the project folder all end in "/", so each is its own folder
+        // part, and a project directly in one of the first two shows its own name only.
+        auto folderOf = [](const QString &path) {
+            if (path.isEmpty())
+                return QString();
+            QString p = path;
+            p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (QDir::isRelativePath(p))
+                p = QDir::currentPath() + QLatin1Char('/') + p;
             const int at = p.lastIndexOf(QLatin1Char('/'));
             return normalizeDirPath(at >= 0 ? p.left(at) : p);
         };
-        const QString a = parentOf(_settings->newProjectDir);
-        const QString b = parentOf(userDocumentsDir() + QLatin1Char('/'));
-        const QString q = parentOf(_doc->ProjectDir());
+        const QString a = folderOf(_settings->newProjectDir);
+        const QString b = folderOf(userDocumentsDir());
+        const QString q = folderOf(_doc->ProjectDir());
         QString t = _doc->ProjectDir();
-        if (q.startsWith(a))
+        if (!a.isEmpty() && q.startsWith(a))
             t = t.mid(a.size());
-        else if (q.startsWith(b))
+        else if (!b.isEmpty() && q.startsWith(b))
             t = t.mid(b.size());
         while (t.endsWith(QLatin1Char('/')))
             t.chop(1);

@@ -11,6 +11,7 @@
 #include "basic/log.h"
 #include "basic/vunoSettings.h"
 #include "doc/command/CommandManager.h"
+#include "file/AudioFactory.h"
 #include "gui/ClickLabel.h"
 
 #include <QAction>
@@ -54,6 +55,10 @@ void MT::timer()
     updateUndoRedoActions();
     if (tickDue(1000))
         updateUndoRedoList(true);
+    if (tickDue(2000)) {
+        if (AudioFactory *fab = Globals::AudioFab())
+            fab->checkMemory();
+    }
 
     if (_soundWatch)
         _soundWatch->tick();

@@ -474,20 +474,31 @@ int AudioFactory::purgeDisplayCache()
     return 0;
 }
 
-void AudioFactory::checkMemory()
+namespace {
+
+AudioFactory::MemoryLoad readMeminfo()
 {
+    AudioFactory::MemoryLoad m;
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (!meminfo.open(QIODevice::ReadOnly))
-        return;
-    int64_t totalKb = 0, availableKb = -1;
+        return m;
     while (!meminfo.atEnd()) {
         const QByteArray line = meminfo.readLine();
         long long v = 0;
         if (std::sscanf(line.constData(), "MemTotal: %lld kB", &v) == 1)
-            totalKb = v;
+            m.totalKb = v;
         else if (std::sscanf(line.constData(), "MemAvailable: %lld kB", &v) == 1)
-            availableKb = v;
+            m.availableKb = v;
     }
+    return m;
+}
+
+} // namespace
+
+void AudioFactory::checkMemory()
+{
+    const MemoryLoad m = _memoryLoad ? _memoryLoad() : readMeminfo();
+    const int64_t totalKb = m.totalKb, availableKb = m.availableKb;
     if (totalKb <= 0 || availableKb < 0)
         return;
     const double load = 1.0 - double(availableKb) / double(totalKb);

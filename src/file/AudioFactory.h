@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -62,7 +63,18 @@ public:
                              bool removeAndCreateIfInvalid = true);
     void removeDisplayFile(AudioFile *file);
     int purgeDisplayCache();
+    // Above 90 % memory load, drops the oldest cached display data once all cached display
+    // data exceed 30 % of the physical memory.
     void checkMemory();
+
+    // The machine's memory as checkMemory reads it (kB; available -1 when unknown).
+    struct MemoryLoad {
+        int64_t totalKb = 0;
+        int64_t availableKb = -1;
+    };
+    using MemoryLoadSource = std::function<MemoryLoad()>;
+    // Replaces /proc/meminfo as the source of checkMemory; empty restores it.
+    void setMemoryLoadSource(MemoryLoadSource source) { _memoryLoad = std::move(source); }
 
     // Copies audio through the formats, converting the rate when it differs. format null:
     // the source's format.
@@ -126,6 +138,7 @@ private:
     std::atomic<progressFileCallBack *> _progress{nullptr};
     std::atomic<int> _displayBuildDepth{0};
     std::atomic<int> _displayDataMode{0};
+    MemoryLoadSource _memoryLoad;
     mutable QMutex _mutex;
 };
 

@@ -117,15 +117,19 @@ TEST_F(Controller, CaptionShowsThePathBelowTheWorkingOrDocumentsFolder)
         QString dir;
         QString caption;
     };
+    // The working directory is home + "/Neues Projekt ä/", the documents folder home + "/Documents/".
     const Case cases[] = {
-        {home.file("Sendung") + "/", "reelMonarch - Sendung"},
-        // The working directory's parent comes first, even for the documents folder below it.
-        {home.file("Documents/Beitrag 1") + "/", "reelMonarch - Documents/Beitrag 1"},
+        {workDir, "reelMonarch"},
+        {workDir + "Sendung/", "reelMonarch - Sendung"},
+        {workDir + "Reihe/Folge 2/", "reelMonarch - Reihe/Folge 2"},
+        {home.file("Documents/Beitrag 1") + "/", "reelMonarch - Beitrag 1"},
+        // Beside the working directory, not below it: the whole path.
+        {home.file("Sendung") + "/", "reelMonarch - " + home.file("Sendung")},
         {"/tmp/rm-caption-elsewhere/x/", "reelMonarch - /tmp/rm-caption-elsewhere/x"},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(mt->createNew(c.dir, ProjectConfig{48000, 1}), 0) << c.dir.toStdString();
-        EXPECT_EQ(mt->windowTitle(), c.caption);
+        EXPECT_EQ(mt->windowTitle().toStdString(), c.caption.toStdString());
     }
     mt->Doc()->discardLogs();
     QDir("/tmp/rm-caption-elsewhere").removeRecursively();
@@ -283,6 +287,31 @@ TEST_F(Controller, UpkeepRunsEveryFiveSecondsOfTicksAndWaitsWhilePlaying)
         mt->Doc()->discardLogs();
         mt.reset();
         QDir(home.file("Takt")).removeRecursively();
+    }
+}
+
+TEST_F(Controller, TheTickChecksMemoryEveryTwoSeconds)
+{
+    for (const int msec : {40, 200}) {
+        SCOPED_TRACE(msec);
+        settings([msec](MTSettings &s) { s.timermsec = msec; });
+        make();
+        std::vector<qint64> checkedAt;
+        fab.setMemoryLoadSource([&] {
+            checkedAt.push_back(mt->tickCount());
+            return AudioFactory::MemoryLoad{};
+        });
+        const qint64 first = mt->tickCount();
+        const int period = 2000 / msec;
+        for (int i = 0; i < 3 * period; ++i)
+            mt->timer();
+        ASSERT_EQ(checkedAt.size(), 3u);
+        for (qint64 tick : checkedAt) {
+            EXPECT_EQ(tick % period, 0);
+            EXPECT_GT(tick, first);
+        }
+        fab.setMemoryLoadSource({});
+        mt.reset();
     }
 }
 

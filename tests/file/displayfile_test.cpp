@@ -308,6 +308,45 @@ TEST_F(DisplayFileTest, GrowingRecordingIsDrawnThenReopenedFromItsFile)
     fab.release(f);
 }
 
+TEST_F(DisplayFileTest, TheMemoryCheckPurgesOnlyUnderLoadWithALargeCache)
+{
+    constexpr int kFrames = 400000;
+    AudioFile *a = fab.open(ramp("a.f32", kFrames));
+    auto loadCache = [&] {
+        ref_ptr<DisplayFile> df(fab.displayFile(a));
+        ASSERT_NE(df, nullptr);
+        ASSERT_EQ(readDf(df.get(), 2, 1, 0, kFrames)[0].size(), size_t(kFrames / 64 * 2));
+    };
+    loadCache();
+    const int64_t cached = DisplayFile::cachedBytes();
+    ASSERT_GE(cached, 14 * 1024);
+    // Physical memory (kB) of which the cache is a third, or a fifth.
+    const int64_t third = cached / 1024 * 3;
+    const int64_t fifth = cached / 1024 * 5;
+    struct Case {
+        const char *what;
+        int64_t totalKb;
+        int64_t availableKb;
+        bool purged;
+    };
+    const Case cases[] = {
+        {"92.5 % load, cache a third", third, third * 75 / 1000, true},
+        {"88 % load, cache a third", third, third * 125 / 1000, false},
+        {"92.5 % load, cache a fifth", fifth, fifth * 75 / 1000, false},
+        {"memory unknown", 0, -1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fab.setMemoryLoadSource([&] { return AudioFactory::MemoryLoad{c.totalKb, c.availableKb}; });
+        fab.checkMemory();
+        EXPECT_EQ(DisplayFile::cachedBytes(), c.purged ? 0 : cached);
+        if (DisplayFile::cachedBytes() == 0)
+            loadCache();
+    }
+    fab.setMemoryLoadSource({});
+    fab.release(a);
+}
+
 TEST_F(DisplayFileTest, PurgeSparesHeldAndWritingFiles)
 {
     AudioFile *a = fab.open(ramp("a.f32", 1000));
