@@ -29,8 +29,9 @@ public:
     virtual UIRealtimeEngineInterface *Engine() = 0;
     // The play range mode of the playing engine, from the last LoopSettings.
     virtual int LoopMode() = 0;
-    // Stops the engine, sets the clip and plays it from start under the settings.
-    virtual void playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) = 0;
+    // Stops the engine, sets the clip and plays it from start under the settings; 0 or the
+    // engine's failure code.
+    virtual int playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) = 0;
     // The play position last taken from the engine while playing.
     virtual LocatorPos playPosition() = 0;
     // 0 idle, 1 playing, 3 busy (treated like playing).

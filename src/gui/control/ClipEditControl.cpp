@@ -49,8 +49,7 @@ int ClipEditControl::playClip(LocatorPos start, LoopSettings &settings)
 {
     if (!_player)
         return -990;
-    _player->playClip(_clip, start, settings);
-    return 0;
+    return _player->playClip(_clip, start, settings);
 }
 
 void ClipEditControl::emitYViewChanged(LocatorPos start, LocatorDiff length)

@@ -601,6 +601,19 @@ TEST_F(ClipEditControlTest, ClipDestroyedWhileEditedLeavesTheControlWithoutClip)
     EXPECT_EQ(lengths.last().at(0).toInt(), 0);
 }
 
+TEST_F(ClipEditControlTest, PlayingAnswersWithThePlayersResult)
+{
+    LoopSettings settings{3, 100, 200, 0, 5 * 48000};
+    EXPECT_EQ(control->playClip(50, settings), 0);
+    player.playResult = -975; // the engine could not start
+    EXPECT_EQ(control->playClip(50, settings), -975);
+    ASSERT_EQ(player.plays.size(), 2u);
+    EXPECT_EQ(player.plays[1].start, 50);
+    EXPECT_EQ(player.plays[1].settings, settings);
+    control->setPlayer(nullptr);
+    EXPECT_EQ(control->playClip(50, settings), -990);
+}
+
 TEST_F(ClipEditControlTest, ClipInnerAsksTheReceiver)
 {
     EXPECT_EQ(control->clipInner(), -987);

@@ -12,11 +12,14 @@ namespace guitest {
 struct FakePlayer : IPlayer {
     UIRealtimeEngineInterface *Engine() override { return nullptr; }
     int LoopMode() override { return loopMode; }
-    void playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) override
+    int playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) override
     {
         plays.push_back({start, settings});
+        if (playResult != 0)
+            return playResult;
         loopMode = settings.mode;
         state = 1;
+        return 0;
     }
     LocatorPos playPosition() override { return position; }
     int playState() override { return state; }
@@ -38,6 +41,7 @@ struct FakePlayer : IPlayer {
     LocatorPos position = 0;
     int state = 0;
     int speed = 2;
+    int playResult = 0; // what playClip answers; non-zero leaves the player stopped
 };
 
 } // namespace guitest
