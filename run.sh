@@ -9,10 +9,8 @@ scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$top"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-gen=(-G Ninja)
-command -v ninja >/dev/null || gen=()
-cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DRM_BUILD_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+# The same build ./test.sh checks.
+scripts/build-release.sh "$(nproc)"
 
 if [ -x build/bin/reelmonarch ]; then
   exec build/bin/reelmonarch "$@"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds what users run: reelMonarch, rmtool and the format plug-ins, Release, into build/.
+# ./run.sh and ./test.sh both build through here, so the tests check the very same program.
+# Usage: scripts/build-release.sh [JOBS]  (default: the number of cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+gen=(-G Ninja)
+command -v ninja >/dev/null || gen=()
+cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DRM_BUILD_TESTS=OFF >/dev/null
+cmake --build build -j "${1:-$(nproc)}"
