@@ -1,0 +1,12 @@
+#!/bin/sh
+# Compiles the real-time probe into a small program the way a product build does (gcc -O2,
+# no sanitizer) and runs it: an optimised program with the probe must start.
+set -e
+here=$(dirname "$0")
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for cc in gcc clang; do
+  command -v $cc >/dev/null || continue
+  $cc -O2 -Wall -Werror -o "$out/start-$cc" "$here/optimised_start.c" "$here/RtProbeHooks.c" -ldl -lpthread
+  "$out/start-$cc"
+done
