@@ -438,17 +438,26 @@ int MT::fileSaveAs()
     } else {
         bool refused = checkDiskSpace(this, parent, directorySize(oldDir) + 1048576);
         int copy = -938;
+        // The journals stop here, so that the copy takes them whole; their files stay in the
+        // old directory until the new one holds every step saved: a kill at any moment leaves
+        // one of the two directories restoring all the work.
+        _doc->stopLogging(true, true);
         if (!refused) {
             CopyProgress progress(this, tr("Dateien kopieren..."), directorySize(oldDir));
             copy = copyAllFilesInDirectory(oldDir, target, &progress);
         }
-        _doc->discardLogs();
+        MTDoc::reachStage("copied");
         if (copy == 0) {
             // The copied journals describe the old directory's history, not the new one.
             MTDoc::deleteLogFiles(withSlash(target));
+            MTDoc::reachStage("copied journals deleted");
             rc = _doc->replaceAudioFileDirs(oldDir, withSlash(target));
             if (rc == 0)
                 rc = _doc->saveAs(withSlash(target));
+            if (rc == 0) {
+                MTDoc::deleteLogFiles(oldDir);
+                MTDoc::reachStage("old journals deleted");
+            }
         } else {
             rc = copy;
             if (!refused)

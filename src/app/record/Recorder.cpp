@@ -97,6 +97,7 @@ bool Recorder::open(const QString &folder, const QString &name, const QString &f
     const int slot = opened.fetch_add(1, std::memory_order_relaxed) % kHeaderUpdateSlots;
     _headerUpdateAfterMs = kHeaderUpdateMs - slot * (kHeaderUpdateMs / kHeaderUpdateSlots);
     _sinceHeaderUpdate.start();
+    _headerAwaitsFrames = true;
     return true;
 }
 
@@ -333,6 +334,8 @@ int Recorder::processAsync()
     BufferedFileRecordStream *stream = _recStream.load(std::memory_order_relaxed);
     if (!stream)
         return 0;
+    const RecordRing *ring = stream->ring();
+    const int32_t flushedBefore = ring ? ring->flushCount.load(std::memory_order_relaxed) : 0;
     if (const int rc = stream->flushBuffer()) {
         setLastError(rc);
         return rc;
@@ -343,7 +346,19 @@ int Recorder::processAsync()
             return rc;
         }
         _sinceHeaderUpdate.start();
+        _headerAwaitsFrames = true;
         return 0;
+    }
+    const bool flushed = ring && ring->flushCount.load(std::memory_order_relaxed) != flushedBefore;
+    if (_headerAwaitsFrames && flushed && _clip && _clip->isWriting()) {
+        _headerAwaitsFrames = false;
+        // Without a sync: it guards against a killed program, the periodic update below
+        // against a power cut, and takes started together do not sync in the same pass.
+        const int rc = _clip->updateFileHeader(false);
+        if (rc && rc != rc::NOT_SUPPORTED) {
+            setLastError(rc);
+            return rc;
+        }
     }
     if (_clip && _clip->isWriting() && _sinceHeaderUpdate.isValid() &&
         _sinceHeaderUpdate.elapsed() >= _headerUpdateAfterMs) {

@@ -124,4 +124,7 @@ private:
     // share of the period that differs between recorders, so sixteen takes started together
     // do not all sync their files in the same async pass.
     int _headerUpdateAfterMs = kHeaderUpdateMs;
+    // Until the first frames of a file are flushed its header says it holds nothing, which
+    // other programs (and a format check) refuse: the first flush writes a header at once.
+    bool _headerAwaitsFrames = true; // async thread, under the mutex
 };
