@@ -7,6 +7,7 @@
 #include "app/WorkDir.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/gui/guiscale.h"
 #include "basic/log.h"
@@ -54,9 +55,12 @@ QString MT::newProjectDir() const
 
 void MT::showSaveFailure(const QString &name, const QString &dir)
 {
-    userDialogs().question(tr("Projekt speichern"),
-                           tr("Das Projekt \"%1\" kann nicht in das Verzeichnis\"%2\" gespeichert werden.").arg(name, dir),
-                           {tr("Abbruch")}, 0, 0);
+    QString text = tr("Das Projekt \"%1\" kann nicht in das Verzeichnis\"%2\" gespeichert werden.").arg(name, dir);
+    // Why, where the system said it (a full disk above all).
+    const QString reason = writeFailureInWords(lastWriteFailure());
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    userDialogs().question(tr("Projekt speichern"), text, {tr("Abbruch")}, 0, 0);
 }
 
 // ---- load ----
@@ -332,6 +336,7 @@ int MT::fileSave()
     if (_doc->ProjectDir().isEmpty() || sameDir(_doc->ProjectDir(), newProjectDir()))
         return fileSaveAs();
     storeEditorSetups();
+    clearWriteFailure();
     const int rc = _doc->save();
     if (rc != 0)
         showSaveFailure(_doc->ProjectName(), _doc->ProjectDir());
@@ -427,6 +432,7 @@ int MT::fileSaveAs()
     const QString oldName = _doc->ProjectName();
     const QString oldDir = _doc->ProjectDir();
     storeEditorSetups();
+    clearWriteFailure();
     if (oldDir.isEmpty()) {
         // The empty project without a directory: its first save.
         rc = _doc->saveAs(withSlash(target));

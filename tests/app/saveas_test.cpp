@@ -3,6 +3,7 @@
 // without the old folder's journals.
 
 #include "ControllerFixture.h"
+#include "support/SmallDisk.h"
 
 #include "doc/clip/ClipDoc.h"
 #include "file/AudioFactory.h"
@@ -161,6 +162,54 @@ TEST_F(SaveAs, ASaveThatFailsAfterTheCopyLeavesNoCopiedJournalsAndKeepsTheOldOne
     EXPECT_TRUE(mt->Doc()->isLogging());
     mt.reset();
     EXPECT_EQ(restoredNames(old), kEdited);
+}
+
+TEST_F(SaveAs, SaveAndSaveAsOnAFullDiskSayWhy)
+{
+    rmtest::SmallDisk disk(1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const QString full = "Kein Platz mehr auf dem Datenträger";
+    auto saveMessage = [this] {
+        QString text;
+        for (const auto &call : dialogs.calls())
+            if (call.message.title == "Projekt speichern")
+                text = call.message.text;
+        return text;
+    };
+    // Given a saved project on a disk that fills up after an edit
+    MT::freeSpaceSource = [](const QString &) { return qint64(1) << 40; };
+    const QString dir = disk.file("Sendung") + "/";
+    {
+        MTDoc doc;
+        doc.newDocument(&kConfig, true);
+        ASSERT_EQ(doc.saveAs(dir), 0);
+    }
+    make();
+    ASSERT_EQ(mt->load(dir, QString(), true), 0);
+    editBoth();
+    disk.fill();
+    // When it is saved, the failure says that the disk is full
+    dialogs.answerButton(0);
+    EXPECT_NE(mt->fileSave(), 0);
+    EXPECT_EQ(saveMessage(),
+              QString("Das Projekt \"Sendung\" kann nicht in das Verzeichnis\"%1\" gespeichert werden.\n%2").arg(dir, full));
+    // and so does a Save As onto that disk of another project
+    mt.reset();
+    const QString elsewhere = savedProject("Anderswo", 1);
+    make();
+    ASSERT_EQ(mt->load(elsewhere, QString(), true), 0);
+    editBoth();
+    dialogs.clear();
+    dialogs.answerSave(disk.file("Kopie")).answerButton(0);
+    EXPECT_NE(mt->fileSaveAs(), 0);
+    EXPECT_EQ(saveMessage(),
+              QString("Das Projekt \"Anderswo\" kann nicht in das Verzeichnis\"%1\" gespeichert werden.\n%2")
+                  .arg(disk.file("Kopie"), full));
+    EXPECT_FALSE(QFileInfo::exists(disk.file("Kopie")));
+    EXPECT_EQ(mt->Doc()->ProjectDir(), elsewhere);
+    mt.reset();
+    EXPECT_EQ(restoredNames(elsewhere), kEdited);
 }
 
 // The same under real kills, spread over the whole run of a Save As of a large project.

@@ -2,6 +2,7 @@
 
 #include "app/engine/MTEngine.h"
 #include "app/record/RecordClipDoc.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -151,6 +152,21 @@ int Recorder::flushAndClose(bool close)
     return result;
 }
 
+void Recorder::setLastError(int code)
+{
+    // A later failure without a reason of its own (the close after a full disk) keeps the
+    // reason of the first.
+    const int reason = code ? lastWriteFailure() : 0;
+    if (reason || !code)
+        _lastSystemError.store(reason, std::memory_order_relaxed);
+    _lastErr.store(code, std::memory_order_relaxed);
+}
+
+QString Recorder::LastErrorText() const
+{
+    return writeFailureInWords(LastSystemError());
+}
+
 bool Recorder::stop()
 {
     // No block starts writing from here on; one that read "recording" just before may still
@@ -165,6 +181,7 @@ bool Recorder::stop()
         QMutexLocker lock(&_mutex);
         // What the ring holds goes to the file here, not in some later pass: the stream goes
         // away below, and a failed write or close is this stop's failure.
+        clearWriteFailure();
         const int rc = flushAndClose(true);
         if (rc) {
             setLastError(rc);
@@ -334,6 +351,7 @@ int Recorder::processAsync()
     BufferedFileRecordStream *stream = _recStream.load(std::memory_order_relaxed);
     if (!stream)
         return 0;
+    clearWriteFailure();
     const RecordRing *ring = stream->ring();
     const int32_t flushedBefore = ring ? ring->flushCount.load(std::memory_order_relaxed) : 0;
     if (const int rc = stream->flushBuffer()) {
