@@ -384,17 +384,29 @@ int WaveFile::writeMetadataBehindData()
         return kCreateFailed;
     }
     // A file made here: libsndfile left nothing behind the audio that is worth keeping.
-    const std::vector<unsigned char> tail = metadataTail(false);
+    std::vector<unsigned char> tail = metadataTail(false);
     if (::ftruncate(_fd, layout.dataEnd) != 0)
         return kCreateFailed;
+    // On a full disk the pad byte or the chunks behind the audio may not fit: the file then
+    // ends with its audio, and the sizes below still make it whole (the markers are lost,
+    // which the result says).
+    int64_t end = layout.dataEnd;
+    bool complete = true;
     if (layout.dataEnd > layout.dataOffset + layout.dataSize) {
         const unsigned char pad = 0;
-        if (!writeAllAt(_fd, layout.dataOffset + layout.dataSize, &pad, 1))
+        if (!writeAllAt(_fd, layout.dataOffset + layout.dataSize, &pad, 1)) {
+            end = layout.dataOffset + layout.dataSize;
+            complete = false;
+        }
+    }
+    if (complete && !tail.empty() && !writeAllAt(_fd, end, tail.data(), tail.size()))
+        complete = false;
+    if (!complete) {
+        tail.clear();
+        if (::ftruncate(_fd, end) != 0)
             return kCreateFailed;
     }
-    if (!tail.empty() && !writeAllAt(_fd, layout.dataEnd, tail.data(), tail.size()))
-        return kCreateFailed;
-    const uint32_t riffSize = uint32_t(layout.dataEnd + int64_t(tail.size()) - 8);
+    const uint32_t riffSize = uint32_t(end + int64_t(tail.size()) - 8);
     unsigned char r[4];
     for (int i = 0; i < 4; ++i)
         r[i] = static_cast<unsigned char>(riffSize >> (8 * i));
@@ -404,7 +416,7 @@ int WaveFile::writeMetadataBehindData()
         d[i] = static_cast<unsigned char>(dataSize >> (8 * i));
     if (!writeAllAt(_fd, 4, r, 4) || !writeAllAt(_fd, layout.dataOffset - 4, d, 4))
         return kCreateFailed;
-    return 0;
+    return complete ? 0 : kCreateFailed;
 }
 
 int WaveFile::padTo(LocatorPos first)

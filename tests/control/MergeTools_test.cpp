@@ -13,6 +13,7 @@
 #include "control/IMergeController.h"
 #include "control/MergeTools.h"
 #include "doc/clip/ClipDoc.h"
+#include "doc/clip/WritableClipDoc.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
