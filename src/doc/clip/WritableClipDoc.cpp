@@ -217,6 +217,7 @@ int WritableClipDoc::_setNewAudioFile()
     AudioFactory *fab = Globals::AudioFab();
     AudioFileHandle created(fab ? fab->create(name, _format) : nullptr);
     if (!created) {
+        noteWriteFailure(errno);
         RM_LOG_FAILURE("AudioFab()->create( name, _format )", rc::FILE_WRITE);
         return rc::FILE_WRITE;
     }
