@@ -237,36 +237,51 @@ TEST_F(RmtoolRecord, ATakeKilledMidWayReadsBackUpToItsLastFrame)
 
 TEST_F(RmtoolRecord, ATakeKilledInItsFirstTwoSecondsOpens)
 {
-    // A take killed before the periodic header update (the first comes after up to 2 s).
+    // A take killed before the periodic header update (the first comes after up to 2 s),
+    // also one split into files of 0.5 s, whose last file is always that young.
     const QString in = sine("short.wav", 12, 2);
-    for (const int afterMs : {0, 400, 1200}) {
-        SCOPED_TRACE(afterMs);
-        const QString folder = dir.file(QString("früh %1").arg(afterMs));
+    struct Case {
+        int afterMs;
+        QStringList options;
+    } cases[] = {{0, {}}, {400, {}}, {1200, {}}, {1300, {"--split", "24000"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.afterMs);
+        const QString folder = dir.file(QString("früh %1 %2").arg(c.afterMs).arg(c.options.size()));
         QProcess p;
-        p.start(rmtest::rmtool(), {"record", folder, "Früh", "--source", "file:" + in, "--seconds", "10", "--pace",
-                                   "realtime"});
+        p.start(rmtest::rmtool(), QStringList{"record", folder, "Früh", "--source", "file:" + in, "--seconds", "10",
+                                              "--pace", "realtime"} +
+                                      c.options);
         ASSERT_TRUE(p.waitForStarted(5000));
         // Killed once its first frames are in the file, and some time after.
-        const QString take = folder + "/Früh.wav";
-        for (int i = 0; i < 1000 && QFileInfo(take).size() < 200; ++i)
+        const QString first = folder + "/Früh.wav";
+        for (int i = 0; i < 1000 && QFileInfo(first).size() < 200; ++i)
             QThread::msleep(5);
-        QThread::msleep(afterMs);
+        QThread::msleep(c.afterMs);
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(5000);
-        ASSERT_GE(QFileInfo(take).size(), 200);
-        // Then sox opens it, missing no more than the last 2 s, and we read every whole frame
-        const QByteArray bytes = rmtest::readAll(take);
-        const qsizetype data = bytes.indexOf("data");
-        ASSERT_GT(data, 0);
-        const long whole = long((bytes.size() - data - 8) / 4);
-        const auto sox = run("soxi", {"-s", take});
-        ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
-        EXPECT_GE(sox.out.trimmed().toLong(), whole - 2 * 48000);
-        EXPECT_GT(sox.out.trimmed().toLong(), 0);
-        const auto info = run(rmtest::rmtool(), {"info", take});
-        ASSERT_EQ(info.exitCode, 0) << info.err.constData();
-        EXPECT_TRUE(info.out.contains("frames: " + QByteArray::number(qlonglong(whole)) + "\n"))
-            << info.out.constData() << " on disk: " << whole;
+        ASSERT_GE(QFileInfo(first).size(), 200);
+        // Then sox opens every file, missing no more than the last 2 s, and we read every
+        // whole frame
+        const QStringList takes = QDir(folder).entryList({"*.wav"}, QDir::Files);
+        EXPECT_EQ(takes.size() > 1, !c.options.isEmpty()) << takes.join(", ").toStdString();
+        for (const QString &name : takes) {
+            SCOPED_TRACE(name.toStdString());
+            const QString take = folder + "/" + name;
+            const QByteArray bytes = rmtest::readAll(take);
+            const qsizetype data = bytes.indexOf("data");
+            ASSERT_GT(data, 0);
+            const long whole = long((bytes.size() - data - 8) / 4);
+            if (whole == 0)
+                continue; // a file opened for the next frames, killed before any came
+            const auto sox = run("soxi", {"-s", take});
+            ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
+            EXPECT_GE(sox.out.trimmed().toLong(), whole - 2 * 48000);
+            EXPECT_GT(sox.out.trimmed().toLong(), 0);
+            const auto info = run(rmtest::rmtool(), {"info", take});
+            ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+            EXPECT_TRUE(info.out.contains("frames: " + QByteArray::number(qlonglong(whole)) + "\n"))
+                << info.out.constData() << " on disk: " << whole;
+        }
     }
 }
 

@@ -98,7 +98,7 @@ bool Recorder::open(const QString &folder, const QString &name, const QString &f
     const int slot = opened.fetch_add(1, std::memory_order_relaxed) % kHeaderUpdateSlots;
     _headerUpdateAfterMs = kHeaderUpdateMs - slot * (kHeaderUpdateMs / kHeaderUpdateSlots);
     _sinceHeaderUpdate.start();
-    _headerAwaitsFrames = true;
+    _regionsWithHeader = -1;
     return true;
 }
 
@@ -364,12 +364,11 @@ int Recorder::processAsync()
             return rc;
         }
         _sinceHeaderUpdate.start();
-        _headerAwaitsFrames = true;
         return 0;
     }
     const bool flushed = ring && ring->flushCount.load(std::memory_order_relaxed) != flushedBefore;
-    if (_headerAwaitsFrames && flushed && _clip && _clip->isWriting()) {
-        _headerAwaitsFrames = false;
+    if (flushed && _clip && _clip->isWriting() && _clip->RegionCount() != _regionsWithHeader) {
+        _regionsWithHeader = _clip->RegionCount();
         // Without a sync: it guards against a killed program, the periodic update below
         // against a power cut, and takes started together do not sync in the same pass.
         const int rc = _clip->updateFileHeader(false);

@@ -131,6 +131,7 @@ private:
     // do not all sync their files in the same async pass.
     int _headerUpdateAfterMs = kHeaderUpdateMs;
     // Until the first frames of a file are flushed its header says it holds nothing, which
-    // other programs (and a format check) refuse: the first flush writes a header at once.
-    bool _headerAwaitsFrames = true; // async thread, under the mutex
+    // other programs (and a format check) refuse: the first flush into each file (a new
+    // file adds a region) writes a header at once. -1: none yet.
+    int _regionsWithHeader = -1; // async thread, under the mutex
 };
