@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,18 @@ inline const AudioFormat &pluginFormat(const char *library, const char *formatNa
 constexpr LocatorDiff kMaxFramesRead = 1 << 18;
 
 using Frames = std::vector<std::vector<float>>;
+
+// The same samples bit for bit: NaN samples of a float file never equal themselves.
+inline bool sameBits(const Frames &a, const Frames &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t c = 0; c < a.size(); ++c)
+        if (a[c].size() != b[c].size() ||
+            (!a[c].empty() && std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0))
+            return false;
+    return true;
+}
 
 // Every frame (up to kMaxFramesRead) of an open file; aborts when the two ways disagree.
 inline Frames readTwoWays(AudioFile &f)

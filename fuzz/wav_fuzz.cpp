@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f->_close();
     }
     const Seen after = readAll(format, path);
-    if (!after.opened || after.frames != before.frames || after.markers != before.markers) {
+    if (!after.opened || !fuzzsupport::sameBits(after.frames, before.frames) || after.markers != before.markers) {
         std::fprintf(stderr, "a writable open and close changed the file (%zu frames before, %zu after)\n",
                      before.frames.empty() ? size_t(0) : before.frames[0].size(),
                      after.frames.empty() ? size_t(0) : after.frames[0].size());

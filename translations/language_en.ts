@@ -1567,4 +1567,18 @@ and was therefore clipped.</translation>
         <translation>&amp;Close</translation>
     </message>
 </context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>Kein Platz mehr auf dem Datenträger</source>
+        <translation>No space left on the disk</translation>
+    </message>
+</context>
+<context>
+    <name>MT</name>
+    <message>
+        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
+        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
+    </message>
+</context>
 </TS>

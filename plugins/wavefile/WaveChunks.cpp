@@ -183,8 +183,19 @@ int scan(int fd, Layout &L)
         if (riffSize != 0 && 8 + riffSize < fileSize)
             riffEnd = 8 + riffSize;
     }
+    // A RIFF size that ends before the audio (8, or one that cuts the format chunk) is what
+    // a recorder leaves that was killed before its first header update: like 0, the file is
+    // the RIFF then.
+    auto riffCutsTheHeader = [&](uint64_t neededEnd) {
+        if (L.dataOffset >= 0 || riffEnd >= fileSize || neededEnd > fileSize)
+            return false;
+        pluginLog("wavefile: the RIFF size (%llu) ends before the audio, the file is read to its end",
+                  static_cast<unsigned long long>(riffEnd - 8));
+        riffEnd = fileSize;
+        return true;
+    };
     uint64_t pos = 12;
-    while (pos + 8 <= riffEnd) {
+    while (pos + 8 <= riffEnd || riffCutsTheHeader(pos + 8)) {
         unsigned char h[8];
         if (!readAt(fd, int64_t(pos), h, 8))
             return -982;
@@ -220,7 +231,7 @@ int scan(int fd, Layout &L)
             next = body + size + (size & 1);
         } else {
             const uint64_t size = size32;
-            if (size > riffEnd - body) {
+            if (size > riffEnd - body && !riffCutsTheHeader(body + size)) {
                 if (L.dataOffset < 0 && (is(h, "fmt ") || is(h, "ds64")))
                     return -982; // header cut off before the audio
                 break;           // a damaged trailing chunk ends the walk

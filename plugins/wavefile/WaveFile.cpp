@@ -293,11 +293,23 @@ int WaveFile::_create(const AudioFormat &format)
     _writable = true;
     // Markers or a creation time set before the file existed are written on close.
     _metaDirty = !_meta.markers.empty() || !_meta.originationDate.empty();
-    const int rc = openSndfile(SFM_RDWR, info);
+    int rc = openSndfile(SFM_RDWR, info);
+    // On a full disk the header may not have been written: a file without one opens
+    // nowhere, so it is not made at all (the error number stays for the caller).
+    struct stat st {};
+    if (rc == 0 && (::fstat(_fd, &st) != 0 || st.st_size < 12)) {
+        const int err = errno;
+        sf_close(_snd);
+        _snd = nullptr;
+        errno = err;
+        rc = kCreateFailed;
+    }
     if (rc != 0) {
+        const int err = errno;
         ::close(_fd);
         _fd = -1;
         ::unlink(Filename());
+        errno = err;
         return kCreateFailed;
     }
     AudioFormat fmt(_registered);
@@ -331,6 +343,8 @@ int WaveFile::_close()
                 rc = kCreateFailed;
             _snd = nullptr;
         }
+        if (_writable && _writeFailed && trimToFramesWritten() != 0 && rc == 0)
+            rc = kCreateFailed;
         if (_writable && _metaDirty) {
             const int mrc = writeMetadataBehindData();
             if (rc == 0)
@@ -344,6 +358,7 @@ int WaveFile::_close()
     _trailing.clear();
     _writable = false;
     _metaDirty = false;
+    _writeFailed = false;
     return rc;
 }
 
@@ -376,6 +391,30 @@ std::vector<unsigned char> WaveFile::metadataTail(bool withForeign)
     return tail;
 }
 
+int WaveFile::trimToFramesWritten()
+{
+    // A write cut short by a full disk may leave part of a block behind the frames counted:
+    // the file ends with the last frame counted, and its sizes say so, so that every reader
+    // sees the same take.
+    wave::Layout layout;
+    if (wave::scan(_fd, layout) != 0 || !layout.riff || layout.dataOffset < 0 || layout.dataSizePos < 0 ||
+        layout.blockAlign == 0)
+        return kCreateFailed;
+    const int64_t dataSize = int64_t(Length()) * layout.blockAlign;
+    const int64_t end = layout.dataOffset + dataSize;
+    if (end > 0xFFFFFFFFll || ::ftruncate(_fd, end) != 0)
+        return kCreateFailed;
+    unsigned char r[4];
+    unsigned char d[4];
+    for (int i = 0; i < 4; ++i) {
+        r[i] = static_cast<unsigned char>(uint32_t(end - 8) >> (8 * i));
+        d[i] = static_cast<unsigned char>(uint32_t(dataSize) >> (8 * i));
+    }
+    if (!writeAllAt(_fd, 4, r, 4) || !writeAllAt(_fd, layout.dataSizePos, d, 4))
+        return kCreateFailed;
+    return 0;
+}
+
 int WaveFile::writeMetadataBehindData()
 {
     wave::Layout layout;
@@ -384,17 +423,29 @@ int WaveFile::writeMetadataBehindData()
         return kCreateFailed;
     }
     // A file made here: libsndfile left nothing behind the audio that is worth keeping.
-    const std::vector<unsigned char> tail = metadataTail(false);
+    std::vector<unsigned char> tail = metadataTail(false);
     if (::ftruncate(_fd, layout.dataEnd) != 0)
         return kCreateFailed;
+    // On a full disk the pad byte or the chunks behind the audio may not fit: the file then
+    // ends with its audio, and the sizes below still make it whole (the markers are lost,
+    // which the result says).
+    int64_t end = layout.dataEnd;
+    bool complete = true;
     if (layout.dataEnd > layout.dataOffset + layout.dataSize) {
         const unsigned char pad = 0;
-        if (!writeAllAt(_fd, layout.dataOffset + layout.dataSize, &pad, 1))
+        if (!writeAllAt(_fd, layout.dataOffset + layout.dataSize, &pad, 1)) {
+            end = layout.dataOffset + layout.dataSize;
+            complete = false;
+        }
+    }
+    if (complete && !tail.empty() && !writeAllAt(_fd, end, tail.data(), tail.size()))
+        complete = false;
+    if (!complete) {
+        tail.clear();
+        if (::ftruncate(_fd, end) != 0)
             return kCreateFailed;
     }
-    if (!tail.empty() && !writeAllAt(_fd, layout.dataEnd, tail.data(), tail.size()))
-        return kCreateFailed;
-    const uint32_t riffSize = uint32_t(layout.dataEnd + int64_t(tail.size()) - 8);
+    const uint32_t riffSize = uint32_t(end + int64_t(tail.size()) - 8);
     unsigned char r[4];
     for (int i = 0; i < 4; ++i)
         r[i] = static_cast<unsigned char>(riffSize >> (8 * i));
@@ -404,7 +455,7 @@ int WaveFile::writeMetadataBehindData()
         d[i] = static_cast<unsigned char>(dataSize >> (8 * i));
     if (!writeAllAt(_fd, 4, r, 4) || !writeAllAt(_fd, layout.dataOffset - 4, d, 4))
         return kCreateFailed;
-    return 0;
+    return complete ? 0 : kCreateFailed;
 }
 
 int WaveFile::padTo(LocatorPos first)
@@ -483,13 +534,17 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
         }
         const sf_count_t put = _inPlace ? writeBlock(first + done, _writeScratch.data(), n)
                                         : sf_writef_float(_snd, _writeScratch.data(), n);
-        if (put < 0)
+        if (put < 0) {
+            _writeFailed = true;
             return done > 0 ? done : int(put);
+        }
         done += LocatorDiff(put);
         if (first + done > Length())
             setLength(first + done);
-        if (put != n)
+        if (put != n) {
+            _writeFailed = true;
             break;
+        }
     }
     return done;
 }

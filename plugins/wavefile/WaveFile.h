@@ -41,6 +41,7 @@ private:
 
     int openSndfile(int mode, SF_INFO &info);
     int writeMetadataBehindData();
+    int trimToFramesWritten();
     // The chunks we keep behind the audio, with the foreign ones of an existing file.
     std::vector<unsigned char> metadataTail(bool withForeign);
     // n frames at frame at; frames written or a code.
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<wave::InPlace> _inPlace; // an existing file opened for writing; owns _snd then
     bool _writable = false;
     bool _metaDirty = false;  // markers or origination time changed since open/create
+    bool _writeFailed = false; // a write was cut short (a full disk): close trims the file
     int64_t _pos = 0;         // virtual I/O position
     std::vector<wave::Patch> _patches;
     wave::Metadata _meta;

@@ -311,6 +311,8 @@ private:
     void warnUnloggedOnce();
     int saveAsFromWorkDir(const QString &target, const QString &oldDir, bool &copied);
     void showSaveFailure(const QString &name, const QString &dir);
+    // The hand-over behind Project2DB, which tells the user when it fails.
+    int exportToDB(QString &name);
     QString newProjectDir() const;
     int logFailure(const char *function, const char *expression, int rc);
     // Construction and teardown of the hot keys, the MIDI devices and the sound-card watch.

@@ -105,6 +105,15 @@ public:
     int checkFXModification();
     static bool hasLogFiles(const QString &dir);
     static void deleteLogFiles(const QString &dir);
+    // Injection point of tests: called after each file a save writes and at each stage of
+    // Save As, with the stage's name, so that a test can see the folders as a kill would
+    // leave them at that moment.
+    static inline std::function<void(const char *stage)> stageReached;
+    static void reachStage(const char *stage)
+    {
+        if (stageReached)
+            stageReached(stage);
+    }
     // Whether the last load read a journal or a journal copy.
     bool loadedFromJournal() const { return _loadedFromJournal; }
 

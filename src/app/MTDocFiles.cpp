@@ -226,12 +226,15 @@ int MTDoc::saveAs(const QString &dir)
     int r = DocumentObject::save(existingOrNew(_projectDir, QStringLiteral("project.xml")));
     if (r != 0)
         return fail("DocumentObject::save( _projectDir + \"project.xml\" )", r);
+    reachStage("project.xml");
     r = _arranger->save(existingOrNew(_projectDir, QStringLiteral("arranger.xml")));
     if (r != 0)
         return fail("_arranger->save( _projectDir + \"arranger.xml\" )", r);
+    reachStage("arranger.xml");
     r = _cb->save(existingOrNew(_projectDir, QStringLiteral("clipboard.xml")));
     if (r != 0)
         return fail("_cb->save( _projectDir + \"clipboard.xml\" )", r);
+    reachStage("clipboard.xml");
     const char *const names[3] = {"masterfx.xml", "Cutter1FX.xml", "Cutter2FX.xml"};
     const ref_ptr<FXStackDoc> stacks[3] = {_masterFX, _cutter1FX, _cutter2FX};
     for (int i = 0; i < 3; ++i) {
@@ -239,11 +242,13 @@ int MTDoc::saveAs(const QString &dir)
                              existingOrNew(_projectDir, QString::fromLatin1(names[i])));
         if (r != 0)
             return fail("saveXMLtoFileRef<const FXStackDoc>( stack, root, _projectDir + name )", r);
+        reachStage(names[i]);
     }
 
     _mtCmdMgr->closeLog();
     _cbCmdMgr->closeLog();
     deleteLogFiles(_projectDir);
+    reachStage("journals deleted");
 
     // The marker of the directory; markers of other names (a renamed copy) go, a marker of
     // this name in another letter case stays as it is.

@@ -10,6 +10,7 @@
 #include "app/maintenance/ProjectWindows.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/singlefile.h"
@@ -41,13 +42,27 @@ void MT::setDigasServer(std::unique_ptr<IDigasServer> server)
 
 int MT::Project2DB()
 {
+    clearWriteFailure();
+    QString name = _doc->ProjectName();
+    const int rc = exportToDB(name);
+    if (rc != 0 && rc != rc::CANCELLED && rc != rc::COPY_CANCELLED) {
+        QString text = tr("Das Projekt \"%1\" konnte nicht in die Datenbank exportiert werden.").arg(name);
+        const QString reason = writeFailureInWords(lastWriteFailure());
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        userDialogs().question(tr("Projekt in DB speichern"), text, {tr("Abbruch")}, 0, 0);
+    }
+    return rc;
+}
+
+int MT::exportToDB(QString &name)
+{
     IDigasServer *digas = digasLink();
     if (!digas)
         return 0;
     const QString target = dbExportTarget();
     if (target.isEmpty())
         return 0;
-    QString name = _doc->ProjectName();
     if (_askProjectName) {
         TextRequest request;
         request.caption = tr("Projekt in Datenbank exportieren.");
@@ -74,7 +89,7 @@ int MT::Project2DB()
     const QString dir = _doc->ProjectDir();
     CopyProgress progress(this, tr("Project speichern..."), directorySize(dir));
     if (!makePath(target))
-        return -984;
+        return writeFailed(rc::FILE_WRITE);
     const QString p = uniqueFileName(QStringLiteral("Project.wav"), target, QStringLiteral("_%0"));
     QString exclude = QStringLiteral("*.rdd;*.log");
     // A target inside the project directory must not pack its own packed files.

@@ -7,6 +7,7 @@
 #include "app/WorkDir.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/gui/guiscale.h"
 #include "basic/log.h"
@@ -54,9 +55,12 @@ QString MT::newProjectDir() const
 
 void MT::showSaveFailure(const QString &name, const QString &dir)
 {
-    userDialogs().question(tr("Projekt speichern"),
-                           tr("Das Projekt \"%1\" kann nicht in das Verzeichnis\"%2\" gespeichert werden.").arg(name, dir),
-                           {tr("Abbruch")}, 0, 0);
+    QString text = tr("Das Projekt \"%1\" kann nicht in das Verzeichnis\"%2\" gespeichert werden.").arg(name, dir);
+    // Why, where the system said it (a full disk above all).
+    const QString reason = writeFailureInWords(lastWriteFailure());
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    userDialogs().question(tr("Projekt speichern"), text, {tr("Abbruch")}, 0, 0);
 }
 
 // ---- load ----
@@ -332,6 +336,7 @@ int MT::fileSave()
     if (_doc->ProjectDir().isEmpty() || sameDir(_doc->ProjectDir(), newProjectDir()))
         return fileSaveAs();
     storeEditorSetups();
+    clearWriteFailure();
     const int rc = _doc->save();
     if (rc != 0)
         showSaveFailure(_doc->ProjectName(), _doc->ProjectDir());
@@ -427,6 +432,7 @@ int MT::fileSaveAs()
     const QString oldName = _doc->ProjectName();
     const QString oldDir = _doc->ProjectDir();
     storeEditorSetups();
+    clearWriteFailure();
     if (oldDir.isEmpty()) {
         // The empty project without a directory: its first save.
         rc = _doc->saveAs(withSlash(target));
@@ -438,17 +444,26 @@ int MT::fileSaveAs()
     } else {
         bool refused = checkDiskSpace(this, parent, directorySize(oldDir) + 1048576);
         int copy = -938;
+        // The journals stop here, so that the copy takes them whole; their files stay in the
+        // old directory until the new one holds every step saved: a kill at any moment leaves
+        // one of the two directories restoring all the work.
+        _doc->stopLogging(true, true);
         if (!refused) {
             CopyProgress progress(this, tr("Dateien kopieren..."), directorySize(oldDir));
             copy = copyAllFilesInDirectory(oldDir, target, &progress);
         }
-        _doc->discardLogs();
+        MTDoc::reachStage("copied");
         if (copy == 0) {
             // The copied journals describe the old directory's history, not the new one.
             MTDoc::deleteLogFiles(withSlash(target));
+            MTDoc::reachStage("copied journals deleted");
             rc = _doc->replaceAudioFileDirs(oldDir, withSlash(target));
             if (rc == 0)
                 rc = _doc->saveAs(withSlash(target));
+            if (rc == 0) {
+                MTDoc::deleteLogFiles(oldDir);
+                MTDoc::reachStage("old journals deleted");
+            }
         } else {
             rc = copy;
             if (!refused)

@@ -3,6 +3,7 @@
 #include "basic/fileutil.h"
 
 #include "basic/log.h"
+#include "basic/WriteFailure.h"
 #include "basic/resultcodes.h"
 
 #include <QCoreApplication>
@@ -110,7 +111,7 @@ int copyInKernel(int in, int out, progressFileCallBack *cb, qint64 &done)
             // Nothing copied yet: let read/write try (other file systems, old kernels).
             if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
                 return 1;
-            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? rc::COPY_WRITE : rc::COPY_READ;
+            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? writeFailed(rc::COPY_WRITE) : rc::COPY_READ;
         }
         if (n == 0)
             return 0;
@@ -136,7 +137,7 @@ int copyData(int in, int out, progressFileCallBack *cb, bool regular)
         if (n == 0)
             return 0;
         if (!writeFully(out, buf.data(), size_t(n)))
-            return rc::COPY_WRITE;
+            return writeFailed(rc::COPY_WRITE);
         done += n;
         if (cb && !cb->progress(done))
             return rc::COPY_CANCELLED;
@@ -183,7 +184,7 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
             writePath.clear(); // not ours to remove on failure
     }
     if (out.fd < 0)
-        return rc::FILE_WRITE;
+        return writeFailed(rc::FILE_WRITE);
 
     struct stat outStat {};
     const bool regular = S_ISREG(srcStat.st_mode) && ::fstat(out.fd, &outStat) == 0 && S_ISREG(outStat.st_mode);
@@ -195,7 +196,7 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
     }
     // A full disk may only show when the data are flushed on close.
     if (::close(out.release()) != 0 && result == 0)
-        result = rc::COPY_WRITE;
+        result = writeFailed(rc::COPY_WRITE);
 
     if (result == 0 && replace && ::rename(nativePath(writePath).constData(), dst.constData()) != 0)
         result = rc::FILE_WRITE;

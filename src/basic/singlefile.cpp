@@ -3,6 +3,7 @@
 #include "basic/singlefile.h"
 
 #include "basic/fileutil.h"
+#include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 
@@ -135,7 +136,7 @@ int copyIntoArchive(QFile &in, QFile &out, qint64 size, progressFileCallBack *cb
             if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                               errno == EBADF))
                 return 1;
-            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? rc::COPY_WRITE : rc::COPY_READ;
+            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? writeFailed(rc::COPY_WRITE) : rc::COPY_READ;
         }
         if (n == 0)
             break; // the file shrank: the caller reports it
@@ -172,7 +173,7 @@ int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallB
         s << quint32(time.date().toJulianDay()) << quint32(time.time().msecsSinceStartOfDay()) << qint32(size);
     }
     if (!writeName(dev, fi.fileName()) || dev->write(head) != head.size())
-        return rc::COPY_WRITE;
+        return writeFailed(rc::COPY_WRITE);
 
     qint64 done = 0;
     if (auto *file = qobject_cast<QFile *>(dev)) {
@@ -188,7 +189,7 @@ int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallB
         if (n == 0)
             break;
         if (dev->write(buf.data(), n) != n)
-            return rc::COPY_WRITE;
+            return writeFailed(rc::COPY_WRITE);
         done += n;
         if (cb && !cb->progress(done))
             return rc::COPY_CANCELLED;
@@ -362,8 +363,10 @@ int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const Q
             continue;
         if (!fi.isFile() || fi.size() == 0)
             continue;
-        // Packing into the directory itself must not read the growing archive back in.
-        if (resolvedPath(fi.filePath()) == targetAbs)
+        // Packing into the directory itself must not read the growing archive back in,
+        // nor the remains of one that a crash cut off.
+        if (resolvedPath(fi.filePath()) == targetAbs ||
+            fi.fileName() == QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".part"))
             continue;
         if (fi.size() > 0x7fffffff)
             return rc::FILE_WRITE;
@@ -371,31 +374,57 @@ int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const Q
     }
 
     if (!makePath(QFileInfo(target).absolutePath()))
-        return rc::FILE_WRITE;
+        return writeFailed(rc::FILE_WRITE);
     EmptyWaveWriter writer;
     {
         QMutexLocker lock(&writerMutex());
         writer = emptyWaveWriter();
     }
-    if (!writer || writer(target) != 0)
+    if (!writer)
         return rc::FILE_WRITE;
+    // Packed beside its name and renamed when whole: a full disk or a cancel never leaves a
+    // partial archive under the name (nor pushes the next export to another name).
+    const QFileInfo targetInfo(target);
+    const QString partial = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                            QStringLiteral(".part");
+    struct RemoveUnlessKept {
+        QString path;
+        bool keep = false;
+        ~RemoveUnlessKept()
+        {
+            if (!keep)
+                QFile::remove(path);
+        }
+    } guard{partial};
+    if (writer(partial) != 0)
+        return writeFailed(rc::FILE_WRITE);
     // isDavdWave looks for the marker at exactly this offset.
-    if (QFileInfo(target).size() != kSingleFileWaveHeaderSize)
-        return rc::FILE_WRITE;
+    if (QFileInfo(partial).size() != kSingleFileWaveHeaderSize)
+        return writeFailed(rc::FILE_WRITE);
 
-    QFile out(target);
-    // Not in append mode, which the kernel's copy between files refuses: behind the header.
-    if (!out.open(QIODevice::ReadWrite) || !out.seek(out.size()))
-        return rc::FILE_WRITE;
-    QDataStream stream(&out);
-    prepare(stream);
-    if (out.write(kMarker, 4) != 4)
-        return rc::COPY_WRITE;
-    stream << qint32(0);
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        RM_CHECK(DumpFileToStream( path + *it, stream, cb ));
-    if (!out.flush())
-        return rc::COPY_WRITE;
-    out.close();
-    return out.error() == QFileDevice::NoError ? 0 : rc::COPY_WRITE;
+    {
+        QFile out(partial);
+        // Not in append mode, which the kernel's copy between files refuses: behind the header.
+        if (!out.open(QIODevice::ReadWrite) || !out.seek(out.size()))
+            return writeFailed(rc::FILE_WRITE);
+        QDataStream stream(&out);
+        prepare(stream);
+        if (out.write(kMarker, 4) != 4)
+            return writeFailed(rc::COPY_WRITE);
+        stream << qint32(0);
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            RM_CHECK(DumpFileToStream( path + *it, stream, cb ));
+        if (!out.flush())
+            return writeFailed(rc::COPY_WRITE);
+        // A full disk may only show when the data are flushed on close.
+        if (::fsync(out.handle()) != 0)
+            return writeFailed(rc::COPY_WRITE);
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            return writeFailed(rc::COPY_WRITE);
+    }
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+        return writeFailed(rc::FILE_WRITE);
+    guard.keep = true;
+    return 0;
 }

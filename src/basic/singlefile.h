@@ -54,8 +54,9 @@ inline int LoadDirFromSingleFile(const QString &dir, const QString &file, progre
 
 // Packs the non-empty plain files of dir that match include (";"-separated wildcards,
 // default "*.wav;*.xml") and not exclude into target. Every file is checked before anything
-// is written: one of 2 GiB or more gives -984. The first failing entry is logged and
-// returned.
+// is written: one of 2 GiB or more gives -984. The archive is written beside target (a
+// hidden ".NAME.part") and renamed to it when complete; a failure removes it, logs and
+// returns the first failing entry's code (the reason is noted, basic/WriteFailure.h).
 int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const QString &include,
                               const QString &exclude, progressFileCallBack *cb = nullptr);
 // The argument order of the project's hand-over code.

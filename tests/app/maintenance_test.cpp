@@ -3,6 +3,7 @@
 // unique clip titles.
 
 #include "ControllerFixture.h"
+#include "support/SmallDisk.h"
 
 #include "app/maintenance/DigasServer.h"
 #include "app/maintenance/PoolMaintenance.h"
@@ -262,6 +263,41 @@ TEST_F(Maintenance, AFailedImportStartsNoJournalsAndTheMenuCommandMakesANewProje
     EXPECT_TRUE(mt->Doc()->isLogging());
 }
 
+TEST_F(Maintenance, AnImportDoesNotAppendToOldJournalsInItsTarget)
+{
+    // Given a target folder that holds the journals of another project, with one step
+    const QString project = home.file("Ziel") + "/";
+    {
+        MTDoc other;
+        const ProjectConfig config{48000, 3};
+        other.newDocument(&config, true);
+        ASSERT_EQ(other.saveAs(project), 0);
+        ASSERT_EQ(other.startLogging(true, true, true), 0);
+        ASSERT_EQ(other.ArrangerCmdMgr()->executeCommand(
+                      new SetTrackNameCommand(other.Arranger()->Track(0), "Fremder Schritt")),
+                  0);
+        other.stopLogging(true, true);
+    }
+    ASSERT_TRUE(rmtest::readAll(project + "arranger.xml.log").contains("Fremder Schritt"));
+    installImporter(Import::Whole);
+    make();
+    writeFile(home.file("Sendung.arr"), "arr");
+    // When an arrangement is imported there and the program ends without a save
+    ASSERT_EQ(mt->importArrangement(project, home.file("Sendung.arr")), 0);
+    mt->Doc()->ArrangerCmdMgr()->executeCommand(new SetTrackNameCommand(mt->Doc()->Arranger()->Track(1), "Import"));
+    mt.reset();
+    // Then its journal holds none of the other project's steps, and a restart restores the
+    // import with its step
+    EXPECT_FALSE(rmtest::readAll(project + "arranger.xml.log").contains("Fremder Schritt"));
+    MTDoc restored;
+    const ProjectConfig config{48000, 3};
+    restored.load(project, QString(), &config);
+    ASSERT_TRUE(restored.Arranger());
+    EXPECT_EQ(restored.Arranger()->TrackCount(), 6);
+    EXPECT_NE(restored.Arranger()->Track(0)->Name(), "Fremder Schritt");
+    EXPECT_EQ(restored.Arranger()->Track(1)->Name(), "Import");
+}
+
 TEST_F(Maintenance, TheOlderFileImportRemembersTheFileAndACancelMakesANewProject)
 {
     installImporter(Import::Whole);
@@ -360,22 +396,51 @@ TEST_F(DatabaseExport, EditsAfterTheExportReachTheJournal)
 
 TEST_F(DatabaseExport, FailuresReturnTheirCodes)
 {
-    // The database does not answer: its code, the packed file stays
+    // The database does not answer: its code, the packed file stays, the user is told
     digas->storeAnswer = -934;
     EXPECT_EQ(mt->Project2DB(), -934);
     EXPECT_TRUE(QFileInfo::exists(exportDir + "Project.wav"));
     EXPECT_EQ(digas->shown, 0);
-    // A target below a plain file cannot be made
+    EXPECT_EQ(messages(), QStringList{"Das Projekt \"Sendung\" konnte nicht in die Datenbank exportiert werden."});
+    // A target below a plain file cannot be made: the system's reason goes with the message
     digas->storeAnswer = 0;
     writeFile(home.file("Datei"));
     digas->exportPath = home.file("Datei") + "/Ziel";
     EXPECT_EQ(mt->Project2DB(), -984);
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[1], "Das Projekt \"Sendung\" konnte nicht in die Datenbank exportiert werden.\n" +
+                                 QString::fromLocal8Bit(std::strerror(ENOTDIR)))
+        << "the reason";
     // A rejected name question ends quietly, before anything is saved or packed
     digas->exportPath = home.file("Anderswo");
     windows.accept = false;
     EXPECT_EQ(mt->Project2DB(), 0);
     EXPECT_FALSE(QFileInfo::exists(home.file("Anderswo/Project.wav")));
     EXPECT_EQ(digas->stored.size(), 1u);
+}
+
+TEST_F(DatabaseExport, AFullDiskLeavesNoPartialFileAndSaysWhy)
+{
+    rmtest::SmallDisk disk(512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    // Given a project larger than the room left in the export folder
+    writeFile(project + "Ton.wav", QByteArray(256 * 1024, 'a'));
+    digas->exportPath = disk.path();
+    windows.tick = true;
+    disk.fill(64 * 1024);
+    // When it is exported
+    EXPECT_EQ(mt->Project2DB(), rc::COPY_WRITE);
+    // Then the user learns why, nothing is handed over and nothing is left behind
+    EXPECT_EQ(messages(), QStringList{"Das Projekt \"Sendung\" konnte nicht in die Datenbank exportiert werden.\n"
+                                      "Kein Platz mehr auf dem Datenträger"});
+    EXPECT_TRUE(digas->stored.empty());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).filter("Project"), QStringList());
+    // and once there is room the export takes the name it would have had
+    QFile::remove(disk.file(".füller 0"));
+    ASSERT_EQ(mt->Project2DB(), 0);
+    ASSERT_EQ(digas->stored.size(), 1u);
+    EXPECT_EQ(digas->stored[0].path, disk.path() + "/Project.wav");
 }
 
 TEST_F(DatabaseExport, WithoutAServerNothingHappens)

@@ -65,6 +65,29 @@ TEST_F(ProjectFlows, AMarkedWorkingDirectoryIsClearedCompletely)
               QStringList({".reelmonarch-workdir", "arranger.xml.log", "clipboard.xml.log", "project.xml.log"}));
 }
 
+TEST_F(ProjectFlows, ANewProjectInTheWorkingDirectoryHasItsProjectCopyAtOnce)
+{
+    // Given a working directory where the pool's journal cannot be opened (a folder in its
+    // place), so that only the arrangement's journal runs
+    ASSERT_TRUE(QDir().mkpath(workDir + "clipboard.xml.log/belegt"));
+    make();
+    dialogs.answerButton(0);
+    // When a new project is made there
+    ASSERT_EQ(mt->doFileNew(false, 2), 0);
+    edit("Erster Schritt");
+    // Then the project's copy is there at once, beside the journal that runs: a crash now
+    // restores the project with its rate and its step
+    ASSERT_TRUE(mt->Doc()->isLogging());
+    EXPECT_TRUE(QFileInfo::exists(workDir + "project.xml.log"));
+    mt.reset();
+    MTDoc restored;
+    const ProjectConfig other{44100, 5};
+    restored.load(workDir, QString(), &other);
+    ASSERT_TRUE(restored.Arranger());
+    EXPECT_EQ(restored.SampleRate(), 48000);
+    EXPECT_EQ(restored.Arranger()->Track(0)->Name(), "Erster Schritt");
+}
+
 TEST_F(ProjectFlows, AWorkingDirectoryThatCannotBeMadeStillStarts)
 {
     // A plain file where the working directory's parent should be: nothing can be made.

@@ -13,6 +13,7 @@
 #include "control/IMergeController.h"
 #include "control/MergeTools.h"
 #include "doc/clip/ClipDoc.h"
+#include "doc/clip/WritableClipDoc.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -539,4 +541,55 @@ TEST_F(MergeFixture, AnEffectRenderSwitchesTheRealtimeEffectsOffForItsDurationOn
     EXPECT_EQ(fx.mode, 0) << "still rendering";
     delete kept;
     EXPECT_EQ(fx.mode, 2);
+}
+
+namespace {
+
+// The real render, whose stop (where an effect render writes its tail) fails.
+class TailFailsEngine : public UIBounceEngineInterface {
+public:
+    explicit TailFailsEngine(UIBounceEngineInterface *inner) : _inner(inner) {}
+    int setRecordFile(ref_ptr<WritableClipDoc> clip, LocatorPos pos) override { return _inner->setRecordFile(clip, pos); }
+    int setRecordRange(LocatorPos start, LocatorDiff length) override { return _inner->setRecordRange(start, length); }
+    int startRecord(int mode) override { return _inner->startRecord(mode); }
+    int stopRecord() override
+    {
+        _inner->stopRecord();
+        return rc::SHORT_WRITE;
+    }
+    int pause() override { return _inner->pause(); }
+    int resume() override { return _inner->resume(); }
+    LocatorPos Locator() override { return _inner->Locator(); }
+    int LastError() override { return _inner->LastError(); }
+    int setApplyFades(bool on) override { return _inner->setApplyFades(on); }
+    void setApplyOutputGain(bool on) override { _inner->setApplyOutputGain(on); }
+
+private:
+    std::unique_ptr<UIBounceEngineInterface> _inner;
+};
+
+class TailFailsTools : public MergeTools {
+public:
+    using MergeTools::MergeTools;
+    UIBounceEngineInterface *createClipEngine(ref_ptr<ClipDoc> clip) override
+    {
+        return new TailFailsEngine(MergeTools::createClipEngine(clip));
+    }
+};
+
+} // namespace
+
+TEST_F(MergeFixture, ATailThatFailsInTheStopSpoilsTheTake)
+{
+    // Given a render whose every frame arrives but whose stop fails
+    ctrl.exportTarget = dir.file("db");
+    TailFailsTools mt(&ctrl);
+    // When a clip goes into a file and into the database
+    const QString out = dir.file("tail.wav");
+    EXPECT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, out, &wave, true, true), rc::SHORT_WRITE);
+    EXPECT_EQ(mt.mergeClip2DB(rampClip(4800), "Bericht", 0, -1), rc::SHORT_WRITE);
+    // Then neither take is kept nor registered
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(ctrl.registered.isEmpty());
+    EXPECT_TRUE(QDir(dir.file("db")).entryList(QDir::Files).isEmpty());
 }

@@ -280,6 +280,9 @@ TEST(WaveFile, CrashShapedFilesReadTheAudioPresent)
         // ends the RIFF, and the other 60 frames follow behind it.
         {"cut between two header updates", makeWav(16, 2, 44100, ramp, 36 + 4 * 40, 4 * 40), 100},
         {"... and cut in a frame", makeWav(16, 2, 44100, ramp, 36 + 4 * 40, 4 * 40).left(44 + 4 * 70 + 1), 70},
+        // Killed before its first header update: the RIFF size cuts the format chunk.
+        {"riff 8, data 0", makeWav(16, 2, 44100, ramp, 8, 0), 100},
+        {"riff 20, data 0", makeWav(16, 2, 44100, ramp, 20, 0), 100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

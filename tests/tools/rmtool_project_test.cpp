@@ -1,6 +1,7 @@
 // rmtool project in its own processes: new projects with and without configuration, a crash
 // in the middle of an edit, snapshots, and a folder that is no project.
 
+#include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -136,6 +137,30 @@ TEST_F(RmtoolProject, SaveToAnotherFolder)
     EXPECT_EQ(lineValue(r.out, "save"), "0");
     EXPECT_EQ(lineValue(tool({"project", "open", copy}).out, "tracks"), "5");
     EXPECT_TRUE(QFileInfo::exists(copy + "/ Kopie.pjx"));
+}
+
+TEST_F(RmtoolProject, SaveToAFullDiskRemovesWhatItMade)
+{
+    rmtest::SmallDisk disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    // Given a project larger than the room left on the disk, and a folder there with a
+    // file of the user's
+    ASSERT_EQ(tool({"project", "new", project, "--tracks", "200"}).exitCode, 0);
+    ASSERT_TRUE(QDir().mkpath(disk.file("Da")));
+    ASSERT_TRUE(rmtest::writeAll(disk.file("Da/notiz.txt"), "Notiz"));
+    disk.fill(8192);
+    for (const QString &name : {QStringLiteral("Neu"), QStringLiteral("Da")}) {
+        SCOPED_TRACE(name.toStdString());
+        // When it is saved into a new folder there and into the existing one
+        const auto r = tool({"project", "save", project, "--to", disk.file(name)});
+        // Then the save fails, says why, and leaves only what was there before
+        EXPECT_EQ(r.exitCode, 1) << r.out.constData() << r.err.constData();
+        EXPECT_NE(lineValue(r.out, "save"), "0");
+        EXPECT_EQ(lineValue(r.out, "reason"), "No space left on device");
+    }
+    EXPECT_FALSE(QFileInfo::exists(disk.file("Neu")));
+    EXPECT_EQ(QDir(disk.file("Da")).entryList(QDir::Files | QDir::Hidden), QStringList{"notiz.txt"});
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // and ffprobe against what was fed; splits, the level trigger, names on a fixed clock,
 // MPEG, the JACK dummy server, and a take killed with SIGKILL.
 
+#include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -231,4 +233,89 @@ TEST_F(RmtoolRecord, ATakeKilledMidWayReadsBackUpToItsLastFrame)
     const auto source = samples(in);
     ASSERT_GE(long(source.size()), whole * 2);
     EXPECT_EQ(std::memcmp(bytes.constData() + data + 8, source.data(), std::size_t(whole) * 4), 0);
+}
+
+TEST_F(RmtoolRecord, ATakeKilledInItsFirstTwoSecondsOpens)
+{
+    // A take killed before the periodic header update (the first comes after up to 2 s),
+    // also one split into files of 0.5 s, whose last file is always that young.
+    const QString in = sine("short.wav", 12, 2);
+    struct Case {
+        int afterMs;
+        QStringList options;
+    } cases[] = {{0, {}}, {400, {}}, {1200, {}}, {1300, {"--split", "24000"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.afterMs);
+        const QString folder = dir.file(QString("früh %1 %2").arg(c.afterMs).arg(c.options.size()));
+        QProcess p;
+        p.start(rmtest::rmtool(), QStringList{"record", folder, "Früh", "--source", "file:" + in, "--seconds", "10",
+                                              "--pace", "realtime"} +
+                                      c.options);
+        ASSERT_TRUE(p.waitForStarted(5000));
+        // Killed once its first frames are in the file, and some time after.
+        const QString first = folder + "/Früh.wav";
+        for (int i = 0; i < 1000 && QFileInfo(first).size() < 200; ++i)
+            QThread::msleep(5);
+        QThread::msleep(c.afterMs);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(5000);
+        ASSERT_GE(QFileInfo(first).size(), 200);
+        // Then sox opens every file, missing no more than the last 2 s, and we read every
+        // whole frame
+        const QStringList takes = QDir(folder).entryList({"*.wav"}, QDir::Files);
+        EXPECT_EQ(takes.size() > 1, !c.options.isEmpty()) << takes.join(", ").toStdString();
+        for (const QString &name : takes) {
+            SCOPED_TRACE(name.toStdString());
+            const QString take = folder + "/" + name;
+            const QByteArray bytes = rmtest::readAll(take);
+            const qsizetype data = bytes.indexOf("data");
+            ASSERT_GT(data, 0);
+            const long whole = long((bytes.size() - data - 8) / 4);
+            if (whole == 0)
+                continue; // a file opened for the next frames, killed before any came
+            const auto sox = run("soxi", {"-s", take});
+            ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
+            EXPECT_GE(sox.out.trimmed().toLong(), whole - 2 * 48000);
+            EXPECT_GT(sox.out.trimmed().toLong(), 0);
+            const auto info = run(rmtest::rmtool(), {"info", take});
+            ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+            EXPECT_TRUE(info.out.contains("frames: " + QByteArray::number(qlonglong(whole)) + "\n"))
+                << info.out.constData() << " on disk: " << whole;
+        }
+    }
+}
+
+TEST_F(RmtoolRecord, AFullDiskEndsTheTakeWithWhatWasWrittenAndSaysSo)
+{
+    const QString in = sine("voll.wav", 6, 2);
+    for (const qint64 leave : {qint64(0), qint64(4096), qint64(96 * 1024)}) {
+        SCOPED_TRACE(leave);
+        rmtest::SmallDisk disk(512);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        disk.fill(leave);
+        // When a take of 5 s (960 KB) is recorded onto the full disk
+        const auto r = record({disk.file("takes"), "Voll", "--source", "file:" + in, "--seconds", "5"});
+        // Then the tool fails and says that the disk is full
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains("the disk is full (No space left on device)")) << r.err.constData();
+        // and every file it left opens with the frames that are in it
+        for (const QString &name : QDir(disk.file("takes")).entryList({"*.wav"}, QDir::Files)) {
+            SCOPED_TRACE(name.toStdString());
+            const QString take = disk.file("takes/" + name);
+            const QByteArray bytes = rmtest::readAll(take);
+            const qsizetype data = bytes.indexOf("data");
+            ASSERT_GT(data, 0);
+            const long whole = long((bytes.size() - data - 8) / 4);
+            const auto sox = run("soxi", {"-s", take});
+            ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
+            EXPECT_EQ(sox.out.trimmed().toLong(), whole);
+            const auto info = run(rmtest::rmtool(), {"info", take});
+            ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+            EXPECT_TRUE(info.out.contains("frames: " + QByteArray::number(qlonglong(whole)) + "\n"))
+                << info.out.constData() << " on disk: " << whole;
+            if (leave > 4096)
+                EXPECT_GT(whole, 0);
+        }
+    }
 }

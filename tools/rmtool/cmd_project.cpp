@@ -16,6 +16,7 @@
 #include "app/MTDoc.h"
 #include "app/maintenance/ProjectCleanup.h"
 #include "basic/fileutil.h"
+#include "basic/WriteFailure.h"
 #include "basic/singlefile.h"
 #include "file/AudioFormats.h"
 #include "doc/commands/pool/AddClipboardClipCommand.h"
@@ -41,6 +42,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <cstdlib>
 
@@ -281,8 +283,25 @@ int project(const QStringList &argsIn)
     }
     if (verb == QLatin1String("save")) {
         const int r = load(doc, dir, QString());
-        const int s = doc.saveAs(to.isEmpty() ? dir : dirArg(to));
+        const QString target = to.isEmpty() ? dir : dirArg(to);
+        const bool existed = QFileInfo::exists(target);
+        const QStringList before = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        clearWriteFailure();
+        const int s = doc.saveAs(target);
+        if (s != 0 && !to.isEmpty()) {
+            // A failed save into another folder takes back what it made there.
+            if (!existed) {
+                QDir(target).removeRecursively();
+            } else {
+                for (const QString &entry :
+                     QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                    if (!before.contains(entry))
+                        QFile::remove(QDir(target).filePath(entry));
+            }
+        }
         std::printf("save: %d\n", s);
+        if (s != 0 && lastWriteFailure() != 0)
+            std::printf("reason: %s\n", std::strerror(lastWriteFailure()));
         printState(doc);
         return loadOk(r) && s == 0 ? 0 : 1;
     }

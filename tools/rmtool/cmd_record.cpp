@@ -23,6 +23,7 @@
 #include "app/record/Recorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "engine/device/AudioStreamDevice.h"
 #include "engine/device/EngineState.h"
 #include "file/AudioFile.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -213,8 +215,13 @@ int record(const QStringList &argsIn)
     std::printf("frames: %lld\n", static_cast<long long>(frames));
     std::printf("title: %s\n", clip ? clip->Title().toUtf8().constData() : "");
     std::fflush(stdout);
-    if (!stopped)
-        throw rmtool::Failure{QStringLiteral("the recording was not stopped cleanly (rc=%1)").arg(rec.LastError())};
+    if (!stopped) {
+        QString failure = QStringLiteral("the recording was not stopped cleanly (rc=%1)").arg(rec.LastError());
+        if (const int reason = rec.LastSystemError())
+            failure += (isDiskFull(reason) ? QStringLiteral(": the disk is full (%1)") : QStringLiteral(": %1"))
+                           .arg(QString::fromLocal8Bit(std::strerror(reason)));
+        throw rmtool::Failure{failure};
+    }
     if (status & EngineStatus::RecordRingFull)
         throw rmtool::Failure{QStringLiteral("blocks were lost (rc=%1)").arg(-995)};
     return 0;

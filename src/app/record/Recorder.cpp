@@ -2,6 +2,7 @@
 
 #include "app/engine/MTEngine.h"
 #include "app/record/RecordClipDoc.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -97,6 +98,7 @@ bool Recorder::open(const QString &folder, const QString &name, const QString &f
     const int slot = opened.fetch_add(1, std::memory_order_relaxed) % kHeaderUpdateSlots;
     _headerUpdateAfterMs = kHeaderUpdateMs - slot * (kHeaderUpdateMs / kHeaderUpdateSlots);
     _sinceHeaderUpdate.start();
+    _regionsWithHeader = -1;
     return true;
 }
 
@@ -150,6 +152,21 @@ int Recorder::flushAndClose(bool close)
     return result;
 }
 
+void Recorder::setLastError(int code)
+{
+    // A later failure without a reason of its own (the close after a full disk) keeps the
+    // reason of the first.
+    const int reason = code ? lastWriteFailure() : 0;
+    if (reason || !code)
+        _lastSystemError.store(reason, std::memory_order_relaxed);
+    _lastErr.store(code, std::memory_order_relaxed);
+}
+
+QString Recorder::LastErrorText() const
+{
+    return writeFailureInWords(LastSystemError());
+}
+
 bool Recorder::stop()
 {
     // No block starts writing from here on; one that read "recording" just before may still
@@ -164,6 +181,7 @@ bool Recorder::stop()
         QMutexLocker lock(&_mutex);
         // What the ring holds goes to the file here, not in some later pass: the stream goes
         // away below, and a failed write or close is this stop's failure.
+        clearWriteFailure();
         const int rc = flushAndClose(true);
         if (rc) {
             setLastError(rc);
@@ -333,6 +351,9 @@ int Recorder::processAsync()
     BufferedFileRecordStream *stream = _recStream.load(std::memory_order_relaxed);
     if (!stream)
         return 0;
+    clearWriteFailure();
+    const RecordRing *ring = stream->ring();
+    const int32_t flushedBefore = ring ? ring->flushCount.load(std::memory_order_relaxed) : 0;
     if (const int rc = stream->flushBuffer()) {
         setLastError(rc);
         return rc;
@@ -344,6 +365,17 @@ int Recorder::processAsync()
         }
         _sinceHeaderUpdate.start();
         return 0;
+    }
+    const bool flushed = ring && ring->flushCount.load(std::memory_order_relaxed) != flushedBefore;
+    if (flushed && _clip && _clip->isWriting() && _clip->RegionCount() != _regionsWithHeader) {
+        _regionsWithHeader = _clip->RegionCount();
+        // Without a sync: it guards against a killed program, the periodic update below
+        // against a power cut, and takes started together do not sync in the same pass.
+        const int rc = _clip->updateFileHeader(false);
+        if (rc && rc != rc::NOT_SUPPORTED) {
+            setLastError(rc);
+            return rc;
+        }
     }
     if (_clip && _clip->isWriting() && _sinceHeaderUpdate.isValid() &&
         _sinceHeaderUpdate.elapsed() >= _headerUpdateAfterMs) {

@@ -79,6 +79,10 @@ public:
     void setStartPosition(LocatorPos position) { _startPosition.store(position, std::memory_order_relaxed); }
     int32_t FramesWritten() const { return _framesWritten.load(std::memory_order_relaxed); }
     int LastError() const { return _lastErr.load(std::memory_order_relaxed); }
+    // The system's error number behind the last failed write (ENOSPC: the disk is full), 0
+    // when it gave none; LastErrorText says it in words for the user.
+    int LastSystemError() const { return _lastSystemError.load(std::memory_order_relaxed); }
+    QString LastErrorText() const;
     bool Triggered() const { return _triggered.load(std::memory_order_relaxed); }
     MTEngine *Engine() const { return _engine; }
 
@@ -94,7 +98,8 @@ public:
 
 private:
     int flushAndClose(bool close);
-    void setLastError(int code) { _lastErr.store(code, std::memory_order_relaxed); }
+    // Also keeps the reason the failing write noted in this thread.
+    void setLastError(int code);
 
     std::atomic<int> _state{Idle};
     std::atomic<float> _gain{1.0f};
@@ -117,6 +122,7 @@ private:
     SampleBuffer _copyBuffer{2, kMinCopyFrames};
     ref_ptr<RecordClipDoc> _clip;
     std::atomic<int> _lastErr{0};
+    std::atomic<int> _lastSystemError{0};
     std::atomic<bool> _updateRequested{false};
     QMutex _mutex;
     QElapsedTimer _sinceHeaderUpdate; // async thread, under the mutex
@@ -124,4 +130,8 @@ private:
     // share of the period that differs between recorders, so sixteen takes started together
     // do not all sync their files in the same async pass.
     int _headerUpdateAfterMs = kHeaderUpdateMs;
+    // Until the first frames of a file are flushed its header says it holds nothing, which
+    // other programs (and a format check) refuse: the first flush into each file (a new
+    // file adds a region) writes a header at once. -1: none yet.
+    int _regionsWithHeader = -1; // async thread, under the mutex
 };

@@ -1,5 +1,6 @@
 #include "basic/xml/Streams.h"
 
+#include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/xml/Exceptions.h"
 
@@ -24,8 +25,10 @@ void writeAllTo(QFileDevice &file, const QString &path, const char *data, qsizet
 {
     while (size > 0) {
         const qint64 n = file.write(data, size);
-        if (n <= 0)
+        if (n <= 0) {
+            noteWriteFailure(errno);
             throw FileException(path, file.errorString());
+        }
         data += n;
         size -= n;
     }
@@ -152,8 +155,10 @@ AtomicFileOutputStream::AtomicFileOutputStream(const QString &path) : _path(path
     // Where the directory takes no new file but the file itself is writable, writing in
     // place is better than refusing to save.
     file->setDirectWriteFallback(true);
-    if (!file->open(QIODevice::WriteOnly))
+    if (!file->open(QIODevice::WriteOnly)) {
+        noteWriteFailure(errno);
         throw FileException(path, file->errorString());
+    }
     _file = std::move(file);
 }
 
@@ -178,12 +183,14 @@ void AtomicFileOutputStream::commit()
     // file size limit) does not keep commit() from renaming the cut file over the target.
     // The flush is checked here, before anything is renamed.
     if (!save->flush() || save->error() != QFileDevice::NoError) {
+        noteWriteFailure(errno);
         const QString reason = save->errorString();
         save->cancelWriting();
         _file.reset();
         throw FileException(_path, reason);
     }
     if (!save->commit()) {
+        noteWriteFailure(errno);
         const QString reason = save->errorString();
         _file.reset();
         throw FileException(_path, reason);

@@ -2,6 +2,7 @@
 
 #include "basic/ErrorException.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "basic/XmlText.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
@@ -23,6 +24,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -215,6 +217,7 @@ int WritableClipDoc::_setNewAudioFile()
     AudioFactory *fab = Globals::AudioFab();
     AudioFileHandle created(fab ? fab->create(name, _format) : nullptr);
     if (!created) {
+        noteWriteFailure(errno);
         RM_LOG_FAILURE("AudioFab()->create( name, _format )", rc::FILE_WRITE);
         return rc::FILE_WRITE;
     }
@@ -363,6 +366,7 @@ int WritableClipDoc::writeBlock(int32_t pos, int32_t n, SampleBuffer &buffers, i
     const int32_t filePos = last->FirstSample() + pos - last->Locator();
     const int w = _file->write(filePos, n, _selected.data(), 0);
     if (w < n) {
+        noteWriteFailure(errno);
         RM_LOG_FAILURE("_file->write( filePos, n, buffers, offset )", rc::SHORT_WRITE);
         return rc::SHORT_WRITE;
     }
@@ -464,6 +468,7 @@ int WritableClipDoc::writeConverted(int32_t frames)
                 ptrs[c] = _convOut.channel(c) + done;
             const int32_t filePos = last->FirstSample() + _convertedTotal - last->Locator();
             if (_file->write(filePos, piece, ptrs, 0) < piece) {
+                noteWriteFailure(errno);
                 RM_LOG_FAILURE("_file->write( filePos, piece, out, 0 )", rc::SHORT_WRITE);
                 return rc::SHORT_WRITE;
             }

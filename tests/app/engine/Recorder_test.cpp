@@ -6,6 +6,7 @@
 #include "FakeTakeFormat.h"
 
 #include "basic/resultcodes.h"
+#include "support/SmallDisk.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"
 #include "engine/device/EngineState.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <cerrno>
 
 namespace {
 
@@ -303,6 +306,35 @@ TEST_F(RecorderTest, AFullDiskFailsTheStopAndKeepsWhatWasWritten)
     EXPECT_EQ(rec.LastError(), rc::SHORT_WRITE);
     ASSERT_EQ(rec.Clip()->RegionCount(), 1);
     EXPECT_EQ(rec.Clip()->Length(), 3000) << "the clip keeps what reached the file";
+}
+
+TEST_F(RecorderTest, ARealFullDiskIsNamedInWordsAndTheTakeOpens)
+{
+    rmtest::SmallDisk disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    disk.fill(32 * 1024);
+    open(256, 2);
+    Recorder rec;
+    ASSERT_TRUE(rec.attach(engine.get(), 0, 2, 48000));
+    ASSERT_TRUE(rec.open(disk.path(), "Voll", "Linear Wave", 192, false));
+    ASSERT_TRUE(rec.start());
+    // When more is recorded than the disk holds
+    for (int b = 0; b < 80; ++b)
+        pump();
+    // Then the stop fails, its reason is the full disk, said as the user reads it
+    EXPECT_FALSE(rec.stop());
+    EXPECT_EQ(rec.LastSystemError(), ENOSPC);
+    EXPECT_EQ(rec.LastErrorText(), QString::fromUtf8("Kein Platz mehr auf dem Datenträger"));
+    // and the take opens with the frames its clip counts
+    const QStringList takes = files(rec.Clip());
+    ASSERT_EQ(takes.size(), 1);
+    const Block b = readFile(takes[0]);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_GT(b[0].size(), 0u);
+    EXPECT_EQ(int64_t(b[0].size()), rec.Clip()->Length());
+    for (std::size_t k = 0; k < b[0].size(); ++k)
+        ASSERT_EQ(b[0][k], apptest::inputValue(int64_t(k), 0)) << k;
 }
 
 TEST_F(RecorderTest, TheBitRateIsHandedOnlyWhenThereIsOne)

@@ -6,6 +6,7 @@
 
 #include "app/record/Recorder.h"
 #include "app/engine/FakeTakeFormat.h"
+#include "doc/command/CommandGroup.h"
 #include "doc/commands/track/RemoveClipCommand.h"
 #include "doc/commands/track/SetTrackInputDeviceCommand.h"
 #include "doc/commands/track/SetTrackRecordCommand.h"
@@ -189,6 +190,36 @@ TEST_F(TrackRecording, AFailedRecorderStopIsTheStopsResult)
     faketake::reset();
 }
 
+TEST_F(TrackRecording, EachRecordingStartsWithFreshTrackState)
+{
+    // Given a first recording with no delay correction, stopped
+    openWith(1, {"Sprache"}, 256, 256);
+    play(48000, 96000, 47000, 0);
+    ASSERT_EQ(startRecording(48000, 96000), 0);
+    ASSERT_EQ(run(24000), 0);
+    ASSERT_EQ(recorder->stopRecord(), 0);
+    const ref_ptr<TrackDoc> track = arrangement->Track(0);
+    ASSERT_EQ(track->ClipCount(), 1);
+    const ref_ptr<ClipDoc> first = track->Clip(0);
+    const int32_t firstLength = first->Region(0)->Length();
+    EXPECT_EQ(first->Region(0)->FirstSample(), 48000 - (47000 - 512));
+    // When the correction changes and the same range is recorded again
+    engine->engine(0)->requestStop();
+    pump();
+    host.correction = 100;
+    play(48000, 96000, 47000, 0);
+    ASSERT_EQ(startRecording(48000, 96000), 0);
+    ASSERT_EQ(run(24000), 0);
+    ASSERT_EQ(recorder->stopRecord(), 0);
+    // Then the second take is a clip of its own (laid over the first), placed with the new
+    // latency
+    ASSERT_EQ(track->ClipCount(), 2);
+    const ref_ptr<ClipDoc> second = track->Clip(0).get() == first.get() ? track->Clip(1) : track->Clip(0);
+    ASSERT_NE(second.get(), first.get());
+    EXPECT_EQ(second->Region(0)->FirstSample(), 48000 - (47000 - 612));
+    EXPECT_GT(second->Region(0)->Length(), firstLength / 2);
+}
+
 TEST_F(TrackRecording, ARemovedClipIsReplacedForTheRestOfThePass)
 {
     openWith(1, {"Sprache"});
@@ -238,6 +269,36 @@ TEST_F(TrackRecording, DisarmingWhileRecordingFinishesTheClip)
     EXPECT_EQ(music->Clip(0)->Region(0)->Length(), engine->engine(0)->PlayLocator(2) - 256);
     expectRegionHoldsInput(*music->Clip(0), 2, 0);
     expectRegionHoldsInput(*clip, 0, 0);
+}
+
+TEST_F(TrackRecording, DisarmingInsideAnotherEditTakesTheUpdateThatWaited)
+{
+    openWith(1, {"Sprache"});
+    play(0, 96000, 0, 0);
+    ASSERT_EQ(startRecording(0, 96000), 0);
+    ASSERT_EQ(run(8192), 0);
+    const ref_ptr<TrackDoc> speech = arrangement->Track(0);
+    ASSERT_EQ(speech->ClipCount(), 1);
+    const ref_ptr<ClipDoc> clip = speech->Clip(0);
+    const int32_t before = clip->Region(0)->Length();
+    // Given an edit of the user's that is open while the recording goes on, so that the
+    // clip's update waits
+    {
+        CommandGroup edit(manager, "Bearbeitung");
+        for (int i = 0; i < 16; ++i)
+            pump();
+        ASSERT_EQ(tick(), 0);
+        ASSERT_EQ(clip->Region(0)->Length(), before) << "the update waits for the edit";
+        const LocatorPos disarmedAt = engine->engine(0)->PlayLocator(2);
+        // When the user disarms the track inside that edit
+        ASSERT_EQ(edit.execute(new SetTrackRecordCommand(speech, false)), 0);
+        ASSERT_EQ(edit.end(), 0);
+        // Then its clip ends where the recording ended, not at the update before
+        ASSERT_EQ(speech->ClipCount(), 1);
+        EXPECT_EQ(speech->Clip(0)->Region(0)->Length(), disarmedAt - 256);
+    }
+    ASSERT_EQ(recorder->stopRecord(), 0);
+    expectRegionHoldsInput(*speech->Clip(0), 0, 0);
 }
 
 TEST_F(TrackRecording, AnotherInputWhileRecordingEndsTheClipAndRecordsOnFromTheNewInput)
