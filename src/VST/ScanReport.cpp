@@ -46,6 +46,11 @@ bool readName(const QByteArray &word, QByteArray &name)
 
 } // namespace
 
+QByteArray scanReportHeader()
+{
+    return QByteArray(kHeader) + '\n';
+}
+
 QByteArray formatScanReport(const ScanReport &report)
 {
     QByteArray out = QByteArray(kHeader) + '\n';

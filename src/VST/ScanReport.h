@@ -34,5 +34,7 @@ struct ScanReport {
 //   sub <hex name> <channels> <uniqueID> <flags> | sub <hex name> -    (shell entries)
 //   end <loads>
 QByteArray formatScanReport(const ScanReport &report);
+// Its first line, which the scanner writes as soon as it takes a library.
+QByteArray scanReportHeader();
 // Nothing unless the text is exactly such a report.
 std::optional<ScanReport> parseScanReport(const QByteArray &text);

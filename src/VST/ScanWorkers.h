@@ -1,8 +1,12 @@
 #pragma once
-// Runs the scanner program over plug-in libraries, each library in a process of its own and
-// several at once. A library that crashes or hangs while it loads then costs only its own
-// catalogue entry, and the catalogue of a large plug-in folder is built in a fraction of
-// the time that loading one library after the other takes.
+// Runs the scanner program over plug-in libraries, several scanner processes at once. Each
+// process is handed one library at a time on its input and answers with the library's
+// report; it loads library after library, so the libraries the plug-ins share are loaded
+// once per process rather than once per plug-in. A library that crashes its process, or
+// takes longer than the time-out, costs only its own catalogue entry: that process is
+// ended and the next library goes to a fresh one. (A library that timed out while other
+// scanners ran is first loaded once more with none beside it.) A large plug-in folder is so catalogued
+// in a fraction of the time that loading one library after the other takes.
 
 #include "VST/ScanReport.h"
 
@@ -14,32 +18,41 @@
 
 class ScanWorkers {
 public:
-    // arguments go before each library's path; at most parallel processes run at once,
-    // each at most timeoutMs.
+    // arguments are given to every scanner process; at most parallel processes run at once,
+    // and each library may take at most timeoutMs.
     ScanWorkers(const QString &program, const QStringList &arguments, int parallel, int timeoutMs);
-    // Ends every process still running.
+    // Ends every scanner process.
     ~ScanWorkers();
     ScanWorkers(const ScanWorkers &) = delete;
     ScanWorkers &operator=(const ScanWorkers &) = delete;
 
-    // Libraries are started in the order they were added.
+    // Libraries are handed out in the order they were added.
     void add(const QString &library);
-    // Waits for the report of a library added before, starting later ones as places free.
-    // Nothing when its process crashed, did not end in time or gave no report.
+    // Waits for the report of a library added before, handing out later ones as processes
+    // become free. Nothing when its process crashed, did not answer in time or gave no
+    // report.
     std::optional<ScanReport> take(const QString &library);
+
+    // The line that hands a library to a scanner process, and its reading.
+    static QByteArray requestLine(const QString &library);
+    static std::optional<QString> readRequest(QByteArray line);
 
 private:
     struct Job;
+    struct Worker;
     void pump();
-    void start(Job &job);
-    void finish(Job &job);
-    void stop(Job &job);
-    int running() const;
+    void look(Worker &worker);
+    bool hand(Worker &worker, Job &job);
+    void fail(Worker &worker, const char *why);
+    void retryAlone(Worker &worker);
+    bool othersBusy(const Worker &worker) const;
 
     QString _program;
     QStringList _arguments;
-    int _parallel;
     int _timeoutMs;
     std::vector<std::unique_ptr<Job>> _jobs;
-    size_t _next = 0; // first job not yet started
+    std::vector<std::unique_ptr<Worker>> _workers;
+    size_t _next = 0;         // first job not handed out yet
+    std::vector<Job *> _alone; // timed out among others, to be loaded again alone
+    Job *_exclusive = nullptr; // the one loading alone now
 };

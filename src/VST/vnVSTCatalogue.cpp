@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -92,8 +91,8 @@ std::unique_ptr<ScanWorkers> startScanners(const QStringList &libraries, float s
     QStringList args{QStringLiteral("--rate"), QString::number(double(sampleRate))};
     if (!logPath().isEmpty())
         args << QStringLiteral("--log") << logPath();
-    args << QStringLiteral("--");
-    auto workers = std::make_unique<ScanWorkers>(program, args, QThread::idealThreadCount(), vnVSTHost::kScanTimeoutMs);
+    const int processes = std::min(vnVSTHost::scanProcesses(), int(libraries.size()));
+    auto workers = std::make_unique<ScanWorkers>(program, args, processes, vnVSTHost::kScanTimeoutMs);
     for (const QString &library : libraries)
         workers->add(library);
     return workers;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <QMutexLocker>
+#include <QThread>
 #include <QStandardPaths>
 #include <cstring>
 
@@ -28,6 +29,7 @@ QString &scannerProgramSetting()
     return path;
 }
 std::atomic<bool> scanInChildrenSetting{true};
+std::atomic<int> scanProcessesSetting{0};
 } // namespace
 
 vnVSTHost *vstHost()
@@ -72,6 +74,17 @@ void vnVSTHost::setScanInChildren(bool on)
 bool vnVSTHost::scanInChildren()
 {
     return scanInChildrenSetting.load();
+}
+
+void vnVSTHost::setScanProcesses(int count)
+{
+    scanProcessesSetting.store(std::max(0, count));
+}
+
+int vnVSTHost::scanProcesses()
+{
+    const int set = scanProcessesSetting.load();
+    return set > 0 ? set : std::max(1, QThread::idealThreadCount());
 }
 
 void vnVSTHost::setCacheFile(const QString &path)

@@ -84,6 +84,9 @@ public:
     // Off: scans load every library in this process, one after the other.
     static void setScanInChildren(bool on);
     static bool scanInChildren();
+    // How many scanner processes run at once; 0 (the default): one per core.
+    static void setScanProcesses(int count);
+    static int scanProcesses();
     // How long one library may take to load in the scanner before it counts as failed.
     static constexpr int kScanTimeoutMs = 10000;
     // The plug-in directory setting; defaults to defaultPluginDir().

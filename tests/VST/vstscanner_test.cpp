@@ -4,10 +4,12 @@
 
 #include "VstTestUtil.h"
 #include "VST/ScanReport.h"
+#include "VST/ScanWorkers.h"
 #include "VST/vnVSTHost.h"
 #include "basic/progressFileCallBack.h"
 
 #include <QDateTime>
+#include <QProcess>
 
 using vsttest::install;
 
@@ -122,6 +124,8 @@ protected:
     {
         vnVSTHost::setCacheFile(QString());
         vnVSTHost::setScanInChildren(true);
+        vnVSTHost::setScanProcesses(0);
+        vnVSTHost::setScannerProgram(QString());
     }
     // Puts a file that cannot load in the place of a library, with the library's time.
     void replaceByUnloadable(const QString &relative)
@@ -231,27 +235,59 @@ TEST_F(ScanInChildren, AScannerThatGivesNoReportLeavesAnEntryWithoutEffect)
         EXPECT_EQ(host.findPlugin("gain")->channels, -1) << body;
         EXPECT_EQ(host.findPlugin("gain")->uniqueID, 0) << body;
     }
+
+    // A scanner that ends after each library it answered: the next library goes to a fresh
+    // one and is not blamed for the end.
+    install("gain", plugins.path(), "zwei.so");
+    const QString script = config.file("einmal.sh");
+    ASSERT_TRUE(rmtest::writeAll(script, "#!/bin/sh\nread l\nprintf 'rmvstscan 1\\neffect 2 7 0\\nend 1\\n'\n"));
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    vnVSTHost::setScannerProgram(script);
+    vnVSTHost::setScanProcesses(1);
+    QFile::remove(config.file("plugins.cache"));
+    vnVSTHost host;
+    EXPECT_EQ(host.scanPlugins(plugins.path(), nullptr), 0);
+    for (const char *name : {"gain", "zwei"}) {
+        ASSERT_NE(host.findPlugin(name), nullptr) << name;
+        EXPECT_EQ(host.findPlugin(name)->uniqueID, 7) << name;
+    }
     vnVSTHost::setScannerProgram(QString());
 }
 
-TEST_F(ScanInChildren, TheScannerReportsOneLibraryOnItsOutput)
+TEST_F(ScanInChildren, TheScannerReportsEachLibraryItIsGiven)
 {
-    install("shell", plugins.path(), "suite.so");
-    const auto shell = rmtest::run(vnVSTHost::scannerProgram(), {"--rate", "48000", "--", plugins.file("suite.so")});
-    ASSERT_EQ(shell.exitCode, 0) << shell.err.constData();
-    const std::optional<ScanReport> r = parseScanReport(shell.out);
-    ASSERT_TRUE(r) << shell.out.constData();
+    install("shell", plugins.path(), "Zeile\numgebrochen/suite.so");
+    const QString shell = plugins.file("Zeile\numgebrochen/suite.so");
+    const QString missing = plugins.file("fehlt.so");
+
+    // One library named on the command line.
+    const auto one = rmtest::run(vnVSTHost::scannerProgram(), {"--rate", "48000", "--", shell});
+    ASSERT_EQ(one.exitCode, 0) << one.err.constData();
+    const std::optional<ScanReport> r = parseScanReport(one.out);
+    ASSERT_TRUE(r) << one.out.constData();
     EXPECT_EQ(r->kind, ScanReport::Kind::Shell);
     ASSERT_EQ(r->entries.size(), 3u);
     EXPECT_EQ(r->entries[2].name, "Shell Drei");
     EXPECT_EQ(r->loads, 4);
 
-    const auto missing = rmtest::run(vnVSTHost::scannerProgram(), {plugins.file("fehlt.so")});
-    ASSERT_EQ(missing.exitCode, 0);
-    ASSERT_TRUE(parseScanReport(missing.out));
-    EXPECT_EQ(parseScanReport(missing.out)->kind, ScanReport::Kind::Failed);
-
-    EXPECT_NE(rmtest::run(vnVSTHost::scannerProgram(), {}).exitCode, 0) << "no library, no report";
+    // Library after library on its input, a name with a line break among them; a line that
+    // names none ends it.
+    QProcess p;
+    p.start(vnVSTHost::scannerProgram(), {});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write(ScanWorkers::requestLine(missing) + ScanWorkers::requestLine(shell) + "kein Name\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_NE(p.exitCode(), 0);
+    const QByteArray out = p.readAllStandardOutput();
+    const qsizetype second = out.indexOf(scanReportHeader(), 1);
+    ASSERT_GT(second, 0) << out.constData();
+    const std::optional<ScanReport> first = parseScanReport(out.left(second));
+    ASSERT_TRUE(first) << out.constData();
+    EXPECT_EQ(first->kind, ScanReport::Kind::Failed);
+    const std::optional<ScanReport> next = parseScanReport(out.mid(second));
+    ASSERT_TRUE(next) << out.constData();
+    EXPECT_EQ(next->entries.size(), 3u);
 }
 
 } // namespace
