@@ -290,4 +290,42 @@ TEST_F(ScanInChildren, TheScannerReportsEachLibraryItIsGiven)
     EXPECT_EQ(next->entries.size(), 3u);
 }
 
+TEST(ScanWorkers, ALibraryThatTimedOutBesideOthersIsLoadedAgainAloneOnce)
+{
+    // Given two scanner processes, a time-out of 2 s, and a scanner on which "langsam" takes
+    // 10 s the first time and no time the second, "haengt" forever, and every other library
+    // 0.8 s (so that one is loading beside "langsam" when its time is up):
+    rmtest::TempDir dir;
+    const QByteArray slow = ScanWorkers::requestLine(dir.file("langsam.so")).trimmed();
+    const QByteArray hangs = ScanWorkers::requestLine(dir.file("haengt.so")).trimmed();
+    const QByteArray once = dir.file("einmal").toUtf8();
+    const QString script = dir.file("scanner.sh");
+    ASSERT_TRUE(rmtest::writeAll(script, "#!/bin/sh\n"
+                                         "while read l; do\n"
+                                         "  if [ \"$l\" = " + slow + " ]; then\n"
+                                         "    [ -e " + once + " ] || { touch " + once + "; sleep 10; }\n"
+                                         "  elif [ \"$l\" = " + hangs + " ]; then\n"
+                                         "    sleep 100\n"
+                                         "  else\n"
+                                         "    sleep 0.8\n"
+                                         "  fi\n"
+                                         "  printf 'rmvstscan 1\\neffect 2 7 0\\nend 1\\n'\n"
+                                         "done\n"));
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ScanWorkers workers(script, {}, 2, 2000);
+    const QStringList names = {"langsam.so", "a.so", "b.so", "c.so", "d.so", "haengt.so"};
+    for (const QString &name : names)
+        workers.add(dir.file(name));
+
+    // then the slow one gets a second chance alone and is answered, so is every one beside
+    // it, and the hanging one, alone when its time is up, gets no second chance.
+    const std::optional<ScanReport> langsam = workers.take(dir.file("langsam.so"));
+    ASSERT_TRUE(langsam);
+    EXPECT_EQ(langsam->effect.uniqueID, 7);
+    EXPECT_TRUE(QFile::exists(dir.file("einmal")));
+    for (const char *name : {"a.so", "b.so", "c.so", "d.so"})
+        EXPECT_TRUE(workers.take(dir.file(name))) << name;
+    EXPECT_FALSE(workers.take(dir.file("haengt.so")));
+}
+
 } // namespace
