@@ -2,6 +2,7 @@
 
 #include "VST/vnVSTHost.h"
 
+#include "VST/ScanWorkers.h"
 #include "VST/host/CEffect.h"
 #include "VST/host/ElfExports.h"
 #include "basic/Globals.h"
@@ -64,6 +65,37 @@ QString submenuOf(const QString &root, const QString &file)
     if (isInside(root, dir))
         dir = dir.mid(root.size());
     return dir;
+}
+
+ScanReport::Plugin publishedBy(const CEffect *effect, const QByteArray &name)
+{
+    ScanReport::Plugin p;
+    p.name = name;
+    p.loaded = true;
+    p.channels = std::min(effect->NumInputs(), effect->NumOutputs());
+    p.uniqueID = effect->UniqueId();
+    p.flags = effect->Flags();
+    return p;
+}
+
+// Scanner processes for the libraries to load, or null when the scan loads them here.
+std::unique_ptr<ScanWorkers> startScanners(const QStringList &libraries, float sampleRate)
+{
+    if (libraries.isEmpty() || !vnVSTHost::scanInChildren())
+        return nullptr;
+    const QString program = vnVSTHost::scannerProgram();
+    if (!QFileInfo(program).isExecutable()) {
+        logMessage("VST: no scanner program %s; the plug-ins are loaded in this process", qPrintable(program));
+        return nullptr;
+    }
+    QStringList args{QStringLiteral("--rate"), QString::number(double(sampleRate))};
+    if (!logPath().isEmpty())
+        args << QStringLiteral("--log") << logPath();
+    const int processes = std::min(vnVSTHost::scanProcesses(), int(libraries.size()));
+    auto workers = std::make_unique<ScanWorkers>(program, args, processes, vnVSTHost::kScanTimeoutMs);
+    for (const QString &library : libraries)
+        workers->add(library);
+    return workers;
 }
 
 class ScanMarker {
@@ -178,15 +210,16 @@ int vnVSTHost::writeCatalogue(const QString &rootName, const QString &path) cons
     return rc::OK;
 }
 
-void vnVSTHost::addPlugin(const QString &root, const QString &file, const QString &name, CEffect *effect)
+void vnVSTHost::addPlugin(const QString &root, const QString &file, const QString &name,
+                          const ScanReport::Plugin *effect)
 {
     auto info = std::make_unique<PluginInfo>();
     info->name = name;
     info->submenu = submenuOf(root, file);
     info->dllname = file;
-    info->channels = effect ? std::min(effect->NumInputs(), effect->NumOutputs()) : -1;
-    info->uniqueID = effect ? effect->UniqueId() : 0;
-    info->flags = effect ? effect->Flags() : 0;
+    info->channels = effect ? effect->channels : -1;
+    info->uniqueID = effect ? effect->uniqueID : 0;
+    info->flags = effect ? effect->flags : 0;
     info->scanFileTime = fileTime(QFileInfo(file));
     _catalogue.push_back(std::move(info));
 }
@@ -204,13 +237,10 @@ bool vnVSTHost::recordCrashedLibrary(const QString &root)
     return true;
 }
 
-void vnVSTHost::scanFile(const QString &root, const QString &file, progressFileCallBack *progress)
+ScanReport vnVSTHost::probeLibrary(const QString &file)
 {
-    QString name = QFileInfo(file).baseName();
-    if (name.isEmpty())
-        name = QFileInfo(file).fileName();
-    ScanMarker marker(scanMarkerFile());
-    marker.set(file);
+    const int loadsBefore = LoadCount();
+    ScanReport report;
     int index = -1;
     try {
         index = LoadPlugin(file);
@@ -219,14 +249,14 @@ void vnVSTHost::scanFile(const QString &root, const QString &file, progressFileC
     }
     CEffect *effect = index >= 0 ? GetAt(index) : nullptr;
     if (!effect) {
-        addPlugin(root, file, name, nullptr);
+        report.kind = ScanReport::Kind::Failed;
     } else if (effect->EffGetPlugCategory() == vst2::category::Shell) {
+        report.kind = ScanReport::Kind::Shell;
         QByteArray subName;
         while (const int id = effect->EffGetNextShellPlugin(subName)) {
-            const QString sub = QString::fromUtf8(subName);
+            ScanReport::Plugin entry;
+            entry.name = subName;
             _currentShellId.store(id, std::memory_order_relaxed);
-            if (progress && !progress->nextFile(file + ":" + sub, file))
-                break;
             int subIndex = -1;
             try {
                 subIndex = LoadPlugin(file);
@@ -234,19 +264,52 @@ void vnVSTHost::scanFile(const QString &root, const QString &file, progressFileC
                 subIndex = -1;
             }
             if (CEffect *subEffect = subIndex >= 0 ? GetAt(subIndex) : nullptr) {
-                addPlugin(root, file, sub, subEffect);
+                entry = publishedBy(subEffect, subName);
                 RemoveAt(subIndex);
-            } else {
-                addPlugin(root, file, sub, nullptr);
             }
+            report.entries.push_back(std::move(entry));
         }
         _currentShellId.store(0, std::memory_order_relaxed);
     } else {
-        addPlugin(root, file, name, effect);
+        report.kind = ScanReport::Kind::Effect;
+        report.effect = publishedBy(effect, {});
     }
     if (index >= 0)
         RemoveAt(index);
+    report.loads = LoadCount() - loadsBefore;
+    return report;
+}
+
+ScanReport vnVSTHost::probeUnderMarker(const QString &file)
+{
+    ScanMarker marker(scanMarkerFile());
+    marker.set(file);
+    ScanReport report = probeLibrary(file);
     marker.clear();
+    return report;
+}
+
+void vnVSTHost::catalogueReport(const QString &root, const QString &file, const ScanReport &report,
+                                progressFileCallBack *progress)
+{
+    const QFileInfo info(file);
+    const QString name = info.baseName().isEmpty() ? info.fileName() : info.baseName();
+    switch (report.kind) {
+    case ScanReport::Kind::Failed:
+        addPlugin(root, file, name, nullptr);
+        break;
+    case ScanReport::Kind::Effect:
+        addPlugin(root, file, name, &report.effect);
+        break;
+    case ScanReport::Kind::Shell:
+        for (const ScanReport::Plugin &entry : report.entries) {
+            const QString sub = QString::fromUtf8(entry.name);
+            if (progress && !progress->nextFile(file + ":" + sub, file))
+                break;
+            addPlugin(root, file, sub, entry.loaded ? &entry : nullptr);
+        }
+        break;
+    }
 }
 
 int vnVSTHost::scanPlugins(const QString &directory, progressFileCallBack *progress)
@@ -262,18 +325,39 @@ int vnVSTHost::scanPlugins(const QString &directory, progressFileCallBack *progr
 
     bool changed = recordCrashedLibrary(root);
 
-    qint64 count = 0;
+    // What each file needs is decided before the first load, so that the loads can run
+    // ahead in scanner processes; the catalogue is still built file by file in this order.
+    enum class Step { Keep, Drop, Unloadable, Load };
+    std::vector<Step> steps;
+    QStringList toLoad;
     for (const QString &file : files) {
         const PluginInfo *entry = findByDll(file);
-        const QFileInfo info(file);
-        if (entry && entry->scanFileTime == fileTime(info) && entry->submenu == submenuOf(root, file)) {
-            ++count;
+        if (entry && entry->scanFileTime == fileTime(QFileInfo(file)) && entry->submenu == submenuOf(root, file)) {
+            steps.push_back(Step::Keep);
             continue;
         }
-        const ElfEntry kind = vstEntryOf(file);
-        if (kind == ElfEntry::NoEntryPoint) {
+        switch (vstEntryOf(file)) {
+        case ElfEntry::NoEntryPoint:
             // A helper library beside the plug-ins: never loaded, never listed.
-            if (entry) {
+            steps.push_back(entry ? Step::Drop : Step::Keep);
+            break;
+        case ElfEntry::NotElf:
+            steps.push_back(Step::Unloadable);
+            break;
+        case ElfEntry::HasEntryPoint:
+            steps.push_back(Step::Load);
+            toLoad.append(file);
+            break;
+        }
+    }
+    std::unique_ptr<ScanWorkers> workers = startScanners(toLoad, GetSampleRate());
+
+    qint64 count = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files[i];
+        const Step step = steps[size_t(i)];
+        if (step == Step::Keep || step == Step::Drop) {
+            if (step == Step::Drop) {
                 removeEntriesOf(file);
                 changed = true;
             }
@@ -285,12 +369,21 @@ int vnVSTHost::scanPlugins(const QString &directory, progressFileCallBack *progr
         _currentShellId.store(0, std::memory_order_relaxed);
         if (progress && (!progress->nextFile(file, file) || !progress->progress(count)))
             break;
-        if (kind == ElfEntry::NotElf)
-            addPlugin(root, file, info.baseName().isEmpty() ? info.fileName() : info.baseName(), nullptr);
-        else
-            scanFile(root, file, progress);
+        ScanReport report; // failed unless a load shows otherwise
+        if (step == Step::Load && workers) {
+            if (std::optional<ScanReport> got = workers->take(file))
+                report = std::move(*got);
+            else
+                report.loads = 1; // it was opened, whatever became of it
+            countLoads(report.loads);
+        } else if (step == Step::Load) {
+            report = probeUnderMarker(file);
+        }
+        catalogueReport(root, file, report, progress);
         ++count;
     }
+    // Scanners still running after a cancel are ended here.
+    workers.reset();
 
     // Libraries that are gone or lie outside the directory (it may have changed).
     const QSet<QString> present(files.begin(), files.end());

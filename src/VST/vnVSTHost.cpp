@@ -1,9 +1,14 @@
 #include "VST/vnVSTHost.h"
 
 #include "basic/Globals.h"
+#include "basic/fileutil.h"
 #include "basic/pathutil.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <QMutexLocker>
+#include <QThread>
 #include <QStandardPaths>
 #include <cstring>
 
@@ -18,6 +23,13 @@ QString &pluginDirectorySetting()
     static QString dir;
     return dir;
 }
+QString &scannerProgramSetting()
+{
+    static QString path;
+    return path;
+}
+std::atomic<bool> scanInChildrenSetting{true};
+std::atomic<int> scanProcessesSetting{0};
 } // namespace
 
 vnVSTHost *vstHost()
@@ -32,7 +44,48 @@ vnVSTHost::vnVSTHost()
     loadCatalogue();
 }
 
+vnVSTHost::vnVSTHost(NoCatalogue)
+{
+    SetSampleRate(float(sampleRate()));
+}
+
 vnVSTHost::~vnVSTHost() = default;
+
+void vnVSTHost::setScannerProgram(const QString &path)
+{
+    scannerProgramSetting() = path;
+}
+
+QString vnVSTHost::scannerProgram()
+{
+    if (!scannerProgramSetting().isEmpty())
+        return scannerProgramSetting();
+    // Tools without an application object still find the scanner beside themselves.
+    const QString dir = QCoreApplication::instance() ? applicationDir()
+                                                     : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+    return dir + QStringLiteral("/reelmonarch-vstscan");
+}
+
+void vnVSTHost::setScanInChildren(bool on)
+{
+    scanInChildrenSetting.store(on);
+}
+
+bool vnVSTHost::scanInChildren()
+{
+    return scanInChildrenSetting.load();
+}
+
+void vnVSTHost::setScanProcesses(int count)
+{
+    scanProcessesSetting.store(std::max(0, count));
+}
+
+int vnVSTHost::scanProcesses()
+{
+    const int set = scanProcessesSetting.load();
+    return set > 0 ? set : std::max(1, QThread::idealThreadCount());
+}
 
 void vnVSTHost::setCacheFile(const QString &path)
 {

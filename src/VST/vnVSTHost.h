@@ -4,11 +4,16 @@
 // and the loading of effects by catalogue name (which lets a shell library create the one
 // plug-in of that name).
 //
-// A plug-in that crashes the process while the scan loads it would crash every later start
-// as well, since the cache is written only when a scan ends. So the scan notes each
-// library in a marker file before loading it; a library still named there at the next scan
-// is catalogued as failed and left alone until it changes.
+// The scan loads each library in a scanner process of its own (the program
+// "reelmonarch-vstscan" beside ours), several at once: a plug-in that crashes or hangs while
+// it loads cannot take the program with it, and is catalogued as a library that did not
+// load. Where no scanner program is found the libraries are loaded here, one after the
+// other; a plug-in that then crashes the process would crash every later start as well,
+// since the cache is written only when a scan ends. So that scan notes each library in a
+// marker file before loading it; a library still named there at the next scan is
+// catalogued as failed and left alone until it changes.
 
+#include "VST/ScanReport.h"
 #include "VST/host/CVSTHost.h"
 #include "VST/vnVSTEffect.h"
 
@@ -34,6 +39,9 @@ public:
     };
 
     vnVSTHost();
+    // A host that does not read the cache (the scanner program's).
+    struct NoCatalogue {};
+    explicit vnVSTHost(NoCatalogue);
     ~vnVSTHost() override;
 
     // Empties the catalogue and reads the cache file again.
@@ -47,6 +55,9 @@ public:
     // Brings the catalogue up to date with the "*.so" files under directory (which becomes
     // the plug-in directory) and writes the cache when anything changed: 0 or the write's code.
     int scanPlugins(const QString &directory, progressFileCallBack *progress);
+    // Loads one library in this process and reports what it offers (each plug-in of a
+    // shell); every library it loads is removed again.
+    ScanReport probeLibrary(const QString &file);
 
     PluginInfo *findPlugin(const QString &name) const;
     PluginInfo *findByDll(const QString &path) const;
@@ -66,6 +77,18 @@ public:
     static QString cacheFile();
     // The file that names the library being loaded by a scan, beside the cache.
     static QString scanMarkerFile();
+    // The scanner program; empty (the default) means "reelmonarch-vstscan" in the directory
+    // of the running program.
+    static void setScannerProgram(const QString &path);
+    static QString scannerProgram();
+    // Off: scans load every library in this process, one after the other.
+    static void setScanInChildren(bool on);
+    static bool scanInChildren();
+    // How many scanner processes run at once; 0 (the default): one per core.
+    static void setScanProcesses(int count);
+    static int scanProcesses();
+    // How long one library may take to load in the scanner before it counts as failed.
+    static constexpr int kScanTimeoutMs = 10000;
     // The plug-in directory setting; defaults to defaultPluginDir().
     static void setPluginDirectory(const QString &directory);
     static QString pluginDirectory();
@@ -83,11 +106,16 @@ public:
     bool onCloseWindow(int effIndex, void *window) override;
 
 private:
-    void addPlugin(const QString &root, const QString &file, const QString &name, CEffect *effect);
+    // effect: what the library's plug-in published; null for an entry without effect.
+    void addPlugin(const QString &root, const QString &file, const QString &name, const ScanReport::Plugin *effect);
     void removeEntriesOf(const QString &dllname);
     void rebuildNames();
-    // Loads one library for the scan and catalogues what it offers (every plug-in of a shell).
-    void scanFile(const QString &root, const QString &file, progressFileCallBack *progress);
+    // Loads one library in this process, under the crash marker.
+    ScanReport probeUnderMarker(const QString &file);
+    // Catalogues what loading the library showed; a shell's plug-ins are announced to
+    // progress one by one, and a false answer leaves out the rest of that shell.
+    void catalogueReport(const QString &root, const QString &file, const ScanReport &report,
+                         progressFileCallBack *progress);
     // A library the last scan did not come back from becomes a failed entry; true when added.
     bool recordCrashedLibrary(const QString &root);
 

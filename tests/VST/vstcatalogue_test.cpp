@@ -1,6 +1,6 @@
 // The plug-in catalogue: scans of real plug-in trees built from the test plug-ins, the
-// cache file, loads by name, and a plug-in that crashes the scanning process (run in a
-// child rmtool, since it ends whatever process loads it).
+// cache file, loads by name, and a plug-in that crashes the process that loads it (in a
+// child rmtool: it would end the test program in a scan without scanner processes).
 
 #include "VstTestUtil.h"
 #include "VST/vnVSTHost.h"
@@ -8,7 +8,9 @@
 #include "basic/resultcodes.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <map>
 
 using vsttest::install;
@@ -318,19 +320,20 @@ TEST_F(Catalogue, CrashingPluginIsRecordedAndSkippedAfterwards)
     const QString cache = xdg.path() + "/reelMonarch/plugins.cache";
     const QString marker = xdg.path() + "/reelMonarch/plugins.scanning";
 
-    const auto crashed = rmtest::run(tool, {"vst-scan", tree.path()});
+    // Loaded in the scanning process itself, the crash ends it; the marker names the library.
+    const auto crashed = rmtest::run(tool, {"vst-scan", "--in-process", tree.path()});
     EXPECT_NE(crashed.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(rmtest::readAll(marker)).trimmed(), tree.path() + "/a-crash.so");
     EXPECT_FALSE(QFile::exists(cache));
 
-    const auto next = rmtest::run(tool, {"vst-scan", tree.path()});
+    const auto next = rmtest::run(tool, {"vst-scan", "--in-process", tree.path()});
     EXPECT_EQ(next.exitCode, 0) << next.err.constData();
     EXPECT_TRUE(next.out.contains("a-crash\t\t-1\t0\t" + (tree.path() + "/a-crash.so").toUtf8())) << next.out.constData();
     EXPECT_TRUE(next.out.contains("b-gain\t\t2\t16\t")) << next.out.constData();
     EXPECT_TRUE(next.err.contains("loads: 1")) << next.err.constData();
     EXPECT_FALSE(QFile::exists(marker));
 
-    const auto third = rmtest::run(tool, {"vst-scan", tree.path()});
+    const auto third = rmtest::run(tool, {"vst-scan", "--in-process", tree.path()});
     EXPECT_EQ(third.exitCode, 0);
     EXPECT_TRUE(third.err.contains("loads: 0")) << third.err.constData();
     EXPECT_EQ(rmtest::xmllintErrors(cache), QString());
@@ -342,4 +345,42 @@ TEST_F(Catalogue, CrashingPluginIsRecordedAndSkippedAfterwards)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldXdg);
+}
+
+TEST_F(Catalogue, CrashingPluginInAScannerProcessIsRecordedAtOnce)
+{
+    const QString tool = rmtest::rmtool();
+    rmtest::TempDir tree, xdg, loads;
+    install("crash", tree.path(), "a-crash.so");
+    install("segv", tree.path(), "c-segv.so");
+    install("gain", tree.path(), "b-gain.so");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", xdg.path());
+    env.insert("RM_VST_LOAD_LOG", loads.file("log"));
+    const QString cache = xdg.path() + "/reelMonarch/plugins.cache";
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(tool, {"vst-scan", tree.path()});
+    ASSERT_TRUE(first.waitForFinished(60000));
+    const QByteArray out = first.readAllStandardOutput();
+    const QByteArray err = first.readAllStandardError();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << err.constData();
+    EXPECT_TRUE(out.contains("a-crash\t\t-1\t0\t" + (tree.path() + "/a-crash.so").toUtf8())) << out.constData();
+    EXPECT_TRUE(out.contains("c-segv\t\t-1\t0\t" + (tree.path() + "/c-segv.so").toUtf8())) << out.constData();
+    EXPECT_TRUE(out.contains("b-gain\t\t2\t16\t")) << out.constData();
+    EXPECT_TRUE(err.contains("loads: 3")) << err.constData();
+    EXPECT_EQ(rmtest::xmllintErrors(cache), QString());
+
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.start(tool, {"vst-scan", tree.path()});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(again.readAllStandardError().contains("loads: 0"));
+    // Counted from inside the plug-ins (in whatever order the scanners got there).
+    QList<QByteArray> lines = rmtest::readAll(loads.file("log")).split('\n');
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, QList<QByteArray>({"", "crash", "gain"}));
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +186,26 @@ TEST_F(Editor, OldExportsOfTheJobFileAreDeleted)
     const QString job = QString::fromUtf8(rmtest::readAll(jobDir + "/jobfile"));
     EXPECT_FALSE(job.contains("VEVURE_1")) << qPrintable(job);
     EXPECT_TRUE(job.contains("VEVURE_2")) << qPrintable(job);
+}
+
+TEST_F(Editor, FirstStartSurvivesAPluginThatCrashesWhileItLoads)
+{
+    // A plug-in folder with one library whose entry point segfaults beside a good one.
+    for (const char *variant : {"segv", "gain"})
+        ASSERT_TRUE(QFile::copy(rmtest::binDir() + "/vsttest/rmvst_" + variant + ".so",
+                                home.file(QString("vst/%1.so").arg(variant))));
+    const Result r = run({"--quit-after-load"});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+    QDirIterator it(home.file("config"), {"plugins.cache"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext()) << "the catalogue was written";
+    const QString cache = QString::fromUtf8(rmtest::readAll(it.next()));
+    EXPECT_TRUE(cache.contains("<name>segv</name>")) << qPrintable(cache);
+    EXPECT_TRUE(cache.contains("<channels>-1</channels>")) << qPrintable(cache);
+    EXPECT_TRUE(cache.contains("<name>gain</name>")) << qPrintable(cache);
+    EXPECT_TRUE(cache.contains("<channels>2</channels>")) << qPrintable(cache);
+
+    // The second start takes the catalogue as it is.
+    EXPECT_EQ(run({"--quit-after-load"}).code, 0);
 }
 
 TEST_F(Editor, MissingJobFileAndRuntimeFolderAreNoProblem)

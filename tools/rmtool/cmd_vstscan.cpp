@@ -1,6 +1,7 @@
-// rmtool vst-scan [DIR]: brings the plug-in catalogue up to date the way the editor does at
-// start-up and prints it. The number of libraries loaded goes to stderr ("loads: N"), so a
-// cached rescan can be seen to load nothing.
+// rmtool vst-scan [--in-process] [DIR]: brings the plug-in catalogue up to date the way the
+// editor does at start-up and prints it. The number of libraries loaded goes to stderr
+// ("loads: N"), so a cached rescan can be seen to load nothing. --in-process loads every
+// library in this process, one after the other, instead of in scanner processes.
 
 #include "Subcommand.h"
 #include "VST/vnVSTHost.h"
@@ -12,8 +13,10 @@ namespace {
 int vstScan(const QStringList &argsIn)
 {
     QStringList args = argsIn;
+    const bool inProcess = args.removeAll(QStringLiteral("--in-process")) > 0;
     if (args.size() > 1)
-        throw rmtool::Failure{"usage: rmtool vst-scan [DIR]"};
+        throw rmtool::Failure{"usage: rmtool vst-scan [--in-process] [DIR]"};
+    vnVSTHost::setScanInChildren(!inProcess);
     const QString dir = args.isEmpty() ? vnVSTHost::pluginDirectory() : args.first();
     // The cache is read against the directory being scanned, as after a change of setting.
     vnVSTHost::setPluginDirectory(dir);
@@ -28,6 +31,6 @@ int vstScan(const QStringList &argsIn)
     return 0;
 }
 
-RMTOOL_SUBCOMMAND("vst-scan", "vst-scan [DIR]   scan VST plug-ins and print the catalogue", vstScan);
+RMTOOL_SUBCOMMAND("vst-scan", "vst-scan [--in-process] [DIR]   scan VST plug-ins and print the catalogue", vstScan);
 
 } // namespace

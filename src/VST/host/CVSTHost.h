@@ -59,6 +59,10 @@ public:
     static intptr_t audioMasterEntry(vst2::Effect *effect, int32_t opcode, int32_t index, intptr_t value,
                                      void *ptr, float opt);
 
+protected:
+    // Loads done elsewhere on this host's behalf (a scan in another process).
+    void countLoads(int n) { _loadCount.fetch_add(n, std::memory_order_relaxed); }
+
 private:
     mutable std::mutex _slotsMutex; // plug-ins may ask from their own threads
     std::vector<CEffect *> _effects;
