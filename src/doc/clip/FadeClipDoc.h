@@ -8,6 +8,8 @@ class FadeClipDoc : public ClipDoc {
 public:
     explicit FadeClipDoc(int32_t length) : _fadeLength(length) {}
     int32_t Length() const override { return _fadeLength; }
+    // Lent to a waveform's drawing, the crossfade is its ramps.
+    float displayVolumeAt(int32_t pos, int32_t len) const override { return ClipDoc::VolumeAt(pos, len); }
 
 private:
     int32_t _fadeLength;

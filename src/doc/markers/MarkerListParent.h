@@ -33,6 +33,10 @@ public:
     virtual int VolumeListCount() const { return 2; }
     virtual ref_ptr<VolumeMarkerList> VolumeList(int v) const;
     virtual float VolumeAt(int32_t pos, int32_t len) const;
+    // The volume a waveform view applies when this owner lends its envelope to a clip's
+    // drawing: the envelopes alone (a track's gain is shown elsewhere). A stand-in owner
+    // that carries more than envelopes answers with its whole volume.
+    virtual float displayVolumeAt(int32_t pos, int32_t len) const { return MarkerListParent::VolumeAt(pos, len); }
     virtual float maxPanOffset(int32_t pos, int32_t len) const;
     virtual float Pan() const { return 0.0f; }
     virtual void updateChannels(VolumeMarkerList *list, int from, int to) {}

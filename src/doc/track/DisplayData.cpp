@@ -450,7 +450,7 @@ SampleGain gainAt(const ClipDoc &clip, MarkerListParent *track, int32_t sample, 
     float volume = clip.VolumeAt(sample, 1);
     float pan = clip.maxPanOffset(sample, 1);
     if (track && track != &clip) {
-        volume *= track->MarkerListParent::VolumeAt(sample + clipPos, 1);
+        volume *= track->displayVolumeAt(sample + clipPos, 1);
         pan += track->maxPanOffset(sample + clipPos, 1) - 1.0f;
     }
     return {volume, pan};
@@ -601,7 +601,7 @@ int DisplayData::applyEnvelope(int32_t first, int32_t count, float &minimum, flo
             float volume = _clip->VolumeAt(s, e - s);
             float pan = _clip->maxPanOffset(s, e - s);
             if (track && track != _clip.get()) {
-                volume *= track->MarkerListParent::VolumeAt(s + clipPos, e - s);
+                volume *= track->displayVolumeAt(s + clipPos, e - s);
                 pan += track->maxPanOffset(s + clipPos, e - s) - 1.0f;
             }
             for (int c = 0; c < channels; ++c) {

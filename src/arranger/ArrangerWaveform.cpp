@@ -1,0 +1,221 @@
+// Clip waveforms in the arranger: per-pixel columns when zoomed out, the sample curve when
+// zoomed in, squares on the samples further in; crossfade sections mixed in, and the
+// ducking of the track above applied through a duck clip. Only the visible part of a clip
+// is computed, so the cost follows its width in pixels, not its length.
+
+#include "arranger/ArrangerEdit.h"
+
+#include "arranger/DuckClipDoc.h"
+#include "basic/laneRect.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "doc/track/DisplayData.h"
+#include "gui/view/ClipEditBase.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+// The visible samples [first, end) of a source at locator in the rectangle, and their
+// pixel span; false when nothing of it is visible.
+struct VisiblePart {
+    int32_t first = 0, end = 0;
+    int px0 = 0, px1 = 0;
+};
+
+// Moves a row computed in the display data's own row layout into the view's lane.
+void moveIntoLane(QPolygon &row, const QRect &from, const QRect &to)
+{
+    if (from == to || from.height() <= 0)
+        return;
+    for (QPoint &pt : row) {
+        const int64_t dy = int64_t(pt.y()) - from.top();
+        pt.setY(to.top() + int(dy * to.height() / from.height()));
+    }
+}
+
+// The deviation of a crossfade row from the lane middle added to a clip row where both
+// have a point at the same x.
+void addCrossfadeRow(QPolygon &a, const QPolygon &b, int middle)
+{
+    int j = 0;
+    for (int i = 0; i < a.size() && j < b.size(); ++i) {
+        while (j < b.size() && b[j].x() < a[i].x())
+            ++j;
+        if (j < b.size() && b[j].x() == a[i].x()) {
+            a[i].setY(a[i].y() + b[j].y() - middle);
+            ++j;
+        }
+    }
+}
+
+void drawSquares(QPainter &p, const QPolygon &points)
+{
+    p.setBrush(Qt::NoBrush);
+    for (const QPoint &pt : points)
+        p.drawRect(QRect(QPoint(pt.x() - 2, pt.y() - 2), QPoint(pt.x() + 2, pt.y() + 2)));
+}
+} // namespace
+
+int ArrangerEdit::setupDisplayRows(DisplayData &data, const ref_ptr<ClipDoc> &clip) const
+{
+    if (_showWaveForm == 0 || !clip)
+        return 0;
+    data.setSource(clip);
+    data.setChannelMask(~ChannelMask(0));
+    switch (_showWaveForm) {
+    case 2:
+        data.setChannelMode(DisplayData::SeparateRows);
+        break;
+    case 3:
+        data.setChannelMode(DisplayData::MagnitudeRow);
+        break;
+    default:
+        data.setChannelMode(DisplayData::MixedRow);
+        break;
+    }
+    return data.rowCount();
+}
+
+int ArrangerEdit::buildWaveformRows(const QRect &r, int mode, const ref_ptr<ClipDoc> &s, LocatorPos p,
+                                    const ref_ptr<FadeClipDoc> &x, DuckClipDoc *d, QList<QPolygon> &rows,
+                                    QList<QPolygon> &squares)
+{
+    rows.clear();
+    squares.clear();
+    if (!s || s->Length() < 1 || s->Channels() < 1 || !r.isValid())
+        return 0;
+    const int64_t len = s->Length();
+    const int64_t f = std::clamp<int64_t>(int64_t(locatorAtX(r.left())) - p, 0, len);
+    const int64_t e = std::clamp<int64_t>(int64_t(locatorAtX(r.right() + 1)) - p, 0, len);
+    const int px0 = std::max(xAt(f + p), r.left()), px1 = std::min(xAt(e + p), r.right() + 1);
+    if (e <= f || px1 <= px0)
+        return 0;
+    DisplayData data;
+    const int n = setupDisplayRows(data, s);
+    if (n <= 0)
+        return 0;
+    MarkerListParent *extra = x.get();
+    int32_t extraPos = 0;
+    const bool ducked = d && d->SecondVolumeList() && d->SecondVolumeList()->Count() > 0;
+    if (ducked) {
+        d->setSource(ref_ptr<ClipDoc>(x.get()), -p);
+        extra = d;
+        extraPos = p;
+    }
+    QPolygon all;
+    int rc = 0;
+    if (mode == ZoomColumns)
+        rc = data.computeColumns(px0, px1, int32_t(f), int32_t(e - f), r.top(), r.height(), r.top(), r.bottom(),
+                                 px1 - px0, e - f, all, extra, extraPos);
+    else
+        rc = data.computeAllChannels(px0, px1, int32_t(f), int32_t(e - f), r.top(), r.height(), -30000, 30000, all,
+                                     nullptr, extra, extraPos);
+    if (ducked)
+        d->setSource(nullptr, 0);
+    if (rc != 0 || all.isEmpty())
+        return 0;
+    const int per = int(all.size()) / n;
+    const QRect whole(0, r.top(), 1, r.height());
+    for (int row = 0; row < n; ++row) {
+        QPolygon points = all.mid(row * per, per);
+        if (n > 1) {
+            const QRect from = laneRect(whole, row, n, 0, false), to = laneRect(r, row, n, 1, false);
+            moveIntoLane(points, from, to);
+        }
+        if (mode == ZoomSquares)
+            squares.append(points);
+        rows.append(points);
+    }
+    return n;
+}
+
+void ArrangerEdit::drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip, LocatorPos locator,
+                                    DuckClipDoc *duck, LocatorPos)
+{
+    if (!clip || clip->Length() < 1 || clip->Channels() < 1 || !r.isValid())
+        return;
+    const int state = checkClipDisplayFiles(clip);
+    if (state < 0)
+        return;
+    if (state > 0) {
+        // Drawn again once the display data is there.
+        doUpdate(false);
+        return;
+    }
+    const int64_t len = clip->Length();
+    const int64_t f = std::clamp<int64_t>(int64_t(locatorAtX(r.left())) - locator, 0, len);
+    const int64_t e = std::clamp<int64_t>(int64_t(locatorAtX(r.right() + 1)) - locator, 0, len);
+    const int px0 = std::max(xAt(f + locator), r.left()), px1 = std::min(xAt(e + locator), r.right() + 1);
+    if (e <= f || px1 <= px0)
+        return;
+    int mode = ZoomColumns;
+    if (e - f < 2 * int64_t(px1 - px0))
+        mode = 5 * (e - f) < px1 - px0 ? ZoomSquares : ZoomSamples;
+    QList<QPolygon> rows, squares;
+    // A duck clip without a source lends its own envelope, read at arrangement time.
+    if (buildWaveformRows(r, mode, clip, locator, nullptr, duck, rows, squares) <= 0)
+        return;
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    for (QPolygon &row : rows) {
+        if (mode == ZoomColumns)
+            ClipEditBase::drawWaveformPolygon(&p, row);
+        else
+            p.drawPolyline(row);
+    }
+    for (const QPolygon &sq : squares)
+        drawSquares(p, sq);
+    p.restore();
+}
+
+void ArrangerEdit::drawCrossfadedWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip,
+                                          LocatorPos locator, const ref_ptr<FadeClipDoc> &fade,
+                                          const ref_ptr<ClipDoc> &prev, LocatorPos prevLocator,
+                                          const ref_ptr<FadeClipDoc> &prevFade, const ref_ptr<ClipDoc> &next,
+                                          LocatorPos nextLocator, const ref_ptr<FadeClipDoc> &nextFade,
+                                          DuckClipDoc *duck)
+{
+    const int sc = clip ? checkClipDisplayFiles(clip) : -1;
+    const int sp = prev ? checkClipDisplayFiles(prev) : -1;
+    const int sn = next ? checkClipDisplayFiles(next) : -1;
+    if (sc == 1 || sp == 1 || sn == 1)
+        doUpdate(false);
+    // The neighbours' sections are mixed into the clip's own rows: without them there is
+    // nothing to mix into.
+    if (sc != 0 || !r.isValid())
+        return;
+    const int64_t W = std::max(width(), 1);
+    int mode = ZoomColumns;
+    if (int64_t(_viewLength) * 5 < W)
+        mode = ZoomSquares;
+    else if (int64_t(_viewLength) < 2 * W)
+        mode = ZoomSamples;
+    QList<QPolygon> rows, squares;
+    const int n = buildWaveformRows(r, mode, clip, locator, fade, duck, rows, squares);
+    if (n <= 0)
+        return;
+    auto mixIn = [&](const ref_ptr<ClipDoc> &src, LocatorPos loc, const ref_ptr<FadeClipDoc> &x, int state) {
+        if (!src || state != 0)
+            return;
+        QList<QPolygon> other, otherSquares;
+        const int m = buildWaveformRows(r, mode, src, loc, x, duck, other, otherSquares);
+        for (int row = 0; row < std::min(n, m); ++row) {
+            const QRect lane = n > 1 ? laneRect(r, row, n, 1, false) : r;
+            const int middle = lane.top() + lane.height() / 2;
+            addCrossfadeRow(rows[row], other[row], middle);
+            if (mode == ZoomSquares && row < squares.size() && row < otherSquares.size())
+                addCrossfadeRow(squares[row], otherSquares[row], middle);
+        }
+    };
+    mixIn(prev, prevLocator, prevFade, sp);
+    mixIn(next, nextLocator, nextFade, sn);
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    for (const QPolygon &row : rows)
+        p.drawPolyline(row);
+    if (mode == ZoomSquares)
+        for (const QPolygon &row : rows)
+            drawSquares(p, row);
+    p.restore();
+}
