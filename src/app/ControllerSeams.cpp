@@ -1,5 +1,7 @@
 #include "app/ControllerSeams.h"
 
+#include "arranger/ArrangerPanel.h"
+
 #include "app/ColorSettings.h"
 #include "app/MTSettings.h"
 
@@ -161,11 +163,18 @@ void BoxControlHolder::setCmdMgr(CommandManager *manager)
     note("setCmdMgr", manager);
 }
 
+void BoxControlHolder::setArrangerPanel(ArrangerPanel *panel)
+{
+    _panel = panel;
+}
+
 void BoxControlHolder::setDoc(const ref_ptr<ArrangerDoc> &arrangement)
 {
     _doc = arrangement;
     _arranger.hasArrangement = bool(arrangement);
     note("setDoc", bool(arrangement));
+    if (_panel)
+        _panel->setArrangement(arrangement);
     // A new arrangement empties both cutters, as the box does.
     _cutter1.setClip({});
     _cutter2.setClip({});

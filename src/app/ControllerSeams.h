@@ -16,6 +16,9 @@
 #include "doc/track/ClipBoardDoc.h"
 #include "gui/control/TimeViewControl.h"
 
+class ArrangerPanel;
+
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -277,6 +280,8 @@ public:
     void showSpeedFrame(bool on) override;
     void enableDBAction(bool on) override;
     const ref_ptr<ArrangerDoc> &Doc() const { return _doc; }
+    // The panel that shows the arrangement until the box does (may be null).
+    void setArrangerPanel(ArrangerPanel *panel);
     ArrangerHolder &arrangerHolder() { return _arranger; }
     ClipEditHolder &cutterHolder(int index) { return index == 0 ? _cutter1 : _cutter2; }
 
@@ -290,6 +295,7 @@ public:
 private:
     CommandManager *_mgr = nullptr;
     ref_ptr<ArrangerDoc> _doc;
+    QPointer<ArrangerPanel> _panel;
     ArrangerHolder _arranger;
     ClipEditHolder _cutter1;
     ClipEditHolder _cutter2;

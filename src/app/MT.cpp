@@ -3,6 +3,8 @@
 #include "app/MTApplication.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
+#include "app/ControllerSeams.h"
+#include "arranger/ArrangerPanel.h"
 #include "app/SoundProblemWatch.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
@@ -67,14 +69,11 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     applyLanguageSettings();
     setGuiScale(1.0f);
 
-    // Until the box fills the window, a plain panel keeps its middle from showing whatever
-    // the screen held before.
+    // Until the box fills the window, a plain panel shows the arranger's time line.
     if (!centralWidget()) {
-        auto *placeholder = new QFrame(this);
-        placeholder->setObjectName(QStringLiteral("emptyBox"));
-        placeholder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        placeholder->setAutoFillBackground(true);
-        setCentralWidget(placeholder);
+        _arrangerPanel = new ArrangerPanel(this);
+        _arrangerPanel->setObjectName(QStringLiteral("arrangerPanel"));
+        setCentralWidget(_arrangerPanel);
     }
 
     _copyProgress = new CopyProgress(this, QString(), 0);
@@ -91,6 +90,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     setMonitorGain(_settings->waveMonitorGain);
 
     _controllers = createControllers();
+    if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get()))
+        holder->setArrangerPanel(_arrangerPanel);
 
     connectToolbarActions();
     connectSettingsActions();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class ArrangerPanel;
 class ClickLabel;
 class ColorSettings;
 class CopyProgress;
@@ -322,6 +323,7 @@ private:
     std::unique_ptr<IProjectEngine> _engine;
     MTSettings *_settings = nullptr;
     ControllerSet _controllers;
+    ArrangerPanel *_arrangerPanel = nullptr;
     CopyProgress *_copyProgress = nullptr;
     ClickLabel *_diskSpaceLabel = nullptr;
     QLabel *_versionLabel = nullptr;

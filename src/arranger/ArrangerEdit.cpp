@@ -169,9 +169,9 @@ void ArrangerEdit::setTrackView(int start, int length)
 {
     _trackViewStart = std::max(start, 0);
     _trackViewLength = std::max(length, 1);
-    // A view of no height (before the first resize, in a collapsed splitter) still keeps a
-    // row height the mappings can divide by.
-    const int64_t h = int64_t(std::max(height(), 0)) * 1000 / _trackViewLength;
+    // A view of (almost) no height (before the first resize, in a collapsed splitter) still
+    // keeps a row height the mappings can divide by.
+    const int64_t h = height() < 5 ? 5 : int64_t(height()) * 1000 / _trackViewLength;
     _trackHeight = int(std::clamp<int64_t>(h, 5, INT32_MAX));
     doUpdate(false);
 }

@@ -66,6 +66,9 @@ int zonePriority(int zone);
 // Offers zone at signed pixel distance d for clip: replaces the candidate when the zone's
 // class is higher and |d| < 4, or the class is equal and |d| is smaller.
 void offerZone(int d, int zone, const ref_ptr<ClipDoc> &clip, HitCandidate &candidate);
+// Adds the deviation of a crossfade row b from the lane middle to the clip row a where
+// both have a point at the same x (both rows ordered by x).
+void addCrossfadeRow(QPolygon &a, const QPolygon &b, int middle);
 // A 64 x 64 tile of the colour with its alpha, for translucent fills.
 QPixmap colorTile(const QColor &colour);
 

@@ -24,18 +24,26 @@ struct VisiblePart {
 };
 
 // Moves a row computed in the display data's own row layout into the view's lane.
+// Full scale reaches one row past a row's height; each row keeps to its own lane.
 void moveIntoLane(QPolygon &row, const QRect &from, const QRect &to)
 {
-    if (from == to || from.height() <= 0)
+    if (from.height() <= 0 || to.height() <= 0)
         return;
     for (QPoint &pt : row) {
         const int64_t dy = int64_t(pt.y()) - from.top();
-        pt.setY(to.top() + int(dy * to.height() / from.height()));
+        const int y = from == to ? pt.y() : to.top() + int(dy * to.height() / from.height());
+        pt.setY(std::clamp(y, to.top(), to.bottom()));
     }
 }
 
-// The deviation of a crossfade row from the lane middle added to a clip row where both
-// have a point at the same x.
+void drawSquares(QPainter &p, const QPolygon &points)
+{
+    p.setBrush(Qt::NoBrush);
+    for (const QPoint &pt : points)
+        p.drawRect(QRect(QPoint(pt.x() - 2, pt.y() - 2), QPoint(pt.x() + 2, pt.y() + 2)));
+}
+} // namespace
+
 void addCrossfadeRow(QPolygon &a, const QPolygon &b, int middle)
 {
     int j = 0;
@@ -48,14 +56,6 @@ void addCrossfadeRow(QPolygon &a, const QPolygon &b, int middle)
         }
     }
 }
-
-void drawSquares(QPainter &p, const QPolygon &points)
-{
-    p.setBrush(Qt::NoBrush);
-    for (const QPoint &pt : points)
-        p.drawRect(QRect(QPoint(pt.x() - 2, pt.y() - 2), QPoint(pt.x() + 2, pt.y() + 2)));
-}
-} // namespace
 
 int ArrangerEdit::setupDisplayRows(DisplayData &data, const ref_ptr<ClipDoc> &clip) const
 {
@@ -119,10 +119,10 @@ int ArrangerEdit::buildWaveformRows(const QRect &r, int mode, const ref_ptr<Clip
     const QRect whole(0, r.top(), 1, r.height());
     for (int row = 0; row < n; ++row) {
         QPolygon points = all.mid(row * per, per);
-        if (n > 1) {
-            const QRect from = laneRect(whole, row, n, 0, false), to = laneRect(r, row, n, 1, false);
-            moveIntoLane(points, from, to);
-        }
+        if (n > 1)
+            moveIntoLane(points, laneRect(whole, row, n, 0, false), laneRect(r, row, n, 1, false));
+        else
+            moveIntoLane(points, r, r);
         if (mode == ZoomSquares)
             squares.append(points);
         rows.append(points);

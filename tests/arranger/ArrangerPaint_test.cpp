@@ -1,0 +1,345 @@
+// What the arranger view paints, read back from its picture: bands, clip bodies in their
+// colours, the muted looks, overlap and crossfade marks, the ducking envelope, the locator
+// and the waveforms of real audio files at three zooms, with ducking and crossfades.
+
+#include "arranger/ArrangerFixture.h"
+
+#include "arranger/DuckClipDoc.h"
+#include "basic/Globals.h"
+#include "basic/laneRect.h"
+#include "doc/ClipTestFiles.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "doc/track/DisplayData.h"
+#include "gui/view/RepaintScheduler.h"
+#include "support/TestUtil.h"
+
+#include <QImage>
+
+namespace {
+
+using arrtest::ViewUnderTest;
+
+constexpr int kRate = 48000;
+
+class ArrangerPaint : public cliptest::ClipFixture {
+protected:
+    void SetUp() override
+    {
+        cliptest::ClipFixture::SetUp();
+        if (IsSkipped())
+            return;
+        Globals::AudioConfig().setSampleRate(kRate);
+    }
+
+    // A sox-made stereo file as a clip of one region, its display data ready.
+    ref_ptr<ClipDoc> soxClip(const QString &name, double seconds, const QStringList &synth, const QString &title)
+    {
+        const QString path = dir.file(name);
+        if (!QFileInfo::exists(path)) {
+            QStringList args{"-n", "-r", QString::number(kRate), "-c", "2", "-b", "16", path, "synth",
+                             QString::number(seconds)};
+            args << synth;
+            EXPECT_EQ(rmtest::run("sox", args).exitCode, 0);
+        }
+        ref_ptr<ClipDoc> c(new ClipDoc);
+        EXPECT_EQ(c->_insertRegion(0, path, 0, int(seconds * kRate)), 0);
+        c->setTitle(title);
+        EXPECT_EQ(checkClipDisplayFiles(c), 0);
+        return c;
+    }
+    ref_ptr<ClipDoc> quiet(const QString &title, double seconds)
+    {
+        return soxClip(QStringLiteral("quiet%1.wav").arg(seconds), seconds, {"sine", "440", "vol", "0.01"}, title);
+    }
+    ref_ptr<ClipDoc> sine(const QString &title)
+    {
+        return soxClip("sine.wav", 30, {"sine", "440"}, title);
+    }
+    static int at(double seconds) { return int(seconds * kRate); }
+
+    void colours(ArrangerEdit &v)
+    {
+        const char *sets[][2] = {{"trackColor", "#101010"},     {"clipColor", "#808080"},
+                                 {"selectClipColor", "#0000c0"}, {"frozenClipColor", "#606000"},
+                                 {"waveColor", "#ffff00"},       {"headColor", "#ff00ff"},
+                                 {"mutedBackColor", "#303030"},  {"otoneBackColor", "#000050"},
+                                 {"overlapColor", "#ff0000"},    {"xfadeColor", "#0000ff"},
+                                 {"duckEditColor", "#ff8000"},   {"fadeColor", "#00ff00"},
+                                 {"titleBackColor", "#00000000"}, {"mutedClipColor", "#60040404"},
+                                 {"mutedWaveColor", "#404040"},  {"textMarkerColor", "#00ffff"}};
+        for (const auto &s : sets)
+            ASSERT_TRUE(v.setProperty(s[0], QString::fromLatin1(s[1]))) << s[0];
+    }
+    static int count(const QImage &img, const QRect &r, QRgb c)
+    {
+        int n = 0;
+        for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
+            for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x)
+                n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff) ? 1 : 0;
+        return n;
+    }
+    // The first and last row of column x within [top, bottom] in colour c; -1 when none.
+    static std::pair<int, int> span(const QImage &img, int x, int top, int bottom, QRgb c)
+    {
+        int first = -1, last = -1;
+        for (int y = top; y <= bottom; ++y)
+            if ((img.pixel(x, y) & 0xffffff) == (c & 0xffffff)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        return {first, last};
+    }
+    // Columns whose title text (white) would hide the waveform.
+    static bool titleColumn(const QImage &img, int x, int top, int bottom)
+    {
+        return span(img, x, top, bottom, qRgb(255, 255, 255)).first >= 0;
+    }
+};
+
+constexpr QRgb kWave = qRgb(255, 255, 0);
+
+// Three tracks of 200 px over 12 s on 1200 px (480 samples per pixel):
+//   track 0: a 0.5..3.5 s, a duck master; b 4..6 s, selected
+//   track 1: c 1..3 s, frozen; d 5..8 s
+//   track 2: e 1..5 s covered by f 0.5..5.5 s; g 7..9 s and h 8.9..10.9 s, a crossfade of 10 px
+TEST_F(ArrangerPaint, ColoursOfBandsClipsAndMarks)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(3));
+    const ref_ptr<ClipDoc> a = quiet("a", 3), b = quiet("b", 2), c = quiet("c", 2), d = quiet("d", 3),
+                           e = quiet("e", 4), f = quiet("f", 5), g = quiet("g", 2), h = quiet("h", 2);
+    arrtest::place(arr, 0, a, at(0.5));
+    arrtest::place(arr, 0, b, at(4));
+    arrtest::place(arr, 1, c, at(1));
+    arrtest::place(arr, 1, d, at(5));
+    arrtest::place(arr, 2, e, at(1));
+    arrtest::place(arr, 2, f, at(0.5));
+    arrtest::place(arr, 2, g, at(7));
+    arrtest::place(arr, 2, h, at(8.9));
+    ASSERT_EQ(arr->Track(0)->setClipDuckMaster(arr->Track(0)->indexOfClip(a), true), 0);
+    ASSERT_EQ(arr->Track(1)->setClipFrozen(arr->Track(1)->indexOfClip(c), true), 0);
+    ViewUnderTest v(1200, 600);
+    colours(v);
+    v.shows(arr, 0, at(12), 0, 3000);
+    ASSERT_EQ(v.trackHeight(), 200);
+    ClipDocList sel;
+    sel.append(b);
+    v.setSelectedClips(sel, true);
+    v.setLocator(at(10.5));
+    QImage img = v.grab().toImage();
+    img.save(dir.file("colours.png"));
+
+    const int lx = v.xOfLocator(v.locator());
+    EXPECT_EQ(count(img, QRect(lx, 0, 1, 600), qRgb(255, 0, 255)), 600) << "the locator from top to bottom";
+
+    struct Body {
+        ref_ptr<ClipDoc> clip;
+        QRgb colour;
+    };
+    for (const Body &body : {Body{a, qRgb(0x80, 0x80, 0x80)}, Body{b, qRgb(0, 0, 0xc0)}, Body{c, qRgb(0x60, 0x60, 0)},
+                             Body{d, qRgb(0x80, 0x80, 0x80)}, Body{g, qRgb(0x80, 0x80, 0x80)}}) {
+        const QRect r = v.clipRectOf(body.clip);
+        EXPECT_EQ(img.pixel(r.left() + 3, r.bottom() - 4) & 0xffffff, body.colour & 0xffffff) << body.clip->Title().toStdString();
+        EXPECT_GT(count(img, r, kWave), 0) << "the quiet waveform in the middle";
+    }
+    EXPECT_EQ(img.pixel(1150, 100) & 0xffffff, 0x101010u) << "an empty band";
+    EXPECT_GT(count(img, v.clipRectOf(e), qRgb(255, 0, 0)), v.clipRectOf(e).width()) << "the covered clip's X";
+    const QRect over(QPoint(v.xOfLocator(at(8.9)), v.trackBandTop(2)), QPoint(v.xOfLocator(at(9)) - 1, v.trackBandBottom(2) - 1));
+    EXPECT_GT(count(img, over, qRgb(0, 0, 255)), 10) << "a crossfade under 32 px is an X";
+    const QRect duckRow(QPoint(v.xOfLocator(at(0.5)), v.trackBandTop(1)), QPoint(v.xOfLocator(at(3.5)), v.trackBandBottom(1)));
+    EXPECT_GT(count(img, duckRow, qRgb(0xff, 0x80, 0)), 250) << "the duck master's envelope one row down";
+    EXPECT_EQ(count(img, QRect(0, 0, 1200, 200), qRgb(0xff, 0x80, 0)), 0) << "not in its own row";
+
+    // O-Ton on track 1: the other bands muted, their clips under the muted tile.
+    v.setOtoneTrack(1);
+    img = v.grab().toImage();
+    EXPECT_EQ(img.pixel(1150, 100) & 0xffffff, 0x303030u);
+    EXPECT_EQ(img.pixel(1150, 300) & 0xffffff, 0x000050u);
+    EXPECT_EQ(img.pixel(1150, 500) & 0xffffff, 0x303030u);
+    const QRect ra = v.clipRectOf(a);
+    const QRgb tiled = img.pixel(ra.left() + 3, ra.bottom() - 4);
+    EXPECT_LT(qRed(tiled), 0x80) << "darkened by the muted tile";
+    EXPECT_GT(qRed(tiled), 0x30);
+    EXPECT_EQ(count(img, ra, kWave), 0) << "the muted wave colour";
+
+    // One soloed track: the others muted.
+    v.setOtoneTrack(-1);
+    ASSERT_EQ(arr->Track(1)->setSolo(true), 0);
+    img = v.grab().toImage();
+    EXPECT_EQ(img.pixel(1150, 100) & 0xffffff, 0x303030u);
+    EXPECT_EQ(img.pixel(1150, 300) & 0xffffff, 0x101010u);
+    EXPECT_EQ(img.pixel(1150, 500) & 0xffffff, 0x303030u);
+}
+
+TEST_F(ArrangerPaint, FullScaleSineCoversItsLaneAtEveryZoom)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    const ref_ptr<ClipDoc> s = sine("s");
+    arrtest::place(arr, 0, s, 0);
+    ViewUnderTest v(1200, 600);
+    colours(v);
+    v.shows(arr, 0, 1200000, 0, 1000); // 1000 samples per pixel: whole periods in every column
+    const int top = 2, bottom = v.trackBandBottom(0) - 3;
+    QImage img = v.grab().toImage();
+    img.save(dir.file("sine.png"));
+    int checked = 0;
+    for (int x = 12; x < 1200; ++x) {
+        if (titleColumn(img, x, top, bottom))
+            continue;
+        const auto [first, last] = span(img, x, top, bottom, kWave);
+        ASSERT_LE(first, top + 1) << x;
+        ASSERT_GE(last, bottom - 1) << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+
+    // Two lanes 1 px apart.
+    v.setShowWaveForm(2);
+    img = v.grab().toImage();
+    const QRect inner(QPoint(0, top), QPoint(1199, bottom));
+    const QRect l0 = laneRect(inner, 0, 2, 1, false), l1 = laneRect(inner, 1, 2, 1, false);
+    ASSERT_EQ(l1.top() - l0.bottom(), 2);
+    EXPECT_EQ(count(img, QRect(12, l0.bottom() + 1, 1188, 1), kWave), 0) << "the row between the lanes";
+    for (int x = 12; x < 1200; x += 7) {
+        if (titleColumn(img, x, top, bottom))
+            continue;
+        for (const QRect &lane : {l0, l1}) {
+            const auto [first, last] = span(img, x, lane.top(), lane.bottom(), kWave);
+            EXPECT_LE(first, lane.top() + 1) << x;
+            EXPECT_GE(last, lane.bottom() - 1) << x;
+        }
+    }
+
+    v.setShowWaveForm(0);
+    EXPECT_EQ(count(v.grab().toImage(), QRect(0, 0, 1200, 600), kWave), 0);
+
+    // 6 px per sample: a 5 x 5 square on every visible sample.
+    v.setShowWaveForm(1);
+    v.setView(48000, 200);
+    img = v.grab().toImage();
+    int squares = 0, samples = 0;
+    for (int k = 1; k < 199; ++k) {
+        const int x = v.xOfLocator(48000 + k);
+        if (x < 12 || titleColumn(img, x, top, bottom))
+            continue;
+        ++samples;
+        // The square's left edge is a run of wave pixels two columns left of the sample.
+        int run = 0, best = 0;
+        for (int y = top; y <= bottom; ++y) {
+            run = (img.pixel(x - 2, y) & 0xffffff) == (kWave & 0xffffff) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        // A square at the lane's edge is cut by it.
+        squares += best >= 3 ? 1 : 0;
+    }
+    EXPECT_GT(samples, 150);
+    EXPECT_EQ(squares, samples);
+}
+
+TEST_F(ArrangerPaint, TheTrackBelowADuckMasterShowsItsLoweredWaveform)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(2));
+    const ref_ptr<ClipDoc> master = sine("master"), below = sine("below");
+    arrtest::place(arr, 0, master, 0);
+    arrtest::place(arr, 1, below, 0);
+    ASSERT_EQ(arr->Track(0)->setClipDuckMaster(0, true), 0);
+    ASSERT_EQ(arr->Track(0)->setClipDuckDepth(0, 0.25f), 0);
+    ViewUnderTest v(1200, 400);
+    colours(v);
+    v.shows(arr, 0, 1200000, 0, 2000);
+    const QImage img = v.grab().toImage();
+    img.save(dir.file("duck.png"));
+    const int x = 600;
+    const auto up = span(img, x, v.trackBandTop(0) + 2, v.trackBandBottom(0) - 3, kWave);
+    const auto down = span(img, x, v.trackBandTop(1) + 2, v.trackBandBottom(1) - 3, kWave);
+    const int lane = v.trackBandBottom(0) - 3 - (v.trackBandTop(0) + 2);
+    EXPECT_GE(up.second - up.first, lane - 2) << "the first track never shows ducking";
+    ASSERT_GE(down.first, 0);
+    EXPECT_NEAR(down.second - down.first, lane * 0.25, lane * 0.05) << "lowered to the duck depth";
+}
+
+TEST_F(ArrangerPaint, CrossfadedRowsStayInsideTheLane)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    const ref_ptr<ClipDoc> first = sine("first"), second = sine("second");
+    arrtest::place(arr, 0, first, 0);
+    arrtest::place(arr, 0, second, at(20)); // ten seconds of crossfade
+    ViewUnderTest v(1200, 300);
+    colours(v);
+    v.shows(arr, at(15), at(20), 0, 1000);
+    const QImage img = v.grab().toImage();
+    img.save(dir.file("xfade.png"));
+    const ref_ptr<TrackDoc> track = arr->Track(0);
+    const QRect inner(QPoint(0, v.trackBandTop(0) + 2), QPoint(1199, v.trackBandBottom(0) - 3));
+    QList<QPolygon> rows1, rows2, sq;
+    ASSERT_EQ(v.buildWaveformRows(inner, ArrangerEdit::ZoomColumns, first, 0, track->crossfadeClip(0), nullptr, rows1, sq), 1);
+    ASSERT_EQ(v.buildWaveformRows(inner, ArrangerEdit::ZoomColumns, second, at(20), track->crossfadeClip(1), nullptr, rows2, sq),
+              1);
+    const int middle = inner.top() + inner.height() / 2;
+    addCrossfadeRow(rows1[0], rows2[0], middle);
+    int inOverlap = 0;
+    for (const QPoint &p : rows1[0]) {
+        ASSERT_GE(p.y(), inner.top() - 1) << p.x();
+        ASSERT_LE(p.y(), inner.bottom() + 1) << p.x();
+        inOverlap += p.x() >= v.xOfLocator(at(20)) ? 1 : 0;
+    }
+    EXPECT_GT(inOverlap, 100);
+    // In the middle of the crossfade the mix still reaches the lane's edges.
+    const auto mid = span(img, v.xOfLocator(at(25)), inner.top(), inner.bottom(), kWave);
+    EXPECT_LE(mid.first, inner.top() + 3);
+    EXPECT_GE(mid.second, inner.bottom() - 3);
+}
+
+TEST_F(ArrangerPaint, OddPlacementsAndTinyViewsDrawWithoutOverflow)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(2));
+    const ref_ptr<ClipDoc> q = quiet("q", 2);
+    arrtest::place(arr, 0, q, at(1));
+    arr->Track(1)->_addClip(arrtest::silentClip(0, "empty"), at(2));
+    arr->Track(1)->_addClip(new ClipDoc, at(3)); // no regions, no channels
+    const ref_ptr<ClipDoc> late = arrtest::silentClip(5000, "late");
+    const LocatorPos end = maxTimeLength(); // the last position a placement may reach
+    ASSERT_GE(arr->Track(1)->_addClip(late, end - 5000), 0);
+    ViewUnderTest v(800, 200);
+    colours(v);
+    v.shows(arr, 0, at(10), 0, 2000);
+    QImage img = v.grab().toImage();
+    EXPECT_EQ(img.pixel(v.clipRectOf(q).left() + 3, v.clipRectOf(q).bottom() - 4) & 0xffffff, 0x808080u);
+    // At sample zoom far along the time axis nothing overflows.
+    v.setDocLength(INT32_MAX);
+    v.setView(end - 3000, 200);
+    img = v.grab().toImage();
+    EXPECT_EQ(img.pixel(400, v.trackBandTop(1) + 30) & 0xffffff, 0x808080u) << "inside the late clip";
+    v.setView(end - 3000, 2000000000);
+    v.grab();
+    v.setView(0, 0);
+    v.grab();
+    for (QSize size : {QSize(0, 0), QSize(1, 1)}) {
+        ViewUnderTest tiny(size.width(), size.height());
+        tiny.shows(arr, 0, at(10), 0, 2000);
+        tiny.grab();
+        EXPECT_EQ(tiny.hitTest(QPoint(0, 0), 1, nullptr, nullptr), tiny.hitTest(QPoint(0, 0), 1, nullptr, nullptr));
+    }
+}
+
+// The arrangement goes away while its view waits for a repaint.
+TEST_F(ArrangerPaint, DetachedOrRemovedDuringARepaint)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(2));
+    arrtest::place(arr, 1, quiet("q", 2), at(1));
+    ViewUnderTest v(400, 100);
+    colours(v);
+    v.shows(arr, 0, at(4), 0, 2000);
+    v.setDuckClip(arr->Track(1)->Clip(0));
+    ref_ptr<TrackDoc> removed = arr->_removeTrack(1);
+    ASSERT_TRUE(bool(removed));
+    QImage img = v.grab().toImage();
+    EXPECT_EQ(count(img, QRect(0, 0, 400, 100), 0x808080), 0) << "the removed track's clip is gone";
+    arr->notify(new RemoveObservedSubjectEvent);
+    EXPECT_FALSE(v.arrangement());
+    img = v.grab().toImage();
+    EXPECT_EQ(count(img, QRect(0, 0, 400, 100), 0x101010), 0) << "the empty view";
+    RepaintScheduler::flush();
+}
+
+} // namespace
