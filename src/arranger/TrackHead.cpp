@@ -345,6 +345,9 @@ void TrackHead::buildLayout()
     }
     for (auto &item : _items)
         item->widget->setVisible(item->placed);
+    // Placed at once, not at the next pass of the event loop: a head drawn right after
+    // its relayout shows its new rows.
+    _controlsLayout->activate();
 }
 
 void TrackHead::layoutWith(const QSize &size)
