@@ -2,6 +2,7 @@
 
 #include "app/MT.h"
 #include "app/MTSettings.h"
+#include "arranger/TrackHead.h"
 #include "app/WindowLayout.h"
 #include "basic/log.h"
 
@@ -20,6 +21,8 @@ void MT::storeWindowLayout()
         _settings->windowHeight = height();
     }
     _settings->windowSetup = QString::fromLatin1(saveState().toBase64());
+    _settings->showTrackPlaybackControls = int(TrackHead::playbackColumns());
+    _settings->showTrackRecordControls = int(TrackHead::recordColumns());
     // The splitter and pool-view values stay as the settings hold them until the box exists.
 }
 
@@ -49,6 +52,10 @@ void MT::applyWindowLayout()
     }
     if (!_settings->windowSetup.isEmpty())
         restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
+    // The track heads' column choice is shared by all heads; -1 (all bits) shows everything.
+    TrackHead::setPlaybackColumns(uint32_t(_settings->showTrackPlaybackControls));
+    TrackHead::setRecordColumns(uint32_t(_settings->showTrackRecordControls));
+    TrackHead::relayoutAll();
 }
 
 int MT::_storeSettingsToFile(const QString &file, bool journal)

@@ -83,6 +83,11 @@ ArrangerEdit::~ArrangerEdit()
 
 void ArrangerEdit::setArrangement(ref_ptr<ArrangerDoc> arrangement)
 {
+    // A gesture whose arrangement goes away commits what it did; nothing more is sent.
+    if (_editMode >= 9 && _editMode <= 27 && arrangement != _arrangement) {
+        _editMode = 0;
+        emit endCommandGroup(false);
+    }
     if (_arrangement)
         _arrangement->detach(this);
     _arrangement = arrangement;
@@ -158,11 +163,6 @@ LocatorPos ArrangerEdit::locatorAtX(int x) const
 void ArrangerEdit::setStopLocator(LocatorPos pos)
 {
     TimeViewBase::setStopLocator(pos);
-}
-
-void ArrangerEdit::TimedAction()
-{
-    // The gestures' auto-scroll and the preview of carried clips hook in here.
 }
 
 void ArrangerEdit::setTrackView(int start, int length)

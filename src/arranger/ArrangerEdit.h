@@ -235,6 +235,16 @@ public:
     int viewHistoryIndex() const { return _viewHistoryIndex; }
     const QRect &rubberBand() const { return _rubberBand; }
 
+    // Templates: a fade, crossfade or duck template file applied as the gestures' requests
+    // in one undo group, and the template menus of the handles. The load failure's code,
+    // else the code of the last request (the duck template: 0).
+    int setFadeFromTemplate(bool fadeOut, const ClipDocList &clips, const QString &path, bool curveOnly);
+    int setCrossFadeFromTemplate(ref_ptr<ClipDoc> first, ref_ptr<ClipDoc> second, const QString &path);
+    int setDuckFromTemplate(ref_ptr<ClipDoc> clip, const QString &path);
+    void fadeTemplateMenu(bool fadeOut, const QPoint &globalPos, ref_ptr<ClipDoc> clip);
+    void crossfadeTemplateMenu(const QPoint &globalPos, ref_ptr<ClipDoc> clip);
+    void duckTemplateMenu(const QPoint &globalPos, int track, int clipIndex);
+
     // Properties.
     int trackHeight() const { return _trackHeight; }
     int trackSpace() const { return _trackSpace; }
@@ -380,6 +390,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     // TimeViewBase.
     void paintView(QPainter &) override {}
     void mousePress(QMouseEvent *e) override;
@@ -429,6 +440,17 @@ protected:
     static int clampX(int x, const QRect &damaged);
 
     void updateHoverCursor(const QPoint &p, int modifiers);
+
+    // Gestures: the undo group a zone opens, the track of a clip (-1 when it left its
+    // tracks), one drag step, and the crossfade and ducking steps.
+    QString gestureGroupName(int zone) const;
+    int trackOfClip(const ref_ptr<ClipDoc> &clip, int *index = nullptr) const;
+    void gestureStep(QMouseEvent *e);
+    void crossfadeStep(int zone, const QPoint &p, LocatorPos pos, int modifiers);
+    void duckStep(int zone, const QPoint &p, LocatorPos pos);
+    // Reads a template; a failure shows its box once per path and gesture.
+    int loadTemplate(TrackClipData &data, const char *root, const QString &path, const QString &title);
+    std::map<QString, int> _failedTemplates;
 
     ref_ptr<ArrangerDoc> _arrangement;
     int _trackViewStart = 0;

@@ -1,10 +1,13 @@
 #include "arranger/ArrangerPanel.h"
 
 #include "arranger/ArrangerEdit.h"
+#include "arranger/ArrangerPositionBar.h"
+#include "arranger/TextMarkerBar.h"
+#include "arranger/TrackHeadScrollView.h"
 #include "basic/Globals.h"
 #include "doc/markers/MarkerLock.h"
 
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 #include <algorithm>
 
@@ -69,10 +72,28 @@ int fittingTrackLength(int trackCount, int viewHeight)
 ArrangerPanel::ArrangerPanel(QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     _view = new ArrangerEdit(this, "tracks");
-    layout->addWidget(_view);
+    _heads = new TrackHeadScrollView(this, "trackHeads");
+    _heads->setFixedWidth(180);
+    _markerBar = new TextMarkerBar(this, "markerLine");
+    _markerBar->setFixedHeight(20);
+    _positionBar = new ArrangerPositionBar(this, "timePositionBar");
+    _positionBar->setFixedHeight(16);
+    layout->addWidget(_markerBar, 0, 1);
+    layout->addWidget(_heads, 1, 0);
+    layout->addWidget(_view, 1, 1);
+    layout->addWidget(_positionBar, 2, 1);
+    connect(_heads, &TrackHeadScrollView::trackHeadsMoving, this, &ArrangerPanel::trackHeadsMoving);
+    connect(_heads, &TrackHeadScrollView::setLocator, this, &ArrangerPanel::locatorChanged);
+    connect(_positionBar, &PositionBar::ViewChanged, this, &ArrangerPanel::timeViewChanged);
+    connect(_markerBar, &TimeViewBase::ViewChanged, this, &ArrangerPanel::timeViewChanged);
+    connect(_markerBar, &TimeViewBase::LocatorChanged, this, &ArrangerPanel::locatorChanged);
+    connect(_markerBar, &TimeViewBase::LocatorChangedFinished, this, &ArrangerPanel::locatorChanged);
+    connect(_markerBar, &TimeViewBase::SelectionChanged, this, &ArrangerPanel::selectionChanged);
+    connect(_view, &TimeViewBase::SelectionChanged, this, &ArrangerPanel::selectionChanged);
     connect(_view, &TimeViewBase::ViewChanged, this, &ArrangerPanel::timeViewChanged);
     connect(_view, &ArrangerEdit::changeTrackView, this, &ArrangerPanel::trackViewChanged);
     connect(_view, &TimeViewBase::LocatorChanged, this, &ArrangerPanel::locatorChanged);
@@ -105,6 +126,13 @@ void ArrangerPanel::setArrangement(const ref_ptr<ArrangerDoc> &arrangement)
     if (_arrangement)
         _arrangement->attach(this);
     _view->setArrangement(arrangement);
+    _heads->setArrangement(arrangement);
+    if (arrangement) {
+        _markerBar->setMarkerLists(arrangement->TextMarkers(), _view->textMarkerColor());
+        _markerBar->addMarkerList(arrangement->CDMarkers(), _view->CDMarkerColor());
+    } else {
+        _markerBar->setMarkerLists(nullptr, QColor());
+    }
     _trackCount = arrangement ? arrangement->TrackCount() : 0;
     updateDocLength();
     _placed = arrangement && _view->height() > 0;
@@ -137,12 +165,16 @@ void ArrangerPanel::updateDocLength()
     const LocatorDiff D = arrangementDocLength(_arrangement, ::sampleRate());
     if (D != _view->docLength())
         _view->setDocLength(D);
+    _positionBar->setDocLength(D);
+    _markerBar->setLength(D);
 }
 
 void ArrangerPanel::timeViewChanged(LocatorPos start, LocatorDiff length)
 {
     clampTimeView(_view->docLength(), start, length);
     _view->setView(start, length);
+    _markerBar->setView(start, length);
+    _positionBar->setView(start, length);
 }
 
 void ArrangerPanel::trackViewChanged(int start, int length)
@@ -152,9 +184,25 @@ void ArrangerPanel::trackViewChanged(int start, int length)
         return;
     clampTrackView(n, start, length);
     _view->setTrackView(start, length);
+    _heads->setTrackGeometry(int(int64_t(start) * _view->trackHeight() / 1000), _view->trackHeight());
+}
+
+void ArrangerPanel::trackHeadsMoving(int, int y)
+{
+    const int h = std::max(_view->trackHeight(), 1);
+    trackViewChanged(int(int64_t(y) * 1000 / h), _view->trackViewLength());
+}
+
+void ArrangerPanel::selectionChanged(LocatorPos start, LocatorDiff length)
+{
+    _view->setSelection(start, length);
+    _markerBar->setSelection(start, length);
 }
 
 void ArrangerPanel::locatorChanged(LocatorPos pos)
 {
-    _view->setLocator(std::clamp<LocatorPos>(pos, 0, _view->docLength()));
+    const LocatorPos p = std::clamp<LocatorPos>(pos, 0, _view->docLength());
+    _view->setLocator(p);
+    _markerBar->setLocator(p);
+    _positionBar->setLocator(p);
 }

@@ -12,6 +12,9 @@
 #include <QFrame>
 
 class ArrangerEdit;
+class ArrangerPositionBar;
+class TextMarkerBar;
+class TrackHeadScrollView;
 
 // The arrangement's content: the end of its longest track and its last markers.
 LocatorPos arrangementContentLength(const ref_ptr<ArrangerDoc> &arrangement);
@@ -33,6 +36,9 @@ public:
     ~ArrangerPanel() override;
 
     ArrangerEdit *view() const { return _view; }
+    TrackHeadScrollView *trackHeads() const { return _heads; }
+    TextMarkerBar *markerLine() const { return _markerBar; }
+    ArrangerPositionBar *timePositionBar() const { return _positionBar; }
     // Shows the arrangement (null: none) over its whole length.
     void setArrangement(const ref_ptr<ArrangerDoc> &arrangement);
     int notify(ObservedSubject *subject, Event *event) override;
@@ -41,11 +47,17 @@ public slots:
     void timeViewChanged(LocatorPos start, LocatorDiff length);
     void trackViewChanged(int start, int length);
     void locatorChanged(LocatorPos pos);
+    void selectionChanged(LocatorPos start, LocatorDiff length);
+    // The head column asks to scroll to a pixel offset: the track view moves, the column follows.
+    void trackHeadsMoving(int x, int y);
 
 private:
     void updateDocLength();
 
     ArrangerEdit *_view;
+    TrackHeadScrollView *_heads;
+    TextMarkerBar *_markerBar;
+    ArrangerPositionBar *_positionBar;
     ref_ptr<ArrangerDoc> _arrangement;
     int _trackCount = 0;
     bool _placed = false;

@@ -246,3 +246,8 @@ SaveFileAnswer QtUserDialogs::saveFile(const SaveFileRequest &request)
     answer.filter = request.filters.indexOf(dialog.selectedNameFilter());
     return answer;
 }
+
+int QtUserDialogs::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}

@@ -17,4 +17,5 @@ public:
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
     QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
     int chooseItem(const QString &title, const QStringList &items, int current) override;
+    int execDialog(QDialog &dialog) override;
 };

@@ -1,5 +1,7 @@
 #include "basic/ScriptedUserDialogs.h"
 
+#include <QDialog>
+
 ScriptedUserDialogs &ScriptedUserDialogs::answerButton(int button, bool applyAll)
 {
     _answers.push_back({AnswerKind::Button, button, applyAll, {}});
@@ -269,4 +271,31 @@ SaveFileAnswer ScriptedUserDialogs::saveFile(const SaveFileRequest &request)
         result.filter = int(request.filters.indexOf(entry));
     }
     return result;
+}
+
+ScriptedUserDialogs &ScriptedUserDialogs::answerDialog(DialogScript script)
+{
+    Answer a{AnswerKind::Dialog};
+    a.script = std::move(script);
+    _answers.push_back(std::move(a));
+    return *this;
+}
+
+QString ScriptedUserDialogs::dialogCaption(const QDialog &dialog)
+{
+    return dialog.windowTitle();
+}
+
+int ScriptedUserDialogs::execDialog(QDialog &dialog)
+{
+    Call &call = record(CallKind::Dialog);
+    call.caption = dialog.windowTitle();
+    call.dialogName = dialog.objectName();
+    Answer a;
+    call.answered = take(AnswerKind::Dialog, a);
+    // The script may open further dialogs, which record calls of their own: the call
+    // recorded here must not be held across it.
+    if (!call.answered || !a.script)
+        return QDialog::Rejected;
+    return a.script(dialog);
 }

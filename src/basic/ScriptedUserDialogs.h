@@ -7,10 +7,11 @@
 #include "basic/UserInterface.h"
 
 #include <deque>
+#include <functional>
 
 class ScriptedUserDialogs : public IUserDialogs {
 public:
-    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color, NewProject, Item };
+    enum class CallKind { Message, Menu, OpenFile, OpenFiles, SaveFile, Directory, Text, Color, NewProject, Item, Dialog };
 
     struct Call {
         CallKind kind = CallKind::Message;
@@ -27,6 +28,7 @@ public:
         SaveFileRequest save;         // for SaveFile through saveFile()
         QStringList items;            // item choice: the items offered
         int current = -1;             // item choice: the item preselected
+        QString dialogName;           // a form run through execDialog: its object name (caption: its title)
         bool answered = false;        // false: no fitting scripted answer was left
     };
 
@@ -51,6 +53,10 @@ public:
     // A save dialog answered with a path (empty: cancelled), the filter chosen (-1 keeps the
     // selected one) and the check box ticked or not.
     ScriptedUserDialogs &answerSave(const QString &path, int filter = -1, bool checked = false);
+    // A form run through execDialog: the function plays the user on the dialog's widgets
+    // and returns its result (QDialog::Accepted or Rejected).
+    using DialogScript = std::function<int(QDialog &)>;
+    ScriptedUserDialogs &answerDialog(DialogScript script);
 
     const std::vector<Call> &calls() const { return _calls; }
     // The calls of one kind, in the order they came.
@@ -70,15 +76,20 @@ public:
     int chooseItem(const QString &title, const QStringList &items, int current) override;
     bool newProject(NewProjectRequest &request) override;
     SaveFileAnswer saveFile(const SaveFileRequest &request) override;
+    int execDialog(QDialog &dialog) override;
+
+protected:
+    static QString dialogCaption(const QDialog &dialog);
 
 private:
-    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color, NewProject, Save, Item };
+    enum class AnswerKind { Button, Menu, Path, Paths, Text, Color, NewProject, Save, Item, Dialog };
     struct Answer {
         AnswerKind kind;
         int number = -1;
         bool flag = false;
         QStringList texts{}; // a colour answer keeps its colour as "#aarrggbb" (empty: cancelled)
         NewProjectRequest project{};
+        DialogScript script{};
     };
 
     // Takes the next answer when it is of the wanted kind; false leaves the script as it is.

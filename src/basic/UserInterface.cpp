@@ -72,6 +72,11 @@ public:
         warnChooser(request.caption);
         return ScriptedUserDialogs::saveFile(request);
     }
+    int execDialog(QDialog &dialog) override
+    {
+        warnChooser(dialogCaption(dialog));
+        return ScriptedUserDialogs::execDialog(dialog);
+    }
 
 private:
     static void warnChooser(const QString &caption) { qWarning("unanswered dialog \"%s\"", qUtf8Printable(caption)); }
@@ -170,6 +175,11 @@ IUserDialogs *setUserDialogs(IUserDialogs *dialogs)
 int IUserDialogs::chooseItem(const QString &, const QStringList &, int)
 {
     return -1;
+}
+
+int IUserDialogs::execDialog(QDialog &)
+{
+    return 0;
 }
 
 QColor IUserDialogs::chooseColor(const QColor &, const QString &, bool)

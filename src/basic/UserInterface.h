@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+class QDialog;
+
 enum class MessageKind { Information, Question, Warning, Critical };
 
 struct MessageRequest {
@@ -100,6 +102,10 @@ public:
     // go by the chosen name, filterEntryForPath). Without an own form: the plain save
     // chooser, the box keeping its state.
     virtual SaveFileAnswer saveFile(const SaveFileRequest &request);
+    // A form of a higher layer (a template name, the template manager) run modally: its
+    // QDialog result. The caller has filled it; the answer is read from its widgets.
+    // Dialogs that show none answer Rejected (0).
+    virtual int execDialog(QDialog &dialog);
 
     // Shorthands over message().
     int question(const QString &title, const QString &text, const QStringList &buttons, int defaultButton = 0,

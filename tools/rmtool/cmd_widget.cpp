@@ -9,6 +9,8 @@
 #include "basic/Globals.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/leveltext.h"
+#include "arranger/TrackHead.h"
+#include "arranger/TrackHeadLabels.h"
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/ColorTriangle.h"
@@ -71,7 +73,7 @@ int widget(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const QString usage = QStringLiteral(
-        "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton OUT.png [--width W] [--height H] "
+        "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton|trackhead OUT.png [--width W] [--height H] "
         "[--set PROPERTY=VALUE]... [options]");
     const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "300"), "--width");
     const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "30"), "--height");
@@ -279,6 +281,46 @@ int widget(const QStringList &argsIn)
         b->setStyleDrawing(styleDrawing != 0);
         b->setPixmapState(state);
         after = [b, &lines] { lines.push_back(QStringLiteral("shows: %1").arg(b->shownPicture() + 1)); };
+    } else if (kind == "trackhead") {
+        TrackHead::setMultiIO(args.removeAll("--multi-io") > 0);
+        const bool record = args.removeAll("--record") > 0;
+        const auto mask = [&args](const char *name) {
+            bool ok = false;
+            const QString text = rmtool::takeOption(args, name, "-1");
+            const qlonglong v = text.toLongLong(&ok, 0);
+            if (!ok)
+                throw rmtool::Failure{QStringLiteral("%1 must be a number, not \"%2\"").arg(name, text)};
+            return uint32_t(v);
+        };
+        TrackHead::setPlaybackColumns(mask("--playback-mask"));
+        TrackHead::setRecordColumns(mask("--record-mask"));
+        const QString ioText = rmtool::takeOption(args, "--io-text");
+        const QString ioNames = rmtool::takeOption(args, "--io-names");
+        auto *h = new TrackHead;
+        w.reset(h);
+        h->numberLabel()->setText("1");
+        h->outputLabel()->setLines(ioNames.isEmpty() ? QStringList() : ioNames.split(','));
+        h->outputLabel()->setText(ioText);
+        after = [h, &lines, record, width, height] {
+            h->setRecordMode(record);
+            h->relayout(QSize(width, height));
+            const auto rows = h->rowIds();
+            for (size_t i = 0; i < rows.size(); ++i) {
+                QStringList ids;
+                for (int id : rows[i])
+                    ids << QString::number(id);
+                lines.push_back(QStringLiteral("row: %1 %2").arg(i).arg(ids.join(' ')));
+            }
+            QStringList hidden;
+            for (int id : h->hiddenIds())
+                hidden << QString::number(id);
+            lines.push_back("hidden: " + hidden.join(' '));
+            IOStreamLabel *out = h->outputLabel();
+            if (out->width() <= 0)
+                out->resize(60, 20);
+            out->grab();
+            lines.push_back("io-text: " + out->drawnText());
+        };
     } else {
         throw rmtool::Failure{"unknown widget kind " + kind + "; usage: " + usage};
     }
@@ -317,6 +359,6 @@ int widget(const QStringList &argsIn)
 } // namespace
 
 RMTOOL_GUI_SUBCOMMAND("widget",
-                      "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton OUT.png [--width W] "
+                      "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton|trackhead OUT.png [--width W] "
                       "[--height H] [--set PROPERTY=VALUE]... [options]",
                       widget);
