@@ -87,3 +87,60 @@ TEST_F(PlayerProbe, TheCallbackNeitherAllocatesNorWaits)
     EXPECT_EQ(total.frees, 0u);
     EXPECT_EQ(total.lockWaits, 0u);
 }
+
+TEST_F(PlayerProbe, AStretchedSpeedSweepOverARateChangeAndMonoAndStereoNeitherAllocatesNorWaits)
+{
+    if (!rtprobe::kHooksBuilt || !rtprobe::installed())
+        GTEST_SKIP() << "the probes are not in this build";
+    // Given a stretching player on a looped arrangement
+    const QString file = rampFile("r.wav", 60000);
+    open(256);
+    device->setAfterCallback(nullptr, nullptr);
+    player->setArrangement(arrangementOf(file, 2));
+    SoundTouchTimeStretch stretch;
+    player->setTimeStretch(&stretch);
+    RealtimeEngine::setPlayFasterMethod(0);
+    player->setInnerRange(0, 60000);
+    player->setOuterRange(0, 60000);
+    player->setLoopMode(3);
+    const int savedRate = Globals::AudioConfig().sampleRate();
+    rtprobe::Counts total;
+    int blocks = 0;
+    // When the speed sweeps from 0.5 to 2.0 at each rate and mix width, the stream set up
+    // anew (on this side) between them
+    struct Setup {
+        int rate;
+        int mixChannels;
+    };
+    for (const Setup s : {Setup{48000, 2}, Setup{44100, 2}, Setup{44100, 1}, Setup{48000, 1}, Setup{48000, 2}}) {
+        SCOPED_TRACE(s.rate);
+        SCOPED_TRACE(s.mixChannels);
+        player->requestStop();
+        counted(4);
+        Globals::AudioConfig().setSampleRate(s.rate);
+        AudioDeviceConfig c = base->DeviceConfig();
+        c.sampleRate = s.rate;
+        c.mixChannels = s.mixChannels;
+        ASSERT_EQ(base->setDeviceConfig(c), 0);
+        device->setAfterCallback(nullptr, nullptr);
+        ASSERT_EQ(player->start(), 0);
+        for (float speed = 0.5f; speed <= 2.0f + 1e-6f; speed += 0.25f) {
+            player->setSpeed(3, speed);
+            player->setSpeedIndex(3);
+            const rtprobe::Counts c = counted(12);
+            total.allocations += c.allocations;
+            total.frees += c.frees;
+            total.lockWaits += c.lockWaits;
+            blocks += 12;
+        }
+    }
+    player->requestStop();
+    counted(4);
+    player->setTimeStretch(nullptr);
+    Globals::AudioConfig().setSampleRate(savedRate);
+    // Then no callback allocated, freed or waited
+    EXPECT_EQ(blocks, 5 * 7 * 12);
+    EXPECT_EQ(total.allocations, 0u);
+    EXPECT_EQ(total.frees, 0u);
+    EXPECT_EQ(total.lockWaits, 0u);
+}
