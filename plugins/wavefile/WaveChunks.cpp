@@ -45,9 +45,12 @@ void put32(std::vector<unsigned char> &v, uint32_t x)
     for (int i = 0; i < 4; ++i)
         v.push_back(static_cast<unsigned char>(x >> (8 * i)));
 }
-void putId(std::vector<unsigned char> &v, const char *id)
+void putId(std::vector<unsigned char> &v, const char (&id)[5])
 {
-    v.insert(v.end(), id, id + 4);
+    // Byte by byte, as put32: gcc 12 took a range insert into the still empty vector for a
+    // copy past its end (-Wstringop-overflow, a false alarm; the insert moves no old bytes).
+    for (int i = 0; i < 4; ++i)
+        v.push_back(static_cast<unsigned char>(id[i]));
 }
 
 bool readAt(int fd, int64_t offset, void *buf, std::size_t n)

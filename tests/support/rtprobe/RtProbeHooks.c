@@ -33,20 +33,30 @@ __thread uint64_t rtprobe_lockWaits __attribute__((tls_model("initial-exec")));
             ++rtprobe_##counter;      \
     } while (0)
 
-// dlsym may allocate while the real allocator is looked up; those few bytes come from here
-// and are never given back.
+// dlsym may allocate while the real allocator is looked up (its error text, for one); those
+// few bytes come from here and are never given back. Threads may meet here before the
+// allocator is known, so the area is taken with an atomic add.
 static char boot[1 << 16] __attribute__((aligned(64)));
 static size_t bootUsed;
-static int resolving;
+
+// Where the allocator lookup stands. The state is shared by every thread and read by each
+// allocation, so it is an atomic with acquire and release ordering: the hooks that see READY
+// see every real_* pointer, and a call that enters while the lookup runs (dlsym allocating,
+// in this thread or another) is answered from the boot area instead of looking up again.
+// A plain flag was not enough: the optimiser may move its store past the dlsym calls, and
+// the recursion then never ended (a segfault at start in every optimised program).
+enum { UNRESOLVED = 0, RESOLVING = 1, READY = 2 };
+static int allocatorState;
 
 static void *bootAlloc(size_t n)
 {
+    if (n > sizeof boot)
+        return NULL;
     n = (n + 63) & ~(size_t)63;
-    if (bootUsed + n > sizeof boot)
+    const size_t at = __atomic_fetch_add(&bootUsed, n, __ATOMIC_RELAXED);
+    if (at + n > sizeof boot)
         abort();
-    void *p = boot + bootUsed;
-    bootUsed += n;
-    return p;
+    return boot + at;
 }
 
 static int inBoot(const void *p)
@@ -65,22 +75,35 @@ static void *(*real_memalign)(size_t, size_t);
 static void *(*real_valloc)(size_t);
 static void *(*real_pvalloc)(size_t);
 
-// The function these hooks stand in front of: a sanitizer's interceptor where one is linked in,
-// else the next definition after the program. A sanitizer runtime linked statically into the
-// program (clang's) sits in the program itself, behind these hooks, so "next" would be libc's
-// and memory from the sanitizer's allocator would reach libc's free. This runs inside the
-// sanitizer's own start-up, so it keeps no arrays on the stack (they would come from the
-// sanitizer's fake stack, not there yet).
+// Is a sanitizer that intercepts the allocator compiled into this program?
+#if defined(__SANITIZE_ADDRESS__)
+#define RTPROBE_SANITIZER_INTERCEPTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RTPROBE_SANITIZER_INTERCEPTS 1
+#endif
+#endif
+
+#ifdef RTPROBE_SANITIZER_INTERCEPTS
+// The function these hooks stand in front of: the sanitizer's interceptor. A sanitizer
+// runtime linked statically into the program (clang's) sits in the program itself, behind
+// these hooks, so "next" would be libc's and memory from the sanitizer's allocator would reach
+// libc's free. This runs inside the sanitizer's own start-up, so it keeps no arrays on the
+// stack (they would come from the sanitizer's fake stack, not there yet).
 static void *lookupReal(const char *interceptor, const char *name)
 {
     void *f = dlsym(RTLD_DEFAULT, interceptor);
     return f ? f : dlsym(RTLD_NEXT, name);
 }
 #define LOOKUP_REAL(name) lookupReal("__interceptor_" #name, #name)
+#else
+// Without a sanitizer the next definition is libc's; a lookup of a name that does not exist
+// would only make dlsym allocate its error text.
+#define LOOKUP_REAL(name) dlsym(RTLD_NEXT, #name)
+#endif
 
 static void resolveAllocator(void)
 {
-    resolving = 1;
     real_calloc = (void *(*)(size_t, size_t))LOOKUP_REAL(calloc);
     real_realloc = (void *(*)(void *, size_t))LOOKUP_REAL(realloc);
     real_reallocarray = (void *(*)(void *, size_t, size_t))LOOKUP_REAL(reallocarray);
@@ -90,19 +113,56 @@ static void resolveAllocator(void)
     real_memalign = (void *(*)(size_t, size_t))LOOKUP_REAL(memalign);
     real_valloc = (void *(*)(size_t))LOOKUP_REAL(valloc);
     real_pvalloc = (void *(*)(size_t))LOOKUP_REAL(pvalloc);
-    // malloc last: it is the flag that the others are there.
     real_malloc = (void *(*)(size_t))LOOKUP_REAL(malloc);
-    resolving = 0;
+    if (!real_malloc || !real_calloc || !real_realloc || !real_free)
+        abort(); // nothing to forward to: no program can run like this
+}
+
+// 1 when the real allocator may be called, 0 when this call must be answered from the boot
+// area (the lookup is running, here or in another thread).
+// No local has its address taken here: this may run before a sanitizer has mapped the
+// memory that describes the stack.
+static int allocatorReady(void)
+{
+    const int state = __atomic_load_n(&allocatorState, __ATOMIC_ACQUIRE);
+    if (state == READY)
+        return 1;
+    if (state == RESOLVING)
+        return 0;
+    // A full barrier: the winner's lookup is ordered after the exchange.
+    const int was = __sync_val_compare_and_swap(&allocatorState, UNRESOLVED, RESOLVING);
+    if (was == UNRESOLVED) {
+        resolveAllocator();
+        __atomic_store_n(&allocatorState, READY, __ATOMIC_RELEASE);
+        return 1;
+    }
+    return was == READY; // another thread won: ready if it finished meanwhile
 }
 
 #define ENSURE_ALLOCATOR(bootResult)      \
     do {                                  \
-        if (!real_malloc) {               \
-            if (resolving)                \
-                return bootResult;        \
-            resolveAllocator();           \
-        }                                 \
+        if (!allocatorReady())            \
+            return bootResult;            \
     } while (0)
+
+static void *bootCalloc(size_t n, size_t size)
+{
+    size_t bytes;
+    if (__builtin_mul_overflow(n, size, &bytes))
+        return NULL;
+    return bootAlloc(bytes); // the boot area is zero and never reused
+}
+
+// A block of the boot area moved to new memory: its size is unknown, so as much is copied as
+// the area holds behind it.
+static void *moveFromBoot(void *to, const void *p, size_t n)
+{
+    if (to) {
+        const size_t left = (size_t)(boot + sizeof boot - (const char *)p);
+        memcpy(to, p, n < left ? n : left);
+    }
+    return to;
+}
 
 void *malloc(size_t n)
 {
@@ -113,22 +173,18 @@ void *malloc(size_t n)
 
 void *calloc(size_t n, size_t size)
 {
-    ENSURE_ALLOCATOR(bootAlloc(n * size)); // the boot area is zero and never reused
+    ENSURE_ALLOCATOR(bootCalloc(n, size));
     COUNT(allocations);
     return real_calloc(n, size);
 }
 
 void *realloc(void *p, size_t n)
 {
-    ENSURE_ALLOCATOR(bootAlloc(n));
+    if (!allocatorReady())
+        return inBoot(p) ? moveFromBoot(bootAlloc(n), p, n) : p ? NULL : bootAlloc(n);
     if (inBoot(p)) {
         COUNT(allocations);
-        void *q = real_malloc(n);
-        if (q) {
-            size_t left = (size_t)(boot + sizeof boot - (char *)p);
-            memcpy(q, p, n < left ? n : left);
-        }
-        return q;
+        return moveFromBoot(real_malloc(n), p, n);
     }
     if (p && n == 0)
         COUNT(frees);
@@ -139,7 +195,7 @@ void *realloc(void *p, size_t n)
 
 void *reallocarray(void *p, size_t n, size_t size)
 {
-    ENSURE_ALLOCATOR(bootAlloc(n * size));
+    ENSURE_ALLOCATOR(p ? NULL : bootCalloc(n, size));
     COUNT(allocations);
     return real_reallocarray(p, n, size);
 }
@@ -148,6 +204,8 @@ void free(void *p)
 {
     if (!p || inBoot(p))
         return;
+    if (!allocatorReady())
+        return; // not ours to free while the lookup runs: kept rather than handed to nothing
     COUNT(frees);
     real_free(p);
 }
@@ -187,15 +245,19 @@ void *pvalloc(size_t n)
     return real_pvalloc(n);
 }
 
-// Waiting lock calls: looked up on first use (no allocation is needed by then).
+// Waiting lock calls: looked up on first use (no allocation is needed by then). Two threads
+// may look up at once; both find the same function.
 #define FORWARD(ret, name, params, args)                                   \
     ret name params                                                        \
     {                                                                      \
         static ret(*real) params;                                          \
-        if (!real)                                                         \
-            real = (ret(*) params)LOOKUP_REAL(name);                       \
+        ret(*f) params = __atomic_load_n(&real, __ATOMIC_RELAXED);         \
+        if (!f) {                                                          \
+            f = (ret(*) params)LOOKUP_REAL(name);                          \
+            __atomic_store_n(&real, f, __ATOMIC_RELAXED);                  \
+        }                                                                  \
         COUNT(lockWaits);                                                  \
-        return real args;                                                  \
+        return f args;                                                     \
     }
 
 FORWARD(int, pthread_mutex_lock, (pthread_mutex_t * m), (m))
@@ -220,8 +282,11 @@ FORWARD(int, sem_clockwait, (sem_t * s, clockid_t c, const struct timespec *t), 
 long syscall(long number, ...)
 {
     static long (*real)(long, ...);
-    if (!real)
-        real = (long (*)(long, ...))dlsym(RTLD_NEXT, "syscall");
+    long (*f)(long, ...) = __atomic_load_n(&real, __ATOMIC_RELAXED);
+    if (!f) {
+        f = (long (*)(long, ...))dlsym(RTLD_NEXT, "syscall");
+        __atomic_store_n(&real, f, __ATOMIC_RELAXED);
+    }
     va_list ap;
     va_start(ap, number);
     long a[6];
@@ -241,7 +306,7 @@ long syscall(long number, ...)
     if (number == SYS_futex_waitv)
         COUNT(lockWaits);
 #endif
-    return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+    return f(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 #endif // RM_RTPROBE_NO_HOOKS
@@ -251,6 +316,6 @@ int rtprobe_resolved(void)
 #ifdef RM_RTPROBE_NO_HOOKS
     return 0;
 #else
-    return real_malloc != 0;
+    return __atomic_load_n(&allocatorState, __ATOMIC_ACQUIRE) == READY;
 #endif
 }
