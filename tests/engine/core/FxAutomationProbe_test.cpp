@@ -49,6 +49,8 @@ TEST(FxAutomationProbe, AProcessCallThatAutomatesNeitherAllocatesNorWaits)
     EXPECT_EQ(c.allocations, 0u);
     EXPECT_EQ(c.frees, 0u);
     EXPECT_EQ(c.lockWaits, 0u);
+    EXPECT_EQ(c.blockingCalls, 0u);
+    EXPECT_TRUE(c.clean());
     EXPECT_EQ(owner.changes, changesBefore) << "the slot was told inside the process call";
     EXPECT_EQ(host.deliverAutomation(), 100);
     EXPECT_EQ(owner.changes, changesBefore + 100);

@@ -23,10 +23,7 @@ protected:
             {
                 rtprobe::Scope scope;
                 device->pump(nullptr, 0, nullptr);
-                const rtprobe::Counts c = scope.counts();
-                sum.allocations += c.allocations;
-                sum.frees += c.frees;
-                sum.lockWaits += c.lockWaits;
+                sum += scope.counts();
             }
             base->waitForAsyncPass(2000);
         }
@@ -54,11 +51,7 @@ TEST_F(PlayerProbe, TheCallbackNeitherAllocatesNorWaits)
     player->setLoopMode(3);
     ASSERT_EQ(player->start(), 0);
     rtprobe::Counts total;
-    auto add = [&](const rtprobe::Counts &c) {
-        total.allocations += c.allocations;
-        total.frees += c.frees;
-        total.lockWaits += c.lockWaits;
-    };
+    auto add = [&](const rtprobe::Counts &c) { total += c; };
     add(counted(40)); // loop wraps
     arr->Track(1)->setGain(0.3f);
     arr->Track(2)->setPan(-0.5f);
@@ -86,6 +79,8 @@ TEST_F(PlayerProbe, TheCallbackNeitherAllocatesNorWaits)
     EXPECT_EQ(total.allocations, 0u);
     EXPECT_EQ(total.frees, 0u);
     EXPECT_EQ(total.lockWaits, 0u);
+    EXPECT_EQ(total.blockingCalls, 0u);
+    EXPECT_EQ(total.voluntarySwitches, 0);
 }
 
 TEST_F(PlayerProbe, AStretchedSpeedSweepOverARateChangeAndMonoAndStereoNeitherAllocatesNorWaits)
@@ -127,10 +122,7 @@ TEST_F(PlayerProbe, AStretchedSpeedSweepOverARateChangeAndMonoAndStereoNeitherAl
         for (float speed = 0.5f; speed <= 2.0f + 1e-6f; speed += 0.25f) {
             player->setSpeed(3, speed);
             player->setSpeedIndex(3);
-            const rtprobe::Counts c = counted(12);
-            total.allocations += c.allocations;
-            total.frees += c.frees;
-            total.lockWaits += c.lockWaits;
+            total += counted(12);
             blocks += 12;
         }
     }
@@ -143,4 +135,6 @@ TEST_F(PlayerProbe, AStretchedSpeedSweepOverARateChangeAndMonoAndStereoNeitherAl
     EXPECT_EQ(total.allocations, 0u);
     EXPECT_EQ(total.frees, 0u);
     EXPECT_EQ(total.lockWaits, 0u);
+    EXPECT_EQ(total.blockingCalls, 0u);
+    EXPECT_EQ(total.voluntarySwitches, 0);
 }
