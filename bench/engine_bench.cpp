@@ -1,10 +1,12 @@
 // The audio thread's side of the engine: ring reads against memcpy of the same frames,
 // meters in samples per second, steady and moving gain ramps against the fixed-gain mix,
-// and the reader side over a long run with range changes and stalls, counted by the
-// real-time probes (allocations and lock waits must stay 0).
+// the reader side over a long run with range changes and stalls, counted by the real-time
+// probes (allocations and lock waits must stay 0), and a block of a decaying filter in
+// silence with and without flush-to-zero.
 
 #include "RtProbe.h"
 
+#include "basic/DenormalGuard.h"
 #include "engine/gain/GainRamps.h"
 #include "engine/level/LevelHistory.h"
 #include "engine/level/VUMeter.h"
@@ -15,6 +17,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 #include <vector>
 
 namespace {
@@ -162,6 +168,48 @@ void BM_ReaderSideTenMinutes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReaderSideTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A resonant low-pass in float, as plug-ins run them, whose state has decayed into the
+// subnormal range while its input is silence (a reverb or equaliser after the music
+// stopped): one block of 512 stereo frames, without (0) and with (1) flush-to-zero as the
+// callback sets it. The state is set back at every block, so every block is such a block.
+void BM_DecayingIirInSilence(benchmark::State &state)
+{
+    constexpr int kFrames = 512;
+    const bool flush = state.range(0) != 0;
+    // Poles at radius 0.9995: the state falls by a third of a percent over a block.
+    const float r = 0.9995f;
+    const float a1 = 2.0f * r * float(std::cos(0.01)), a2 = -r * r;
+    std::vector<float> in(kFrames, 0.0f), out(kFrames * 2, 0.0f);
+    // Debian's SoundTouch is built with -ffast-math, whose start-up code switches flushing
+    // on for the whole process: the plain case switches it off again (x86).
+#if defined(__x86_64__)
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~0x8040u);
+#endif
+    for (auto _ : state) {
+        std::optional<DenormalGuard> scope;
+        if (flush)
+            scope.emplace();
+        for (int c = 0; c < 2; ++c) {
+            float y1 = 3e-39f, y2 = 2.9e-39f; // subnormal: below 1.18e-38
+            float *o = out.data() + c * kFrames;
+            for (int i = 0; i < kFrames; ++i) {
+                const float y = in[size_t(i)] + a1 * y1 + a2 * y2;
+                y2 = y1;
+                y1 = y;
+                o[i] = y;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+#if defined(__x86_64__)
+    _mm_setcsr(saved);
+#endif
+    state.SetLabel(flush ? "flush-to-zero" : "subnormals computed");
+}
+BENCHMARK(BM_DecayingIirInSilence)->Arg(0)->Arg(1);
 
 } // namespace
 

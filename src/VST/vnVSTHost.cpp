@@ -32,11 +32,24 @@ std::atomic<bool> scanInChildrenSetting{true};
 std::atomic<int> scanProcessesSetting{0};
 } // namespace
 
+namespace {
+std::atomic<vnVSTHost *> createdHost{nullptr};
+}
+
 vnVSTHost *vstHost()
 {
     // Deliberately never destroyed: effects may still be held by documents torn down late.
-    static vnVSTHost *host = new vnVSTHost;
+    static vnVSTHost *host = [] {
+        auto *h = new vnVSTHost;
+        createdHost.store(h, std::memory_order_release);
+        return h;
+    }();
     return host;
+}
+
+vnVSTHost *vstHostIfCreated()
+{
+    return createdHost.load(std::memory_order_acquire);
 }
 
 vnVSTHost::vnVSTHost()
@@ -192,9 +205,26 @@ bool vnVSTHost::hostProductString(char *buffer)
 
 bool vnVSTHost::onParameterAutomated(int effIndex, int param, float value)
 {
+    // From the audio thread the report travels on: answering it means calling the plug-in
+    // back and telling its slot, neither of which belongs inside a process call.
+    if (CEffect::InProcessCall())
+        return _automation.push({effIndex, param, value});
     if (auto *effect = dynamic_cast<vnVSTEffect *>(GetAt(effIndex)))
         effect->setParameterAutomated(param, value);
     return true;
+}
+
+int vnVSTHost::deliverAutomation()
+{
+    int handed = 0;
+    AutomationRing::Report r;
+    while (_automation.pop(r)) {
+        // A slot removed since is empty for good: its numbers are never given again.
+        if (auto *effect = dynamic_cast<vnVSTEffect *>(GetAt(r.effIndex)))
+            effect->setParameterAutomated(r.param, r.value);
+        ++handed;
+    }
+    return handed;
 }
 
 bool vnVSTHost::onCloseWindow(int effIndex, void *window)

@@ -13,6 +13,7 @@
 // marker file before loading it; a library still named there at the next scan is
 // catalogued as failed and left alone until it changes.
 
+#include "VST/AutomationRing.h"
 #include "VST/ScanReport.h"
 #include "VST/host/CVSTHost.h"
 #include "VST/vnVSTEffect.h"
@@ -66,6 +67,10 @@ public:
     // Submenu + name of every entry, sorted.
     const QStringList &names() const { return _names; }
     int currentShellId() const { return _currentShellId.load(std::memory_order_relaxed); }
+
+    // GUI thread: hands the parameter changes plug-ins reported from their process calls to
+    // their effects (as a report from the editor is handled at once); the number handed.
+    int deliverAutomation();
 
     vnVSTEffect *loadEffect(const QString &path);
     vnVSTEffect *loadEffectByName(const QString &name);
@@ -123,7 +128,10 @@ private:
     QStringList _names;
     std::atomic<int> _currentShellId{0};
     QMutex _mutex;
+    AutomationRing _automation;
 };
 
 // The program-wide host, created on first use; it lives until the program ends.
 vnVSTHost *vstHost();
+// The host when something created it already, else null (creating it reads the catalogue).
+vnVSTHost *vstHostIfCreated();

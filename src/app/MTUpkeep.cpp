@@ -1,6 +1,7 @@
 // The main controller's UI timer with its periodic upkeep, the disk-space display, the
 // snapshots, the recent projects and the Undo and Redo commands.
 
+#include "VST/vnVSTHost.h"
 #include "app/MT.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
@@ -62,6 +63,9 @@ void MT::timer()
 
     if (_soundWatch)
         _soundWatch->tick();
+    // Knobs that plug-ins moved from their process calls.
+    if (vnVSTHost *host = vstHostIfCreated())
+        host->deliverAutomation();
 
     const int playState = _controllers.box->playState();
     const bool playing = playState == 1 || playState == 3;

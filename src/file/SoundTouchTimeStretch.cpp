@@ -21,22 +21,31 @@ SoundTouchTimeStretch::~SoundTouchTimeStretch() = default;
 
 int SoundTouchTimeStretch::setTempo(double tempo)
 {
-    const int rate = sampleRate();
-    if (rate != _sampleRate) {
-        _sampleRate = rate;
-        _processor->setSampleRate(uint(rate));
-    }
     _tempo = tempo;
     _processor->setTempo(tempo);
     return 0;
 }
 
-void SoundTouchTimeStretch::matchChannels(int32_t channels)
+int SoundTouchTimeStretch::prepare(int sampleRate, int channels)
 {
-    if (channels != _channels && channels > 0) {
+    if (sampleRate > 0 && sampleRate != _sampleRate) {
+        _sampleRate = sampleRate;
+        _processor->setSampleRate(uint(sampleRate));
+    }
+    if (channels > 0 && channels != _channels) {
         _channels = channels;
         _processor->setChannels(uint(channels));
     }
+    return 0;
+}
+
+int32_t SoundTouchTimeStretch::channelsFor(int32_t channels)
+{
+    if (channels > _channels) {
+        _channels = channels;
+        _processor->setChannels(uint(channels));
+    }
+    return _channels;
 }
 
 int SoundTouchTimeStretch::putSamples(SampleBuffer &buffer, int32_t first, int32_t count)
@@ -44,14 +53,14 @@ int SoundTouchTimeStretch::putSamples(SampleBuffer &buffer, int32_t first, int32
     const int32_t ch = buffer.Channels();
     if (count <= 0 || ch <= 0)
         return 0;
-    matchChannels(ch);
-    if (_work.setLength(count * ch) != 0)
+    const int32_t run = channelsFor(ch);
+    if (_work.setLength(count * run) != 0)
         return -998;
     float *w = _work.channel(0);
-    for (int32_t c = 0; c < ch; ++c) {
-        const float *src = buffer.channel(c) + first;
+    for (int32_t c = 0; c < run; ++c) {
+        const float *src = buffer.channel(std::min(c, ch - 1)) + first;
         for (int32_t k = 0; k < count; ++k)
-            w[size_t(k) * ch + c] = src[k];
+            w[size_t(k) * run + c] = src[k];
     }
     _processor->putSamples(w, uint(count));
     _heldInput = true;
@@ -63,8 +72,8 @@ int SoundTouchTimeStretch::receiveSamples(SampleBuffer &buffer, int32_t first, i
     const int32_t ch = buffer.Channels();
     if (maxCount <= 0 || ch <= 0)
         return 0;
-    matchChannels(ch);
-    if (_work.setLength(maxCount * ch) != 0)
+    const int32_t run = channelsFor(ch);
+    if (_work.setLength(maxCount * run) != 0)
         return -998;
     float *w = _work.channel(0);
     const int got = int(_processor->receiveSamples(w, uint(maxCount)));
@@ -74,10 +83,10 @@ int SoundTouchTimeStretch::receiveSamples(SampleBuffer &buffer, int32_t first, i
         float *dst = buffer.channel(c) + first;
         if (add)
             for (int k = 0; k < got; ++k)
-                dst[k] += w[size_t(k) * ch + c];
+                dst[k] += w[size_t(k) * run + c];
         else
             for (int k = 0; k < got; ++k)
-                dst[k] = w[size_t(k) * ch + c];
+                dst[k] = w[size_t(k) * run + c];
     }
     return got;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The time stretcher on SoundTouch, which works on interleaved float frames: the adapter
-// interleaves through one work buffer and keeps the processor's rate and channel count in
-// step with the project and the buffers it is given.
+// interleaves through one work buffer. SoundTouch reallocates when its rate or channel
+// count changes, so those change only in prepare (and when a buffer is wider than
+// prepared); a narrower buffer runs through the prepared channels, its last channel
+// repeated.
 
 #include "file/SampleBuffer.h"
 #include "file/TimeStretchInterface.h"
@@ -18,6 +20,7 @@ public:
     ~SoundTouchTimeStretch() override;
 
     int setTempo(double tempo) override;
+    int prepare(int sampleRate, int channels) override;
     int putSamples(SampleBuffer &buffer, int32_t first, int32_t count) override;
     int receiveSamples(SampleBuffer &buffer, int32_t first, int32_t maxCount, bool add) override;
     int numSamples() override;
@@ -31,7 +34,8 @@ public:
     double tempo() const { return _tempo; }
 
 private:
-    void matchChannels(int32_t channels);
+    // The channels the processor runs with for a buffer of that many.
+    int32_t channelsFor(int32_t channels);
 
     std::unique_ptr<soundtouch::SoundTouch> _processor;
     SampleBuffer _work; // one channel used as a flat interleaved array

@@ -10,8 +10,13 @@ class TimeStretchInterface {
 public:
     virtual ~TimeStretchInterface() = default;
 
-    // 1.0 leaves the tempo unchanged; 1.25 plays a quarter faster. 0.
+    // 1.0 leaves the tempo unchanged; 1.25 plays a quarter faster. 0. Real-time safe: the
+    // rate and the channels stay as they were prepared.
     virtual int setTempo(double tempo) = 0;
+    // The rate and the number of channels of the frames to come, outside the audio thread
+    // (the stretcher may allocate here). A stretcher prepared for two channels also takes
+    // one. 0.
+    virtual int prepare(int sampleRate, int channels) = 0;
     // Hands count frames of buffer, from first on, to the stretcher. 0.
     virtual int putSamples(SampleBuffer &buffer, int32_t first, int32_t count) = 0;
     // Up to maxCount stretched frames into buffer from first on, replacing its samples or

@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 using vsttest::install;
 
@@ -305,6 +306,38 @@ TEST_F(Catalogue, AutomationReportsReachTheSlot)
     const int index = fx->index();
     host.unloadEffect(fx);
     EXPECT_EQ(host.GetAt(index), nullptr);
+}
+
+TEST_F(Catalogue, AutomationFromTheProcessCallReachesTheSlotOnTheGuiThreadOnly)
+{
+    // Given a plug-in that reports parameter 1 at 0.9 from every process call
+    vnVSTHost host;
+    qputenv("RM_VST_AUTOMATE_IN_PROCESS", "0.9");
+    vnVSTEffect *fx = host.loadEffect(plugins.file("gain.so"));
+    qunsetenv("RM_VST_AUTOMATE_IN_PROCESS");
+    ASSERT_NE(fx, nullptr);
+    FakeSlot slot;
+    fx->setOwner(&slot);
+    const float before = fx->EffGetParameter(1);
+    ASSERT_NE(before, 0.9f);
+    // When it processes two blocks on the audio side
+    std::vector<float> l(64, 0.5f), r(64, 0.5f);
+    float *io[2] = {l.data(), r.data()};
+    fx->EffProcessReplacing(io, io, 64);
+    fx->EffProcessReplacing(io, io, 64);
+    // Then nothing called it back or told the slot from inside the call
+    EXPECT_FLOAT_EQ(fx->EffGetParameter(1), before) << "the host answered inside the process call";
+    EXPECT_EQ(slot.changes, 0);
+    // and the GUI thread hands both reports over
+    EXPECT_EQ(host.deliverAutomation(), 2);
+    EXPECT_FLOAT_EQ(fx->EffGetParameter(1), 0.9f);
+    EXPECT_EQ(slot.changes, 2);
+    EXPECT_EQ(host.deliverAutomation(), 0);
+    // A report of an effect removed before the hand-over is dropped.
+    fx->EffProcessReplacing(io, io, 64);
+    fx->setOwner(nullptr);
+    host.unloadEffect(fx);
+    EXPECT_EQ(host.deliverAutomation(), 1);
 }
 
 TEST_F(Catalogue, CrashingPluginIsRecordedAndSkippedAfterwards)

@@ -28,6 +28,7 @@ namespace {
 // assertion when it ends after the server: the server is stopped at exit, by a handler
 // registered before PortAudio starts, so it runs after PortAudio has ended.
 qint64 g_serverPid = 0;
+QString g_serverName;
 
 void stopServerAtExit()
 {
@@ -40,6 +41,9 @@ void stopServerAtExit()
         ::usleep(50000);
     if (::kill(pid, 0) == 0)
         ::kill(pid, SIGKILL);
+    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
+        ::usleep(50000);
+    rmtest::removeJackLeftovers(g_serverName, g_serverPid);
 }
 
 class RealEngine : public rmtest::ControllerFixture {
@@ -57,6 +61,7 @@ protected:
         server.setStandardOutputFile(QProcess::nullDevice());
         server.setStandardErrorFile(QProcess::nullDevice());
         ASSERT_TRUE(server.startDetached(&g_serverPid));
+        g_serverName = name;
         std::atexit(&stopServerAtExit);
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
 

@@ -78,11 +78,14 @@ protected:
     {
         if (server.state() == QProcess::NotRunning)
             return;
-        ::kill(pid_t(server.processId()), SIGTERM);
+        const qint64 pid = server.processId();
+        ::kill(pid_t(pid), SIGTERM);
         if (!server.waitForFinished(5000)) {
-            ::kill(pid_t(server.processId()), SIGKILL);
+            ::kill(pid_t(pid), SIGKILL);
             server.waitForFinished(5000);
         }
+        // What the server or a client it lost left behind never meets a later server.
+        rmtest::removeJackLeftovers(name, pid);
     }
     bool red() const
     {

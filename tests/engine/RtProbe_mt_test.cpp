@@ -2,6 +2,7 @@
 // nothing of other threads: the benchmarks and the audio-path tests rest on these counts.
 
 #include "RtProbe.h"
+#include "support/TestUtil.h"
 
 #include <QMutex>
 #include <QString>
@@ -18,6 +19,10 @@
 #include <shared_mutex>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +63,44 @@ TEST(RtProbe, CleanCodeCountsNothing)
     EXPECT_EQ(c.allocations, 0u);
     EXPECT_EQ(c.frees, 0u);
     EXPECT_EQ(c.lockWaits, 0u);
+    EXPECT_EQ(c.blockingCalls, 0u);
     EXPECT_EQ(c.voluntarySwitches, 0);
+    EXPECT_TRUE(c.clean());
+}
+
+TEST(RtProbe, SleepsAndBlockingSystemCallsCount)
+{
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    rmtest::TempDir dir;
+    const QByteArray file = dir.file("probe").toLocal8Bit();
+    char byte = 'x';
+    struct Case {
+        const char *what;
+        std::function<void()> fn;
+    };
+    const std::vector<Case> cases = {
+        {"usleep", [] { ::usleep(1); }},
+        {"sleep_for", [] { std::this_thread::sleep_for(std::chrono::microseconds(1)); }},
+        {"write", [&] { EXPECT_EQ(::write(fds[1], &byte, 1), 1); }},
+        {"read", [&] { EXPECT_EQ(::read(fds[0], &byte, 1), 1); }},
+        {"poll", [&] { pollfd p{fds[0], POLLIN, 0}; ::poll(&p, 1, 0); }},
+        {"open and fsync", [&] {
+             const int fd = ::open(file.constData(), O_CREAT | O_WRONLY, 0600);
+             EXPECT_GE(fd, 0);
+             ::fsync(fd);
+             ::close(fd);
+         }},
+    };
+    for (const Case &c : cases) {
+        const auto counts = probe(c.fn);
+        EXPECT_GE(counts.blockingCalls, 1u) << c.what;
+        EXPECT_FALSE(counts.clean()) << c.what;
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(RtProbe, EveryAllocationEntryPointCounts)

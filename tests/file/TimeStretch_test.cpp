@@ -136,23 +136,33 @@ TEST_F(TimeStretch, ReceivePlacesFramesAtFirstAndAddsOnRequest)
     EXPECT_EQ(out.channel(1)[99], 1.0f);
 }
 
-TEST_F(TimeStretch, FollowsChannelCountAndProjectRate)
+TEST_F(TimeStretch, RateAndChannelsChangeOnlyWhenPrepared)
 {
+    // SoundTouch reallocates on a new rate or channel count: the audio thread must never
+    // cause either, so only prepare (and a buffer wider than prepared) does.
     SoundTouchTimeStretch ts;
     EXPECT_EQ(ts.processorChannels(), 2);
     EXPECT_EQ(ts.processorSampleRate(), 44100);
-    SampleBuffer mono = sine(1, 8192, 440, 44100);
-    ts.putSamples(mono, 0, 8192);
+    // A mono buffer runs through the stereo processor and comes out as the same tone.
+    SampleBuffer mono = sine(1, 88200, 440, 44100);
+    ASSERT_EQ(ts.setTempo(1.25), 0);
+    const std::vector<float> out = stretch(ts, mono, true);
+    EXPECT_EQ(ts.processorChannels(), 2);
+    EXPECT_NEAR(double(out.size()), 88200 / 1.25, 88200 / 1.25 * 0.01);
+    ASSERT_GT(out.size(), 32768u + 8192u);
+    EXPECT_NEAR(peakFrequency(out.data() + 8192, 32768, 44100), 440, 44100.0 / 32768 * 1.5);
+
+    Globals::AudioConfig().setSampleRate(48000);
+    ts.setTempo(1.1);
+    EXPECT_EQ(ts.processorSampleRate(), 44100) << "setTempo runs on the audio thread";
+    ASSERT_EQ(ts.prepare(48000, 1), 0);
+    EXPECT_EQ(ts.processorSampleRate(), 48000);
     EXPECT_EQ(ts.processorChannels(), 1);
-    SampleBuffer stereo = sine(2, 8192, 440, 44100);
+    // Wider than prepared: the processor follows (outside what the engine hands it).
+    SampleBuffer stereo = sine(2, 8192, 440, 48000);
     ts.clear();
     ts.putSamples(stereo, 0, 8192);
     EXPECT_EQ(ts.processorChannels(), 2);
-
-    Globals::AudioConfig().setSampleRate(48000);
-    EXPECT_EQ(ts.processorSampleRate(), 44100); // only setTempo re-tunes
-    ts.setTempo(1.1);
-    EXPECT_EQ(ts.processorSampleRate(), 48000);
 
     ts.setTempo(1.5);
     std::unique_ptr<TimeStretchInterface> copy(ts.clone());

@@ -48,6 +48,13 @@ bool writeAll(const QString &path, const QByteArray &data);
 // default server (PortAudio's JACK layer connects to the default). False when it never did.
 bool useJackServer(const QString &name);
 
+// Removes from /dev/shm what a JACK server of that name and its clients left there: the
+// server's sockets and the clients' semaphores (named by the server), and, once the server
+// process pid has ended, the segments it allocated and its slot in JACK's registry of
+// servers (which holds eight; stale slots make later servers fail to start). The number of
+// files removed.
+int removeJackLeftovers(const QString &server, qint64 pid);
+
 // The value of a "key: value" line of a program's output, empty without one.
 QByteArray lineValue(const QByteArray &out, const QByteArray &key);
 

@@ -3,11 +3,15 @@
 
 #include "support/TestUtil.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +116,45 @@ TEST_F(RmtoolPlay, JackDummyGivesTheSameSamples)
     EXPECT_EQ(value(r.out, "frames"), 48000) << r.err.constData();
     EXPECT_TRUE(r.out.contains("device: system 48000 512")) << r.out.constData();
     EXPECT_LE(maxDifference(decode(viaJack), decode(viaNull), 0), 1e-7);
+}
+
+TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    qputenv("LSAN_OPTIONS", ("suppressions=" + rmtest::dataDir() + "/../lsan.supp:print_suppressions=0").toUtf8());
+    // Given a minute played on the JACK server rmtool starts for itself
+    const QString a = sweep("long.wav", 60, "200", "2000");
+    QProcess p;
+    p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // When its server dies two seconds in
+    qint64 serverPid = 0;
+    for (int i = 0; i < 100 && serverPid == 0; ++i) {
+        QThread::msleep(100);
+        const QByteArray children =
+            rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())).trimmed();
+        if (!children.isEmpty())
+            serverPid = children.split(' ').first().toLongLong();
+    }
+    ASSERT_GT(serverPid, 0) << "rmtool started no server";
+    QThread::msleep(2000);
+    const QString serverName = QStringLiteral("rmtool-%1").arg(p.processId());
+    ::kill(pid_t(serverPid), SIGKILL);
+    QElapsedTimer t;
+    t.start();
+    const bool ended = p.waitForFinished(20000);
+    const qint64 took = t.elapsed();
+    if (!ended)
+        p.kill();
+    p.waitForFinished(5000);
+    rmtest::removeJackLeftovers(serverName, serverPid);
+    // Then it ends within 3 s and says why
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, 3000);
+    EXPECT_NE(p.exitCode(), 0);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.contains("the sound server stopped delivering callbacks (engine status 0x1")) << err.constData();
 }
 
 TEST_F(RmtoolPlay, RefusedInputs)

@@ -5,6 +5,8 @@
 #include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -203,6 +205,50 @@ TEST_F(RmtoolRecord, TheJackDummyServerGivesASilentTakeOfTheAskedLength)
     EXPECT_LE(length, 2.1);
     for (const int16_t v : samples(take))
         ASSERT_EQ(v, 0);
+}
+
+TEST_F(RmtoolRecord, ALostServerEndsTheTakeWithinThreeSecondsWithTheEnginesReason)
+{
+    if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait"))
+        GTEST_SKIP() << "jackd is missing";
+    qputenv("LSAN_OPTIONS", ("suppressions=" + rmtest::dataDir() + "/../lsan.supp:print_suppressions=0").toUtf8());
+    // Given a take of a minute from a JACK server of the test's own
+    const QString name = QStringLiteral("rmtest-rec-%1").arg(QCoreApplication::applicationPid());
+    QProcess server;
+    server.setProgram("jackd");
+    server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(5000));
+    const qint64 serverPid = server.processId();
+    ASSERT_TRUE(rmtest::useJackServer(name));
+    QProcess p;
+    p.start(rmtest::rmtool(), {"record", dir.file("lost"), "Verloren", "--source", "jack:" + name, "--seconds", "60"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QThread::msleep(2500);
+    // When the server dies under it
+    ::kill(pid_t(serverPid), SIGKILL);
+    server.waitForFinished(5000);
+    QElapsedTimer t;
+    t.start();
+    const bool ended = p.waitForFinished(20000);
+    const qint64 took = t.elapsed();
+    if (!ended)
+        p.kill();
+    p.waitForFinished(5000);
+    rmtest::removeJackLeftovers(name, serverPid);
+    // Then it ends within 3 s, says why, and the take holds what was written, whole
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, 3000);
+    const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(err.contains("the sound server stopped delivering callbacks (engine status 0x1")) << err.constData();
+    const auto takes = files(out);
+    ASSERT_EQ(takes.size(), 1u) << out.constData();
+    EXPECT_GT(takes[0].second, 48000L);
+    EXPECT_LT(takes[0].second, 48000L * 5);
+    EXPECT_EQ(soxi("-s", takes[0].first).toLong(), takes[0].second);
 }
 
 TEST_F(RmtoolRecord, ATakeKilledMidWayReadsBackUpToItsLastFrame)

@@ -3,6 +3,10 @@
 // time: each block waits for the async pass, so the reads and writes keep up with the device.
 
 #include "engine/core/BaseEngine.h"
+#include "engine/device/EngineState.h"
+
+#include <QElapsedTimer>
+#include <QString>
 
 namespace rmtool {
 
@@ -10,5 +14,35 @@ inline void waitForAsyncPass(void *engine)
 {
     static_cast<BaseEngine *>(engine)->waitForAsyncPass(5000);
 }
+
+// Watches a stream on a sound server while the caller waits for it: asks the engine's
+// status word at most every 50 ms, and keeps the word that said the stream stands still
+// (the server is gone: PortAudio reports the stream inactive within a fraction of a second).
+class StreamWatch {
+public:
+    explicit StreamWatch(BaseEngine &engine) : _engine(engine) { _since.start(); }
+    // True once the stream was found standing still.
+    bool lost()
+    {
+        if (!_lostStatus && _since.elapsed() >= 50) {
+            _since.restart();
+            const int status = _engine.Status();
+            if (status & EngineStatus::CallbackStalled)
+                _lostStatus = status;
+        }
+        return _lostStatus != 0;
+    }
+    int lostStatus() const { return _lostStatus; }
+    QString reason() const
+    {
+        return QStringLiteral("the sound server stopped delivering callbacks (engine status 0x%1)")
+            .arg(_lostStatus, 0, 16);
+    }
+
+private:
+    BaseEngine &_engine;
+    QElapsedTimer _since;
+    int _lostStatus = 0;
+};
 
 } // namespace rmtool

@@ -356,6 +356,7 @@ int play(const QStringList &argsIn)
         throw rmtool::Failure{"the player does not start: its first fill did not come"};
     qint64 firstBlockNs = -1;
     uint64_t allocations = 0, lockWaits = 0;
+    rmtool::StreamWatch watch(base);
     if (null) {
         // The device's blocks are collected in `block` and written in batches: a write per
         // block would cost more than playing it.
@@ -412,17 +413,21 @@ int play(const QStringList &argsIn)
         };
         QElapsedTimer timer;
         timer.start();
-        while (!counter.done()) {
+        while (!counter.done() && !watch.lost()) {
             drain(false);
             QThread::msleep(2);
             if (timer.elapsed() > (int64_t(length) * 1000 / 48000 + 10000) * 3)
                 throw rmtool::Failure{"the device stopped delivering callbacks"};
         }
-        // Until the last kept block left the tap.
-        while (int64_t(tap->available()) + tapFrame < int64_t(counter.last()) * blockFrames)
+        // Until the last kept block left the tap (a lost server sends no more).
+        while (!watch.lost() && int64_t(tap->available()) + tapFrame < int64_t(counter.last()) * blockFrames)
             QThread::msleep(2);
         drain(true);
-        player->stop();
+        // Without callbacks there is no fade-out to wait for.
+        if (watch.lost())
+            player->requestStop();
+        else
+            player->stop();
         allocations = counter.allocations();
         lockWaits = counter.lockWaits();
     }
@@ -457,6 +462,8 @@ int play(const QStringList &argsIn)
     } else {
         std::printf("callback allocations: unchecked\ncallback lock waits: unchecked\n");
     }
+    if (watch.lostStatus())
+        throw rmtool::Failure{watch.reason()};
     return 0;
 }
 

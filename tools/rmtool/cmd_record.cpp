@@ -193,10 +193,13 @@ int record(const QStringList &argsIn)
                     QThread::msleep(quint64(due - now));
             }
         }
-    } else {
+    }
+    // A lost server ends the take at once: what reached the ring is written and closed.
+    rmtool::StreamWatch watch(engine);
+    if (!null) {
         QElapsedTimer clock;
         clock.start();
-        while (rec.FramesWritten() < total) {
+        while (rec.FramesWritten() < total && !watch.lost()) {
             QThread::msleep(5);
             if (clock.elapsed() > int64_t(seconds * 1000) * 3 + 10000)
                 throw rmtool::Failure{"the device stopped delivering callbacks"};
@@ -215,6 +218,8 @@ int record(const QStringList &argsIn)
     std::printf("frames: %lld\n", static_cast<long long>(frames));
     std::printf("title: %s\n", clip ? clip->Title().toUtf8().constData() : "");
     std::fflush(stdout);
+    if (watch.lostStatus())
+        throw rmtool::Failure{watch.reason()};
     if (!stopped) {
         QString failure = QStringLiteral("the recording was not stopped cleanly (rc=%1)").arg(rec.LastError());
         if (const int reason = rec.LastSystemError())

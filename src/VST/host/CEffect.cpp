@@ -148,6 +148,20 @@ void CEffect::passThrough(float **inputs, float **outputs, int frames)
     }
 }
 
+namespace {
+thread_local int tlsProcessDepth = 0;
+
+struct PluginProcessScope {
+    PluginProcessScope() { ++tlsProcessDepth; }
+    ~PluginProcessScope() { --tlsProcessDepth; }
+};
+} // namespace
+
+bool CEffect::InProcessCall()
+{
+    return tlsProcessDepth > 0;
+}
+
 void CEffect::EffProcessReplacing(float **inputs, float **outputs, int frames)
 {
     if (!pEffect || frames <= 0)
@@ -157,6 +171,7 @@ void CEffect::EffProcessReplacing(float **inputs, float **outputs, int frames)
         return;
     }
     try {
+        const PluginProcessScope inProcess;
         pEffect->processReplacing(pEffect, inputs, outputs, frames);
     } catch (...) {
         // No logging here: this runs on the audio thread.

@@ -55,6 +55,9 @@ public:
     // Runs frames through the plug-in; a failed or missing plug-in copies inputs to outputs
     // (outputs without an input are cleared). Real-time safe: allocates nothing.
     void EffProcessReplacing(float **inputs, float **outputs, int frames);
+    // True on a thread inside a plug-in's process call: what the plug-in asks of the host
+    // from there must neither wait nor call back into it.
+    static bool InProcessCall();
 
     // The plug-in's state as its own opaque bytes (one program or the whole bank); empty
     // when it gives none.

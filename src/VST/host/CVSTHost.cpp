@@ -19,12 +19,31 @@ void copyString(char *buffer, const char *text, size_t capacity)
 }
 } // namespace
 
-CVSTHost::CVSTHost() = default;
+CVSTHost::CVSTHost()
+{
+    std::lock_guard lock(_slotsMutex);
+    publishSlots([](std::vector<CEffect *> &) {});
+}
 
 CVSTHost::~CVSTHost()
 {
-    for (size_t i = 0; i < _effects.size(); ++i)
-        RemoveAt(int(i));
+    for (int i = 0, n = GetSize(); i < n; ++i)
+        RemoveAt(i);
+}
+
+template <class Edit>
+void CVSTHost::publishSlots(Edit edit)
+{
+    auto table = std::make_unique<SlotTable>();
+    if (const SlotTable *current = _slots.load(std::memory_order_relaxed))
+        table->effects = current->effects;
+    edit(table->effects);
+    _slots.store(table.get(), std::memory_order_seq_cst);
+    // A reader that is not counted now can only find the new table: the older ones go. The
+    // current one is always the last.
+    if (_slotReaders.load(std::memory_order_seq_cst) == 0)
+        _tables.clear();
+    _tables.push_back(std::move(table));
 }
 
 CEffect *CVSTHost::createEffect()
@@ -39,10 +58,7 @@ int CVSTHost::LoadPlugin(const QString &path)
         return rc::NO_OBJECT;
     CEffect *const outer = tlsLoading;
     tlsLoading = effect;
-    {
-        std::lock_guard lock(_slotsMutex);
-        _loading = effect;
-    }
+    _loading.store(effect, std::memory_order_release);
     _loadCount.fetch_add(1, std::memory_order_relaxed);
     int result = effect->Load(path);
     if (result == rc::OK) {
@@ -54,18 +70,17 @@ int CVSTHost::LoadPlugin(const QString &path)
     }
     tlsLoading = outer;
     if (result != rc::OK) {
-        {
-            std::lock_guard lock(_slotsMutex);
-            _loading = nullptr;
-        }
-        // Outside the lock: closing may call back into the host.
+        _loading.store(nullptr, std::memory_order_release);
+        // Closing may call back into the host.
         delete effect;
         return result;
     }
     std::lock_guard lock(_slotsMutex);
-    _loading = nullptr;
-    _effects.push_back(effect);
-    effect->_hostIndex = int(_effects.size()) - 1;
+    _loading.store(nullptr, std::memory_order_release);
+    publishSlots([&](std::vector<CEffect *> &effects) {
+        effects.push_back(effect);
+        effect->_hostIndex = int(effects.size()) - 1;
+    });
     return effect->_hostIndex;
 }
 
@@ -74,29 +89,36 @@ int CVSTHost::RemoveAt(int index)
     CEffect *effect = nullptr;
     {
         std::lock_guard lock(_slotsMutex);
-        if (index < 0 || size_t(index) >= _effects.size() || !_effects[size_t(index)])
+        const SlotTable *current = _slots.load(std::memory_order_relaxed);
+        if (index < 0 || size_t(index) >= current->effects.size() || !current->effects[size_t(index)])
             return rc::INVALID_ARGUMENT;
-        effect = _effects[size_t(index)];
-        _effects[size_t(index)] = nullptr;
+        effect = current->effects[size_t(index)];
+        publishSlots([&](std::vector<CEffect *> &effects) { effects[size_t(index)] = nullptr; });
     }
+    // Outside the lock: closing may call back into the host.
     delete effect;
     return rc::OK;
 }
 
 CEffect *CVSTHost::GetAt(int index) const
 {
-    std::lock_guard lock(_slotsMutex);
     if (index == kLoadingIndex)
-        return _loading;
-    if (index < 0 || size_t(index) >= _effects.size())
-        return nullptr;
-    return _effects[size_t(index)];
+        return _loading.load(std::memory_order_acquire);
+    _slotReaders.fetch_add(1, std::memory_order_seq_cst);
+    const SlotTable *table = _slots.load(std::memory_order_seq_cst);
+    CEffect *effect =
+        table && index >= 0 && size_t(index) < table->effects.size() ? table->effects[size_t(index)] : nullptr;
+    _slotReaders.fetch_sub(1, std::memory_order_release);
+    return effect;
 }
 
 int CVSTHost::GetSize() const
 {
-    std::lock_guard lock(_slotsMutex);
-    return int(_effects.size());
+    _slotReaders.fetch_add(1, std::memory_order_seq_cst);
+    const SlotTable *table = _slots.load(std::memory_order_seq_cst);
+    const int size = table ? int(table->effects.size()) : 0;
+    _slotReaders.fetch_sub(1, std::memory_order_release);
+    return size;
 }
 
 intptr_t CVSTHost::audioMasterEntry(vst2::Effect *effect, int32_t opcode, int32_t index, intptr_t value,

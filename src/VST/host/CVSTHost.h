@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -29,7 +30,8 @@ public:
     int LoadPlugin(const QString &path);
     // Closes and unloads the effect in that slot; -971 for an empty or unknown slot.
     int RemoveAt(int index);
-    // The effect in a slot (kLoadingIndex: the one being loaded), or null.
+    // The effect in a slot (kLoadingIndex: the one being loaded), or null. Lock-free and
+    // allocation-free: plug-ins ask from their process call on the audio thread.
     CEffect *GetAt(int index) const;
     // Number of slots ever used (holes included).
     int GetSize() const;
@@ -64,9 +66,20 @@ protected:
     void countLoads(int n) { _loadCount.fetch_add(n, std::memory_order_relaxed); }
 
 private:
-    mutable std::mutex _slotsMutex; // plug-ins may ask from their own threads
-    std::vector<CEffect *> _effects;
-    CEffect *_loading = nullptr;
+    // The slots as readers see them: never changed once published. Loading and removing
+    // publish a new table; a replaced one is freed once no reader is inside any table.
+    struct SlotTable {
+        std::vector<CEffect *> effects;
+    };
+    // Under _slotsMutex: publishes a copy of the current slots changed by edit.
+    template <class Edit>
+    void publishSlots(Edit edit);
+
+    mutable std::mutex _slotsMutex; // serialises the writers only
+    std::atomic<const SlotTable *> _slots{nullptr};
+    std::vector<std::unique_ptr<const SlotTable>> _tables; // under _slotsMutex: current and replaced
+    mutable std::atomic<int> _slotReaders{0};
+    std::atomic<CEffect *> _loading{nullptr};
     std::atomic<int> _loadCount{0};
     std::atomic<float> _sampleRate{44100.f};
     std::atomic<int> _blockSize{1024};

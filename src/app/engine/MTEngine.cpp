@@ -81,6 +81,7 @@ MTEngine::~MTEngine()
     }
     _chain.store(nullptr);
     setDocument(nullptr);
+    freeRetired();
 }
 
 RecordChunksEngine *MTEngine::chunksEngine() const
@@ -98,10 +99,53 @@ void MTEngine::publishStacks(const ref_ptr<MTDoc> &document)
     }
     for (int i = 0; i < 3; ++i)
         _stacks[i].store(stacks[i].get(), std::memory_order_release);
-    // The old stacks stay held until no callback can still run them.
-    waitForCallbacksBefore(5000);
-    for (int i = 0; i < 3; ++i)
+    ref_ptr<FXStackDoc> old[3];
+    for (int i = 0; i < 3; ++i) {
+        old[i] = _stackRefs[i];
         _stackRefs[i] = stacks[i];
+    }
+    // The old stacks stay held until no callback can still run them: a callback stuck in a
+    // hanging plug-in keeps them beyond the wait.
+    if (!letGoOfCallbacks())
+        retire(
+            [a = old[0], b = old[1], c = old[2]]() mutable {
+                a = nullptr;
+                b = nullptr;
+                c = nullptr;
+            },
+            "MTEngine::publishStacks", __LINE__);
+}
+
+bool MTEngine::letGoOfCallbacks()
+{
+    if (!waitForCallbacksBefore(5000))
+        return false;
+    freeRetired();
+    return true;
+}
+
+void MTEngine::retire(std::function<void()> deleter, const char *function, int line)
+{
+    _retired.push_back(std::move(deleter));
+    logMessage("app/engine/MTEngine.cpp(%d):%s(): a callback did not end in time, %d replaced objects kept", line,
+               function, int(_retired.size()));
+}
+
+void MTEngine::freeRetired()
+{
+    auto retired = std::move(_retired);
+    _retired.clear();
+    for (auto &d : retired)
+        d();
+}
+
+int MTEngine::_stopStream()
+{
+    const int rc = MTEngineInterface::_stopStream();
+    // No callback can hold anything now.
+    if (!running())
+        freeRetired();
+    return rc;
 }
 
 int MTEngine::setDocument(ref_ptr<MTDoc> document)
@@ -138,7 +182,7 @@ int MTEngine::addProcessor(Recorder *recorder)
     return 0;
 }
 
-int MTEngine::removeProcessor(Recorder *recorder)
+int MTEngine::removeProcessor(Recorder *recorder, bool *letGo)
 {
     Recorder *prev = nullptr;
     Recorder *r = _chain.load(std::memory_order_relaxed);
@@ -155,8 +199,10 @@ int MTEngine::removeProcessor(Recorder *recorder)
         _chain.store(behind, std::memory_order_release);
     // A callback or an async pass may stand on the recorder: its link stays until both
     // have passed once.
-    waitForCallbacksBefore(5000);
-    waitForAsyncPass(5000);
+    const bool callbacksEnded = letGoOfCallbacks();
+    const bool passEnded = waitForAsyncPass(5000);
+    if (letGo)
+        *letGo = callbacksEnded && passEnded;
     recorder->next.store(nullptr, std::memory_order_relaxed);
     return 0;
 }

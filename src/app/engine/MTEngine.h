@@ -18,8 +18,9 @@
 // have ended, so a walker standing on it still reaches the recorders behind it.
 //
 // The MIDI timer thread shares the project and the time-code generator with the owner's
-// thread: setDocument, setMtcLocator and the tick take one small mutex, which the owner
-// holds only for a few stores. The block log and the locate record need no lock.
+// thread: setDocument and setMtcLocator take one small mutex for a few stores; the tick only
+// tries it, and tries the marker lock, and leaves what it could not do to the next tick.
+// The block log and the locate record need no lock.
 
 #include "VST/FXStackDoc.h"
 #include "app/MTDoc.h"
@@ -34,8 +35,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class MT;
 class MTEngine;
@@ -89,8 +92,16 @@ public:
     // The recorder becomes the first of the chain. 0.
     int addProcessor(Recorder *recorder);
     // 0, or -971 when the recorder is not in the chain. Returns once no callback and no
-    // async pass can still stand on the recorder; its next pointer is cleared then.
-    int removeProcessor(Recorder *recorder);
+    // async pass can still stand on the recorder, or after 5 s each; its next pointer is
+    // cleared then. letGo (optional): false when a wait gave up.
+    int removeProcessor(Recorder *recorder, bool *letGo = nullptr);
+    // Waits for the callbacks that began before the call, at most 5 s: true when they ended
+    // (what was retired is freed then).
+    bool letGoOfCallbacks();
+    // What a callback that did not end in time may still use: freed after a later wait
+    // that ends in time, when the stream stops, or with the engine.
+    void retire(std::function<void()> deleter, const char *function, int line);
+    int retiredCount() const { return int(_retired.size()); }
     // One complete async pass that began after the call: 0, or -951 after one second.
     int waitForFill();
 
@@ -141,6 +152,7 @@ public:
     // Async thread.
     int _processAsync() override;
     int _processAsyncMore() override;
+    int _stopStream() override;
 
 protected:
     // Audio thread: the players' part of a block and the effect stack on the output; the
@@ -151,11 +163,15 @@ protected:
 private:
     FXStackDoc *stackFor(::FXMode mode) const;
     void publishStacks(const ref_ptr<MTDoc> &document);
+    void freeRetired();
 
     // MIDI timer thread, under _midiMutex.
     void sendCommands(IMidiOutput *output, const QString &commands);
     void sendFullFrame(IMidiOutput *output, int packed);
     void takeHeardBlocks(IMidiOutput *output, double now);
+    // The commands of the markers in a block heard; false (nothing sent) while the marker
+    // list is locked for writing.
+    bool announceMarkers(IMidiOutput *output, const BlockLogEntry &e);
     bool heardPosition(double now, LocatorPos &position) const;
 
     // MIDI output state. The locate record is written by the audio thread alone.
@@ -191,4 +207,5 @@ private:
     std::atomic<int> _mtcMode{0};
     std::atomic<Recorder *> _chain{nullptr};
     std::atomic<bool> _ready{false};
+    std::vector<std::function<void()>> _retired; // owner's thread
 };

@@ -56,7 +56,11 @@ int MTEngine::processMidiOut(IMidiOutput *output)
 
 int MTEngine::processMidiOut(IMidiOutput *output, double now)
 {
-    std::lock_guard<std::mutex> lock(_midiMutex);
+    // Time code never waits for the GUI: while the owner's thread changes the project or the
+    // time code, this tick sends nothing and the next one sends what is due by then.
+    std::unique_lock<std::mutex> lock(_midiMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return int(_blockLog.size());
     _blockLog.readerTick(now);
     takeHeardBlocks(output, now);
 
@@ -121,6 +125,11 @@ void MTEngine::takeHeardBlocks(IMidiOutput *output, double now)
             _blockLog.pop();
             continue;
         }
+        // Blocks heard long ago (the log waited for a reader) are not announced late, and a
+        // clip's positions are no places of the arrangement.
+        if (!e.clip && now - e.dacTime <= BlockLog::kReaderSilence && _document)
+            if (!announceMarkers(output, e))
+                return; // the GUI edits the markers: this block waits for the next tick
         _blockLog.pop();
         // The pieces of one block share its DAC time and follow each other in it.
         if (e.dacTime != _heardTime) {
@@ -131,25 +140,28 @@ void MTEngine::takeHeardBlocks(IMidiOutput *output, double now)
         if (_heardCount < kHeardPieces)
             _heard[_heardCount++] = {e.position, _heardFrames, e.frames};
         _heardFrames += e.frames;
-
-        // Blocks heard long ago (the log waited for a reader) are not announced late, and a
-        // clip's positions are no places of the arrangement.
-        if (e.clip || now - e.dacTime > BlockLog::kReaderSilence || !_document)
-            continue;
-        const ref_ptr<ArrangerDoc> arrangement = _document->Arranger();
-        if (!arrangement || !arrangement->TextMarkers())
-            continue;
-        const TextMarkerList &markers = *arrangement->TextMarkers();
-        MarkerReadLocker read(markers.lockWord());
-        const int64_t end = int64_t(e.position) + e.frames;
-        for (int i = markers.markerLowerBound(e.position); i < markers.Count(); ++i) {
-            const TextMarker *m = markers.Marker(i);
-            if (int64_t(m->Locator()) >= end)
-                break;
-            if (!m->Command().isEmpty())
-                sendCommands(output, m->Command());
-        }
     }
+}
+
+bool MTEngine::announceMarkers(IMidiOutput *output, const BlockLogEntry &e)
+{
+    const ref_ptr<ArrangerDoc> arrangement = _document->Arranger();
+    if (!arrangement || !arrangement->TextMarkers())
+        return true;
+    const TextMarkerList &markers = *arrangement->TextMarkers();
+    // One attempt: the marker lock's waiters sleep, and the GUI may hold it for a while.
+    if (!markers.lockWord().tryLockRead())
+        return false;
+    const int64_t end = int64_t(e.position) + e.frames;
+    for (int i = markers.markerLowerBound(e.position); i < markers.Count(); ++i) {
+        const TextMarker *m = markers.Marker(i);
+        if (int64_t(m->Locator()) >= end)
+            break;
+        if (!m->Command().isEmpty())
+            sendCommands(output, m->Command());
+    }
+    markers.lockWord().unlockRead();
+    return true;
 }
 
 bool MTEngine::heardPosition(double now, LocatorPos &position) const

@@ -174,8 +174,9 @@ bool Recorder::stop()
     // Ordered with the callbacks' own count: a callback that begins after the wait below
     // started reads "idle".
     _state.store(Idle, std::memory_order_seq_cst);
+    bool letGo = true;
     if (_engine)
-        _engine->waitForCallbacksBefore(5000);
+        letGo = _engine->waitForCallbacksBefore(5000);
     bool ok = true;
     {
         QMutexLocker lock(&_mutex);
@@ -189,16 +190,24 @@ bool Recorder::stop()
         }
         _triggered.store(false, std::memory_order_relaxed);
     }
-    if (_engine) {
+    MTEngine *engine = _engine;
+    if (engine) {
         // Leaving the chain waits out every callback and async pass that may stand on us.
-        if (const int rc = _engine->removeProcessor(this)) {
+        bool removed = true;
+        if (const int rc = engine->removeProcessor(this, &removed)) {
             RM_LOG_FAILURE("_engine->removeProcessor( this )", rc);
             return false;
         }
+        letGo = letGo && removed;
         _engine = nullptr;
     }
     QMutexLocker lock(&_mutex);
-    delete _recStream.exchange(nullptr, std::memory_order_acq_rel);
+    BufferedFileRecordStream *ring = _recStream.exchange(nullptr, std::memory_order_acq_rel);
+    // A callback stuck in its block may still be writing the ring: the engine keeps it.
+    if (ring && engine && !letGo)
+        engine->retire([ring] { delete ring; }, "Recorder::stop", __LINE__);
+    else
+        delete ring;
     return ok;
 }
 

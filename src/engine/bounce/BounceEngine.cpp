@@ -2,6 +2,7 @@
 
 #include "basic/AudioConfiguration.h"
 #include "basic/ThreadAnnotations.h"
+#include "basic/DenormalGuard.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -209,6 +210,7 @@ void BounceEngine::noteError(int rc)
 
 int BounceEngine::_renderBlock(int n)
 {
+    const DenormalGuard denormals;
     QMutexLocker lock(&mutex());
     const LocatorRange range = recordRange();
     const LocatorPos position = locator();

@@ -1,6 +1,7 @@
 #include "engine/bounce/FXBounceEngine.h"
 
 #include "VST/FXStackDoc.h"
+#include "basic/DenormalGuard.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -210,6 +211,7 @@ int FXFileRecordStream::renderUntilSilence()
 
 int FXFileRecordStream::flushTail()
 {
+    const DenormalGuard denormals;
     const int32_t start = _writePosition;
     if (_tail > 0)
         if (const int rc = renderFixedTail())

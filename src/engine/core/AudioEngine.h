@@ -95,10 +95,11 @@ protected:
     // Derived engines make their record stream in their constructor.
     void setRecordStream(AudioDestStream *stream);
 
-private:
     // After a replacement was published: frees it (and earlier leftovers) when the audio
     // thread confirmed, else keeps it for later.
     void releaseReplaced(std::function<void()> deleter, const char *function, int line);
+
+private:
     AudioSourceStream *makeTrackStream(const ref_ptr<TrackDoc> &track);
 
     QMutex _mutex;

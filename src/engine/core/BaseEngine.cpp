@@ -2,6 +2,7 @@
 
 #include "basic/AudioConfiguration.h"
 #include "basic/ThreadAnnotations.h"
+#include "basic/DenormalGuard.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -223,6 +224,7 @@ void BaseEngine::deviceCallback(const float *const *in, float **out, int frames,
                                 void *user)
 {
     auto *self = static_cast<BaseEngine *>(user);
+    const DenormalGuard denormals;
     self->_callbacksBegun.fetch_add(1, std::memory_order_seq_cst);
     self->_statusFlags.fetch_or(int(flags & 0x1f), std::memory_order_relaxed);
     const int outChannels = self->_config.outputChannels;
@@ -367,15 +369,24 @@ int BaseEngine::_waitForSync()
 bool BaseEngine::waitForCallbacksBefore(int timeoutMs)
 {
     const uint32_t begun = callbacksBegun();
+    // A callback that outlived an earlier wait and has still not ended (a plug-in hanging
+    // in it) will not end within this one either: the caller is not held up again for it.
+    if (_stuckCallback.load() && inCallback() && callbacksEnded() == _endedWhenStuck.load())
+        return false;
     QElapsedTimer timer;
     timer.start();
     for (;;) {
         const uint32_t seen = _callbackEvent.count();
-        if (int32_t(callbacksEnded() - begun) >= 0)
+        if (int32_t(callbacksEnded() - begun) >= 0) {
+            _stuckCallback.store(false);
             return true;
+        }
         const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
+        if (left <= 0) {
+            _endedWhenStuck.store(callbacksEnded());
+            _stuckCallback.store(true);
             return false;
+        }
         _callbackEvent.waitPast(seen, int(std::min<qint64>(left, 100)));
     }
 }

@@ -98,7 +98,8 @@ public:
     // Waits for the next callback, at most 500 ms. 0.
     int _waitForSync();
     // Returns once every callback that began before the call has ended: true; false after
-    // timeoutMs while one is still running.
+    // timeoutMs while one is still running, and at once while the callback that an earlier
+    // wait gave up on still runs.
     bool waitForCallbacksBefore(int timeoutMs);
     int pushLevelHistory(double dacTime);
     int stopAsyncThread();
@@ -165,6 +166,8 @@ private:
     int _callbacksSinceWake = 0; // callback thread
     std::atomic<uint32_t> _callbacksBegun{0};
     std::atomic<uint32_t> _callbacksEnded{0};
+    std::atomic<bool> _stuckCallback{false}; // a wait gave up on the callback then running
+    std::atomic<uint32_t> _endedWhenStuck{0};
     std::atomic<uint32_t> _asyncBegun{0};
     std::atomic<uint32_t> _asyncEnded{0};
     std::atomic<uint32_t> _lastGoodPass{0};

@@ -104,6 +104,14 @@ bool RealtimeEngine::waitForTakeover()
     return _base->waitForCallbacksBefore(10 * 500);
 }
 
+void RealtimeEngine::replaceTrackStore(int tracks)
+{
+    std::unique_ptr<TrackLevelStore> old = _levelHistory->setTracks(tracks, kHistoryChannelsPerTrack);
+    // A callback may still be writing the old store's meters.
+    if (TrackLevelStore *store = old.release())
+        releaseReplaced([store] { delete store; }, "RealtimeEngine::replaceTrackStore", __LINE__);
+}
+
 bool RealtimeEngine::streamsChanged()
 {
     return waitForTakeover();
@@ -116,10 +124,8 @@ int RealtimeEngine::notify(ObservedSubject *subject, Event *event)
     if (_levelHistory) {
         const int n = std::min(trackCount(), kMaxTracksInHistory);
         const TrackLevelStore *store = _levelHistory->trackStore();
-        if (!store || store->tracks() != n) {
-            std::unique_ptr<TrackLevelStore> old = _levelHistory->setTracks(n, kHistoryChannelsPerTrack);
-            waitForTakeover();
-        }
+        if (!store || store->tracks() != n)
+            replaceTrackStore(n);
     }
     return rc;
 }
@@ -145,8 +151,9 @@ int RealtimeEngine::_ensureSampleBufferSize(int frames, int channels)
     // its further arrays when it narrows, so widening it again in the callback is free.
     recordBuffer.setChannelCount(std::max(_channels, 2));
     if (StretchSet *set = _stretch.load())
-        if (set->pairs() != std::max(1, (_channels + 1) / 2) || set->frames < frames) {
-            // Built for another channel count: build again for this one (no stream runs).
+        if (set->pairs() != std::max(1, (_channels + 1) / 2) || set->frames < frames || set->rate != sampleRate()) {
+            // Built for another channel count or rate: build again for this one (no stream
+            // runs); the audio thread never reconfigures a stretcher.
             StretchSet *fresh = StretchSet::make(set->installed, _channels, frames);
             delete _stretch.exchange(fresh);
         }
@@ -332,11 +339,8 @@ int RealtimeEngine::setArrangement(ref_ptr<ArrangerDoc> arrangement)
         RM_LOG_FAILURE("_setArrangement( arrangement )", rc);
         return rc;
     }
-    if (_levelHistory) {
-        std::unique_ptr<TrackLevelStore> old =
-            _levelHistory->setTracks(std::min(trackCount(), kMaxTracksInHistory), kHistoryChannelsPerTrack);
-        waitForTakeover();
-    }
+    if (_levelHistory)
+        replaceTrackStore(std::min(trackCount(), kMaxTracksInHistory));
     return 0;
 }
 

@@ -145,6 +145,9 @@ private:
     void clearStretchers();
     // After a publish: waits until no callback that began before it still runs.
     bool waitForTakeover();
+    // A track level store for that many tracks; the old one is retired, not freed under a
+    // callback that may still write it.
+    void replaceTrackStore(int tracks);
     void freeRetiredRanges();
 
     BaseEngine *_base;

@@ -2,6 +2,7 @@
 // blocks of the normal block processing into one output block (time stretching, resampling
 // with an anti-alias filter, block skipping with crossfades).
 
+#include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "engine/core/BaseEngine.h"
@@ -65,8 +66,10 @@ RealtimeEngine::StretchSet *RealtimeEngine::StretchSet::make(TimeStretchInterfac
     const int pairs = std::max(1, (channels + 1) / 2);
     for (int i = 1; i < pairs; ++i)
         set->clones.emplace_back(installed->clone());
+    set->rate = sampleRate();
     for (int i = 0; i < pairs; ++i) {
         const int width = (i == pairs - 1 && channels % 2 == 1) ? 1 : 2;
+        set->pair(i)->prepare(set->rate, width);
         prime(set->pair(i), width, std::max(frames, 1));
     }
     set->frames = std::max(frames, 1);

@@ -13,6 +13,7 @@ struct RealtimeEngine::StretchSet {
     TimeStretchInterface *installed = nullptr;
     std::vector<std::unique_ptr<TimeStretchInterface>> clones; // pairs 1, 2, ...
     int frames = 0; // the largest block they were run with
+    int rate = 0;   // the rate they were prepared for
 
     int pairs() const { return 1 + int(clones.size()); }
     TimeStretchInterface *pair(int i) const

@@ -12,6 +12,9 @@
 //   0.5 in[n - 2064]), and no fixed tail reported (VST's 0), for render until silence.
 // With RM_VST_LOAD_LOG set, every entry-point call appends one line to that file, so tests
 // can count library loads from outside the host.
+// With RM_VST_AUTOMATE_IN_PROCESS set when a plug-in is made, every process call reports
+// parameter 1 at that value (without taking it itself), as plug-ins with internal modulation
+// do; a host that answers inside the call sets it there.
 
 #include "VST/host/vst2abi.h"
 
@@ -74,6 +77,7 @@ struct Plugin {
     // Per channel: the echo line (LATENCY) or the input (ECHO), kHistory frames.
     std::vector<float> history[2] = {std::vector<float>(kHistory, 0.f), std::vector<float>(kHistory, 0.f)};
     int pos = 0;
+    float automateInProcess = -1.0f; // < 0: no reports from the process call
 };
 
 Plugin *self(vst2::Effect *e)
@@ -227,6 +231,8 @@ void processReplacing(vst2::Effect *e, float **in, float **out, int32_t frames)
     throw std::runtime_error("broken plug-in");
 #endif
     Plugin *p = self(e);
+    if (p->automateInProcess >= 0.0f)
+        p->host(e, vst2::hostop::Automate, 1, 0, nullptr, p->automateInProcess);
     const float gain = p->values[p->program][0];
     if (!kLatency) {
         for (int c = 0; c < 2; ++c)
@@ -257,6 +263,8 @@ vst2::Effect *create(vst2::HostCallback host, int32_t uniqueID, const char *name
     auto *p = new Plugin;
     p->host = host;
     p->effectName = name;
+    if (const char *automate = std::getenv("RM_VST_AUTOMATE_IN_PROCESS"))
+        p->automateInProcess = float(std::atof(automate));
     vst2::Effect &fx = p->fx;
     fx.magic = vst2::kMagic;
     fx.dispatcher = dispatch;

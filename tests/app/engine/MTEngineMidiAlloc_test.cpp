@@ -1,4 +1,4 @@
-// The MIDI output's tick allocates nothing: time code, a full frame after a locate and the
+// The MIDI output's tick allocates nothing and takes no lock that waits: time code, a full frame after a locate and the
 // commands of the markers heard, counted by the allocation probe on the ticking thread.
 // A program of its own, because the probe replaces the allocator of the whole program.
 
@@ -48,7 +48,7 @@ TEST_F(MidiOutAllocations, ATickAllocatesNothing)
     engine->processMidiOut(&out, now);
     ASSERT_EQ(player->start(), 0);
     // When five seconds of ticks run (with a locator move on the way)
-    uint64_t allocations = 0, frees = 0;
+    rtprobe::Counts total;
     for (int ms = 1; ms <= 5000; ++ms) {
         now = ms / 1000.0;
         while (device->time() <= now + 1e-9)
@@ -57,14 +57,18 @@ TEST_F(MidiOutAllocations, ATickAllocatesNothing)
             engine->setMtcLocator(96000);
         rtprobe::Scope probe;
         engine->processMidiOut(&out, now);
-        allocations += probe.counts().allocations;
-        frees += probe.counts().frees;
+        total += probe.counts();
     }
     // Then they sent time code and commands, and allocated and freed nothing
     EXPECT_GT(out.shorts, 400);
     EXPECT_GE(out.sysex, 2);
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(frees, 0u);
+    EXPECT_EQ(total.allocations, 0u);
+    EXPECT_EQ(total.frees, 0u);
+    // and never waited: no lock that can wait (the GUI's locator moves meet a try-lock), no
+    // sleep or blocking call
+    EXPECT_EQ(total.lockWaits, 0u);
+    EXPECT_EQ(total.blockingCalls, 0u);
+    EXPECT_EQ(total.voluntarySwitches, 0);
     player->requestStop();
     pump(true);
 }

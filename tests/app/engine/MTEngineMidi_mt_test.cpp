@@ -3,11 +3,15 @@
 
 #include "AppEngineFixture.h"
 
+#include "doc/markers/MarkerLock.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "engine/midi/MidiCaptureSink.h"
 
+#include <algorithm>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,4 +76,60 @@ TEST_F(MidiOutThreads, TheProjectIsReplacedAndTheLocatorMovedWhileTheTimerTicks)
     // Then the timer sent commands and time code throughout, and nothing raced
     EXPECT_GT(sink.count(), 0u);
     engine.reset();
+}
+
+namespace {
+
+// Every short message sent, from the ticking thread; read after it ended.
+struct ShortLog : IMidiOutput {
+    int writeShort(uint32_t message) override
+    {
+        shorts.push_back(message);
+        return 0;
+    }
+    int writeSysEx(const unsigned char *) override { return 0; }
+    int count(uint32_t message) const { return int(std::count(shorts.begin(), shorts.end(), message)); }
+    std::vector<uint32_t> shorts;
+};
+
+} // namespace
+
+TEST_F(MidiOutThreads, ATickNeverWaitsForTheMarkerLockAndSendsTheSkippedCommandNextTime)
+{
+    // Given a playing arrangement whose marker at 1000 sends a note, heard by now
+    ref_ptr<MTDoc> doc(new MTDoc);
+    doc->newDocument(nullptr, false);
+    TextMarkerList &markers = *doc->Arranger()->TextMarkers();
+    ASSERT_EQ(markers._setMarkerCommand(markers._insertMarker(1000, "m"), "7F3C90"), 0);
+    open(256, 2, doc);
+    engine->setMtcMode(2);
+    RealtimeEngine *player = engine->engine(0);
+    ASSERT_EQ(player->setOuterRange(0, 480000), 0);
+    ShortLog out;
+    engine->processMidiOut(&out, 0.0);
+    ASSERT_EQ(player->start(), 0);
+    const double now = 0.2;
+    while (device->time() <= now)
+        pump(true);
+    // When the GUI holds the marker list for writing while the timer ticks
+    auto writer = std::make_unique<MarkerWriteLocker>(markers.lockWord());
+    std::atomic<bool> ticked{false};
+    std::thread timer([&] {
+        engine->processMidiOut(&out, now);
+        ticked = true;
+    });
+    for (int i = 0; i < 2000 && !ticked.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool returnedWhileLocked = ticked.load();
+    writer.reset();
+    timer.join();
+    // Then the tick returned without the command, and the next one sends it once
+    EXPECT_TRUE(returnedWhileLocked) << "the MIDI tick waited for the GUI's marker lock";
+    const int whileLocked = out.count(0x7F3C90);
+    engine->processMidiOut(&out, now + 0.001);
+    engine->processMidiOut(&out, now + 0.002);
+    EXPECT_EQ(whileLocked, returnedWhileLocked ? 0 : 1);
+    EXPECT_EQ(out.count(0x7F3C90), 1);
+    player->requestStop();
+    pump(true);
 }

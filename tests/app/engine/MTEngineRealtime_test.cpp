@@ -1,14 +1,28 @@
 // The application engine's callback counted by the real-time probes: two recorders on
 // four device inputs over 100000 blocks, the async pass writing their takes beside the
-// callbacks. Only the callbacks are counted, not the waits for the passes between them.
+// callbacks; and on a JACK server with the dummy driver, playing through an effect stack
+// while a recorder records and the MIDI clock ticks. Only the callbacks are counted, not
+// the waits for the passes between them or what the device layer's thread does.
 
 #include "AppEngineFixture.h"
+#include "VST/FxTestUtil.h"
 
 #include "RtProbe.h"
 
+#include "doc/clip/ClipDoc.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
 #include "engine/device/EngineState.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 namespace {
 
@@ -53,10 +67,7 @@ TEST_F(EngineProbe, TwoRecordersOverAHundredThousandBlocksNeitherAllocateNorWait
         {
             rtprobe::Scope scope;
             ASSERT_TRUE(device->pump(ptrs.data(), kInputs, nullptr));
-            const rtprobe::Counts c = scope.counts();
-            total.allocations += c.allocations;
-            total.frees += c.frees;
-            total.lockWaits += c.lockWaits;
+            total += scope.counts();
         }
         if ((i + 1) % waitEvery == 0)
             ASSERT_TRUE(engine->waitForAsyncPass(5000));
@@ -64,6 +75,8 @@ TEST_F(EngineProbe, TwoRecordersOverAHundredThousandBlocksNeitherAllocateNorWait
     EXPECT_EQ(total.allocations, 0u);
     EXPECT_EQ(total.frees, 0u);
     EXPECT_EQ(total.lockWaits, 0u);
+    EXPECT_EQ(total.blockingCalls, 0u);
+    EXPECT_EQ(total.voluntarySwitches, 0);
     ASSERT_TRUE(a.stop());
     ASSERT_TRUE(b.stop());
     EXPECT_FALSE(engine->Status() & EngineStatus::RecordRingFull);
@@ -83,4 +96,158 @@ TEST_F(EngineProbe, TwoRecordersOverAHundredThousandBlocksNeitherAllocateNorWait
                 wrong += take[std::size_t(c)][std::size_t(k)] != inputValue(k, first + c);
         EXPECT_EQ(wrong, 0) << names[0].toStdString();
     }
+}
+
+namespace {
+
+// A device that runs the probes around every callback of the device it wraps, so that only
+// the engine's callback is counted, not what the device layer's thread does between them.
+class ProbedDevice : public AudioStreamDevice {
+public:
+    explicit ProbedDevice(std::unique_ptr<AudioStreamDevice> inner) : _inner(std::move(inner)) {}
+    int deviceCount() override { return _inner->deviceCount(); }
+    QString deviceName(int device) override { return _inner->deviceName(device); }
+    int maxInputChannels(int device) override { return _inner->maxInputChannels(device); }
+    int maxOutputChannels(int device) override { return _inner->maxOutputChannels(device); }
+    int isFormatSupported(const Params &params) override { return _inner->isFormatSupported(params); }
+    int bufferFrames(int requested) override { return _inner->bufferFrames(requested); }
+    int open(const Params &params, Callback callback, void *user) override
+    {
+        _callback = callback;
+        _user = user;
+        return _inner->open(params, &ProbedDevice::probed, this);
+    }
+    int start() override { return _inner->start(); }
+    bool close() override { return _inner->close(); }
+    bool isOpen() const override { return _inner->isOpen(); }
+    bool isActive() override { return _inner->isActive(); }
+    double time() override { return _inner->time(); }
+    bool latencies(double &in, double &out) override { return _inner->latencies(in, out); }
+
+    // Read once the stream is closed.
+    rtprobe::Counts total;
+    std::atomic<int> callbacks{0};
+
+private:
+    static void probed(const float *const *in, float **out, int frames, double dacTime, unsigned flags, void *user)
+    {
+        auto *self = static_cast<ProbedDevice *>(user);
+        {
+            rtprobe::Scope scope;
+            self->_callback(in, out, frames, dacTime, flags, self->_user);
+            self->total += scope.counts();
+        }
+        self->callbacks.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    std::unique_ptr<AudioStreamDevice> _inner;
+    Callback _callback = nullptr;
+    void *_user = nullptr;
+};
+
+class JackEngineProbe : public apptest::AppEngineFixture {
+protected:
+    void SetUp() override
+    {
+        apptest::AppEngineFixture::SetUp();
+        if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait") || !rmtest::haveTool("sox"))
+            GTEST_SKIP() << "jackd or sox is missing";
+        name = QStringLiteral("rmtest-probe-%1").arg(QCoreApplication::applicationPid());
+        server.setProgram("jackd");
+        server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start();
+        ASSERT_TRUE(server.waitForStarted(5000));
+        serverPid = server.processId();
+        ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
+    }
+    void TearDown() override
+    {
+        apptest::AppEngineFixture::TearDown();
+        if (server.state() != QProcess::NotRunning) {
+            ::kill(pid_t(serverPid), SIGTERM);
+            if (!server.waitForFinished(5000)) {
+                ::kill(pid_t(serverPid), SIGKILL);
+                server.waitForFinished(5000);
+            }
+        }
+        if (serverPid > 0)
+            rmtest::removeJackLeftovers(name, serverPid);
+    }
+
+    QString name;
+    QProcess server;
+    qint64 serverPid = 0;
+};
+
+} // namespace
+
+TEST_F(JackEngineProbe, OnAJackServerWithEffectsARecorderAndTheMidiClockTheCallbackNeverWaits)
+{
+    if (!rtprobe::kHooksBuilt || !rtprobe::installed())
+        GTEST_SKIP() << "the probes are not in this build";
+    // Given a project playing a clip through its master effect stack on the JACK server
+    fxtest::catalogue();
+    const QString clipFile = dir.file("tone.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", clipFile, "synth", "20", "sine", "440"})
+                  .exitCode,
+              0);
+    ref_ptr<MTDoc> doc(new MTDoc);
+    doc->newDocument(nullptr, false);
+    ASSERT_GT(doc->Arranger()->TrackCount(), 0);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, clipFile, 0, -1), 0);
+    ASSERT_EQ(doc->Arranger()->Track(0)->_addClip(clip, 0), 0);
+    TextMarkerList &markers = *doc->Arranger()->TextMarkers();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(markers._setMarkerCommand(markers._insertMarker(i * 9600, "m"), "7F3C90"), 0);
+    ref_ptr<FXDoc> gain(new FXDoc("gain"));
+    ASSERT_NE(gain->Effect(), nullptr);
+    ASSERT_EQ(doc->MasterFXStack()->insertEffect(0, gain), 0);
+    auto probed = std::make_unique<ProbedDevice>(makePortAudioDevice());
+    ProbedDevice *dev = probed.get();
+    engine = std::make_unique<MTEngine>(nullptr, doc, std::move(probed));
+    int system = -1;
+    for (int d = 0; d < dev->deviceCount(); ++d)
+        if (dev->deviceName(d) == "system")
+            system = d;
+    ASSERT_GE(system, 0);
+    AudioDeviceConfig c = apptest::nullDeviceConfig(2, 256);
+    c.inputDevice = system;
+    c.outputDevice = system;
+    ASSERT_EQ(engine->setDeviceConfig(c), 0);
+    engine->setFXMode(FXModes::Master);
+    engine->setMtcMode(2);
+    // and a recorder on the inputs and the MIDI clock ticking every millisecond
+    Recorder recorder;
+    ASSERT_TRUE(recorder.attach(engine.get(), 0, 2, 48000));
+    ASSERT_TRUE(recorder.open(dir.path(), "Probe", "Linear Wave", 192, false));
+    ASSERT_TRUE(recorder.start());
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+        while (!done.load()) {
+            engine->processMidiOut(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    RealtimeEngine *player = engine->engine(0);
+    ASSERT_EQ(player->setOuterRange(0, 48000 * 20), 0);
+    ASSERT_EQ(player->start(), 0);
+    // When three seconds play
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    player->requestStop();
+    done = true;
+    clock.join();
+    EXPECT_TRUE(recorder.stop());
+    engine->shutdown();
+    // Then every callback ran without allocating, locking, sleeping or any blocking call
+    EXPECT_GT(dev->callbacks.load(), 200); // 3 s in buffers of 512 frames
+    EXPECT_GT(recorder.FramesWritten(), 48000);
+    EXPECT_EQ(dev->total.allocations, 0u);
+    EXPECT_EQ(dev->total.frees, 0u);
+    EXPECT_EQ(dev->total.lockWaits, 0u);
+    EXPECT_EQ(dev->total.blockingCalls, 0u);
+    EXPECT_EQ(dev->total.voluntarySwitches, 0);
+    engine.reset();
 }

@@ -10,6 +10,7 @@
 #include "engine/device/EngineState.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,12 +38,17 @@ protected:
         server.setStandardErrorFile(QProcess::nullDevice());
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
+        serverPid = server.processId();
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
     }
     void TearDown() override
     {
         engine.reset();
         killServer();
+        // A client that lost its server leaves its semaphore behind, also once the server
+        // was stopped in the test.
+        if (serverPid > 0)
+            rmtest::removeJackLeftovers(name, serverPid);
         cliptest::ClipFixture::TearDown();
     }
     // SIGTERM: a server that goes down by a signal takes its entry out of JACK's shared
@@ -51,11 +57,14 @@ protected:
     {
         if (server.state() == QProcess::NotRunning)
             return;
-        ::kill(pid_t(server.processId()), SIGTERM);
+        const qint64 pid = server.processId();
+        ::kill(pid_t(pid), SIGTERM);
         if (!server.waitForFinished(5000)) {
-            ::kill(pid_t(server.processId()), SIGKILL);
+            ::kill(pid_t(pid), SIGKILL);
             server.waitForFinished(5000);
         }
+        // What the server or a client it lost left behind never meets a later server.
+        rmtest::removeJackLeftovers(name, pid);
     }
 
     // Opens device "system" at rate with frames per buffer; the engine's code.
@@ -76,6 +85,7 @@ protected:
 
     static int counter;
     QString name;
+    qint64 serverPid = 0;
     QProcess server;
     std::unique_ptr<BaseEngine> engine;
     AudioDeviceConfig config;
@@ -180,4 +190,34 @@ TEST_F(JackDummy, TheServerKilledUnderARunningStream)
     t.restart();
     engine.reset();
     EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST_F(JackDummy, AServerKilledOutrightLeavesNothingInSharedMemory)
+{
+    // Given a stream on the server
+    ASSERT_EQ(open(), 0);
+    // When the server is killed outright under it and the stream given up
+    ::kill(pid_t(serverPid), SIGKILL);
+    ASSERT_TRUE(server.waitForFinished(5000));
+    QElapsedTimer t;
+    t.start();
+    while (!(engine->Status() & EngineStatus::CallbackStalled) && t.elapsed() < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    engine.reset();
+    const QDir shm("/dev/shm");
+    auto leftovers = [&] {
+        QStringList found;
+        for (const QString &f : shm.entryList(QDir::Files | QDir::System | QDir::Hidden))
+            if (f.contains(name))
+                found << f;
+        return found;
+    };
+    EXPECT_FALSE(leftovers().isEmpty()) << "a killed server leaves its socket behind";
+    // Then the test's clean-up removes every name of it, and a server of the same name starts
+    rmtest::removeJackLeftovers(name, serverPid);
+    EXPECT_EQ(leftovers(), QStringList());
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(5000));
+    serverPid = server.processId();
+    EXPECT_TRUE(rmtest::useJackServer(name));
 }

@@ -10,6 +10,7 @@ extern __thread int rtprobe_active;
 extern __thread uint64_t rtprobe_allocations;
 extern __thread uint64_t rtprobe_frees;
 extern __thread uint64_t rtprobe_lockWaits;
+extern __thread uint64_t rtprobe_blockingCalls;
 int rtprobe_resolved(void);
 }
 
@@ -44,7 +45,7 @@ namespace rtprobe {
 
 Scope::Scope() : _switchesAtStart(voluntarySwitches())
 {
-    rtprobe_allocations = rtprobe_frees = rtprobe_lockWaits = 0;
+    rtprobe_allocations = rtprobe_frees = rtprobe_lockWaits = rtprobe_blockingCalls = 0;
     rtprobe_active = 1;
 }
 
@@ -61,6 +62,7 @@ Counts Scope::counts() const
     c.allocations = rtprobe_allocations;
     c.frees = rtprobe_frees;
     c.lockWaits = rtprobe_lockWaits;
+    c.blockingCalls = rtprobe_blockingCalls;
     c.voluntarySwitches = voluntarySwitches() - _switchesAtStart;
     rtprobe_active = was;
     return c;

@@ -7,8 +7,10 @@
 // forwarders to the next definition (libc, or the sanitizer runtime in front of it).
 // Other threads pass through at the cost of one thread-local test.
 //
-// Voluntary context switches of the thread (getrusage(RUSAGE_THREAD)) catch any wait the
-// wrappers do not see, such as a blocking read. Try-locks never count.
+// Sleeps and the system calls that may block (read, write, open, fsync, nanosleep, poll and
+// their relatives) are counted as well, whether they block this time or not. Voluntary
+// context switches of the thread (getrusage(RUSAGE_THREAD)) catch any wait the wrappers do
+// not see. Try-locks never count.
 
 #include <cstdint>
 
@@ -18,9 +20,22 @@ struct Counts {
     uint64_t allocations = 0; // every allocation entry point, realloc included
     uint64_t frees = 0;       // free, delete, and realloc to size 0
     uint64_t lockWaits = 0;   // lock calls that may wait, condition, semaphore and futex waits
+    uint64_t blockingCalls = 0; // sleeps and system calls that may block
     long voluntarySwitches = 0;
 
-    bool clean() const { return allocations == 0 && frees == 0 && lockWaits == 0; }
+    bool clean() const
+    {
+        return allocations == 0 && frees == 0 && lockWaits == 0 && blockingCalls == 0 && voluntarySwitches == 0;
+    }
+    Counts &operator+=(const Counts &o)
+    {
+        allocations += o.allocations;
+        frees += o.frees;
+        lockWaits += o.lockWaits;
+        blockingCalls += o.blockingCalls;
+        voluntarySwitches += o.voluntarySwitches;
+        return *this;
+    }
 };
 
 // Counts on the constructing thread until the scope ends (scopes do not nest).

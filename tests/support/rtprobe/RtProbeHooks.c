@@ -3,16 +3,23 @@
 // exactly. See RtProbe.h.
 
 #define _GNU_SOURCE
+// The forwarders define open and read themselves: no inline fortified wrappers of them.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <linux/futex.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/epoll.h>
+#include <sys/select.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +29,7 @@ __thread int rtprobe_active __attribute__((tls_model("initial-exec")));
 __thread uint64_t rtprobe_allocations __attribute__((tls_model("initial-exec")));
 __thread uint64_t rtprobe_frees __attribute__((tls_model("initial-exec")));
 __thread uint64_t rtprobe_lockWaits __attribute__((tls_model("initial-exec")));
+__thread uint64_t rtprobe_blockingCalls __attribute__((tls_model("initial-exec")));
 
 // ThreadSanitizer takes the allocator and the lock calls for itself before any constructor
 // runs, and a forwarder in front of it crashes at start; there the probes count nothing.
@@ -276,6 +284,65 @@ FORWARD(int, pthread_cond_clockwait,
 FORWARD(int, sem_wait, (sem_t * s), (s))
 FORWARD(int, sem_timedwait, (sem_t * s, const struct timespec *t), (s, t))
 FORWARD(int, sem_clockwait, (sem_t * s, clockid_t c, const struct timespec *t), (s, c, t))
+
+// Sleeps and the system calls that may block: file and pipe I/O, opening and syncing files,
+// waiting for descriptors. They count whether they block this time or not; the audio thread
+// has no business with any of them.
+#define FORWARD_BLOCKING(ret, name, params, args)                          \
+    ret name params                                                        \
+    {                                                                      \
+        static ret(*real) params;                                          \
+        ret(*f) params = __atomic_load_n(&real, __ATOMIC_RELAXED);         \
+        if (!f) {                                                          \
+            f = (ret(*) params)LOOKUP_REAL(name);                          \
+            __atomic_store_n(&real, f, __ATOMIC_RELAXED);                  \
+        }                                                                  \
+        COUNT(blockingCalls);                                              \
+        return f args;                                                     \
+    }
+
+FORWARD_BLOCKING(ssize_t, read, (int fd, void *buf, size_t n), (fd, buf, n))
+FORWARD_BLOCKING(ssize_t, write, (int fd, const void *buf, size_t n), (fd, buf, n))
+FORWARD_BLOCKING(ssize_t, pread64, (int fd, void *buf, size_t n, off64_t at), (fd, buf, n, at))
+FORWARD_BLOCKING(ssize_t, pwrite64, (int fd, const void *buf, size_t n, off64_t at), (fd, buf, n, at))
+FORWARD_BLOCKING(ssize_t, readv, (int fd, const struct iovec *v, int n), (fd, v, n))
+FORWARD_BLOCKING(ssize_t, writev, (int fd, const struct iovec *v, int n), (fd, v, n))
+FORWARD_BLOCKING(int, fsync, (int fd), (fd))
+FORWARD_BLOCKING(int, fdatasync, (int fd), (fd))
+FORWARD_BLOCKING(int, nanosleep, (const struct timespec *t, struct timespec *left), (t, left))
+FORWARD_BLOCKING(int, clock_nanosleep, (clockid_t c, int flags, const struct timespec *t, struct timespec *left),
+                 (c, flags, t, left))
+FORWARD_BLOCKING(int, usleep, (useconds_t us), (us))
+FORWARD_BLOCKING(unsigned, sleep, (unsigned s), (s))
+FORWARD_BLOCKING(int, poll, (struct pollfd * fds, nfds_t n, int timeout), (fds, n, timeout))
+FORWARD_BLOCKING(int, ppoll, (struct pollfd * fds, nfds_t n, const struct timespec *t, const sigset_t *mask),
+                 (fds, n, t, mask))
+FORWARD_BLOCKING(int, select, (int n, fd_set *r, fd_set *w, fd_set *e, struct timeval *t), (n, r, w, e, t))
+FORWARD_BLOCKING(int, epoll_wait, (int fd, struct epoll_event *events, int n, int timeout), (fd, events, n, timeout))
+
+// open takes its mode only with O_CREAT or O_TMPFILE; passing it always is what libc's own
+// wrappers do.
+#define FORWARD_OPEN(name, params, args)                                   \
+    int name params                                                        \
+    {                                                                      \
+        static int (*real) params;                                         \
+        int (*f) params = __atomic_load_n(&real, __ATOMIC_RELAXED);        \
+        if (!f) {                                                          \
+            f = (int (*) params)LOOKUP_REAL(name);                         \
+            __atomic_store_n(&real, f, __ATOMIC_RELAXED);                  \
+        }                                                                  \
+        va_list ap;                                                        \
+        va_start(ap, flags);                                               \
+        const mode_t mode = (mode_t)va_arg(ap, int);                       \
+        va_end(ap);                                                        \
+        COUNT(blockingCalls);                                              \
+        return f args;                                                     \
+    }
+
+FORWARD_OPEN(open, (const char *path, int flags, ...), (path, flags, mode))
+FORWARD_OPEN(open64, (const char *path, int flags, ...), (path, flags, mode))
+FORWARD_OPEN(openat, (int dir, const char *path, int flags, ...), (dir, path, flags, mode))
+FORWARD_OPEN(openat64, (int dir, const char *path, int flags, ...), (dir, path, flags, mode))
 
 // Futex waits through libc's generic syscall entry (QMutex, QWaitCondition, std::atomic
 // waits of some libraries). Wakes do not count.
