@@ -4,6 +4,7 @@
 #include "dde/DdeLink.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -307,21 +308,24 @@ bool QDDEServer::registerService(const QString &service)
         qDebug().noquote() << QString::asprintf("Failed to register DDE server '%s'", service.toLatin1().constData());
         return false;
     }
-    auto listener = std::make_unique<QLocalServer>();
-    listener->setSocketOptions(QLocalServer::UserAccessOption);
-    bool ok = listener->listen(path);
-    if (!ok && listener->serverError() == QAbstractSocket::AddressInUseError) {
-        // A socket whose owner still answers belongs to a running program; one nobody
-        // answers was left behind by a program that ended without removing it.
+    // A socket whose owner still answers belongs to a running program; one nobody answers
+    // was left behind by a program that ended without removing it. (Listening would put a
+    // new socket in the place of either.)
+    if (QFileInfo::exists(path)) {
         QLocalSocket probe;
         probe.connectToServer(path);
         const bool live = probe.waitForConnected(1000);
         probe.abort();
-        if (!live) {
-            QLocalServer::removeServer(path);
-            ok = listener->listen(path);
+        if (live) {
+            qDebug().noquote() << QString::asprintf("Failed to register DDE server '%s'",
+                                                    service.toLatin1().constData());
+            return false;
         }
+        QLocalServer::removeServer(path);
     }
+    auto listener = std::make_unique<QLocalServer>();
+    listener->setSocketOptions(QLocalServer::UserAccessOption);
+    const bool ok = listener->listen(path);
     if (!ok) {
         qDebug().noquote() << QString::asprintf("Failed to register DDE server '%s'", service.toLatin1().constData());
         return false;
