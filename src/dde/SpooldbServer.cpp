@@ -60,6 +60,13 @@ DBWaitDialog *DBWaitDialog::instance()
     return g_waitDialog;
 }
 
+void DBWaitDialog::done(int result)
+{
+    if (g_waitDialog == this)
+        g_waitDialog = nullptr;
+    QDialog::done(result);
+}
+
 void DBWaitDialog::reject()
 {
     // The job is the server's: the window only asks it to cancel.
@@ -219,8 +226,10 @@ int SpooldbServer::showDB()
 int SpooldbServer::answerAdd(const QString &id, int length)
 {
     const QString item = length > 0 ? QStringLiteral("Ok") : QStringLiteral("Cancel");
-    return ddePoke(kDB, QStringLiteral("Add"), item, QStringLiteral("%1,%2").arg(id).arg(length)) ? 0
-                                                                                                  : rc::DB_NO_ANSWER;
+    const QString data = QStringLiteral("%1,%2").arg(id).arg(length);
+    if (onAnswer)
+        onAnswer(item, data);
+    return ddePoke(kDB, QStringLiteral("Add"), item, data) ? 0 : rc::DB_NO_ANSWER;
 }
 
 void SpooldbServer::closeWaitDialog()
@@ -228,7 +237,6 @@ void SpooldbServer::closeWaitDialog()
     if (DBWaitDialog *w = _wait.data()) {
         _wait = nullptr;
         w->done(QDialog::Accepted);
-        w->close();
     }
 }
 

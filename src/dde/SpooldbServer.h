@@ -11,9 +11,13 @@
 #include "control/IDatabaseServer.h"
 #include "control/IMergeController.h"
 #include "dde/DatabaseServer.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/ArrangerDoc.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <functional>
 
 class DBWaitDialog;
 class SpooldbServer;
@@ -37,6 +41,8 @@ public:
 
 public slots:
     void reject() override;
+    // A closed window is no longer the open one, even before it is deleted.
+    void done(int result) override;
 
 private:
     QPointer<QObject> _serverGuard;
@@ -67,11 +73,14 @@ public:
     // the announcement; the announcement's result.
     int startMerge(const DatabaseMergeRequest &request);
 
+    // Told of every answer to SPOOLdb (item and data) before it is sent.
+    std::function<void(const QString &item, const QString &data)> onAnswer;
+
     bool locked() const { return _locked; }
     bool hasPendingJob() const { return bool(_job); }
     const DBMergeJob *pendingJob() const { return _job.get(); }
 
-protected:
+public:
     void handle(const DDEData &entry) override;
 
 private:
