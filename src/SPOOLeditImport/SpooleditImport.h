@@ -9,12 +9,11 @@
 // gives is looked for once more as its own name in the project's folder.
 
 #include "basic/ref_ptr.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
 
 #include <QString>
-
-class ArrangerDoc;
-class ClipDoc;
-class TrackDoc;
 
 class SpooleditImport {
 public:

@@ -41,6 +41,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +54,9 @@ void report(const char *text, const QStringList &values)
 {
     appendLoadError(fillPlaceholders(tr(text), values));
 }
+
+// More tracks than the older editor ever had: a track number beyond is corrupt.
+constexpr int kMaxTracks = 256;
 
 struct FadePair {
     float inHor, inVer, outHor, outVer;
@@ -193,7 +197,9 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
     for (size_t i = 0; i < arg.samples.size(); ++i) {
         const ArgSample &s = arg.samples[i];
         while (s.track >= arrangement->TrackCount()) {
-            if (cmd.executeCommand(new AddTrackCommand(arrangement, arrangement->TrackCount())) != 0) {
+            // A corrupt track number must not grow the arrangement for ever.
+            if (arrangement->TrackCount() >= kMaxTracks
+                || cmd.executeCommand(new AddTrackCommand(arrangement, arrangement->TrackCount())) != 0) {
                 report("Kann Spur %0 nicht anlegen.\n", {QString::number(arrangement->TrackCount())});
                 break;
             }

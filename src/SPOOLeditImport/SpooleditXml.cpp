@@ -33,6 +33,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <optional>
 
 namespace {

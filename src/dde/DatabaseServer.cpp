@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

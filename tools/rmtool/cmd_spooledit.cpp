@@ -26,7 +26,7 @@
 
 namespace {
 
-void line(const QString &text)
+void importLine(const QString &text)
 {
     std::printf("%s\n", text.toUtf8().constData());
 }
@@ -56,13 +56,13 @@ int spooledit(const QStringList &argsIn)
     const int rc = doc.importArranger(out, in);
     const QString problems = loadErrors();
     setCollectLoadErrors(false);
-    line(QStringLiteral("import: %1").arg(rc));
-    line(QStringLiteral("rate: %1").arg(doc.SampleRate()));
+    importLine(QStringLiteral("import: %1").arg(rc));
+    importLine(QStringLiteral("rate: %1").arg(doc.SampleRate()));
     const ref_ptr<ArrangerDoc> a = doc.Arranger();
-    line(QStringLiteral("tracks: %1").arg(a ? a->TrackCount() : 0));
+    importLine(QStringLiteral("tracks: %1").arg(a ? a->TrackCount() : 0));
     for (int t = 0; a && t < a->TrackCount(); ++t) {
         const ref_ptr<TrackDoc> track = a->Track(t);
-        line(QStringLiteral("track: %1\t%2\t%3\t%4\t%5\t%6")
+        importLine(QStringLiteral("track: %1\t%2\t%3\t%4\t%5\t%6")
                  .arg(t)
                  .arg(track->Name())
                  .arg(QString::asprintf("%g", double(track->Gain())))
@@ -74,7 +74,7 @@ int spooledit(const QStringList &argsIn)
         const ref_ptr<TrackDoc> track = a->Track(t);
         for (int i = 0; i < track->ClipCount(); ++i) {
             const ref_ptr<ClipDoc> c = track->Clip(i);
-            line(QStringLiteral("clip: %1\t%2\t%3\t%4\t%5\t%6\t%7\t%8")
+            importLine(QStringLiteral("clip: %1\t%2\t%3\t%4\t%5\t%6\t%7\t%8")
                      .arg(t)
                      .arg(track->ClipLocator(i))
                      .arg(c->Title())
@@ -87,11 +87,11 @@ int spooledit(const QStringList &argsIn)
     }
     if (a)
         for (int m = 0; m < a->TextMarkers()->Count(); ++m)
-            line(QStringLiteral("marker: %1\t%2")
+            importLine(QStringLiteral("marker: %1\t%2")
                      .arg(a->TextMarkers()->Marker(m)->Locator())
                      .arg(a->TextMarkers()->Marker(m)->Text()));
     for (const QString &p : problems.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        line(QStringLiteral("problem: ") + p);
+        importLine(QStringLiteral("problem: ") + p);
     const int saved = doc.saveAs(out);
     if (saved != 0)
         throw rmtool::Failure{QStringLiteral("saving into %1 fails with %2").arg(out).arg(saved)};
