@@ -23,7 +23,10 @@
 #include "basic/startup.h"
 #include "basic/vunoSettings.h"
 #include "doc/clip/ClipReaders.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipRegion.h"
 #include "doc/track/ArrangerDoc.h"
+#include "doc/track/ClipBoardDoc.h"
 #include "file/AudioFormats.h"
 
 #include <QDir>
@@ -97,6 +100,16 @@ void printLoadState(MT *mt, int loadResult)
     };
     for (const QString &line : lines)
         std::printf("%s\n", line.toUtf8().constData());
+    // The clip pool: what a database handed over lands there.
+    const ref_ptr<ClipBoardDoc> pool = doc->ClipBoard();
+    const int count = pool ? pool->ClipCount() : 0;
+    std::printf("pool: %d\n", count);
+    for (int i = 0; i < count; ++i) {
+        const ref_ptr<ClipDoc> clip = pool->clipAt(i);
+        const QString file = clip && clip->RegionCount() > 0 ? clip->Region(0)->Filename() : QString();
+        std::printf("pool-clip: %s\t%s\n", clip ? clip->Title().toUtf8().constData() : "",
+                    file.toUtf8().constData());
+    }
     std::fflush(stdout);
 }
 
@@ -149,6 +162,7 @@ int runEditor(int argc, char **argv)
 {
     setProductFolderName(QLatin1String(kProductName));
     setVersionString(buildVersionString());
+    MTDoc::installSpooleditImporter();
     clearLanguages();
     addLanguage(QStringLiteral("en"), QStringLiteral("English"));
     addLanguage(QStringLiteral("de"), QStringLiteral("Deutsch"));

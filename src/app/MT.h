@@ -194,6 +194,7 @@ public:
     QString projectDir() override;
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }
+    std::optional<int> handOverToDatabase(const DatabaseMergeRequest &request) override;
     QDialog *progressWindow() const { return _progress; }
     bool dbAvailable() const;
 

@@ -1,5 +1,7 @@
 #include "app/MTDoc.h"
 
+#include "SPOOLeditImport/SpooleditImport.h"
+
 #include "app/MTSettings.h"
 #include "VST/FXStackDoc.h"
 #include "basic/Globals.h"
@@ -175,6 +177,19 @@ void MTDoc::newDocument(const ProjectConfig *config, bool takeRate)
     if (takeRate)
         _sampleRate = config ? config->sampleRate : 44100;
     attachDocuments();
+}
+
+void MTDoc::installSpooleditImporter()
+{
+    importer = [](const QString &source, int &sampleRate, int &rc) {
+        ref_ptr<ArrangerDoc> arrangement;
+        int frequency = sampleRate;
+        importArrangementFile(arrangement, source, frequency);
+        rc = arrangement ? 0 : rc::FILE_OPEN;
+        if (arrangement && frequency > 0)
+            sampleRate = frequency;
+        return arrangement;
+    };
 }
 
 int MTDoc::importArranger(const QString &dir, const QString &source)

@@ -86,6 +86,8 @@ public:
     // gets empty documents and the importer's code (-982 when it gives none).
     int importArranger(const QString &dir, const QString &source);
     static inline ArrangementImporter importer;
+    // Makes the older editor's importer the one importArranger uses.
+    static void installSpooleditImporter();
     int replaceAudioFileDirs(const QString &oldPath, const QString &newPath);
 
     // ---- loading, saving, journals, snapshots ----

@@ -24,6 +24,8 @@
 #include "file/AudioFactory.h"
 #include "gui/CopyProgress.h"
 
+#include "dde/SpooldbServer.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,6 +41,17 @@ void MT::setDigasServer(std::unique_ptr<IDigasServer> server)
 }
 
 // ---- the database hand-over ----
+
+std::optional<int> MT::handOverToDatabase(const DatabaseMergeRequest &request)
+{
+    // SPOOLdb takes productions later: it is told of one, and saves it when it is ready.
+    if (!_settings->useSPOOLdb)
+        return std::nullopt;
+    auto *spool = dynamic_cast<SpooldbServer *>(_spooldbserver.get());
+    if (!spool)
+        return std::nullopt;
+    return spool->startMerge(request);
+}
 
 int MT::Project2DB()
 {

@@ -6,6 +6,7 @@
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "app/SoundProblemWatch.h"
+#include "dde/SpooldbServer.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/guiscale.h"
@@ -16,6 +17,7 @@
 #include "gui/ClickLabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QPalette>
@@ -94,6 +96,15 @@ void MT::timer()
         }
     }
     pollMIDIInput();
+    // One queued request of the database per tick, never under another program window's
+    // modal question: only the database's own wait window lets its answer through.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == DBWaitDialog::instance()) {
+        if (_digasserver)
+            _digasserver->processQueue();
+        if (_spooldbserver)
+            _spooldbserver->processQueue();
+    }
     if (tickDue(1000) && exportDBAction->isEnabled() != dbAvailable())
         updateDatabaseActions(dbAvailable());
     if (tickDue(5000))

@@ -4,9 +4,26 @@
 // controller answers for every render started from the main window, the CD dialog for its
 // own; tests and rmtool answer from a script. GUI thread only.
 
+#include "basic/ref_ptr.h"
+#include "basic/types.h"
+
 #include <QString>
 
+#include <optional>
+
+class ArrangerDoc;
+class ClipDoc;
 struct AudioFormat;
+
+// A production handed to a database that saves it later (a clip or an arrangement range).
+struct DatabaseMergeRequest {
+    ref_ptr<ClipDoc> clip;
+    ref_ptr<ArrangerDoc> arrangement;
+    QString title;
+    LocatorPos start = 0;
+    int length = -1;
+    int channelMode = -1;
+};
 
 class IMergeController {
 public:
@@ -29,4 +46,7 @@ public:
     virtual int mpegBitrate() = 0;
     // The sample format code of take files; negative keeps the format's own.
     virtual int sampleFormat() = 0;
+    // A database that takes productions later gets the request here and the database render
+    // ends with its answer; none (the default) renders into the export folder at once.
+    virtual std::optional<int> handOverToDatabase(const DatabaseMergeRequest &) { return std::nullopt; }
 };

@@ -450,6 +450,15 @@ int MergeTools::mergeClip2DB(ref_ptr<ClipDoc> clip, const QString &title, Locato
 {
     if (!_controller)
         return rc::NO_OBJECT;
+    if (clip) {
+        DatabaseMergeRequest request;
+        request.clip = clip;
+        request.title = title;
+        request.start = start;
+        request.length = length < 0 ? int(clip->Length()) : length;
+        if (const std::optional<int> handed = _controller->handOverToDatabase(request))
+            return *handed;
+    }
     const QString folder = _controller->dbExportTarget();
     if (folder.isEmpty())
         return 0;
@@ -487,6 +496,16 @@ int MergeTools::mergeArrangement2DB(ref_ptr<ArrangerDoc> arrangement, const QStr
 {
     if (!_controller)
         return rc::NO_OBJECT;
+    if (arrangement) {
+        DatabaseMergeRequest request;
+        request.arrangement = arrangement;
+        request.title = title;
+        request.start = start;
+        request.length = length;
+        request.channelMode = channelSelection;
+        if (const std::optional<int> handed = _controller->handOverToDatabase(request))
+            return *handed;
+    }
     const QString folder = _controller->dbExportTarget();
     if (folder.isEmpty())
         return 0;

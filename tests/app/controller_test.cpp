@@ -423,7 +423,10 @@ TEST_F(Progress, ExportAnswersWithoutADatabase)
         s.digasExportAudioFormatSampleRate = 0;
     });
     make();
-    EXPECT_EQ(mt->registerFile2DB(home.file("x.wav"), "Titel"), 0);
+    // The DIGAS link exists, but no database program answers it: the hand-over fails
+    // instead of reporting a file delivered that nobody took, and the export folder is the
+    // program's own.
+    EXPECT_EQ(mt->registerFile2DB(home.file("x.wav"), "Titel"), -934);
     EXPECT_EQ(mt->dbExportTarget(), home.file("Export") + "/");
     AudioFormat *first = mt->dbExportFormat();
     ASSERT_NE(first, nullptr);

@@ -1,26 +1,6 @@
 #pragma once
-// The database application as the main controller hands projects and files to it. The DDE
-// conversation itself lives with the database hand-over; the controller sees only these
-// calls, each 0 or -934 when the database application does not answer.
+// The DIGAS hand-over as the main controller calls it (the interface lives below, with the
+// merge tools that register their files through it).
 
 #include "app/settings/DatabaseServers.h"
-
-#include <QString>
-#include <QStringList>
-
-class IDigasServer : public IDatabaseServer {
-public:
-    DatabaseKind kind() const override { return DatabaseKind::Digas; }
-    // Hands a packed project to the database under a name.
-    virtual int storeProject(const QString &path, const QString &name, const QString &extra) = 0;
-    // Brings the database application to the front.
-    virtual int showDB() = 0;
-    // Hands a finished audio file to the database under a title.
-    virtual int createSection(const QString &path, const QString &title, const QString &extra) = 0;
-    // The directory the database wants exports in.
-    virtual int getActualPath(QString &path) = 0;
-    // The database's tables: their names and, pair by pair, their directories.
-    virtual int getTables(QStringList &tables, QStringList &directories) = 0;
-    // Makes the table of that index the one exports go to.
-    virtual int setTable(int index) = 0;
-};
+#include "control/IDigasServer.h"

@@ -1,5 +1,14 @@
 #include "app/settings/DatabaseServers.h"
 
+#include "app/ControllerSeams.h"
+#include "app/MT.h"
+#include "app/MTDoc.h"
+#include "app/MTSettings.h"
+#include "dde/DigasServer.h"
+#include "dde/SpooldbServer.h"
+#include "doc/command/CommandManager.h"
+#include "doc/commands/clip/SetClipTitleCommand.h"
+
 namespace {
 
 DatabaseServerFactory &installedFactory()
@@ -7,6 +16,40 @@ DatabaseServerFactory &installedFactory()
     static DatabaseServerFactory factory;
     return factory;
 }
+
+// The main controller as the database servers reach it.
+class MTDatabaseHost : public IDatabaseHost {
+public:
+    explicit MTDatabaseHost(MT *mt) : _mt(mt) {}
+    QWidget *mainWindow() override { return _mt; }
+    void showMainWindow() override
+    {
+        _mt->showNormal();
+        _mt->raise();
+        _mt->activateWindow();
+    }
+    void lowerMainWindow() override { _mt->lower(); }
+    void closeMainWindow() override { _mt->fileExit(); }
+    int loadProjectFromFile(const QString &file, const QString &) override { return _mt->loadProjectFromFile(file); }
+    int addClipFromFile(const QString &file, const QString &title) override
+    {
+        IClipBoardControl *pool = _mt->ClipBoardControl();
+        if (!pool)
+            return rc::NO_OBJECT;
+        ref_ptr<ClipDoc> clip;
+        if (const int r = pool->addClipFromFile(file, clip))
+            return r;
+        if (!clip || title.isEmpty() || !_mt->Doc())
+            return 0;
+        return _mt->Doc()->ClipBoardCmdMgr()->executeCommand(new SetClipTitleCommand(clip, title));
+    }
+    IMergeController *mergeController() override { return _mt; }
+    QString digasServiceName() override { return _mt->Settings()->DatabaseDDEName; }
+    QString digasWindowName() override { return _mt->Settings()->DatabaseWindowName; }
+
+private:
+    MT *_mt;
+};
 
 } // namespace
 
@@ -32,7 +75,11 @@ std::unique_ptr<IDatabaseServer> createDatabaseServer(DatabaseKind kind, MT *own
 {
     if (installedFactory())
         return installedFactory()(kind, owner);
-    return std::make_unique<DatabaseServerHolder>(kind, nullptr);
+    if (!owner)
+        return std::make_unique<DatabaseServerHolder>(kind, nullptr);
+    if (kind == DatabaseKind::Spooldb)
+        return std::make_unique<SpooldbServer>(std::make_unique<MTDatabaseHost>(owner));
+    return std::make_unique<DigasServer>(std::make_unique<MTDatabaseHost>(owner));
 }
 
 DatabaseServerFactory setDatabaseServerFactory(DatabaseServerFactory factory)

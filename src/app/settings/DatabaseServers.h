@@ -1,9 +1,10 @@
 #pragma once
-// The database links of the main controller: one DDE server for the DIGAS database or one
-// for SPOOLdb, as the settings choose. Neither database program exists on this system, so
-// until a real link is plugged in the holder below stands for either server: it knows its
-// kind and whether its program runs (never, unless a test says so). Tests install a
-// factory of their own to watch creation and deletion.
+// The database links of the main controller: one server for the DIGAS database or one for
+// SPOOLdb, as the settings choose (createDatabaseServer makes the real ones). The holder
+// below stands for either server in tests that only watch creation and deletion: it knows
+// its kind and whether its program runs. Tests install a factory of their own.
+
+#include "control/IDatabaseServer.h"
 
 #include <QStringList>
 
@@ -12,15 +13,6 @@
 
 class MT;
 
-enum class DatabaseKind { Digas, Spooldb };
-
-class IDatabaseServer {
-public:
-    virtual ~IDatabaseServer() = default;
-    virtual DatabaseKind kind() const = 0;
-    // Whether the database program's main window exists.
-    virtual bool isRunning() const = 0;
-};
 
 class DatabaseServerHolder : public IDatabaseServer {
 public:

@@ -1,0 +1,101 @@
+// The editor as a DIGAS partner: started offscreen in folders of its own, it serves
+// "Dazododevu-Durodo", answers the program-info request and takes the files DIGAS hands
+// over into its clip pool (shown in the load state's pool lines).
+
+#include "TestUtil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorDde : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *sub : {"config", "data", "run", "vst", "share", "audio"})
+            ASSERT_TRUE(QDir().mkpath(home.file(sub)));
+        QFile::setPermissions(home.file("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", home.file("config"));
+        env.insert("XDG_DATA_HOME", home.file("data"));
+        env.insert("XDG_RUNTIME_DIR", home.file("run"));
+        env.insert("XDG_DATA_DIRS", home.file("share"));
+        env.insert("VST_PATH", home.file("vst"));
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    }
+    QByteArray tool(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(rmtest::rmtool(), args);
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput();
+    }
+    static bool waitFor(const std::function<bool()> &condition, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition()) {
+            if (t.elapsed() > ms)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+    rmtest::TempDir home;
+    QProcessEnvironment env;
+};
+
+TEST_F(EditorDde, DigasHandsFilesToTheRunningEditor)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    const QString n = home.file("audio/n.wav");
+    const QString a = home.file("audio/a #1.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", n, "synth", "0.2", "sine", "300"}).exitCode, 0);
+    ASSERT_TRUE(QFile::copy(n, a));
+
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.start(rmtest::binDir() + "/reelmonarch", {"--quit-after-ms", "15000"});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(home.file("run/dde-Dazododevu-Durodo")); }, 30000));
+    // Registered before the window stands: wait until it answers.
+    QByteArray info;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            info = tool({"dde", "request", "Dazododevu-Durodo", "PROGRAMM", "Info"});
+            return info.startsWith("reply: [");
+        },
+        20000));
+    EXPECT_EQ(rmtest::lineValue(info, "reply"), "[Program]reelMonarch[VERSION]1.45");
+    EXPECT_EQ(tool({"dde", "request", "Dazododevu-Durodo", "Programm", "other"}).split('\n').first(), "reply: ");
+    EXPECT_EQ(rmtest::lineValue(tool({"dde", "poke", "Dazododevu-Durodo", "SOUNDFILE", "EditSection",
+                                      "[TITLE]Nachrichten[FILENAME]" + n}),
+                                "poke"),
+              "0");
+    EXPECT_EQ(rmtest::lineValue(tool({"dde", "poke", "Dazododevu-Durodo", "Soundfile", "edit&loc2", a + "|Wetter|x"}),
+                                "poke"),
+              "0");
+    // A service nobody serves.
+    EXPECT_EQ(rmtest::lineValue(tool({"dde", "poke", "Nobody", "T", "I", "x"}), "poke"), "-934");
+
+    ASSERT_TRUE(editor.waitForFinished(60000));
+    const QByteArray out = editor.readAllStandardOutput();
+    EXPECT_EQ(rmtest::lineValue(out, "pool"), "2") << out.toStdString();
+    EXPECT_TRUE(out.contains("pool-clip: Nachrichten\t" + n.toUtf8())) << out.toStdString();
+    EXPECT_TRUE(out.contains("pool-clip: Wetter\t" + a.toUtf8())) << out.toStdString();
+    // The socket goes with the program.
+    EXPECT_FALSE(QFileInfo::exists(home.file("run/dde-Dazododevu-Durodo")));
+}
+
+} // namespace

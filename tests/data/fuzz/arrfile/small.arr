@@ -1,0 +1,1 @@
+<Arrangement><Frequency>48000</Frequency><Track index="0"><TrackObject><StartLocator>0</StartLocator><Region index="0"><FirstSample>0</FirstSample><LastSample>900</LastSample><Filename>a.wav</Filename></Region></TrackObject></Track></Arrangement>

@@ -1,0 +1,94 @@
+// A production handed to SPOOLdb end to end: rmtool spooldb-mix announces a clip, the fake
+// SPOOLdb answers with its save or cancel, the render lands where the database said.
+
+#include "DdeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ddetest;
+
+namespace {
+
+// The largest difference between two audio files of one layout, as sox measures it.
+double maxDifference(const QString &a, const QString &b)
+{
+    const rmtest::ProcessResult r = rmtest::run("sox", {"-m", "-v", "1", a, "-v", "-1", b, "-n", "stat"});
+    const int at = int(r.err.indexOf("Maximum amplitude:"));
+    if (at < 0)
+        return -1;
+    return r.err.mid(at + 18, 20).trimmed().split('\n').first().toDouble();
+}
+
+struct MixRun {
+    RuntimeDir rt;
+    rmtest::TempDir dir;
+    QString in;
+    MixRun()
+    {
+        in = dir.file("in.wav");
+        rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", in, "synth", "3", "sine", "440", "sine", "660",
+                            "gain", "-3"});
+    }
+    QStringList peerLog() const
+    {
+        return QString::fromLatin1(rmtest::readAll(dir.file("log"))).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST(SpooldbMix, SaveRendersWhereTheDatabaseSays)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    MixRun m;
+    Peer peer("rmpeer-spooldb", {"--log", m.dir.file("log"), "--on-new", "save:" + m.dir.file("x"), "--id", "7"});
+    ASSERT_TRUE(peer.ready);
+    const auto r = rmtest::run(rmtest::rmtool(), {"spooldb-mix", m.in, "--title", "T"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(rmtest::lineValue(r.out, "announce"), "0");
+    EXPECT_EQ(rmtest::lineValue(r.out, "answer"), "Ok 7,144000");
+    EXPECT_EQ(rmtest::lineValue(r.out, "pending"), "0");
+    EXPECT_EQ(rmtest::lineValue(r.out, "wait-dialog"), "0");
+    const auto soxi = rmtest::run("soxi", {"-s", m.dir.file("x.wav")});
+    EXPECT_EQ(soxi.out.trimmed(), "144000");
+    EXPECT_EQ(maxDifference(m.in, m.dir.file("x.wav")), 0.0);
+    EXPECT_TRUE(m.peerLog().contains("poke\tAdd\tNew\tT"));
+    EXPECT_TRUE(m.peerLog().contains("poke\tAdd\tOk\t7,144000"));
+}
+
+TEST(SpooldbMix, CancelLockAndBadTargets)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    struct Case {
+        const char *what;
+        QString onNew;
+        bool lock;
+        const char *announce;
+        const char *answer;
+    };
+    MixRun probe;
+    const Case cases[] = {
+        {"cancel", "cancel", false, "0", "Cancel ,-1"},
+        {"locked", "save:/tmp/never", true, "-934", ""},
+        {"relative target", "save:x", false, "0", "Cancel 7,-1"},
+        {"climbing target", "save:" + probe.dir.path() + "/a/../x", false, "0", "Cancel 7,-1"},
+        {"missing folder", "save:" + probe.dir.path() + "/no/x", false, "0", "Cancel 7,-1"},
+    };
+    for (const Case &c : cases) {
+        MixRun m;
+        Peer peer("rmpeer-spooldb", {"--log", m.dir.file("log"), "--on-new", c.onNew, "--id", "7"});
+        ASSERT_TRUE(peer.ready);
+        QStringList args{"spooldb-mix", m.in, "--title", "T", "--timeout", "5"};
+        if (c.lock)
+            args << "--lock";
+        const auto r = rmtest::run(rmtest::rmtool(), args);
+        ASSERT_EQ(r.exitCode, 0) << c.what << r.err.toStdString();
+        EXPECT_EQ(rmtest::lineValue(r.out, "announce"), c.announce) << c.what;
+        EXPECT_EQ(rmtest::lineValue(r.out, "answer"), c.answer) << c.what;
+        EXPECT_EQ(rmtest::lineValue(r.out, "pending"), c.lock ? "1" : "0") << c.what;
+        if (c.lock)
+            EXPECT_FALSE(m.peerLog().contains("poke\tAdd\tNew\tT")) << c.what;
+    }
+}
+
+} // namespace
