@@ -43,6 +43,7 @@ class UndoRedoList;
 class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
+class MTSettingsDialogHost;
 class progressFileCallBack;
 #include <QDialog>
 #include <QRect>
@@ -161,6 +162,7 @@ public:
     void setMIDIActionsEnabled(bool on);
     MidiConnection *midi() const { return _midi.get(); }
     MidiControllerInput *midiInput() const { return _midiInput.get(); }
+    IMidiBackend *midiBackend() const { return _midiBackend.get(); }
     HotKeyAccel *hotKeys() const { return _hotKeys; }
     IBoxActions *boxActions() const { return _controllers.boxActions.get(); }
     SoundProblemWatch *soundProblemWatch() const { return _soundWatch; }
@@ -362,6 +364,7 @@ private:
     void enableOptionalParts();
     void deleteDatabaseServers();
     SettingsDialog *_settingsDialog = nullptr;
+    std::unique_ptr<MTSettingsDialogHost> _settingsDialogHost;
     QRect _settingsDialogRect;
     QPointer<IOConfigDialog> _ioConfigDialog;
     std::unique_ptr<IDatabaseServer> _digasserver;
