@@ -216,7 +216,8 @@ TEST_F(Options, TheDialogReopensAtItsLastGeometry)
 {
     make();
     mt->options(-1);
-    const QRect where(140, 120, 620, 470);
+    const QSize least = dialog().minimumSizeHint();
+    const QRect where(140, 120, std::max(620, least.width() + 20), std::max(470, least.height() + 20));
     dialog().setGeometry(where);
     settle();
     EXPECT_EQ(mt->settingsDialogRect(), where);
@@ -397,7 +398,7 @@ TEST_F(Options, ApplyingRunsTheStepsInOrder)
         "settingsDialog.applyPreviewColors",
         "settingsDialog.writeAudioSettings changed",
         restart,
-        "box.enableRecord set",
+        "box.enableRecord none",
         "input.openMIDIDevices Keyboard Ä|Ausgang",
         "(rdd 1, method 1)",
         "digas.delete",

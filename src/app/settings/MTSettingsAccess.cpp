@@ -135,6 +135,11 @@ QString MTSettingsValues::toDriveIndependentPath(const QString &path) const
 
 // ---- the main controller ----
 
+int MTSettingsDialogHost::isFormatSupported(const AudioDeviceConfig &config)
+{
+    return _mt->Engine() ? _mt->Engine()->isFormatSupported(config) : ISettingsDialogHost::isFormatSupported(config);
+}
+
 QStringList MTSettingsDialogHost::midiNames(bool inputs) const
 {
     QStringList names;

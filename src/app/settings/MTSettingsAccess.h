@@ -30,6 +30,7 @@ private:
 class MTSettingsDialogHost : public ISettingsDialogHost {
 public:
     explicit MTSettingsDialogHost(MT *mt) : _mt(mt) {}
+    int isFormatSupported(const AudioDeviceConfig &config) override;
     QStringList midiInputNames() const override;
     QStringList midiOutputNames() const override;
     int midiDeviceCount() const override;

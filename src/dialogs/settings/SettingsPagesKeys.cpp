@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -462,6 +464,20 @@ void SettingsDialog::MIDIDeviceActivated(int index)
 
 namespace {
 
+// The binding files' reader skips what it does not know: a file of another kind would
+// import nothing without a word.
+bool hasKeyboardRoot(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.name() == QLatin1String("Keyboard");
+    return false;
+}
+
 void importBindings(HotKeyList &keys, const QString &caption, const QString &filter, const QString &dir,
                     const QString &title)
 {
@@ -469,7 +485,7 @@ void importBindings(HotKeyList &keys, const QString &caption, const QString &fil
     if (file.isEmpty())
         return;
     keys.clearAllKeys();
-    if (keys.load(file) != 0)
+    if (keys.load(file) != 0 || !hasKeyboardRoot(file))
         warnAbort(title, SettingsDialog::tr("Fehler beim Importieren der Datei %1.").arg(file));
 }
 
