@@ -343,7 +343,11 @@ void SettingsDialog::readGeneralPages(ISettingsValues &s)
     check(rddInProjectDir, s.value(QStringLiteral("rddInProjectDir")));
     check(audioInProjectDir, s.value(QStringLiteral("audioInProjectDir")));
     rddInProjectDir->setDisabled(audioInProjectDir->isChecked());
-    selectComboText(dbExportAudioFormatcomboBox, s.value(QStringLiteral("digasExportAudioFormat")).toString());
+    const QString dbFormat = s.value(QStringLiteral("digasExportAudioFormat")).toString();
+    // A format no plug-in registers now (or none loaded yet) stays the stored one.
+    if (!dbFormat.isEmpty() && dbExportAudioFormatcomboBox->findText(dbFormat) < 0)
+        dbExportAudioFormatcomboBox->addItem(dbFormat);
+    selectComboText(dbExportAudioFormatcomboBox, dbFormat);
     const int dbRate = s.value(QStringLiteral("digasExportAudioFormatSampleRate")).toInt();
     dbExportAudioFormatSampleRateComboBox->setCurrentIndex(dbRate == 48000 ? 2 : dbRate == 44100 ? 1 : 0);
     const int dbChannels = s.value(QStringLiteral("digasExportAudioFormatChannels")).toInt();
