@@ -44,6 +44,7 @@ class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
 class MTSettingsDialogHost;
+class MTMenuHost;
 class progressFileCallBack;
 #include <QDialog>
 #include <QRect>
@@ -337,6 +338,8 @@ private:
     qint32 _tickCount = 0;
     QMenu *_recentMenu = nullptr;
     QMenu *_snapshotMenu = nullptr;
+    QMenu *_colorTemplateMenu = nullptr;
+    std::unique_ptr<MTMenuHost> _menuHost;
     QSize _iconSize;
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.

@@ -226,3 +226,35 @@ void MTSettingsDialogHost::previewColors(const ColorScheme &scheme)
 {
     _mt->applyColorSettings(toColorSettings(scheme));
 }
+
+// ---- the snapshot and colour-scheme menus ----
+
+QString MTMenuHost::projectDir() const
+{
+    return _mt->Doc() ? _mt->Doc()->ProjectDir() : QString();
+}
+
+int MTMenuHost::saveSnapshot(bool force)
+{
+    return _mt->saveSnapshot(force);
+}
+
+int MTMenuHost::loadSnapshot(const QString &postFix)
+{
+    return _mt->loadSnapshot(postFix);
+}
+
+QString MTMenuHost::settingsDir() const
+{
+    return MTSettings::settingsDir();
+}
+
+int MTMenuHost::applyColorScheme(const QString &path)
+{
+    ColorSettings colors;
+    if (const int rc = colors.load(path); rc != 0)
+        return rc;
+    _mt->Settings()->colorSettings = colors;
+    _mt->applyColorSettings(colors);
+    return 0;
+}

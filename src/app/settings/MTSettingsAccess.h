@@ -3,6 +3,7 @@
 // and the main controller's devices, MIDI input, colours and project (MTSettingsDialogHost).
 
 #include "app/ColorSettings.h"
+#include "dialogs/menus/ProjectMenus.h"
 #include "dialogs/settings/SettingsAccess.h"
 
 class MT;
@@ -47,5 +48,19 @@ public:
 
 private:
     QStringList midiNames(bool inputs) const;
+    MT *_mt;
+};
+
+// The snapshot and colour-scheme menus' view of the main window.
+class MTMenuHost : public ISnapshotHost, public IColorSchemeHost {
+public:
+    explicit MTMenuHost(MT *mt) : _mt(mt) {}
+    QString projectDir() const override;
+    int saveSnapshot(bool force) override;
+    int loadSnapshot(const QString &postFix) override;
+    QString settingsDir() const override;
+    int applyColorScheme(const QString &path) override;
+
+private:
     MT *_mt;
 };
