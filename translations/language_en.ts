@@ -1448,4 +1448,38 @@ With a multiple selection the changes apply to all clips while the Ctrl key is h
         <translation>The MIDI bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
 </context>
+<context>
+    <name>SnapshotMenu</name>
+    <message>
+        <source>&amp;Alte Version laden</source>
+        <translation>Load &amp;old version</translation>
+    </message>
+    <message>
+        <source>ungültiges Datum (%1)</source>
+        <translation>invalid date (%1)</translation>
+    </message>
+    <message>
+        <source>Jetzt aktuellen Stand als Version speichern</source>
+        <translation>Save the current state as a version now</translation>
+    </message>
+</context>
+<context>
+    <name>ColorTemplateMenu</name>
+    <message>
+        <source>Farbschemata</source>
+        <translation>Colour schemes</translation>
+    </message>
+    <message>
+        <source>Farbeinstellung importieren</source>
+        <translation>Import colour settings</translation>
+    </message>
+    <message>
+        <source>Fehler beim Importieren der Datei %1.</source>
+        <translation>Error importing the file %1.</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>
