@@ -44,6 +44,8 @@ class UndoRedoList;
 class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
+class MTSettingsDialogHost;
+class MTMenuHost;
 class progressFileCallBack;
 #include <QDialog>
 #include <QRect>
@@ -162,6 +164,7 @@ public:
     void setMIDIActionsEnabled(bool on);
     MidiConnection *midi() const { return _midi.get(); }
     MidiControllerInput *midiInput() const { return _midiInput.get(); }
+    IMidiBackend *midiBackend() const { return _midiBackend.get(); }
     HotKeyAccel *hotKeys() const { return _hotKeys; }
     IBoxActions *boxActions() const { return _controllers.boxActions.get(); }
     SoundProblemWatch *soundProblemWatch() const { return _soundWatch; }
@@ -340,6 +343,8 @@ private:
     qint32 _tickCount = 0;
     QMenu *_recentMenu = nullptr;
     QMenu *_snapshotMenu = nullptr;
+    QMenu *_colorTemplateMenu = nullptr;
+    std::unique_ptr<MTMenuHost> _menuHost;
     QSize _iconSize;
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.
@@ -367,6 +372,7 @@ private:
     void enableOptionalParts();
     void deleteDatabaseServers();
     SettingsDialog *_settingsDialog = nullptr;
+    std::unique_ptr<MTSettingsDialogHost> _settingsDialogHost;
     QRect _settingsDialogRect;
     QPointer<IOConfigDialog> _ioConfigDialog;
     std::unique_ptr<IDatabaseServer> _digasserver;

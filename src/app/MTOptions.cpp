@@ -8,7 +8,8 @@
 #include "app/MTSettings.h"
 #include "app/settings/AppStyle.h"
 #include "app/settings/IOConfigDialog.h"
-#include "app/settings/SettingsDialog.h"
+#include "app/settings/MTSettingsAccess.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsExport.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
@@ -52,16 +53,18 @@ void MT::options(int page)
     if (_settingsDialog) {
         _settingsDialog->raise();
     } else {
-        _settingsDialog = new SettingsDialog(this, "settings", false);
+        if (!_settingsDialogHost)
+            _settingsDialogHost = std::make_unique<MTSettingsDialogHost>(this);
+        _settingsDialog = new SettingsDialog(this, "settings", false, {}, _settingsDialogHost.get());
         _settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(_settingsDialog, &QObject::destroyed, this, &MT::settingsDestroyed);
         connect(_settingsDialog->buttonOk, &QPushButton::clicked, this, &MT::okSettings);
         connect(_settingsDialog->buttonCancel, &QPushButton::clicked, this, &MT::cancelSettings);
         connect(_settingsDialog->buttonApply, &QPushButton::clicked, this, &MT::applySettings);
-        connect(_settingsDialog->buttonIOConfig, &QPushButton::clicked, this, &MT::openIOConfigDialog);
-        connect(_settingsDialog, &SettingsDialog::colorsPreviewed, this, &MT::applyColorSettings);
-        _settingsDialog->readSettings(*_settings);
-        _settingsDialog->readAudioSettings(*_settings);
+        connect(_settingsDialog->IOConfigButton, &QPushButton::clicked, this, &MT::openIOConfigDialog);
+        MTSettingsValues values(*_settings);
+        _settingsDialog->readSettings(values);
+        _settingsDialog->readAudioSettings(values);
         if (_settingsDialogRect.isValid())
             _settingsDialog->setGeometry(_settingsDialogRect);
         // Connected only now, so that taking the stored geometry does not count as a move.
@@ -135,7 +138,7 @@ void MT::applyColorSettings(const ColorSettings &colors)
     if (_timeToolbar)
         colors.applyToWidget(_timeToolbar->display());
     if (_settingsDialog)
-        _settingsDialog->applyPreviewColors(colors);
+        _settingsDialog->applyPreviewColors(toColorScheme(colors));
     const auto repaintAll = [](const auto &widgets) {
         for (QWidget *w : widgets)
             w->update();

@@ -7,7 +7,8 @@
 #include "app/MTSettings.h"
 #include "app/settings/AppStyle.h"
 #include "app/settings/DatabaseServers.h"
-#include "app/settings/SettingsDialog.h"
+#include "app/settings/MTSettingsAccess.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsSeams.h"
 #include "basic/Globals.h"
 #include "basic/timetext.h"
@@ -28,8 +29,9 @@ void MT::updateFromSettings(bool rescanPlugins)
     IBoxControl *box = _controllers.box.get();
     IArrangerControl *arranger = box ? box->arranger() : nullptr;
 
+    MTSettingsValues values(*_settings);
     if (_settingsDialog)
-        _settingsDialog->writeSettings(*_settings);
+        _settingsDialog->writeSettings(values);
     _settings->validate();
 
     if (_settings->framesPerSecond != framesPerSecond() || _settings->timeFormat != timeMode()) {
@@ -53,7 +55,7 @@ void MT::updateFromSettings(bool rescanPlugins)
         fab->setDisplayDataMode(_settings->rddInProjectDir ? 3 : 1);
     RealtimeEngine::setPlayFasterMethod(_settings->playFasterMethod);
 
-    if (_settingsDialog && _settingsDialog->writeAudioSettings(*_settings))
+    if (_settingsDialog && _settingsDialog->writeAudioSettings(values))
         applyAudioIOSettings();
     enableRecord(!_settings->audioDeviceConfig.disableInput);
 

@@ -3,6 +3,8 @@
 
 #include "VST/vnVSTHost.h"
 #include "app/MT.h"
+
+#include "app/settings/MTSettingsAccess.h"
 #include "app/MTDoc.h"
 #include "app/MTSettings.h"
 #include "app/SoundProblemWatch.h"
@@ -166,22 +168,12 @@ int MT::loadSnapshot(const QString &postFix)
 
 void MT::createSnapshotMenu()
 {
-    _snapshotMenu = new QMenu(tr("&Alte Version laden"), this);
-    _snapshotMenu->setObjectName(QStringLiteral("snapshotMenu"));
-    // The project's snapshots are listed when the menu opens: they change with every save.
-    connect(_snapshotMenu, &QMenu::aboutToShow, this, [this] {
-        _snapshotMenu->clear();
-        const QString dir = _doc->ProjectDir();
-        if (dir.isEmpty())
-            return;
-        QStringList postfixes;
-        for (const QString &name : QDir(dir).entryList({QStringLiteral("arranger-*.xml")}, QDir::Files, QDir::Name))
-            postfixes << name.mid(8, name.size() - 12);
-        std::reverse(postfixes.begin(), postfixes.end());
-        for (const QString &postfix : postfixes)
-            _snapshotMenu->addAction(postfix.mid(1).replace(QLatin1Char('_'), QLatin1Char(':')).replace(QLatin1Char('T'), QLatin1Char(' ')),
-                                     this, [this, postfix] { loadSnapshot(postfix); });
-    });
+    if (!_menuHost)
+        _menuHost = std::make_unique<MTMenuHost>(this);
+    _snapshotMenu = new SnapshotMenu(_menuHost.get(), this);
+    // The colour schemes of the settings folder, next to the settings themselves.
+    _colorTemplateMenu = new ColorTemplateMenu(_menuHost.get(), this);
+    settingsMenu->insertMenu(storeDefaultLayoutAction, _colorTemplateMenu);
     const QList<QAction *> actions = fileMenu->actions();
     QAction *before = nullptr;
     for (QAction *a : actions)

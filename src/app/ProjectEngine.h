@@ -23,6 +23,9 @@ public:
     // What sends the engine's MIDI output (time code, marker commands) on each tick of the
     // MIDI clock, through the output the MIDI devices opened; null when the engine sends none.
     virtual IMidiOutProcessor *midiOutProcessor() { return nullptr; }
+    // 0 when the device layer could run the configuration; an engine without a device
+    // refuses nothing.
+    virtual int isFormatSupported(const AudioDeviceConfig &config) { return 0; }
 };
 
 // An engine without a device: keeps the configuration and the project it is given.

@@ -7,7 +7,7 @@
 #include "app/MTApplication.h"
 #include "app/settings/DatabaseServers.h"
 #include "app/settings/IOConfigDialog.h"
-#include "app/settings/SettingsDialog.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsSeams.h"
 #include "basic/timetext.h"
 #include "engine/core/RealtimeEngine.h"
@@ -16,6 +16,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -196,12 +201,12 @@ TEST_F(Options, OpeningTwiceRaisesTheDialogAndOnlyChangesItsPage)
     EXPECT_EQ(first->objectName(), "settings");
     EXPECT_FALSE(first->isModal());
     EXPECT_EQ(first->tabWidget->currentIndex(), 2);
-    first->edits.push_back([](MTSettings &s) { s.framesPerSecond = 30.0f; });
+    first->framesSpinBox->setValue(30);
 
     mt->options(5);
     EXPECT_EQ(mt->settingsDialog(), first);
     EXPECT_EQ(first->tabWidget->currentIndex(), 5);
-    EXPECT_EQ(first->edits.size(), 1u) << "the open dialog keeps what the user changed";
+    EXPECT_EQ(first->framesSpinBox->value(), 30) << "the open dialog keeps what the user changed";
     mt->fileEinstellungenAction->trigger();
     EXPECT_EQ(mt->settingsDialog(), first);
     EXPECT_EQ(first->tabWidget->currentIndex(), 5) << "the menu entry leaves the page as it is";
@@ -211,7 +216,8 @@ TEST_F(Options, TheDialogReopensAtItsLastGeometry)
 {
     make();
     mt->options(-1);
-    const QRect where(140, 120, 620, 470);
+    const QSize least = dialog().minimumSizeHint();
+    const QRect where(140, 120, std::max(620, least.width() + 20), std::max(470, least.height() + 20));
     dialog().setGeometry(where);
     settle();
     EXPECT_EQ(mt->settingsDialogRect(), where);
@@ -227,37 +233,44 @@ TEST_F(Options, AFailingCheckChangesNothingAndKeepsTheDialogOpen)
     make();
     const QByteArray fileBefore = rmtest::readAll(settingsFilePath());
     mt->options(SettingsDialog::AudioPage);
-    dialog().edits.push_back([](MTSettings &s) { s.framesPerSecond = 30.0f; });
-    dialog().audio.sampleRate = 12345;
+    dialog().framesSpinBox->setValue(30);
+    dialog().noInputDevice->setChecked(true);
+    dialog().normalizeLineEdit->setText(QStringLiteral("laut"));
     trace.clear();
 
     dialog().buttonOk->click();
     settle();
     ASSERT_NE(mt->settingsDialog(), nullptr) << "a failed check keeps the dialog";
+    EXPECT_FALSE(dialog().buttonOk->isEnabled()) << "a level that is no number blocks OK";
+    EXPECT_FALSE(mt->applySettings());
     EXPECT_EQ(mt->Settings()->framesPerSecond, 25.0f);
-    EXPECT_EQ(mt->Settings()->audioDeviceConfig.sampleRate, 48000);
+    EXPECT_FALSE(mt->Settings()->audioDeviceConfig.disableInput);
     EXPECT_EQ(rmtest::readAll(settingsFilePath()), fileBefore);
     EXPECT_FALSE(trace.join('\n').contains("engine.setDeviceConfig"));
-    EXPECT_TRUE(dialog().checkFailure().contains("12345")) << dialog().checkFailure().toStdString();
 
     // A project folder that cannot be made fails the check too.
-    dialog().audio.sampleRate = 44100;
+    dialog().normalizeLineEdit->setText(QStringLiteral("-4,5"));
+    const QString base = dialog().newProjectLineEdit->text();
     ASSERT_TRUE(rmtest::writeAll(home.file("eine Datei"), "x"));
-    dialog().projectDir = home.file("eine Datei") + "/Projekte/";
+    dialog().newProjectLineEdit->setText(home.file("eine Datei") + "/Projekte");
+    dialogs.answerButton(0);
     EXPECT_FALSE(mt->applySettings());
+    EXPECT_EQ(dialog().checkFailure(), "Der Pfad konnte nicht erzeugt werden.");
     EXPECT_EQ(mt->Settings()->framesPerSecond, 25.0f);
 
     // Once right, OK takes the values over, writes the file and closes the dialog.
-    dialog().projectDir = workDir;
+    dialog().newProjectLineEdit->setText(base);
     dialog().buttonOk->click();
     settle();
     EXPECT_EQ(mt->settingsDialog(), nullptr);
     EXPECT_EQ(mt->Settings()->framesPerSecond, 30.0f);
-    EXPECT_EQ(mt->Settings()->audioDeviceConfig.sampleRate, 44100);
-    EXPECT_TRUE(trace.contains("engine.setDeviceConfig 44100")) << trace.join('\n').toStdString();
+    EXPECT_EQ(mt->Settings()->normalizeLevel, -4.5f);
+    EXPECT_TRUE(mt->Settings()->audioDeviceConfig.disableInput);
+    EXPECT_EQ(trace.filter("engine.setDeviceConfig").size(), 1) << trace.join('\n').toStdString();
     MTSettings reread;
     ASSERT_EQ(reread.load(settingsFilePath()), 0);
     EXPECT_EQ(reread.framesPerSecond, 30.0f);
+    EXPECT_EQ(reread.newProjectDir, workDir);
 }
 
 TEST_F(Options, CancelAfterAColourPreviewRestoresTheScheme)
@@ -265,8 +278,11 @@ TEST_F(Options, CancelAfterAColourPreviewRestoresTheScheme)
     make();
     const QColor stored = mt->Settings()->colorSettings.color(0);
     mt->options(SettingsDialog::ColorsPage);
-    dialog().colors.setColor(0, QColor(200, 10, 20));
-    dialog().previewColors();
+    dialog().colorList->setCurrentRow(0);
+    dialog().alphaEdit->setValue(255);
+    dialog().redEdit->setValue(200);
+    dialog().greenEdit->setValue(10);
+    dialog().blueEdit->setValue(20);
     EXPECT_EQ(box().firstColor, QColor(200, 10, 20));
     EXPECT_EQ(static_cast<ClipBoardHolder *>(mt->ClipBoardControl())->firstColor, QColor(200, 10, 20));
 
@@ -314,7 +330,7 @@ TEST_F(Options, WithoutAUsableSoundCardTheProgramStartsOnTheAudioPage)
         if (shown) {
             EXPECT_TRUE(shown->isVisible());
             EXPECT_EQ(shown->tabWidget->currentIndex(), int(SettingsDialog::AudioPage));
-            EXPECT_EQ(shown->audio.disableInput, c.ticksNoRecording);
+            EXPECT_EQ(shown->noInputDevice->isChecked(), c.ticksNoRecording);
             EXPECT_FALSE(mt->Settings()->audioDeviceConfig.disableInput);
         }
         mt.reset();
@@ -331,18 +347,21 @@ TEST_F(Options, ApplyingRunsTheStepsInOrder)
     ASSERT_TRUE(rmtest::writeAll(home.file("dbm"), "#!/bin/sh\n"));
     makeWithInput();
     mt->options(-1);
-    dialog().edits.push_back([this](MTSettings &s) {
-        s.framesPerSecond = 30.0f;
-        s.timeFormat = TimeModeFrames;
-        s.timermsec = 5;
-        s.midi_device = QStringLiteral("Keyboard Ä");
-        s.midi_out_device = QStringLiteral("Ausgang");
-        s.useSPOOLdb = true;
-        s.rddInProjectDir = false;
-        s.playFasterMethod = 1;
-        s.dbmPath = home.file("dbm");
-    });
-    dialog().audio.sampleRate = 44100;
+    SettingsDialog &d = dialog();
+    d.framesSpinBox->setValue(30);
+    d.frameRadioButton->setChecked(true);
+    mt->Settings()->timermsec = 5;
+    d.MIDIInputDevice->addItem(QStringLiteral("Keyboard Ä"));
+    d.MIDIInputDevice->setCurrentIndex(d.MIDIInputDevice->count() - 1);
+    d.MIDIOutputDevice->addItem(QStringLiteral("Ausgang"));
+    d.MIDIOutputDevice->setCurrentIndex(d.MIDIOutputDevice->count() - 1);
+    d.spooldbCheckBox->setChecked(true);
+    d.audioInProjectDir->setChecked(false);
+    d.rddInProjectDir->setChecked(false);
+    d.findChild<QRadioButton *>(QStringLiteral("radioButtonResampling"))->setChecked(true);
+    d.dbmPathEdit->setText(home.file("dbm"));
+    d.noInputDevice->setChecked(true);
+    const QString restart = QStringLiteral("engine.setDeviceConfig %1").arg(mt->Settings()->audioDeviceConfig.sampleRate);
     QObject::connect(box().cutterHolder(0).timeControl(), &TimeViewControl::LocatorTime, mt.get(),
                      [this](const QString &text) { trace.append("cutter1.LocatorTime " + text); });
     QObject::connect(box().cutterHolder(1).timeControl(), &TimeViewControl::LocatorTime, mt.get(),
@@ -378,8 +397,8 @@ TEST_F(Options, ApplyingRunsTheStepsInOrder)
         "pool.applyColors set",
         "settingsDialog.applyPreviewColors",
         "settingsDialog.writeAudioSettings changed",
-        "engine.setDeviceConfig 44100",
-        "box.enableRecord set",
+        restart,
+        "box.enableRecord none",
         "input.openMIDIDevices Keyboard Ä|Ausgang",
         "(rdd 1, method 1)",
         "digas.delete",

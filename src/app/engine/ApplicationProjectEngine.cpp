@@ -1,5 +1,7 @@
 #include "app/engine/ApplicationProjectEngine.h"
 
+#include "engine/core/BaseEngine.h"
+
 #include "app/engine/MTEngine.h"
 #include "engine/midi/MidiOutput.h"
 
@@ -36,3 +38,8 @@ int ApplicationProjectEngine::resetMargins() { return _engine->resetMargins(); }
 bool ApplicationProjectEngine::StreamLatencies(double &in, double &out) { return _engine->StreamLatencies(in, out); }
 void ApplicationProjectEngine::setDocument(const ref_ptr<MTDoc> &doc) { _engine->setDocument(doc); }
 IMidiOutProcessor *ApplicationProjectEngine::midiOutProcessor() { return midiOutOf(_engine.get()); }
+
+int ApplicationProjectEngine::isFormatSupported(const AudioDeviceConfig &config)
+{
+    return BaseEngine::isFormatSupported(config);
+}

@@ -25,6 +25,7 @@ public:
     bool StreamLatencies(double &in, double &out) override;
     void setDocument(const ref_ptr<MTDoc> &doc) override;
     IMidiOutProcessor *midiOutProcessor() override;
+    int isFormatSupported(const AudioDeviceConfig &config) override;
 
 private:
     std::unique_ptr<MTEngine> _engine;

@@ -1,0 +1,94 @@
+#include "dialogs/menus/ProjectMenus.h"
+
+#include "basic/UserInterface.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+// File names of a folder matching the pattern, by name ignoring case: snapshot names carry
+// their ISO date, so this is also their order in time.
+QStringList listFiles(const QString &dir, const QString &pattern)
+{
+    if (dir.isEmpty())
+        return {};
+    QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+QString withoutLastExtension(const QString &name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+constexpr int kArrangerPrefix = 9; // "arranger-"
+
+} // namespace
+
+SnapshotMenu::SnapshotMenu(ISnapshotHost *host, QWidget *parent) : QMenu(tr("&Alte Version laden"), parent), _host(host)
+{
+    setObjectName(QStringLiteral("snapshotMenu"));
+    connect(this, &QMenu::aboutToShow, this, &SnapshotMenu::updateMenu);
+}
+
+void SnapshotMenu::updateMenu()
+{
+    _files = listFiles(_host->projectDir(), QStringLiteral("arranger-*.xml"));
+    clear();
+    for (int i = 0; i < _files.size(); ++i) {
+        QString stamp = withoutLastExtension(_files[i]).mid(kArrangerPrefix);
+        stamp.replace(QLatin1Char('_'), QLatin1Char(':'));
+        // A name that is no date still lists (as an invalid date) and loads only its own files.
+        const QDateTime when = QDateTime::fromString(stamp, Qt::ISODate);
+        const QString text = when.isValid() ? when.toString(Qt::TextDate) : tr("ungültiges Datum (%1)").arg(stamp);
+        addAction(text, this, [this, i] { execute(i); });
+    }
+    if (!_files.isEmpty())
+        addSeparator();
+    addAction(tr("Jetzt aktuellen Stand als Version speichern"), this, [this] { execute(kSaveNow); });
+}
+
+void SnapshotMenu::execute(int id)
+{
+    if (id == kSaveNow) {
+        _host->saveSnapshot(true);
+        return;
+    }
+    if (id < 0 || id >= _files.size())
+        return;
+    _host->loadSnapshot(withoutLastExtension(_files[id]).mid(kArrangerPrefix - 1));
+}
+
+ColorTemplateMenu::ColorTemplateMenu(IColorSchemeHost *host, QWidget *parent) : QMenu(tr("Farbschemata"), parent), _host(host)
+{
+    setObjectName(QStringLiteral("colorTemplateMenu"));
+    connect(this, &QMenu::aboutToShow, this, &ColorTemplateMenu::updateMenu);
+}
+
+void ColorTemplateMenu::updateMenu()
+{
+    _files = listFiles(_host->settingsDir(), QStringLiteral("*.colors"));
+    clear();
+    for (int i = 0; i < _files.size(); ++i)
+        addAction(withoutLastExtension(_files[i]), this, [this, i] { execute(i); });
+}
+
+void ColorTemplateMenu::execute(int id)
+{
+    if (id < 0 || id >= _files.size())
+        return;
+    const QString path = QDir(_host->settingsDir()).filePath(_files[id]);
+    if (_host->applyColorScheme(path) != 0) {
+        MessageRequest box;
+        box.kind = MessageKind::Warning;
+        box.title = tr("Farbeinstellung importieren");
+        box.text = tr("Fehler beim Importieren der Datei %1.").arg(path);
+        box.buttons = {tr("Abbruch")};
+        userDialogs().message(box);
+    }
+}
