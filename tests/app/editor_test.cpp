@@ -211,6 +211,10 @@ TEST_F(Editor, FirstStartSurvivesAPluginThatCrashesWhileItLoads)
 TEST_F(Editor, MissingJobFileAndRuntimeFolderAreNoProblem)
 {
     env.remove("XDG_RUNTIME_DIR");
+    // Without a runtime folder the fallback lies under the temporary folder; a private one
+    // keeps another editor of this user (a parallel test, a developer's own) out of the way.
+    ASSERT_TRUE(QDir().mkpath(home.file("tmp")));
+    env.insert("TMPDIR", home.file("tmp"));
     const Result r = run({"-Single", "--quit-after-load"});
     EXPECT_EQ(r.code, 0) << qPrintable(r.err);
 }
