@@ -6,6 +6,7 @@
 #include "arranger/ArrangerEdit.h"
 
 #include "arranger/DuckClipDoc.h"
+#include "basic/Globals.h"
 #include "basic/timetext.h"
 #include "doc/actions/TrackActions.h"
 #include "doc/clip/FadeClipDoc.h"
@@ -36,6 +37,12 @@ void ArrangerEdit::paintEvent(QPaintEvent *e)
         return;
     _drawing = true;
     ++_paintCount;
+    // Display data missing for a clip is built while it is drawn; a progress display would
+    // run the event loop inside this paint and hand it a second paint event.
+    AudioFactory *fab = Globals::AudioFab();
+    progressFileCallBack *progress = fab ? fab->progressCallBack() : nullptr;
+    if (fab)
+        fab->setProgressCallBack(nullptr);
     if (_offscreen.size() != size())
         _offscreen = QPixmap(size());
     QRect damaged;
@@ -67,6 +74,8 @@ void ArrangerEdit::paintEvent(QPaintEvent *e)
             drawLocatorLine(p, damaged);
         }
     }
+    if (fab)
+        fab->setProgressCallBack(progress);
     QPainter w(this);
     w.drawPixmap(damaged.topLeft(), _offscreen, damaged);
     _drawing = false;

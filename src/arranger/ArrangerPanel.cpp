@@ -147,6 +147,8 @@ void ArrangerPanel::setArrangement(const ref_ptr<ArrangerDoc> &arrangement)
 int ArrangerPanel::notify(ObservedSubject *subject, Event *event)
 {
     if (dynamic_cast<RemoveObservedSubjectEvent *>(event)) {
+        if (_arrangement)
+            _arrangement->detach(this);
         _arrangement = nullptr;
         return 0;
     }

@@ -97,6 +97,40 @@ TEST_F(Editor, ScreenshotOfTheGermanMainWindow)
     EXPECT_TRUE(QFileInfo::exists(settings)) << "a missing settings file is written at exit";
 }
 
+// A project with an arrangement opens in the arranger's time line: black track bands, grey
+// clip bodies with yellow waveforms. The picture is kept beside the test results.
+TEST_F(Editor, ScreenshotShowsTheArrangementOfTheProject)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    for (const char *name : {"a.wav", "b.wav"})
+        ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", home.file(name), "synth", "6", "sine", "440",
+                                      "vol", "0.7"})
+                      .exitCode,
+                  0);
+    const QString project = home.file("Projekt");
+    const auto made = rmtest::run(rmtest::rmtool(), {"project", "new", project, "--tracks", "3", "--audio",
+                                                     home.file("a.wav"), home.file("b.wav")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const QString png = home.file("arr.png");
+    const Result r = run({"-Settings", home.file("s.pjxset"), project, "--screenshot", png}, 120000);
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    img.save(rmtest::binDir() + "/../Testing/arranger-window.png");
+    int black = 0, grey = 0, yellow = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y) & 0xffffff;
+            black += c == 0x000000 ? 1 : 0;
+            grey += c == (QColor(Qt::gray).rgb() & 0xffffff) ? 1 : 0;
+            yellow += c == 0xffff00 ? 1 : 0;
+        }
+    EXPECT_GT(black, img.width() * img.height() / 4) << "the track bands";
+    EXPECT_GT(grey, 200) << "the clip bodies";
+    EXPECT_GT(yellow, 2000) << "the waveforms";
+}
+
 TEST_F(Editor, ScreenshotThatCannotBeWrittenEndsWithTwo)
 {
     const Result r = run({"--screenshot", "/proc/no/such/w.png"});

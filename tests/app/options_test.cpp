@@ -536,9 +536,15 @@ TEST_F(Options, TheNoErasePassMarksPanesThatPaintThemselves)
         EXPECT_FALSE(w->testAttribute(Qt::WA_OpaquePaintEvent)) << w->metaObject()->className();
         EXPECT_FALSE(w->testAttribute(Qt::WA_NoSystemBackground)) << w->metaObject()->className();
     }
-    QImage shot = mt->grab().toImage();
-    const QPoint middle = mt->centralWidget()->geometry().center();
-    EXPECT_NE(shot.pixelColor(middle), QColor(Qt::black)) << "the empty box shows its background";
+    // The middle is the arranger's time line, which paints every pixel itself: the window
+    // shows what it paints, not what the buffer held.
+    auto *tracks = mt->centralWidget()->findChild<QWidget *>(QStringLiteral("tracks"));
+    ASSERT_TRUE(tracks);
+    EXPECT_TRUE(tracks->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage shot = mt->grab().toImage();
+    const QImage own = tracks->grab().toImage();
+    for (const QPoint &p : {tracks->rect().center(), QPoint(tracks->width() - 3, tracks->height() - 3)})
+        EXPECT_EQ(shot.pixelColor(tracks->mapTo(mt.get(), p)), own.pixelColor(p)) << p.x() << "," << p.y();
 }
 
 TEST_F(Options, TheRescanShowsItsProgressAsPluginAnalysis)

@@ -7,6 +7,7 @@
 #include "arranger/DuckClipDoc.h"
 #include "basic/Globals.h"
 #include "basic/laneRect.h"
+#include "basic/progressFileCallBack.h"
 #include "doc/ClipTestFiles.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/track/DisplayData.h"
@@ -320,6 +321,58 @@ TEST_F(ArrangerPaint, OddPlacementsAndTinyViewsDrawWithoutOverflow)
         tiny.grab();
         EXPECT_EQ(tiny.hitTest(QPoint(0, 0), 1, nullptr, nullptr), tiny.hitTest(QPoint(0, 0), 1, nullptr, nullptr));
     }
+}
+
+// A paint while a clip's display data is still being built (here: from the build's own
+// progress report) draws no waveform and asks for another paint, which shows it.
+class PaintDuringBuild : public progressFileCallBack {
+public:
+    explicit PaintDuringBuild(ArrangerEdit &v) : _v(v) {}
+    bool nextFile(const QString &, const QString &) override { return true; }
+    bool progress(qint64) override
+    {
+        if (shot.isNull()) {
+            shot = _v.grab().toImage();
+            pendingAfter = RepaintScheduler::isPending(&_v);
+        }
+        return true;
+    }
+    void start(const QString &, qint64) override {}
+    void finish() override {}
+    QImage shot;
+    bool pendingAfter = false;
+
+private:
+    ArrangerEdit &_v;
+};
+
+TEST_F(ArrangerPaint, DisplayDataStillBeingBuiltIsDrawnOnceReady)
+{
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", dir.file("late.wav"), "synth", "3", "sine", "440"})
+                  .exitCode,
+              0);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, dir.file("late.wav"), 0, 3 * kRate), 0);
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    arrtest::place(arr, 0, clip, 0);
+    ViewUnderTest v(600, 100);
+    colours(v);
+    v.setArrangement(arr);
+    v.setDocLength(at(4));
+    v.setView(0, at(4));
+    v.setTrackView(0, 1000);
+    PaintDuringBuild during(v);
+    fab.setProgressCallBack(&during);
+    ASSERT_EQ(checkClipDisplayFiles(clip), 0);
+    fab.setProgressCallBack(nullptr);
+    ASSERT_FALSE(during.shot.isNull()) << "the build reported progress";
+    EXPECT_EQ(count(during.shot, QRect(0, 0, 600, 100), kWave), 0) << "nothing drawn while building";
+    EXPECT_TRUE(during.pendingAfter) << "another paint was asked for";
+    const int paints = v.paintCount();
+    RepaintScheduler::flush();
+    EXPECT_EQ(v.paintCount(), paints + 1);
+    EXPECT_FALSE(RepaintScheduler::isPending(&v)) << "ready: no further paint";
+    EXPECT_GT(count(v.grab().toImage(), QRect(0, 0, 600, 100), kWave), 1000);
 }
 
 // The arrangement goes away while its view waits for a repaint.
