@@ -22,6 +22,9 @@ TextMarkerBar::TextMarkerBar(QWidget *parent, const char *name) : TimeViewBase(p
 {
     setAcceptDrops(false);
     setMouseTracking(true);
+    // Until the controller applies the colour scheme the strip has the window's colour,
+    // not whatever an unfilled picture holds.
+    setViewColor(palette().color(QPalette::Window));
 }
 
 TextMarkerBar::~TextMarkerBar()
@@ -147,6 +150,8 @@ void TextMarkerBar::draw(QPainter &p)
     _drawnNumbers.clear();
     if (_markerLists.empty())
         return;
+    // The base frames the strip with the painter as it is left: pen and brush go back.
+    p.save();
     const QRect w = p.window();
     _markerArea = QRect(QPoint(w.left() + 1, w.top() + 2), QPoint(w.right() - 1, w.bottom() - 2));
     const int x = xOfLocator(_barLocator);
@@ -159,6 +164,7 @@ void TextMarkerBar::draw(QPainter &p)
         drawMarkers(p, doc);
     if (selLength() >= 0)
         drawSelectionMarkers(&p, _markerArea);
+    p.restore();
 }
 
 void TextMarkerBar::drawMarkers(QPainter &p, const MarkerDoc &doc)

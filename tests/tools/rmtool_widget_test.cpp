@@ -55,6 +55,14 @@ TEST_F(RmtoolWidget, EveryKindRendersAndReports)
          {200, 260}},
         {{"wheeledit", "--text", "1.5", "--wheel", "1", "--wheel", "1:ctrl"}, {"text: 12.5", "finished: 1"}, {300, 30}},
         {{"pixmapbutton", "--class", "3", "--state", "5", "--style-drawing", "0"}, {"shows: 1"}, {300, 30}},
+        {{"trackhead", "--width", "200", "--height", "50"}, {"row: 0 0 2 3 4 1", "row: 1 5 6 11", "hidden: 7 8 9 10"}, {200, 50}},
+        // Only the number fits; the output label shows a stream the setup does not offer.
+        {{"trackhead", "--width", "23", "--height", "30", "--io-text", "ab", "--io-names", "A,B"},
+         {"row: 0 0", "io-text: ab"},
+         {23, 30}},
+        {{"trackhead", "--width", "200", "--height", "20", "--multi-io", "--record", "--record-mask", "0"},
+         {"hidden: 0 1 2 3 4 5 6 7 8 9 10 11"},
+         {200, 20}},
     };
     int i = 0;
     for (const Case &c : cases) {

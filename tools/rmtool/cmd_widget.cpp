@@ -298,6 +298,8 @@ int widget(const QStringList &argsIn)
         const QString ioNames = rmtool::takeOption(args, "--io-names");
         auto *h = new TrackHead;
         w.reset(h);
+        // The column fixes each head's size; the head's own layout must not widen it.
+        h->setFixedSize(width, height);
         h->numberLabel()->setText("1");
         h->outputLabel()->setLines(ioNames.isEmpty() ? QStringList() : ioNames.split(','));
         h->outputLabel()->setText(ioText);
