@@ -298,9 +298,10 @@ TEST_F(RmtoolRecord, ATakeKilledInItsFirstTwoSecondsOpens)
                                               "--pace", "realtime"} +
                                       c.options);
         ASSERT_TRUE(p.waitForStarted(5000));
-        // Killed once its first frames are in the file, and some time after.
+        // Killed once its first frames are in the file (a loaded machine may take a while to
+        // start the tool), and some time after.
         const QString first = folder + "/Früh.wav";
-        for (int i = 0; i < 1000 && QFileInfo(first).size() < 200; ++i)
+        for (int i = 0; i < 6000 && QFileInfo(first).size() < 200; ++i)
             QThread::msleep(5);
         QThread::msleep(c.afterMs);
         ::kill(pid_t(p.processId()), SIGKILL);
