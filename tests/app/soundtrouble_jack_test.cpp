@@ -59,6 +59,7 @@ protected:
         server.setStandardErrorFile(QProcess::nullDevice());
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
+        serverPid = server.processId();
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
 
         ControllerFixture::SetUp();
@@ -73,6 +74,9 @@ protected:
     {
         ControllerFixture::TearDown();
         killServer();
+        // The client that lost its server in the test leaves its semaphore behind.
+        if (serverPid > 0)
+            rmtest::removeJackLeftovers(name, serverPid);
     }
     void killServer()
     {
@@ -104,6 +108,7 @@ protected:
     }
 
     QString name;
+    qint64 serverPid = 0;
     QProcess server;
     CountingEngine *counting = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "support/TestUtil.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -128,7 +130,7 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
     QProcess p;
     p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
     ASSERT_TRUE(p.waitForStarted(5000));
-    // When its server dies two seconds in
+    // When its server dies a second into playing
     qint64 serverPid = 0;
     for (int i = 0; i < 100 && serverPid == 0; ++i) {
         QThread::msleep(100);
@@ -138,8 +140,13 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
             serverPid = children.split(' ').first().toLongLong();
     }
     ASSERT_GT(serverPid, 0) << "rmtool started no server";
-    QThread::msleep(2000);
+    // Its stream runs once its client's semaphore is there.
     const QString serverName = QStringLiteral("rmtool-%1").arg(p.processId());
+    const QString client = QStringLiteral("/dev/shm/jack_sem.%1_%2_PortAudio").arg(::getuid()).arg(serverName);
+    for (int i = 0; i < 300 && !QFileInfo::exists(client); ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFileInfo::exists(client)) << "rmtool's stream did not start";
+    QThread::msleep(1000);
     ::kill(pid_t(serverPid), SIGKILL);
     QElapsedTimer t;
     t.start();

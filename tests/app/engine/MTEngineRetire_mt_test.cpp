@@ -3,68 +3,64 @@
 
 #include "AppEngineFixture.h"
 
+#include "engine/interface/IBlockProcessor.h"
+
 #include <atomic>
 #include <thread>
 
 namespace {
 
-// Hangs in the effect stack while the test says so, the stack's pointer in hand.
-class HangingEngine : public MTEngine {
-public:
-    using MTEngine::MTEngine;
+// Hangs in the player's block while the test says so.
+struct HangingBlock : IBlockProcessor {
     std::atomic<bool> hang{false};
     std::atomic<bool> inside{false};
-    std::atomic<int> stacksRun{0};
-
-protected:
-    int applyEffects(FXStackDoc *stack, SampleBuffer &out, int frames) override
+    std::atomic<int> blocks{0};
+    void processBlock(SampleBuffer &, int, LocatorPos, int) override
     {
         while (hang.load()) {
             inside = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         inside = false;
-        // Reads the stack it was given: freed memory under the sanitizers if it went.
-        if (stack->paramsChanged())
-            stacksRun.fetch_add(0);
-        stacksRun.fetch_add(1);
-        return MTEngine::applyEffects(stack, out, frames);
+        blocks.fetch_add(1);
     }
+    void processAsync(SampleBuffer &, int, int, int) override {}
 };
 
 class HangingCallback : public apptest::AppEngineFixture {
 protected:
-    std::unique_ptr<MTEngine> makeEngine(ref_ptr<MTDoc> doc, std::unique_ptr<AudioStreamDevice> dev) override
+    // A playing project whose callbacks run on a thread of their own; returns once one hangs.
+    void playAndHang()
     {
-        auto e = std::make_unique<HangingEngine>(nullptr, doc, std::move(dev));
-        hanging = e.get();
-        return e;
-    }
-    // Pumps callbacks on a thread of their own until the test ends them; returns once one
-    // hangs.
-    void hangACallback()
-    {
-        hanging->hang = true;
+        RealtimeEngine *player = engine->engine(0);
+        player->setBlockProcessor(&block);
+        ASSERT_EQ(player->setOuterRange(0, 48000 * 600), 0);
+        ASSERT_EQ(player->start(), 0);
+        pump();
+        block.hang = true;
         callbacks = std::thread([this] {
             while (!quit.load())
                 pump(true);
         });
-        while (!hanging->inside.load())
+        while (!block.inside.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Lets the callback go on and waits until a later block ran.
     void release()
     {
-        hanging->hang = false;
-        while (hanging->inside.load())
+        const int before = block.blocks.load();
+        block.hang = false;
+        while (block.blocks.load() <= before + 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void TearDown() override
     {
-        if (hanging)
-            hanging->hang = false;
+        block.hang = false;
         quit = true;
         if (callbacks.joinable())
             callbacks.join();
+        if (engine)
+            engine->engine(0)->setBlockProcessor(nullptr);
         apptest::AppEngineFixture::TearDown();
     }
     static ref_ptr<MTDoc> newProject()
@@ -74,7 +70,7 @@ protected:
         return doc;
     }
 
-    HangingEngine *hanging = nullptr;
+    HangingBlock block;
     std::thread callbacks;
     std::atomic<bool> quit{false};
 };
@@ -83,20 +79,16 @@ protected:
 
 TEST_F(HangingCallback, TheOldEffectStacksStayUntilTheCallbackEnded)
 {
-    // Given a callback hanging in the master stack of the only project held
+    // Given a callback hanging while it plays the only project held
     open(256, 2, newProject());
-    pump(true);
-    hangACallback();
-    // When another project replaces it (the wait for the callback gives up)
+    playAndHang();
+    // When another project replaces it (the waits for the callback give up)
     ASSERT_EQ(engine->setDocument(newProject()), 0);
-    // Then its stacks are kept, the callback ends on them, and a later change frees them
-    EXPECT_EQ(hanging->retiredCount(), 1);
-    const int before = hanging->stacksRun.load();
+    // Then its stacks are kept until the callback ended and a later change was confirmed
+    EXPECT_EQ(engine->retiredCount(), 1);
     release();
-    while (hanging->stacksRun.load() == before)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(engine->setDocument(newProject()), 0);
-    EXPECT_EQ(hanging->retiredCount(), 0);
+    EXPECT_EQ(engine->retiredCount(), 0);
 }
 
 TEST_F(HangingCallback, AStoppedRecordersRingStaysUntilTheCallbackEnded)
@@ -107,16 +99,15 @@ TEST_F(HangingCallback, AStoppedRecordersRingStaysUntilTheCallbackEnded)
     ASSERT_TRUE(recorder.attach(engine.get(), 0, 2, 48000));
     ASSERT_TRUE(recorder.open(dir.path(), "Take", "Linear Wave", 192, false));
     ASSERT_TRUE(recorder.start());
-    pump();
-    hangACallback();
+    playAndHang();
     // When the recording stops (its waits for the callback give up)
     EXPECT_TRUE(recorder.stop());
     // Then the ring is kept until the callback ended and a later wait confirmed it
-    EXPECT_EQ(hanging->retiredCount(), 1);
+    EXPECT_EQ(engine->retiredCount(), 1);
     release();
-    EXPECT_TRUE(hanging->letGoOfCallbacks());
-    EXPECT_EQ(hanging->retiredCount(), 0);
-    // and the take holds what was recorded before
+    EXPECT_TRUE(engine->letGoOfCallbacks());
+    EXPECT_EQ(engine->retiredCount(), 0);
+    // and the take holds the block recorded before
     const QStringList names = files(recorder.Clip());
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(readFile(names[0]).at(0).size(), 256u);
