@@ -393,7 +393,6 @@ QDDEConnection *QDDEClient::makeConnection(const QString &service, const QString
     c->_topic = topic;
     c->attach(link);
     QByteArray ack;
-    Frame connectFrame;
     // The service travels as the connect frame's item.
     if (!c->transact(FrameConnect, service, QByteArray(), CF_TEXT, nullptr, ERR_NO_CONV_ESTABLISHED, &ack)) {
         c->_connected = false;

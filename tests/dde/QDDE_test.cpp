@@ -319,6 +319,29 @@ TEST(QDDE, BrokenFramesDropTheConversation)
     EXPECT_TRUE(ddePoke(QStringLiteral("Svc"), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("d")));
 }
 
+TEST(QDDE, ToolNamesCodesAndMissingServices)
+{
+    RuntimeDir rt;
+    struct Case {
+        QStringList args;
+        QByteArray firstLine;
+    };
+    const Case cases[] = {
+        {{"dde", "error", "0x4012"}, "Unknown DDE error 00004012"},
+        {{"dde", "error", "0x400A"}, "a client's attempt to establish a conversation has failed."},
+        {{"dde", "error", "0"}, "no DDE error."},
+        {{"dde", "poke", "Nobody", "T", "I", "x"}, "poke: -934"},
+        {{"dde", "request", "Nobody", "T", "I"}, "request: -934"},
+    };
+    for (const Case &c : cases) {
+        const auto r = rmtest::run(rmtest::rmtool(), c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.out.split('\n').first(), c.firstLine) << c.args.join(' ').toStdString();
+    }
+    const auto missing = rmtest::run(rmtest::rmtool(), {"dde", "poke", "Nobody", "Topic", "I", "x"});
+    EXPECT_TRUE(missing.err.contains("Failed to create connection to server 'Nobody' on topic 'Topic'"));
+}
+
 TEST(QDDE, StalledPeerTimesOutWhileOtherSocketsAreServed)
 {
     RuntimeDir rt;
