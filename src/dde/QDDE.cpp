@@ -173,6 +173,8 @@ bool QDDEConnection::transact(uint8_t type, const QString &item, const QByteArra
     link->send(frame);
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end the wait 5 % early.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &w.loop, &QEventLoop::quit);
     timer.start(TIMEOUT_MS);
     if (!w.done && !w.gone)
