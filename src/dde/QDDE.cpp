@@ -173,6 +173,8 @@ bool QDDEConnection::transact(uint8_t type, const QString &item, const QByteArra
     link->send(frame);
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end the wait 5 % early.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &w.loop, &QEventLoop::quit);
     timer.start(TIMEOUT_MS);
     if (!w.done && !w.gone)
@@ -393,7 +395,6 @@ QDDEConnection *QDDEClient::makeConnection(const QString &service, const QString
     c->_topic = topic;
     c->attach(link);
     QByteArray ack;
-    Frame connectFrame;
     // The service travels as the connect frame's item.
     if (!c->transact(FrameConnect, service, QByteArray(), CF_TEXT, nullptr, ERR_NO_CONV_ESTABLISHED, &ack)) {
         c->_connected = false;

@@ -19,11 +19,13 @@ class EditorDde : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *sub : {"config", "data", "run", "vst", "share", "audio"})
+        for (const char *sub : {"config", "data", "run", "vst", "share", "audio", "home"})
             ASSERT_TRUE(QDir().mkpath(home.file(sub)));
         QFile::setPermissions(home.file("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The working directory of new projects lies in the documents folder of HOME.
+        env.insert("HOME", home.file("home"));
         env.insert("XDG_CONFIG_HOME", home.file("config"));
         env.insert("XDG_DATA_HOME", home.file("data"));
         env.insert("XDG_RUNTIME_DIR", home.file("run"));

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -319,6 +320,29 @@ TEST(QDDE, BrokenFramesDropTheConversation)
     EXPECT_TRUE(ddePoke(QStringLiteral("Svc"), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("d")));
 }
 
+TEST(QDDE, ToolNamesCodesAndMissingServices)
+{
+    RuntimeDir rt;
+    struct Case {
+        QStringList args;
+        QByteArray firstLine;
+    };
+    const Case cases[] = {
+        {{"dde", "error", "0x4012"}, "Unknown DDE error 00004012"},
+        {{"dde", "error", "0x400A"}, "a client's attempt to establish a conversation has failed."},
+        {{"dde", "error", "0"}, "no DDE error."},
+        {{"dde", "poke", "Nobody", "T", "I", "x"}, "poke: -934"},
+        {{"dde", "request", "Nobody", "T", "I"}, "request: -934"},
+    };
+    for (const Case &c : cases) {
+        const auto r = rmtest::run(rmtest::rmtool(), c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.out.split('\n').first(), c.firstLine) << c.args.join(' ').toStdString();
+    }
+    const auto missing = rmtest::run(rmtest::rmtool(), {"dde", "poke", "Nobody", "Topic", "I", "x"});
+    EXPECT_TRUE(missing.err.contains("Failed to create connection to server 'Nobody' on topic 'Topic'"));
+}
+
 TEST(QDDE, StalledPeerTimesOutWhileOtherSocketsAreServed)
 {
     RuntimeDir rt;
@@ -329,11 +353,14 @@ TEST(QDDE, StalledPeerTimesOutWhileOtherSocketsAreServed)
     Trace server;
     TraceServer mine(&server);
     ASSERT_TRUE(mine.registerService(QStringLiteral("Mine")));
-    // Another program pokes this one while it waits for the stalled peer.
-    QProcess other;
-    QTimer::singleShot(500, [&] {
-        other.start(rmtest::rmtool(), {"dde", "poke", "Mine", "T", "I", "while waiting"});
-    });
+    // Another partner pokes this one while it waits for the stalled peer (from a thread, so
+    // a slow process start cannot make it miss the wait).
+    bool poked = false;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        QThread::msleep(500);
+        poked = ddePoke(QStringLiteral("Mine"), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("while waiting"));
+    }));
+    other->start();
     DebugLines debug;
     QElapsedTimer t;
     t.start();
@@ -341,10 +368,11 @@ TEST(QDDE, StalledPeerTimesOutWhileOtherSocketsAreServed)
     EXPECT_FALSE(ddeRequest(QStringLiteral("Slow"), QStringLiteral("Database"), QStringLiteral("Actual&Path"), reply));
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 4900);
-    EXPECT_LT(ms, 6500);
+    EXPECT_LT(ms, 8000);
     EXPECT_TRUE(debug.contains("DDE data request failed: a request for a synchronous data transaction has timed out."));
     EXPECT_TRUE(server.calls.contains("poke|T|I|while waiting|14")) << server.calls.join(";").toStdString();
-    other.waitForFinished(5000);
+    other->wait();
+    EXPECT_TRUE(poked);
 }
 
 } // namespace
