@@ -233,7 +233,8 @@ TEST_F(ProjectFlows, SaveInTheWorkingDirectoryRenamesItIntoTheChosenPlace)
     EXPECT_FALSE(QFileInfo::exists(target + "/.reelmonarch-workdir"));
     EXPECT_EQ(mt->Doc()->ProjectDir(), target + "/");
     EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Umgezogen");
-    EXPECT_EQ(mt->windowTitle(), "reelMonarch - Fertige Sendung");
+    // Neither below the working folder nor in the documents folder: the whole path.
+    EXPECT_EQ(mt->windowTitle(), "reelMonarch - " + target);
     EXPECT_TRUE(mt->Doc()->isLogging());
 }
 
