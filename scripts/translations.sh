@@ -35,8 +35,15 @@ run() {
     status=1
   fi
 }
-run vunolib_en.ts src/basic src/file src/doc src/VST src/engine plugins
-run language_en.ts src/control src/gui src/SPOOLeditImport src/app tools
+lower=(src/basic src/file src/doc src/VST src/engine)
+# Every other folder of src/ sits above them, new subsystems included.
+upper=()
+for d in src/*/; do
+  d=${d%/}
+  case " ${lower[*]} " in *" $d "*) ;; *) upper+=("$d") ;; esac
+done
+run vunolib_en.ts "${lower[@]}" plugins
+run language_en.ts "${upper[@]}" tools
 if [ $check = 1 ] && [ $status = 0 ]; then
   echo "translations complete"
 fi

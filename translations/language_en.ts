@@ -61,6 +61,17 @@
     </message>
 </context>
 <context>
+    <name>ArrangerEdit</name>
+    <message>
+        <source>Vorlage konnte nicht nach &quot;%1&quot; gespeichert werden</source>
+        <translation>The template could not be saved to &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Vorlage konnte nicht aus &quot;%1&quot; geladen werden</source>
+        <translation>The template could not be loaded from &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>AxisLine</name>
     <message>
         <source>Zoom In</source>
@@ -103,6 +114,25 @@
     <message>
         <source>Ändern...</source>
         <translation>Change...</translation>
+    </message>
+</context>
+<context>
+    <name>ColorTemplateMenu</name>
+    <message>
+        <source>Farbschemata</source>
+        <translation>Colour schemes</translation>
+    </message>
+    <message>
+        <source>Farbeinstellung importieren</source>
+        <translation>Import colour settings</translation>
+    </message>
+    <message>
+        <source>Fehler beim Importieren der Datei %1.</source>
+        <translation>Error importing the file %1.</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -369,6 +399,17 @@
     </message>
 </context>
 <context>
+    <name>DBWaitDialog</name>
+    <message>
+        <source>Warte auf SPOOLdb</source>
+        <translation>Waiting for SPOOLdb</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DigasSaveDialog</name>
     <message>
         <source>DBM Tabelle auswählen</source>
@@ -392,6 +433,13 @@
     <message>
         <source>Audioeinstellungen...</source>
         <translation>Audio settings...</translation>
+    </message>
+</context>
+<context>
+    <name>IOStreamLabel</name>
+    <message>
+        <source>Standard</source>
+        <translation>Default</translation>
     </message>
 </context>
 <context>
@@ -825,6 +873,14 @@ conflict with other exported settings.</translation>
     <message>
         <source>Applikation beenden</source>
         <translation>Quit application</translation>
+    </message>
+    <message>
+        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
+        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
+    </message>
+    <message>
+        <source>Projekt in DB speichern</source>
+        <translation>Save Project to Database</translation>
     </message>
 </context>
 <context>
@@ -1433,16 +1489,8 @@ and was therefore clipped.</translation>
         <translation>Audio</translation>
     </message>
     <message>
-        <source>Tasten</source>
-        <translation>Keys</translation>
-    </message>
-    <message>
         <source>MIDI</source>
         <translation>MIDI</translation>
-    </message>
-    <message>
-        <source>MIDI-Sync</source>
-        <translation>MIDI Sync</translation>
     </message>
     <message>
         <source>Farben</source>
@@ -1453,183 +1501,16 @@ and was therefore clipped.</translation>
         <translation>Effects</translation>
     </message>
     <message>
-        <source>Vorschau</source>
-        <translation>Preview</translation>
-    </message>
-    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>&amp;Abbruch</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>Ü&amp;bernehmen</source>
-        <translation>&amp;Apply</translation>
-    </message>
-    <message>
-        <source>Audiokanäle ...</source>
-        <translation>Audio Channels ...</translation>
-    </message>
-    <message>
-        <source>Die Samplerate %1 Hz wird vom Audiogerät nicht unterstützt.</source>
-        <translation>The sample rate %1 Hz is not supported by the audio device.</translation>
-    </message>
-    <message>
-        <source>Das Projektverzeichnis %1 existiert nicht und kann nicht erstellt werden.</source>
-        <translation>The project directory %1 does not exist and cannot be created.</translation>
-    </message>
-</context>
-<context>
-    <name>SplashProgressCallBack</name>
-    <message>
-        <source>Analysiere: </source>
-        <translation>Analysing: </translation>
-    </message>
-</context>
-<context>
-    <name>TakeList</name>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-</context>
-<context>
-    <name>TakeProgress</name>
-    <message>
-        <source>Take speichern...</source>
-        <translation>Save take...</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>TimeToolbar</name>
-    <message>
-        <source>Uhrzeit</source>
-        <translation>Clock</translation>
-    </message>
-</context>
-<context>
-    <name>TrackRecorder</name>
-    <message>
-        <source>Spur %0</source>
-        <translation>Track %0</translation>
-    </message>
-    <message>
-        <source>Spurenaufnahme starten</source>
-        <translation>Start track recording</translation>
-    </message>
-    <message>
-        <source>Spurenaufnahme hinzufügen</source>
-        <translation>Add track recording</translation>
-    </message>
-    <message>
-        <source>Spurenaufnahme Loop %0 hinzufügen</source>
-        <translation>Add track recording loop %0</translation>
-    </message>
-    <message>
-        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
-        <translation>Update track recording &apos;%0&apos;</translation>
-    </message>
-    <message>
-        <source> Loop-%0</source>
-        <translation> Loop-%0</translation>
-    </message>
-    <message>
-        <source> Loop %0</source>
-        <translation> Loop %0</translation>
-    </message>
-</context>
-<context>
-    <name>UndoRedoList</name>
-    <message>
-        <source>Zeit</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>Kommando</source>
-        <translation>Command</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>&amp;Undo</translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
-        <translation>&amp;Redo</translation>
-    </message>
-    <message>
-        <source>&amp;Schließen</source>
-        <translation>&amp;Close</translation>
-    </message>
-</context>
-<context>
-    <name>WriteFailure</name>
-    <message>
-        <source>Kein Platz mehr auf dem Datenträger</source>
-        <translation>No space left on the disk</translation>
-    </message>
-</context>
-<context>
-    <name>MT</name>
-    <message>
-        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
-        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
-    </message>
-    <message>
-        <source>alle MIDI-Geräte</source>
-        <translation>all MIDI devices</translation>
-    </message>
-</context>
-<context>
-    <name>SettingsDialog</name>
-    <message>
-        <source>Einstellungen</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>Allgemein</source>
-        <translation>General</translation>
-    </message>
-    <message>
-        <source>Projekte</source>
-        <translation>Projects</translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>Audio</source>
-        <translation>Audio</translation>
     </message>
     <message>
         <source>Tastatur</source>
         <translation>Keyboard</translation>
     </message>
     <message>
-        <source>MIDI</source>
-        <translation>MIDI</translation>
-    </message>
-    <message>
         <source>MIDI Sync</source>
         <translation>MIDI Sync</translation>
-    </message>
-    <message>
-        <source>Farben</source>
-        <translation>Colours</translation>
-    </message>
-    <message>
-        <source>Effekte</source>
-        <translation>Effects</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>&amp;Abbrechen</source>
@@ -2638,22 +2519,120 @@ With a multiple selection the changes apply to all clips while the Ctrl key is h
     </message>
 </context>
 <context>
-    <name>ColorTemplateMenu</name>
+    <name>SplashProgressCallBack</name>
     <message>
-        <source>Farbschemata</source>
-        <translation>Colour schemes</translation>
+        <source>Analysiere: </source>
+        <translation>Analysing: </translation>
+    </message>
+</context>
+<context>
+    <name>SpooldbServer</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
     </message>
     <message>
-        <source>Farbeinstellung importieren</source>
-        <translation>Import colour settings</translation>
+        <source>Die direkte Bearbeitung von Audiodateien aus der SPOOLdb
+ist leider nicht unterstützt.</source>
+        <translation>Editing audio files from SPOOLdb directly
+is not supported, sorry.</translation>
     </message>
     <message>
-        <source>Fehler beim Importieren der Datei %1.</source>
-        <translation>Error importing the file %1.</translation>
+        <source>Die direkte Aufnahme von Audiodateien in die SPOOLdb
+ist leider nicht unterstützt.</source>
+        <translation>Recording audio files into SPOOLdb directly
+is not supported, sorry.</translation>
     </message>
     <message>
-        <source>Abbruch</source>
+        <source>Die direkte Wiedergabe von Audiodateien aus der SPOOLdb
+ist leider nicht unterstützt.
+Bitte benutzen Sie den internen Player der SPOOLdb.</source>
+        <translation>Playing audio files from SPOOLdb directly
+is not supported, sorry.
+Please use the player built into SPOOLdb.</translation>
+    </message>
+    <message>
+        <source>Die SPOOLdb ist bereits aktiv.</source>
+        <translation>SPOOLdb is already running.</translation>
+    </message>
+</context>
+<context>
+    <name>TakeList</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>TakeProgress</name>
+    <message>
+        <source>Take speichern...</source>
+        <translation>Save take...</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TimeToolbar</name>
+    <message>
+        <source>Uhrzeit</source>
+        <translation>Clock</translation>
+    </message>
+</context>
+<context>
+    <name>TrackRecorder</name>
+    <message>
+        <source>Spur %0</source>
+        <translation>Track %0</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme starten</source>
+        <translation>Start track recording</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme hinzufügen</source>
+        <translation>Add track recording</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme Loop %0 hinzufügen</source>
+        <translation>Add track recording loop %0</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
+        <translation>Update track recording &apos;%0&apos;</translation>
+    </message>
+    <message>
+        <source> Loop-%0</source>
+        <translation> Loop-%0</translation>
+    </message>
+    <message>
+        <source> Loop %0</source>
+        <translation> Loop %0</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedoList</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Kommando</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 </TS>

@@ -92,6 +92,13 @@
     </message>
 </context>
 <context>
+    <name>WriteFailure</name>
+    <message>
+        <source>Kein Platz mehr auf dem Datenträger</source>
+        <translation>No space left on the disk</translation>
+    </message>
+</context>
+<context>
     <name>doc</name>
     <message>
         <source>Ladefehler : Eine Region in Clip &apos;%0&apos; konnte nicht vollständig geladen werden. (Region %1, %2, %3, %4) %5, %6
