@@ -2,9 +2,11 @@
 
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerPositionBar.h"
+#include "arranger/ArrangerRequestLog.h"
 #include "arranger/TextMarkerBar.h"
 #include "arranger/TrackHeadScrollView.h"
 #include "basic/Globals.h"
+#include "basic/log.h"
 #include "doc/markers/MarkerLock.h"
 
 #include <QGridLayout>
@@ -98,6 +100,12 @@ ArrangerPanel::ArrangerPanel(QWidget *parent) : QFrame(parent)
     connect(_view, &ArrangerEdit::changeTrackView, this, &ArrangerPanel::trackViewChanged);
     connect(_view, &TimeViewBase::LocatorChanged, this, &ArrangerPanel::locatorChanged);
     connect(_view, &TimeViewBase::LocatorChangedFinished, this, &ArrangerPanel::locatorChanged);
+    // No control runs the edit requests yet: the log shows what they would be.
+    const auto logLine = [](const QString &line) { logMessage("arranger: %s", qPrintable(line)); };
+    const auto arrangement = [this] { return _arrangement; };
+    arrangerlog::connectRequests(_view, this, logLine, false);
+    arrangerlog::connectMarkerBar(_markerBar, arrangement, this, logLine);
+    arrangerlog::connectTrackHeads(_heads, arrangement, this, logLine);
     connect(_view, &ArrangerEdit::resized, this, [this](const QSize &) {
         if (!_arrangement)
             return;

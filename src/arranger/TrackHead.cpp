@@ -79,6 +79,9 @@ QWidget *streamBox(QWidget *parent, const char *name, const char *letter, IOStre
 TrackHead::TrackHead(QWidget *parent, const char *name, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setObjectName(QLatin1String(name ? name : "TrackHead"));
+    // The column behind the heads may be dark; the head's texts are drawn for its own window colour.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     _outer = new QGridLayout(this);
     _outer->setObjectName(QStringLiteral("TrackHeadLayout"));
     _outer->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,14 @@
 #include "arranger/ArrangerFixture.h"
 #include "arranger/ArrangerPanel.h"
 
+#include "arranger/TextMarkerBar.h"
+#include "arranger/TrackHeadScrollView.h"
+#include "basic/log.h"
 #include "doc/markers/TextMarkerList.h"
+#include "support/TestUtil.h"
+
+#include <QFile>
+#include <QMouseEvent>
 
 #include <QTest>
 
@@ -81,6 +88,52 @@ TEST(ArrangerPanel, ShowsTheWholeDocumentAndSelectsAClickedClip)
     panel.setArrangement(nullptr);
     EXPECT_FALSE(v->arrangement());
     panel.grab();
+}
+
+// No control runs the edit requests yet: with a log, each is one line, the view-state
+// requests the panel answers itself are not.
+TEST(ArrangerPanel, LogsEditRequestsAsLines)
+{
+    rmtest::TempDir dir;
+    const QString logFile = dir.file("log.txt");
+    const QString oldLog = logPath();
+    setLogPath(logFile);
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(3));
+    const ref_ptr<ClipDoc> a = silentClip(480000, "a");
+    place(arr, 0, a, 0);
+    ASSERT_GE(arr->TextMarkers()->_insertMarker(96000, "Hallo"), 0);
+    {
+        ArrangerPanel panel;
+        panel.setAttribute(Qt::WA_DontShowOnScreen);
+        panel.resize(600, 300);
+        panel.show();
+        panel.setArrangement(arr);
+        ArrangerEdit *v = panel.view();
+        const QRect r = v->clipRectOf(a);
+        const auto send = [v](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+            QMouseEvent e(type, QPointF(p), v->mapToGlobal(QPointF(p)), b, bs, Qt::NoModifier);
+            QApplication::sendEvent(v, &e);
+        };
+        // A fade-in drawn from the clip's top left corner.
+        const QPoint corner = r.topLeft() + QPoint(2, 2);
+        send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, corner + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, corner + QPoint(20, 0), Qt::LeftButton, Qt::NoButton);
+        emit panel.trackHeads()->setTrackMute(arr->Track(1), true);
+        emit panel.markerLine()->editTextMarker(ref_ptr<TextMarkerList>(arr->TextMarkers().get()), 0);
+        emit v->ViewChanged(0, 48000);
+    }
+    setLogPath(oldLog);
+    QFile f(logFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    const int at = log.indexOf("arranger: startCommandGroup \"Einblende ändern\"");
+    EXPECT_GE(at, 0) << log.constData();
+    EXPECT_GT(log.indexOf("arranger: fadeInClips 0:0 ", at), at) << log.constData();
+    EXPECT_GT(log.indexOf("arranger: endCommandGroup 0", at), at) << log.constData();
+    EXPECT_TRUE(log.contains("arranger: setTrackMute 1 1")) << log.constData();
+    EXPECT_TRUE(log.contains("arranger: editTextMarker text 0")) << log.constData();
+    EXPECT_FALSE(log.contains("ViewChanged")) << "the panel answers view requests itself";
 }
 
 } // namespace

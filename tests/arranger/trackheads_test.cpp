@@ -275,3 +275,30 @@ TEST_F(HeadColumnView, ColumnFollowsTrackCountAndGeometry)
 }
 
 } // namespace
+
+namespace {
+
+// A head over a black column still shows its texts: it paints its own window colour, so
+// the track number is drawn in the window text colour on it, not on black.
+TEST(HeadBackground, HeadPaintsItsOwnBackgroundOverADarkColumn)
+{
+    QWidget column;
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    QPalette dark = column.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::black);
+    column.setPalette(dark);
+    column.setAutoFillBackground(true);
+    column.resize(200, 200);
+    auto *head = new TrackHead(&column);
+    QPalette own;
+    own.setColor(QPalette::Window, QColor(0xd0, 0xd0, 0xd0));
+    head->setPalette(own);
+    head->setGeometry(10, 10, 180, 168);
+    column.show();
+    const QImage img = column.grab().toImage();
+    EXPECT_EQ(img.pixel(5, 5) & 0xffffff, 0u) << "the column around the head";
+    EXPECT_EQ(img.pixel(10 + 90, 10 + 165) & 0xffffff, 0xd0d0d0u) << "the head's own window colour";
+}
+
+} // namespace
