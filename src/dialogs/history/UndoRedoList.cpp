@@ -157,6 +157,9 @@ void UndoRedoList::update(bool forceCurrent)
                 it->setBackground(1, c);
             }
         }
+        // Every time has the same width; the first rows decide it.
+        if (oldRows == 0)
+            list->resizeColumnToContents(0);
     }
 
     if (forceCurrent || (total != oldRows && wasLast)) {
