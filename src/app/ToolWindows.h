@@ -7,6 +7,8 @@
 // through the factory below, which tests fill with their own stand-ins.
 
 #include "basic/ref_ptr.h"
+#include "dialogs/history/UndoRedoList.h"
+#include "dialogs/request/RequestTextDialog.h"
 #include "basic/types.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/markers/MarkerListParent.h"
@@ -88,45 +90,6 @@ signals:
 protected:
     MT *_controller = nullptr;
     RecorderSettings *_recorderSettings = nullptr;
-};
-
-// The undo history: every undo step with its time, then the redo steps; buttons
-// "undoButton", "redoButton" and "closeButton".
-class UndoRedoList : public QDialog {
-    Q_OBJECT
-
-public:
-    UndoRedoList(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags);
-    ~UndoRedoList() override;
-
-    virtual void setCommandManager(CommandManager *manager);
-    CommandManager *commandManager() const { return _manager; }
-    using QDialog::update;
-
-    QTreeWidget *list;
-    QPushButton *undoButton;
-    QPushButton *redoButton;
-    QPushButton *closeButton;
-
-public slots:
-    // Refills the rows from the manager.
-    virtual void update(bool flag);
-
-private:
-    CommandManager *_manager = nullptr;
-};
-
-// A one-line text request with a label and a "do not show again" check box.
-class RequestTextDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    explicit RequestTextDialog(QWidget *parent);
-    ~RequestTextDialog() override;
-
-    QLabel *label;
-    QLineEdit *text;
-    QCheckBox *checkBox;
 };
 
 // A dialog listing file names in one column.

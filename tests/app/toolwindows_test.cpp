@@ -258,7 +258,8 @@ TEST_F(ToolWindows, UndoHistoryFollowsTheArrangementsManager)
     EXPECT_EQ(mt.Doc()->ArrangerCmdMgr()->undoCount(), 0);
     mt.updateUndoRedoList(true);
     EXPECT_EQ(list->list->topLevelItemCount(), 1);
-    EXPECT_TRUE(list->list->topLevelItem(0)->isDisabled());
+    ASSERT_NE(list->item(0), nullptr);
+    EXPECT_TRUE(list->item(0)->isRedo());
     list->redoButton->click();
     EXPECT_EQ(mt.Doc()->ArrangerCmdMgr()->undoCount(), 1);
 

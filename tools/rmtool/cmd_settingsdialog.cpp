@@ -237,6 +237,10 @@ int settingsDialog(const QStringList &argsIn)
     int result = 0;
     {
         SettingsDialog dialog(nullptr, "settings", false, Qt::WindowFlags(), &host);
+        // No window may wait for a user here: the picture chooser asks the scripted dialogs.
+        dialog.choosePictureFiles = [](QWidget *) {
+            return userDialogs().openFileNames(QStringLiteral("Hintergrundmuster auswählen"), QString(), QString());
+        };
         MTSettingsValues values(settings);
         dialog.readSettings(values);
         dialog.readAudioSettings(values);

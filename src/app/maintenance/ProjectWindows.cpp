@@ -1,23 +1,27 @@
 #include "app/maintenance/ProjectWindows.h"
 
+#include "app/ToolWindows.h"
 #include "basic/UserInterface.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
 
 namespace {
 
-// Until the project dialogs have their own forms, the plain choosers ask.
+// The folder chooser and the file list ask through the plain choosers until the project
+// dialogs have their own forms.
 class DialogProjectWindows : public IProjectWindows {
 public:
     QString chooseProjectFolder(const QString &start, QWidget *, const QString &caption, int) override
     {
         return userDialogs().existingDirectory(caption, start);
     }
-    bool requestText(QWidget *, TextRequest &request) override
+    bool requestText(QWidget *parent, TextRequest &request) override
     {
-        bool ok = false;
-        const QString text = userDialogs().textInput(request.caption, request.label, request.text, &ok);
-        if (ok)
-            request.text = text;
-        return ok;
+        return runTextRequest(parent, request);
     }
     void showFileList(QWidget *, const QString &caption, const QStringList &paths) override
     {
@@ -32,6 +36,23 @@ IProjectWindows *&installed()
 }
 
 } // namespace
+
+bool runTextRequest(QWidget *parent, TextRequest &request)
+{
+    std::unique_ptr<RequestTextDialog> dialog(makeRequestTextDialog(parent));
+    dialog->setWindowTitle(request.caption);
+    dialog->label->setText(request.label);
+    dialog->text->setText(request.text);
+    dialog->text->selectAll();
+    dialog->checkBox->setText(request.checkText);
+    dialog->checkBox->setChecked(request.checked);
+    dialog->checkBox->setVisible(!request.checkText.isEmpty());
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    request.text = dialog->text->text();
+    request.checked = dialog->checkBox->isChecked();
+    return true;
+}
 
 IProjectWindows &projectWindows()
 {

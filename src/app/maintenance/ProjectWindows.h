@@ -29,6 +29,10 @@ public:
     virtual void showFileList(QWidget *parent, const QString &caption, const QStringList &paths) = 0;
 };
 
+// Runs the one-line text request (the factory's RequestTextDialog) filled from the request;
+// on OK the text and the check box go back into it. False when cancelled (request unchanged).
+bool runTextRequest(QWidget *parent, TextRequest &request);
+
 // The installed windows; without any, ones built on the user dialogs.
 IProjectWindows &projectWindows();
 // Installs windows (not owned; null restores the default) and returns the previous ones.

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -41,6 +42,10 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // How the background picture is chosen: the image chooser with its preview; tests
+    // answer in its place.
+    std::function<QStringList(QWidget *parent)> choosePictureFiles;
+
     enum Page { GeneralPage, ProjectsPage, ExportPage, AudioPage, KeysPage, MidiPage, MidiSyncPage, ColorsPage, EffectsPage };
 
     // host may be null (no program: defaults); it must outlive the dialog.

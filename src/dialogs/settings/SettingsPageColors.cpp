@@ -4,6 +4,7 @@
 #include "dialogs/settings/SettingsDialog.h"
 
 #include "basic/UserInterface.h"
+#include "dialogs/request/PixmapChooser.h"
 #include "dialogs/settings/SettingsForm.h"
 #include "gui/widgets/ColorTriangle.h"
 
@@ -195,8 +196,7 @@ void SettingsDialog::resetAllColorsPressed()
 
 void SettingsDialog::choosePattern()
 {
-    const QStringList files = userDialogs().openFileNames(tr("Hintergrundmuster auswählen"), _host->settingsDir(),
-                                                          tr("Bilder (*.png *.jpg *.jpeg *.bmp *.gif *.xpm)"));
+    const QStringList files = choosePictureFiles ? choosePictureFiles(this) : choosePixmapFiles(this);
     if (files.isEmpty() || files.first().isEmpty())
         return;
     QPixmap pixmap;

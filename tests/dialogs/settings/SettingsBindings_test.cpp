@@ -266,7 +266,10 @@ TEST_F(BindingPages, APictureThatIsNoImageChangesNothing)
     ASSERT_TRUE(rmtest::writeAll(file, "kein Bild"));
     const ColorScheme before = dialog->workingColors();
     const int previews = host.previews;
-    answers.answerPaths({file});
+    dialog->choosePictureFiles = [&](QWidget *parent) {
+        EXPECT_EQ(parent, dialog.get());
+        return QStringList{file};
+    };
     dialog->choosePattern();
     const auto boxes = answers.callsOf(ScriptedUserDialogs::CallKind::Message);
     ASSERT_EQ(boxes.size(), 1u);
