@@ -1440,6 +1440,22 @@ and was therefore clipped.</translation>
         <source>Datei kopieren...</source>
         <translation>Copying file...</translation>
     </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Links+Rechts</source>
+        <translation>Left+Right</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Recording</translation>
+    </message>
 </context>
 <context>
     <name>RecordDialog</name>
@@ -1462,7 +1478,15 @@ and was therefore clipped.</translation>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <source>&amp;Abbruch</source>
+        <source>MyDialog</source>
+        <translation>MyDialog</translation>
+    </message>
+    <message>
+        <source>Pfad neues Projekt</source>
+        <translation>New project path</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
         <translation>&amp;Cancel</translation>
     </message>
 </context>
@@ -1617,10 +1641,6 @@ Please choose a valid sample rate.</translation>
     <message>
         <source>Farbeinstellungen in Datei speichern</source>
         <translation>Save colour settings to a file</translation>
-    </message>
-    <message>
-        <source>Bilder (*.png *.jpg *.jpeg *.bmp *.gif *.xpm)</source>
-        <translation>Images (*.png *.jpg *.jpeg *.bmp *.gif *.xpm)</translation>
     </message>
     <message>
         <source>Fehler beim Laden der Datei %1. Dateiformat nicht unterstützt.</source>
@@ -2615,24 +2635,55 @@ Please use the player built into SPOOLdb.</translation>
 <context>
     <name>UndoRedoList</name>
     <message>
-        <source>Zeit</source>
-        <translation>Time</translation>
-    </message>
-    <message>
         <source>Kommando</source>
         <translation>Command</translation>
     </message>
     <message>
-        <source>&amp;Undo</source>
-        <translation>&amp;Undo</translation>
+        <source>Undo-/Redo-Liste</source>
+        <translation>Undo/Redo List</translation>
     </message>
     <message>
-        <source>&amp;Redo</source>
-        <translation>&amp;Redo</translation>
+        <source>Uhrzeit</source>
+        <translation>Time</translation>
     </message>
     <message>
-        <source>&amp;Schließen</source>
-        <translation>&amp;Close</translation>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>qChoosePixmap</name>
+    <message>
+        <source>All Pixmaps (</source>
+        <translation>All Pixmaps (</translation>
+    </message>
+    <message>
+        <source>%1-Pixmaps (%2)
+</source>
+        <translation>%1-Pixmaps (%2)
+</translation>
+    </message>
+    <message>
+        <source>)
+</source>
+        <translation>)
+</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>All Files (*)</translation>
+    </message>
+    <message>
+        <source>Bilddatei auswählen...</source>
+        <translation>Choose Image File...</translation>
     </message>
 </context>
 </TS>

@@ -12,10 +12,11 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("qChoosePixmap", text);
-}
+// The texts of this file, in the translation context "qChoosePixmap" (lupdate reads the
+// qualified calls).
+struct PixmapChooserText {
+    Q_DECLARE_TR_FUNCTIONS(qChoosePixmap)
+};
 
 } // namespace
 
@@ -53,7 +54,7 @@ void PixmapView::previewPath(const QString &path)
 
 QString pixmapFilter()
 {
-    QString all = tr("All Pixmaps (");
+    QString all = PixmapChooserText::tr("All Pixmaps (");
     QString lines;
     for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
         const QString f = QString::fromLatin1(format).toUpper();
@@ -61,15 +62,15 @@ QString pixmapFilter()
         if (f == QLatin1String("JPG"))
             continue;
         const QString p = f == QLatin1String("JPEG") ? QStringLiteral("*.jpg;*.jpeg") : "*." + f.toLower();
-        lines += tr("%1-Pixmaps (%2)\n").arg(f, p);
+        lines += PixmapChooserText::tr("%1-Pixmaps (%2)\n").arg(f, p);
         all += p + QLatin1Char(';');
     }
-    return all + tr(")\n") + lines + tr("All Files (*)");
+    return all + PixmapChooserText::tr(")\n") + lines + PixmapChooserText::tr("All Files (*)");
 }
 
 QFileDialog *makePixmapFileDialog(QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent, tr("Bilddatei auswählen..."), QString(), pixmapFilter());
+    auto *dialog = new QFileDialog(parent, PixmapChooserText::tr("Bilddatei auswählen..."), QString(), pixmapFilter());
     dialog->setObjectName(QStringLiteral("choosePixmapFiles"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setModal(true);
