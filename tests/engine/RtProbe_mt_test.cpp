@@ -103,6 +103,23 @@ TEST(RtProbe, SleepsAndBlockingSystemCallsCount)
     ::close(fds[1]);
 }
 
+TEST(RtProbe, AForwardersFirstLookupIsNotCounted)
+{
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
+    // Nothing else in this process syncs a descriptor, so the forwarder looks its function up
+    // inside the scope; a failed dlsym on the way allocates the error text, which is the
+    // probe's own work (a playback thread that slept for the first time counted two).
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    const auto c = probe([&] { ::fdatasync(fds[1]); });
+    EXPECT_EQ(c.allocations, 0u);
+    EXPECT_EQ(c.frees, 0u);
+    EXPECT_EQ(c.blockingCalls, 1u);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST(RtProbe, EveryAllocationEntryPointCounts)
 {
     if (!rtprobe::kHooksBuilt)

@@ -329,7 +329,10 @@ TEST_F(RmtoolRecord, ATakeKilledInItsFirstTwoSecondsOpens)
             const auto sox = run("soxi", {"-s", take});
             ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
             EXPECT_GE(sox.out.trimmed().toLong(), whole - 2 * 48000);
-            EXPECT_GT(sox.out.trimmed().toLong(), 0);
+            // Killed the moment the first block reached the file, the header may not count
+            // it yet; from then on it does.
+            if (c.afterMs > 0)
+                EXPECT_GT(sox.out.trimmed().toLong(), 0);
             const auto info = run(rmtest::rmtool(), {"info", take});
             ASSERT_EQ(info.exitCode, 0) << info.err.constData();
             EXPECT_TRUE(info.out.contains("frames: " + QByteArray::number(qlonglong(whole)) + "\n"))

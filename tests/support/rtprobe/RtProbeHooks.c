@@ -253,6 +253,18 @@ void *pvalloc(size_t n)
     return real_pvalloc(n);
 }
 
+// A forwarder's first call looks its function up. Under a sanitizer the lookup of an
+// interceptor the sanitizer does not have fails, and the failing dlsym allocates and frees
+// its error text: the probe's own work, not the probed code's, so it is not counted.
+#define UNCOUNTED(expr)                  \
+    ({                                   \
+        const int was_ = rtprobe_active; \
+        rtprobe_active = 0;              \
+        void *r_ = (void *)(expr);       \
+        rtprobe_active = was_;           \
+        r_;                              \
+    })
+
 // Waiting lock calls: looked up on first use (no allocation is needed by then). Two threads
 // may look up at once; both find the same function.
 #define FORWARD(ret, name, params, args)                                   \
@@ -261,7 +273,7 @@ void *pvalloc(size_t n)
         static ret(*real) params;                                          \
         ret(*f) params = __atomic_load_n(&real, __ATOMIC_RELAXED);         \
         if (!f) {                                                          \
-            f = (ret(*) params)LOOKUP_REAL(name);                          \
+            f = (ret(*) params)UNCOUNTED(LOOKUP_REAL(name));               \
             __atomic_store_n(&real, f, __ATOMIC_RELAXED);                  \
         }                                                                  \
         COUNT(lockWaits);                                                  \
@@ -294,7 +306,7 @@ FORWARD(int, sem_clockwait, (sem_t * s, clockid_t c, const struct timespec *t), 
         static ret(*real) params;                                          \
         ret(*f) params = __atomic_load_n(&real, __ATOMIC_RELAXED);         \
         if (!f) {                                                          \
-            f = (ret(*) params)LOOKUP_REAL(name);                          \
+            f = (ret(*) params)UNCOUNTED(LOOKUP_REAL(name));               \
             __atomic_store_n(&real, f, __ATOMIC_RELAXED);                  \
         }                                                                  \
         COUNT(blockingCalls);                                              \
@@ -328,7 +340,7 @@ FORWARD_BLOCKING(int, epoll_wait, (int fd, struct epoll_event *events, int n, in
         static int (*real) params;                                         \
         int (*f) params = __atomic_load_n(&real, __ATOMIC_RELAXED);        \
         if (!f) {                                                          \
-            f = (int (*) params)LOOKUP_REAL(name);                         \
+            f = (int (*) params)UNCOUNTED(LOOKUP_REAL(name));              \
             __atomic_store_n(&real, f, __ATOMIC_RELAXED);                  \
         }                                                                  \
         va_list ap;                                                        \
@@ -351,7 +363,7 @@ long syscall(long number, ...)
     static long (*real)(long, ...);
     long (*f)(long, ...) = __atomic_load_n(&real, __ATOMIC_RELAXED);
     if (!f) {
-        f = (long (*)(long, ...))dlsym(RTLD_NEXT, "syscall");
+        f = (long (*)(long, ...))UNCOUNTED(dlsym(RTLD_NEXT, "syscall"));
         __atomic_store_n(&real, f, __ATOMIC_RELAXED);
     }
     va_list ap;
