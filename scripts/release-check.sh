@@ -46,6 +46,7 @@ logging: 1
 tracks: 4
 rate: 48000
 caption: reelMonarch
+pool: 0
 TEXT
 )
 labels='^labels: \[ N [kMG]B free \]\[ 48 kHz \]\[ unchanged \]\[ v[^]]* \]$'
