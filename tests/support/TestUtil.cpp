@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,9 +133,46 @@ ProcessResult run(const QString &program, const QStringList &args, int timeoutMs
 }
 #endif
 
+namespace {
+
+// JACK's registry in /dev/shm holds eight servers for the whole machine, and a server that
+// finds it full ends at once. Tests run eight at a time and the JACK tests of one file sit
+// next to each other, so without a limit the ninth server (a stale entry counts too) failed
+// to start. A test process that asks for jackd is about to start a server: it first takes one
+// of four slots, a lock held until the process ends (the descriptor is closed on exec, so no
+// server it starts keeps the slot).
+void takeJackSlot()
+{
+    static bool held = false;
+    if (held)
+        return;
+    const QByteArray folder = QDir::tempPath().toLocal8Bit();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 180000) {
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray path = folder + "/rmtest-jack-slot-" + QByteArray::number(i);
+            const int fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                held = true;
+                return;
+            }
+            ::close(fd);
+        }
+        ::usleep(50000);
+    }
+}
+
+} // namespace
+
 bool haveTool(const QString &program)
 {
-    return !QStandardPaths::findExecutable(program).isEmpty();
+    const bool found = !QStandardPaths::findExecutable(program).isEmpty();
+    if (found && program == QLatin1String("jackd"))
+        takeJackSlot();
+    return found;
 }
 
 QString binDir()

@@ -19,7 +19,8 @@ struct ProcessResult {
 // Runs a program with arguments (no shell) and waits up to timeoutMs.
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs = 120000);
 
-// True when the program is found on PATH.
+// True when the program is found on PATH. Asked for "jackd", it also waits for one of the
+// few slots of JACK servers that tests may run at once, held until the process ends.
 bool haveTool(const QString &program);
 
 // Directory of the built programs and plug-ins (the editor's program directory).
