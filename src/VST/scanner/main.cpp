@@ -10,8 +10,10 @@
 #include "VST/vnVSTHost.h"
 #include "basic/log.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +41,10 @@ bool scan(vnVSTHost &host, int out, const QString &library)
     const QByteArray header = scanReportHeader();
     if (!writeAll(out, header))
         return false;
+    // Plug-ins of one maker often share one large library beneath thin ones. Unloaded after
+    // each probe, it would be mapped and relocated again for every sibling, which costs more
+    // than the probe itself; this process ends after the scan, so nothing is ever unloaded.
+    ::dlopen(QFile::encodeName(library).constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     const QByteArray report = formatScanReport(host.probeLibrary(library));
     return writeAll(out, report.mid(header.size()));
 }
