@@ -11,7 +11,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "basic/Globals.h"
 #include "basic/ScriptedUserDialogs.h"

@@ -4,7 +4,7 @@
 // (200 ms). The main controller runs with its stand-in controllers and no sound device.
 
 #include "app/MT.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/startup.h"

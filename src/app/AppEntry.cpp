@@ -6,7 +6,7 @@
 #include "app/MT.h"
 #include "app/MTApplication.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "app/SettingsFiles.h"
 #include "app/SingleInstance.h"

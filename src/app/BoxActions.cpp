@@ -1,6 +1,6 @@
 #include "app/BoxActions.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "basic/HotKey.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "arranger/ArrangerPanel.h"
 
-#include "app/ColorSettings.h"
-#include "app/MTSettings.h"
+#include "control/settings/ColorSettings.h"
+#include "control/settings/MTSettings.h"
 
 #include "doc/clip/ClipDoc.h"
 #include "doc/command/CommandGroup.h"

@@ -2,7 +2,7 @@
 
 #include "app/MTApplication.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/ControllerSeams.h"
 #include "arranger/ArrangerPanel.h"
 #include "app/SoundProblemWatch.h"

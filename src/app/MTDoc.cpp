@@ -2,7 +2,7 @@
 
 #include "SPOOLeditImport/SpooleditImport.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "VST/FXStackDoc.h"
 #include "basic/Globals.h"
 #include "basic/XmlText.h"

@@ -2,7 +2,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/WorkDir.h"
 #include "app/maintenance/ProjectWindows.h"
 #include "basic/UserInterface.h"

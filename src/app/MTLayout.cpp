@@ -1,7 +1,7 @@
 // The main window's layout in the settings and in the layout files of the projects.
 
 #include "app/MT.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "arranger/TrackHead.h"
 #include "app/WindowLayout.h"
 #include "basic/log.h"

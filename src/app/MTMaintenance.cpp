@@ -3,7 +3,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/maintenance/DigasServer.h"
 #include "app/maintenance/PoolMaintenance.h"
 #include "app/maintenance/ProjectCleanup.h"

@@ -6,7 +6,7 @@
 #include "app/MT.h"
 
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/SoundProblemWatch.h"
 #include "app/midi/MidiBackendChoice.h"
 #include "app/midi/MidiConnection.h"

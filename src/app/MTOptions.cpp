@@ -3,9 +3,9 @@
 
 #include "app/MT.h"
 
-#include "app/ColorSettings.h"
+#include "control/settings/ColorSettings.h"
 #include "app/BoxActions.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/settings/AppStyle.h"
 #include "app/settings/IOConfigDialog.h"
 #include "app/settings/MTSettingsAccess.h"

@@ -6,7 +6,7 @@
 #include "app/maintenance/DigasServer.h"
 #include "basic/UserInterface.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "file/AudioFormat.h"

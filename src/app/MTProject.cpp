@@ -3,7 +3,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/WorkDir.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"

@@ -4,7 +4,7 @@
 
 #include "app/MT.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/settings/AppStyle.h"
 #include "app/settings/DatabaseServers.h"
 #include "app/settings/MTSettingsAccess.h"

@@ -6,7 +6,7 @@
 #include "app/DesktopFit.h"
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/UndoRedoPopupMenu.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"

@@ -6,7 +6,7 @@
 
 #include "app/settings/MTSettingsAccess.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/SoundProblemWatch.h"
 #include "dde/SpooldbServer.h"
 #include "basic/Globals.h"

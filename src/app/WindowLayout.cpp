@@ -1,7 +1,7 @@
 #include "app/WindowLayout.h"
 
-#include "app/MTSettings.h"
-#include "app/MTSettingsFields.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/MTSettingsFields.h"
 #include "basic/DocumentObject.h"
 #include "basic/xml/XML.h"
 

@@ -1,8 +1,8 @@
 // Colour schemes, text formats and the recording window's settings in their XML forms.
 
-#include "app/ColorSettings.h"
-#include "app/MTSettings.h"
-#include "app/TextFormat.h"
+#include "control/settings/ColorSettings.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/TextFormat.h"
 
 #include "TestUtil.h"
 

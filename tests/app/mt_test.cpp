@@ -1,5 +1,5 @@
 #include "app/MT.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "app/UiDump.h"
 #include "basic/startup.h"

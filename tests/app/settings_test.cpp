@@ -1,8 +1,8 @@
 // The user settings and their file: round trips over every key, the corrections, the
 // records inside the file, and files that are broken or incomplete.
 
-#include "app/MTSettings.h"
-#include "app/MTSettingsFields.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/MTSettingsFields.h"
 
 #include "FakeSoundCards.h"
 #include "GermanLocale.h"

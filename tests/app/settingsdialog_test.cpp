@@ -2,7 +2,7 @@
 // reaches the dialog through the settings' key table and comes back unchanged, so the file
 // written after OK equals the one read.
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
 

@@ -1,7 +1,7 @@
 // The window layout file: all of its values round trip, and reading it runs the corrections.
 
-#include "app/MTSettings.h"
-#include "app/MTSettingsFields.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/MTSettingsFields.h"
 #include "app/WindowLayout.h"
 
 #include "TestUtil.h"

@@ -7,7 +7,7 @@
 #include "Subcommand.h"
 #include "XmlLoad.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerPanel.h"
 #include "arranger/ArrangerRequestLog.h"

@@ -4,7 +4,7 @@
 
 #include "Subcommand.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 
 #include "Subcommand.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "basic/AudioDevices.h"
 #include "basic/UserInterface.h"

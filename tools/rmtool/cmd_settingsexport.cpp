@@ -6,7 +6,7 @@
 
 #include "Subcommand.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/settings/SettingsExport.h"
 #include "basic/UserInterface.h"
 

@@ -3,7 +3,7 @@
 #include "app/ControllerSeams.h"
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "dde/DigasServer.h"
 #include "dde/SpooldbServer.h"
 #include "doc/command/CommandManager.h"

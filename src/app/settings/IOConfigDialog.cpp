@@ -1,7 +1,7 @@
 #include "app/settings/IOConfigDialog.h"
 
 #include "app/MT.h"
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
-#include "app/MTSettings.h"
-#include "app/MTSettingsFields.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/MTSettingsFields.h"
 #include "app/midi/MidiBackend.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"

@@ -2,7 +2,7 @@
 // The settings dialog's view of the program: the user settings by key (MTSettingsValues)
 // and the main controller's devices, MIDI input, colours and project (MTSettingsDialogHost).
 
-#include "app/ColorSettings.h"
+#include "control/settings/ColorSettings.h"
 #include "dialogs/menus/ProjectMenus.h"
 #include "dialogs/settings/SettingsAccess.h"
 

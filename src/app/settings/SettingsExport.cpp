@@ -1,6 +1,6 @@
 #include "app/settings/SettingsExport.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "app/SettingsFiles.h"
 #include "basic/UserInterface.h"
 

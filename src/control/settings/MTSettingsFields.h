@@ -3,7 +3,7 @@
 // writes them, so that the file, the window layout file and the command-line checks read and
 // write every key the same way.
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "basic/xml/Input.h"
 
 #include <variant>

@@ -1,5 +1,5 @@
-#include "app/MTSettings.h"
-#include "app/MTSettingsFields.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/MTSettingsFields.h"
 
 #include "VST/vnVSTHost.h"
 #include "basic/AudioDevices.h"

@@ -1,7 +1,7 @@
 // The settings file: a declaration, then a sequence of top-level elements without one root.
 
-#include "app/MTSettings.h"
-#include "app/MTSettingsFields.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/MTSettingsFields.h"
 
 #include "basic/AudioDevices.h"
 #include "basic/DeviceIOConfig.h"

@@ -5,8 +5,8 @@
 // they are applied and when the object is destroyed. Every field bears the name of its key
 // in the settings file.
 
-#include "app/ColorSettings.h"
-#include "app/TextFormat.h"
+#include "control/settings/ColorSettings.h"
+#include "control/settings/TextFormat.h"
 #include "basic/HotKey.h"
 #include "basic/vunoSettings.h"
 #include "engine/device/AudioDeviceConfig.h"

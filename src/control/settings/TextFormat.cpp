@@ -1,4 +1,4 @@
-#include "app/TextFormat.h"
+#include "control/settings/TextFormat.h"
 
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"

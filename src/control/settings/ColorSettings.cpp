@@ -1,6 +1,6 @@
-#include "app/ColorSettings.h"
+#include "control/settings/ColorSettings.h"
 
-#include "app/MTSettings.h"
+#include "control/settings/MTSettings.h"
 #include "basic/DocumentObject.h"
 #include "basic/ErrorException.h"
 #include "basic/XmlText.h"
