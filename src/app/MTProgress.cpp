@@ -5,6 +5,7 @@
 
 #include "app/maintenance/DigasServer.h"
 #include "basic/UserInterface.h"
+#include "dde/DigasSaveDialog.h"
 #include "app/MTDoc.h"
 #include "control/settings/MTSettings.h"
 #include "basic/AudioConfiguration.h"
@@ -12,6 +13,7 @@
 #include "file/AudioFormat.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -143,13 +145,14 @@ int MT::selectDBTable(bool &cancelled)
     } else {
         // The table chosen last may be gone from a shorter list: offer the first then.
         const int current = _lastTableUsed < tables.size() ? _lastTableUsed : 0;
-        const int chosen = userDialogs().chooseItem(QCoreApplication::translate("DigasSaveDialog", "DBM Tabelle auswählen"),
-                                                    tables, current);
-        if (chosen < 0) {
+        DigasSaveDialog dialog(this, nullptr, true);
+        dialog.tables()->addItems(tables);
+        dialog.tables()->setCurrentIndex(current);
+        if (userDialogs().execDialog(dialog) != QDialog::Accepted || dialog.tables()->currentIndex() < 0) {
             cancelled = true;
             return 0;
         }
-        _lastTableUsed = chosen;
+        _lastTableUsed = dialog.tables()->currentIndex();
         cancelled = false;
     }
     if (const int rc = digas->setTable(_lastTableUsed))

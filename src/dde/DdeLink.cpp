@@ -135,7 +135,14 @@ void Link::endConversation()
 void Link::dispatch(Frame &frame)
 {
     if (frame.type == FrameConnect) {
+        // The connect names the service it means (its item): only the live server that
+        // registered exactly that name takes the conversation.
         QDDEServer *server = pendingServer;
+        if (server && QDDEServer::serverFor(QString::fromLatin1(frame.item)) != server) {
+            reply(frame, false);
+            close();
+            return;
+        }
         if (!server || conn) {
             reply(frame, false);
             return;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace dde {
 
@@ -240,17 +241,44 @@ bool QDDEConnection::stopAdvise(const QString &item)
 
 bool QDDEConnection::advise(const QString &item, const void *data, int size, int format)
 {
-    // The data is copied into the frame at once, so the caller's bytes may go right away.
     if (!_connected || !_link) {
         reportError("Failed to send DDE advise notification", ERR_NO_CONV_ESTABLISHED);
         return false;
     }
+    // A copy: the caller's bytes may go before the request comes.
+    AdviseData pending{sizedData(data, size), format};
+    const auto it = std::find_if(_pendingAdvise.begin(), _pendingAdvise.end(),
+                                 [&](const auto &p) { return p.first == item; });
+    if (it != _pendingAdvise.end())
+        it->second = std::move(pending);
+    else
+        _pendingAdvise.emplace_back(item, std::move(pending));
+    // The request runs from the event loop, never inside the caller (which may be a handler
+    // in the middle of a transaction); the connection may be gone by then.
+    const std::weak_ptr<bool> alive = _alive;
+    QTimer::singleShot(0, _link, [this, alive, item] {
+        if (const auto a = alive.lock(); a && *a)
+            adviseRequest(item);
+    });
+    return true;
+}
+
+bool QDDEConnection::adviseRequest(const QString &item)
+{
+    const auto it = std::find_if(_pendingAdvise.begin(), _pendingAdvise.end(),
+                                 [&](const auto &p) { return p.first == item; });
+    if (it == _pendingAdvise.end())
+        return false;
+    const AdviseData pending = std::move(it->second);
+    _pendingAdvise.erase(it);
+    if (!_connected || !_link)
+        return false;
     Frame frame;
     frame.type = FrameAdviseData;
     frame.topic = _topic.toLatin1();
     frame.item = item.toLatin1();
-    frame.format = uint32_t(format);
-    frame.data = sizedData(data, size);
+    frame.format = uint32_t(pending.format);
+    frame.data = pending.data;
     _link->send(frame);
     return true;
 }
@@ -282,10 +310,69 @@ bool QDDEConnection::onDisconnect()
 
 // ---- QDDEServer ----
 
-QDDEServer::QDDEServer() = default;
+namespace {
+
+// The lists are the process's: a one-call conversation of a helper thread (each thread
+// runs its own event loop) enters them too.
+std::mutex &listsLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<QDDEServer *> &servers()
+{
+    static std::vector<QDDEServer *> list;
+    return list;
+}
+
+std::vector<QDDEClient *> &clients()
+{
+    static std::vector<QDDEClient *> list;
+    return list;
+}
+
+template <typename T>
+void enlist(std::vector<T *> &list, T *item)
+{
+    const std::lock_guard<std::mutex> lock(listsLock());
+    list.push_back(item);
+}
+
+template <typename T>
+void unlist(std::vector<T *> &list, T *item)
+{
+    const std::lock_guard<std::mutex> lock(listsLock());
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+} // namespace
+
+std::vector<QDDEServer *> QDDEServer::liveServers()
+{
+    const std::lock_guard<std::mutex> lock(listsLock());
+    return servers();
+}
+
+QDDEServer *QDDEServer::serverFor(const QString &service)
+{
+    if (service.isEmpty())
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(listsLock());
+    for (QDDEServer *s : servers())
+        if (s->_service == service)
+            return s;
+    return nullptr;
+}
+
+QDDEServer::QDDEServer()
+{
+    enlist(servers(), this);
+}
 
 QDDEServer::~QDDEServer()
 {
+    unlist(servers(), this);
     // The conversations end without a disconnect being sent: the partners see the socket
     // close.
     std::vector<QDDEConnection *> list = std::move(_connections);
@@ -334,7 +421,10 @@ bool QDDEServer::registerService(const QString &service)
     }
     QObject::connect(listener.get(), &QLocalServer::newConnection, listener.get(), [this] { incoming(); });
     _listener = std::move(listener);
-    _service = service;
+    {
+        const std::lock_guard<std::mutex> lock(listsLock());
+        _service = service;
+    }
     return true;
 }
 
@@ -363,10 +453,20 @@ QDDEConnection *QClientBase::newConnection()
     return new QDDEConnection();
 }
 
-QDDEClient::QDDEClient() = default;
+std::vector<QDDEClient *> QDDEClient::liveClients()
+{
+    const std::lock_guard<std::mutex> lock(listsLock());
+    return clients();
+}
+
+QDDEClient::QDDEClient()
+{
+    enlist(clients(), this);
+}
 
 QDDEClient::~QDDEClient()
 {
+    unlist(clients(), this);
     std::vector<QDDEConnection *> list = _connections;
     for (QDDEConnection *c : list)
         delete c;

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QDDEClient;
@@ -66,7 +67,9 @@ public:
     virtual bool poke(const QString &item, const void *data, int size, int format) = 0;
     virtual bool startAdvise(const QString &item) = 0;
     virtual bool stopAdvise(const QString &item) = 0;
-    // Copies the data and sends it to the partner's advise handler.
+    // Keeps a copy of the data as the item's pending advise data and posts an advise
+    // request for the item, which hands the data to the partner's advise handler once the
+    // event loop runs again. A second advise before that replaces the data.
     virtual bool advise(const QString &item, const void *data, int size, int format) = 0;
     virtual bool disconnect() = 0;
 
@@ -111,6 +114,9 @@ public:
     bool startAdvise(const QString &item) override;
     bool stopAdvise(const QString &item) override;
     bool advise(const QString &item, const void *data, int size, int format) override;
+    // The advise request of an item: sends its pending advise data and forgets it; false
+    // (nothing sent) when none is pending, as for a second request after the delivery.
+    bool adviseRequest(const QString &item);
     bool disconnect() override;
     // Deletes the conversation object.
     bool onDisconnect() override;
@@ -123,10 +129,16 @@ private:
     void attach(dde::Link *link);
     void detachFromOwner();
 
+    struct AdviseData {
+        QByteArray data;
+        int format = 0;
+    };
+
     QString _topic;
     QDDEServer *_server = nullptr;
     QDDEClient *_client = nullptr;
     dde::Link *_link = nullptr;
+    std::vector<std::pair<QString, AdviseData>> _pendingAdvise;
 
     friend class dde::Link;
     friend class QDDEServer;
@@ -155,6 +167,10 @@ public:
 
     const QString &serviceName() const { return _service; }
     const std::vector<QDDEConnection *> &connections() const { return _connections; }
+    // Every server of the process in the order of creation, while it lives.
+    static std::vector<QDDEServer *> liveServers();
+    // The live server that registered exactly this service name, or null.
+    static QDDEServer *serverFor(const QString &service);
 
 private:
     void incoming();
@@ -186,6 +202,8 @@ public:
     // refuses the topic.
     QDDEConnection *makeConnection(const QString &service, const QString &topic) override;
     const std::vector<QDDEConnection *> &connections() const { return _connections; }
+    // Every client of the process in the order of creation, while it lives.
+    static std::vector<QDDEClient *> liveClients();
 
 private:
     void remove(QDDEConnection *c);

@@ -209,6 +209,26 @@ TEST(DigasServer, ThousandPokesOnePerTickInOrder)
     EXPECT_EQ(s.queued(), 0);
 }
 
+TEST(DigasServer, PokedDataEndsAtItsZeroByteOrItsEnd)
+{
+    Fixture f;
+    DigasServer s{std::unique_ptr<IDatabaseHost>(f.host)};
+    const QString wav = f.file("n.wav");
+    QDDEClient client;
+    QDDEConnection *c = client.makeConnection(QStringLiteral("Dazododevu-Durodo"), QStringLiteral("Soundfile"));
+    ASSERT_NE(c, nullptr);
+    const QByteArray text = (wav + "|Wetter").toLatin1();
+    // Without a terminator the data ends with its size; after a zero byte nothing counts.
+    ASSERT_TRUE(c->poke(QStringLiteral("edit&loc2"), text.constData(), int(text.size()), dde::CF_TEXT));
+    const QByteArray cut = text + QByteArray("\0|Fremd", 7);
+    ASSERT_TRUE(c->poke(QStringLiteral("edit&loc2"), cut.constData(), int(cut.size()), dde::CF_TEXT));
+    ASSERT_TRUE(c->poke(QStringLiteral("edit&loc2"), "", 0, dde::CF_TEXT));
+    ASSERT_EQ(s.queued(), 3);
+    for (int i = 0; i < 3; ++i)
+        s.processQueue();
+    EXPECT_EQ(f.host->calls, (QStringList{"clip|" + wav + "|Wetter", "clip|" + wav + "|Wetter"}));
+}
+
 TEST(SpooldbServer, CommandsFromTheDatabase)
 {
     Fixture f;
@@ -237,6 +257,10 @@ TEST(SpooldbServer, CommandsFromTheDatabase)
     EXPECT_EQ(f.host->calls, (QStringList{"show", "clip|" + onlyName + "|Nur Name"}));
     send("mixer", "add", f.dir.file("missing.spd") + ",t,x,y");
     EXPECT_EQ(dialogs.callsOf(ScriptedUserDialogs::CallKind::Message).size(), 1u);
+    // An empty descriptor names nothing: the descriptor itself is offered as the file.
+    const QString empty = f.file("e.spd", QByteArray());
+    send("mixer", "add", empty + ",Leer,x,y");
+    EXPECT_EQ(f.host->calls, (QStringList{"show", "clip|" + empty + "|Leer"}));
 
     send("db", "lock", "");
     send("db", "lock", "");

@@ -231,6 +231,90 @@ TEST(QDDE, TransactionsBothWays)
     EXPECT_EQ(server.deleted, 1);
 }
 
+TEST(QDDE, AdviseDataWaitsForItsRequest)
+{
+    RuntimeDir rt;
+    Trace server, client;
+    TraceServer s(&server);
+    ASSERT_TRUE(s.registerService(QStringLiteral("Svc")));
+    TraceClient c(&client);
+    ASSERT_NE(c.makeConnection(QStringLiteral("Svc"), QStringLiteral("Topic")), nullptr);
+    QDDEConnection *mine = s.connections().at(0);
+
+    // Two advises of one item before the request comes: the request delivers the later
+    // data, and the second request finds nothing pending. Another item keeps its own.
+    EXPECT_TRUE(mine->advise(QStringLiteral("A"), "first", -1, dde::CF_TEXT));
+    EXPECT_TRUE(mine->advise(QStringLiteral("A"), "second", -1, dde::CF_TEXT));
+    EXPECT_TRUE(mine->advise(QStringLiteral("B"), "other", -1, dde::CF_TEXT));
+    ASSERT_TRUE(waitFor([&] { return client.calls.size() == 2; }));
+    EXPECT_FALSE(mine->adviseRequest(QStringLiteral("A")));
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(100);
+    waitFor([&] { return !settle.isActive(); });
+    EXPECT_EQ(client.calls, (QStringList{"advise|A|second|7", "advise|B|other|6"}));
+
+    // A conversation that ends before its request runs delivers nothing and leaves nothing.
+    EXPECT_TRUE(mine->advise(QStringLiteral("A"), "late", -1, dde::CF_TEXT));
+    mine->disconnect();
+    delete mine;
+    ASSERT_TRUE(waitFor([&] { return c.connections().empty(); }));
+    EXPECT_EQ(client.calls.size(), 3);
+    EXPECT_EQ(client.calls.last(), "disconnect");
+}
+
+TEST(QDDE, LiveServersAndClientsTakeTheirConversations)
+{
+    RuntimeDir rt;
+    Trace server;
+    const std::vector<QDDEServer *> serversBefore = QDDEServer::liveServers();
+    const std::vector<QDDEClient *> clientsBefore = QDDEClient::liveClients();
+    {
+        TraceServer s(&server);
+        QDDEClient c;
+        std::vector<QDDEServer *> servers = serversBefore;
+        servers.push_back(&s);
+        std::vector<QDDEClient *> clients = clientsBefore;
+        clients.push_back(&c);
+        EXPECT_EQ(QDDEServer::liveServers(), servers);
+        EXPECT_EQ(QDDEClient::liveClients(), clients);
+        // Only a registered name finds its server.
+        EXPECT_EQ(QDDEServer::serverFor(QStringLiteral("Svc")), nullptr);
+        ASSERT_TRUE(s.registerService(QStringLiteral("Svc")));
+        EXPECT_EQ(QDDEServer::serverFor(QStringLiteral("Svc")), &s);
+        EXPECT_EQ(QDDEServer::serverFor(QStringLiteral("svc")), nullptr);
+        EXPECT_EQ(QDDEServer::serverFor(QString()), nullptr);
+
+        // A connect that reaches the socket but names another service is refused, and the
+        // socket is closed.
+        dde::Frame connect;
+        connect.type = dde::FrameConnect;
+        connect.topic = "T";
+        for (const QByteArray service : {QByteArray("Other"), QByteArray("svc"), QByteArray()}) {
+            QLocalSocket raw;
+            raw.connectToServer(dde::socketPath(QStringLiteral("Svc")));
+            ASSERT_TRUE(raw.waitForConnected(1000));
+            connect.item = service;
+            raw.write(dde::encodeFrame(connect));
+            raw.flush();
+            QByteArray in;
+            dde::Frame reply;
+            ASSERT_TRUE(waitFor([&] {
+                in += raw.readAll();
+                return dde::decodeFrame(in, reply) == dde::Decode::Done;
+            })) << service.constData();
+            EXPECT_EQ(reply.type, dde::FrameConnect | dde::FrameReply);
+            EXPECT_FALSE(reply.ack) << service.constData();
+            EXPECT_TRUE(waitFor([&] { return raw.state() == QLocalSocket::UnconnectedState; }));
+        }
+        EXPECT_TRUE(server.calls.isEmpty());
+        EXPECT_NE(c.makeConnection(QStringLiteral("Svc"), QStringLiteral("T")), nullptr);
+        EXPECT_EQ(server.calls, QStringList{"connect|T"});
+    }
+    EXPECT_EQ(QDDEServer::liveServers(), serversBefore);
+    EXPECT_EQ(QDDEClient::liveClients(), clientsBefore);
+}
+
 TEST(QDDE, DeletingServerEndsItsConversations)
 {
     RuntimeDir rt;

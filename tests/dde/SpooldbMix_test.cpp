@@ -67,12 +67,15 @@ TEST(SpooldbMix, CancelLockAndBadTargets)
         const char *answer;
     };
     MixRun probe;
+    // A file where the target's folder should be: the render cannot write there.
+    rmtest::writeAll(probe.dir.file("plain"), "x");
     const Case cases[] = {
         {"cancel", "cancel", false, "0", "Cancel ,-1"},
         {"locked", "save:/tmp/never", true, "-934", ""},
         {"relative target", "save:x", false, "0", "Cancel 7,-1"},
         {"climbing target", "save:" + probe.dir.path() + "/a/../x", false, "0", "Cancel 7,-1"},
         {"missing folder", "save:" + probe.dir.path() + "/no/x", false, "0", "Cancel 7,-1"},
+        {"folder is a file", "save:" + probe.dir.path() + "/plain/x", false, "0", "Cancel 7,-1"},
     };
     for (const Case &c : cases) {
         MixRun m;
