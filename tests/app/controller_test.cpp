@@ -4,8 +4,10 @@
 #include "ControllerFixture.h"
 
 #include "app/WorkDir.h"
+#include "dde/QDDE.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -439,6 +441,92 @@ TEST_F(Progress, ExportAnswersWithoutADatabase)
     AudioFormat *second = mt->dbExportFormat();
     EXPECT_STREQ(second->name, "PCM 16-bit");
     EXPECT_EQ(mt->sampleFormat(), 1);
+}
+
+TEST_F(Progress, ExportAsksForTheDigasTable)
+{
+    // A database manager of its own, in a socket folder of this test.
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = home.file("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString log = home.file("peer.log");
+    QProcess peer;
+    peer.start(rmtest::binDir() + "/rmpeer-digas",
+               {"--service", "TestDBM", "--log", log, "--tables", "Nachrichten|/db/n|Musik|/db/m|Werbung|/db/w",
+                "--actual-path", "x|/db/m", "--seconds", "60"});
+    ASSERT_TRUE(peer.waitForReadyRead(10000) && peer.readLine().startsWith("ready"));
+    settings([this](MTSettings &s) {
+        s.ExportDir = home.file("Export");
+        s.DatabaseDDEName = QStringLiteral("TestDBM");
+        s.digasExportAskTable = true;
+    });
+    make();
+
+    // The table dialog offers the tables with the one used last; its choice goes to the
+    // database, and the folder the database names is the export's. A cancel sets nothing.
+    QStringList offered;
+    int preselected = -1;
+    dialogs.answerDialog([&](QDialog &d) {
+        auto *combo = d.findChild<QComboBox *>("DigasTablesListBox");
+        for (int i = 0; combo && i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        preselected = combo ? combo->currentIndex() : -2;
+        if (combo)
+            combo->setCurrentIndex(2);
+        return int(QDialog::Accepted);
+    });
+    dialogs.answerDialog([&](QDialog &d) {
+        preselected = d.findChild<QComboBox *>("DigasTablesListBox")->currentIndex();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(mt->dbExportTarget(), "/db/m");
+    EXPECT_EQ(offered, (QStringList{"Nachrichten", "Musik", "Werbung"}));
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(mt->dbExportTarget(), QString());
+    EXPECT_EQ(preselected, 2);
+    const auto calls = dialogs.callsOf(ScriptedUserDialogs::CallKind::Dialog);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].dialogName, "SaveDigasDialog");
+    EXPECT_EQ(calls[0].caption, "DBM Tabelle auswählen");
+
+    mt.reset();
+    peer.kill();
+    peer.waitForFinished(5000);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    const QStringList lines = QString::fromLatin1(rmtest::readAll(log)).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{"request\tDatabase\tName&Path", "poke\tDatabase\tSet\t2",
+                                  "request\tDatabase\tActual&Path", "request\tDatabase\tName&Path"}));
+}
+
+TEST_F(Progress, SpooldbCloseAsksBeforeAChangedProjectGoes)
+{
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = home.file("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    settings([](MTSettings &s) { s.useSPOOLdb = true; });
+    make();
+    ASSERT_NE(mt->spooldbServer(), nullptr);
+    edit();
+    ASSERT_TRUE(mt->Doc()->isModified());
+
+    // SPOOLdb's close is the user's exit: the save question comes, and its cancel keeps
+    // the project open and changed. Nothing happens before the timer's tick.
+    dialogs.answerButton(2);
+    EXPECT_TRUE(ddePoke(QStringLiteral("SE"), QStringLiteral("mixer"), QStringLiteral("close"), QString()));
+    EXPECT_TRUE(dialogs.callsOf(ScriptedUserDialogs::CallKind::Message).empty());
+    mt->timer();
+    const auto asked = dialogs.callsOf(ScriptedUserDialogs::CallKind::Message);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message.title, "Programm beenden");
+    EXPECT_TRUE(mt->Doc()->isModified());
+    EXPECT_NE(mt->Doc()->Arranger(), nullptr);
+
+    mt.reset();
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 // ---- a crash after an edit ----
