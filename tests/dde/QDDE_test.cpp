@@ -427,6 +427,54 @@ TEST(QDDE, ToolNamesCodesAndMissingServices)
     EXPECT_TRUE(missing.err.contains("Failed to create connection to server 'Nobody' on topic 'Topic'"));
 }
 
+TEST(QDDE, PeerGoneInTheMiddleOfATransaction)
+{
+    RuntimeDir rt;
+    // A partner that takes the conversation and goes away when the first transaction comes.
+    QLocalServer raw;
+    raw.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(raw.listen(dde::socketPath(QStringLiteral("Gone"))));
+    QObject::connect(&raw, &QLocalServer::newConnection, &raw, [&raw] {
+        QLocalSocket *s = raw.nextPendingConnection();
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(s, &QLocalSocket::readyRead, s, [s, buffer] {
+            *buffer += s->readAll();
+            dde::Frame f;
+            while (dde::decodeFrame(*buffer, f) == dde::Decode::Done) {
+                if (f.type != dde::FrameConnect) {
+                    s->abort();
+                    return;
+                }
+                f.type |= dde::FrameReply;
+                f.ack = true;
+                s->write(dde::encodeFrame(f));
+                s->flush();
+            }
+        });
+    });
+    DebugLines debug;
+    QElapsedTimer t;
+    t.start();
+    QString reply = QStringLiteral("unchanged");
+    EXPECT_FALSE(ddeRequest(QStringLiteral("Gone"), QStringLiteral("Database"), QStringLiteral("Actual&Path"), reply));
+    EXPECT_EQ(reply, "unchanged");
+    EXPECT_FALSE(ddePoke(QStringLiteral("Gone"), QStringLiteral("Soundfile"), QStringLiteral("IMPORT"), QStringLiteral("x")));
+    // Both learn it from the socket, not from the time-out.
+    EXPECT_LT(t.elapsed(), 4000);
+    const QString died = QStringLiteral("a server-side transaction was attempted on a conversation");
+    EXPECT_TRUE(debug.contains(QStringLiteral("DDE data request failed: ") + died)) << debug.lines.join('\n').toStdString();
+    EXPECT_TRUE(debug.contains(QStringLiteral("DDE poke request failed: ") + died));
+
+    // A conversation kept open fails its next call once the partner is gone, and goes.
+    Trace client;
+    TraceClient kept(&client);
+    QDDEConnection *conn = kept.makeConnection(QStringLiteral("Gone"), QStringLiteral("T"));
+    ASSERT_NE(conn, nullptr);
+    EXPECT_FALSE(conn->poke(QStringLiteral("I"), "x", -1, dde::CF_TEXT));
+    EXPECT_TRUE(waitFor([&] { return kept.connections().empty(); }));
+    EXPECT_EQ(client.deleted, 1);
+}
+
 TEST(QDDE, StalledPeerTimesOutWhileOtherSocketsAreServed)
 {
     RuntimeDir rt;
