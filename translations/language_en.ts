@@ -412,6 +412,14 @@
 <context>
     <name>DigasSaveDialog</name>
     <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
         <source>DBM Tabelle auswählen</source>
         <translation>Select DBM table</translation>
     </message>

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QPushButton>
@@ -52,6 +53,13 @@ DigasSaveDialog::DigasSaveDialog(QWidget *parent, const char *name, bool modal, 
 
     scaleWidgetTree(this);
     resize(minimumSizeHint().expandedTo(QSize(250, 111)));
+}
+
+void DigasSaveDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        languageChange();
+    QDialog::changeEvent(event);
 }
 
 void DigasSaveDialog::languageChange()

@@ -24,6 +24,9 @@ public slots:
     // The texts in the language in force.
     virtual void languageChange();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QGridLayout *_layout;
     QComboBox *_tables;

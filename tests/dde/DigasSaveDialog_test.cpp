@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,37 @@ TEST(DigasSaveDialog, FormAndAnswers)
         EXPECT_EQ(modal.exec(), c.result) << c.button;
         EXPECT_EQ(modal.tables()->currentIndex(), 2);
     }
+}
+
+// English for the dialog's context only.
+class English : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "DigasSaveDialog") != 0)
+            return QString();
+        const QString s = QString::fromUtf8(source);
+        if (s == "DBM Tabelle auswählen")
+            return QStringLiteral("Select DBM table");
+        if (s == "&Abbrechen")
+            return QStringLiteral("&Cancel");
+        return QString();
+    }
+};
+
+TEST(DigasSaveDialog, TextsFollowTheLanguage)
+{
+    DigasSaveDialog dialog;
+    English english;
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), "Select DBM table");
+    EXPECT_EQ(dialog.buttonCancel()->text(), "&Cancel");
+    EXPECT_TRUE(dialog.buttonCancel()->shortcut().isEmpty());
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), "DBM Tabelle auswählen");
 }
 
 } // namespace
