@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +54,8 @@ DBWaitDialog::~DBWaitDialog()
 {
     if (g_waitDialog == this)
         g_waitDialog = nullptr;
+    if (_serverGuard)
+        _server->waitDialogGone(this);
 }
 
 DBWaitDialog *DBWaitDialog::instance()
@@ -85,9 +88,10 @@ SpooldbServer::SpooldbServer(std::unique_ptr<IDatabaseHost> host) : DatabaseServ
 
 SpooldbServer::~SpooldbServer()
 {
-    if (_wait) {
-        _wait->disconnect();
-        delete _wait.data();
+    if (DBWaitDialog *w = _wait.data()) {
+        _wait = nullptr;
+        w->disconnect();
+        delete w;
     }
 }
 
@@ -238,6 +242,19 @@ void SpooldbServer::closeWaitDialog()
         _wait = nullptr;
         w->done(QDialog::Accepted);
     }
+}
+
+void SpooldbServer::waitDialogGone(DBWaitDialog *dialog)
+{
+    if (_wait.data() != dialog)
+        return;
+    _wait = nullptr;
+    if (!_job)
+        return;
+    // Without its window nobody could cancel the production any more. SPOOLdb hears of it
+    // once the destruction is over, not from inside it.
+    _job.reset();
+    QTimer::singleShot(0, this, [this] { answerAdd(QString(), -1); });
 }
 
 void SpooldbServer::cancelMerge()

@@ -85,6 +85,9 @@ public:
 
 private:
     void closeWaitDialog();
+    // The wait window is being destroyed: while it was the open one, its production goes too.
+    void waitDialogGone(DBWaitDialog *dialog);
+    friend class DBWaitDialog;
     void refuse(const QString &topic, const QString &answer, const char *text);
 
     bool _locked = false;

@@ -10,6 +10,10 @@
 #include "dde/SpooldbServer.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +23,7 @@ namespace {
 
 class FakeHost : public IDatabaseHost {
 public:
-    QWidget *mainWindow() override { return nullptr; }
+    QWidget *mainWindow() override { return window; }
     void showMainWindow() override { calls << "show"; }
     void lowerMainWindow() override { calls << "lower"; }
     void closeMainWindow() override { calls << "close"; }
@@ -39,6 +43,7 @@ public:
 
     QStringList calls;
     int clipResult = 0;
+    QWidget *window = nullptr;
 };
 
 struct Fixture {
@@ -308,6 +313,53 @@ TEST(SpooldbServer, HandOverAndCancel)
     ASSERT_TRUE(waitFor([&] { return f.peerLines().size() >= 3; }));
     EXPECT_EQ(f.peerLines(),
               (QStringList{"poke\tWindow\tshow\t", "poke\tAdd\tNew\tBericht (2)", "poke\tAdd\tCancel\t,-1"}));
+}
+
+TEST(SpooldbServer, WaitWindowCancelsOrTakesItsProductionAlong)
+{
+    Fixture f;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+    Peer peer(QStringLiteral("rmpeer-spooldb"), {"--log", f.log(), "--on-new", "none"});
+    ASSERT_TRUE(peer.ready);
+    QWidget window;
+    f.host->window = &window;
+    SpooldbServer s{std::unique_ptr<IDatabaseHost>(f.host)};
+    DatabaseMergeRequest r;
+    r.title = QStringLiteral("T");
+    r.length = 10;
+
+    // The frameless modal window waits with its one button; "Abbrechen" drops the production
+    // and tells SPOOLdb.
+    ASSERT_EQ(s.startMerge(r), 0);
+    QPointer<DBWaitDialog> w = DBWaitDialog::instance();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->isModal());
+    EXPECT_EQ(w->parentWidget(), &window);
+    ASSERT_NE(w->findChild<QLabel *>(), nullptr);
+    EXPECT_EQ(w->findChild<QLabel *>()->text(), "Warte auf SPOOLdb");
+    QPushButton *cancel = w->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Abbrechen");
+    cancel->click();
+    EXPECT_FALSE(s.hasPendingJob());
+    EXPECT_EQ(DBWaitDialog::instance(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    ASSERT_TRUE(waitFor([&] { return f.peerLines().size() >= 3; }));
+
+    // A window destroyed while its production waits takes the production along: the next
+    // hand-over is not refused, and SPOOLdb hears "Cancel" once.
+    ASSERT_EQ(s.startMerge(r), 0);
+    delete DBWaitDialog::instance();
+    EXPECT_FALSE(s.hasPendingJob());
+    ASSERT_TRUE(waitFor([&] { return f.peerLines().size() >= 6; }));
+    EXPECT_EQ(s.startMerge(r), 0);
+    EXPECT_TRUE(dialogs.callsOf(ScriptedUserDialogs::CallKind::Message).empty());
+    EXPECT_TRUE(s.hasPendingJob());
+    const QStringList once{"poke\tWindow\tshow\t", "poke\tAdd\tNew\tT", "poke\tAdd\tCancel\t,-1"};
+    EXPECT_EQ(f.peerLines(), once + once + once.mid(0, 2));
 }
 
 } // namespace

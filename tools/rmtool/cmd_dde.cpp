@@ -2,17 +2,25 @@
 // one conversation with a local service, or the text of a conversation error code.
 // dde bench SERVICE N: median times of N poke-and-request round trips against a bare local
 // socket echo ("roundtrip-median-ms", "echo-median-ms").
+// dde queue N FILE [--tick-ms T]: the DIGAS server of the editor takes N hand-overs of FILE
+// at once and works them off one per tick of T ms (40), each opened as a clip as the pool
+// would ("pokes", "handled", "seconds", "rate-per-s", "longest-tick-ms").
 
+#include "ClipInput.h"
 #include "Subcommand.h"
 
+#include "dde/DdeFrame.h"
+#include "dde/DigasServer.h"
 #include "dde/QDDE.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,10 +85,75 @@ void bench(const QString &service, int n)
     std::printf("echo-median-ms: %.4f\n", medianMs(echo));
 }
 
+// Opens every handed-over file as a clip, the work the pool does for it.
+class QueueHost : public IDatabaseHost {
+public:
+    QWidget *mainWindow() override { return nullptr; }
+    void showMainWindow() override {}
+    void lowerMainWindow() override {}
+    void closeMainWindow() override {}
+    int loadProjectFromFile(const QString &, const QString &) override { return 0; }
+    int addClipFromFile(const QString &file, const QString &) override
+    {
+        const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(file);
+        ++handled;
+        return clip ? 0 : -1;
+    }
+    IMergeController *mergeController() override { return nullptr; }
+    QString digasServiceName() override { return QString(); }
+    QString digasWindowName() override { return QString(); }
+    int handled = 0;
+};
+
+void queue(int n, const QString &file, int tickMs)
+{
+    // The editor has its audio formats loaded before any hand-over arrives.
+    rmtool::loadClipInput(file);
+    auto *host = new QueueHost;
+    DigasServer server{std::unique_ptr<IDatabaseHost>(host)};
+    if (server.serviceName().isEmpty())
+        throw rmtool::Failure{QStringLiteral("the DIGAS service is served elsewhere")};
+    {
+        QDDEClient client;
+        QDDEConnection *c = client.makeConnection(server.serviceName(), QStringLiteral("Soundfile"));
+        if (!c)
+            throw rmtool::Failure{QStringLiteral("cannot talk to the own service")};
+        for (int i = 0; i < n; ++i) {
+            const QByteArray data = (file + QStringLiteral("|Beitrag %1").arg(i)).toLatin1();
+            if (!c->poke(QStringLiteral("edit&loc2"), data.constData(), -1, dde::CF_TEXT))
+                throw rmtool::Failure{QStringLiteral("poke %1 not taken").arg(i)};
+        }
+    }
+    const int pokes = server.queued();
+    double longest = 0;
+    QElapsedTimer all;
+    all.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        QElapsedTimer t;
+        t.start();
+        server.processQueue();
+        longest = std::max(longest, double(t.nsecsElapsed()) / 1e6);
+        if (server.queued() == 0)
+            loop.quit();
+    });
+    tick.start(tickMs);
+    if (pokes > 0)
+        loop.exec();
+    const double seconds = double(all.nsecsElapsed()) / 1e9;
+    std::printf("pokes: %d\n", pokes);
+    std::printf("handled: %d\n", host->handled);
+    std::printf("seconds: %.3f\n", seconds);
+    std::printf("rate-per-s: %.2f\n", seconds > 0 ? host->handled / seconds : 0.0);
+    std::printf("longest-tick-ms: %.3f\n", longest);
+}
+
 int ddeCommand(const QStringList &argsIn)
 {
     QStringList args = argsIn;
-    const QString usage = QStringLiteral("dde poke SERVICE TOPIC ITEM DATA | request SERVICE TOPIC ITEM | error CODE | bench SERVICE N");
+    const QString usage = QStringLiteral("dde poke SERVICE TOPIC ITEM DATA | request SERVICE TOPIC ITEM | error CODE | bench SERVICE N | queue N FILE [--tick-ms T]");
     const QString what = args.value(0);
     if (what == QLatin1String("poke")) {
         rmtool::expectArgs(args, 5, usage);
@@ -96,6 +169,10 @@ int ddeCommand(const QStringList &argsIn)
     } else if (what == QLatin1String("bench")) {
         rmtool::expectArgs(args, 3, usage);
         bench(args[1], rmtool::wholeArg(args[2], QStringLiteral("N")));
+    } else if (what == QLatin1String("queue")) {
+        const int tickMs = rmtool::wholeArg(rmtool::takeOption(args, "--tick-ms", "40"), QStringLiteral("--tick-ms"));
+        rmtool::expectArgs(args, 3, usage);
+        queue(rmtool::wholeArg(args[1], QStringLiteral("N")), QFileInfo(args[2]).absoluteFilePath(), std::max(tickMs, 1));
     } else if (what == QLatin1String("error")) {
         rmtool::expectArgs(args, 2, usage);
         bool ok = false;
@@ -112,4 +189,4 @@ int ddeCommand(const QStringList &argsIn)
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("dde", "dde poke SERVICE TOPIC ITEM DATA | request SERVICE TOPIC ITEM | error CODE | bench SERVICE N", ddeCommand);
+RMTOOL_SUBCOMMAND("dde", "dde poke SERVICE TOPIC ITEM DATA | request SERVICE TOPIC ITEM | error CODE | bench SERVICE N | queue N FILE [--tick-ms T]", ddeCommand);
