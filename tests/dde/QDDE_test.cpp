@@ -475,6 +475,23 @@ TEST(QDDE, PeerGoneInTheMiddleOfATransaction)
     EXPECT_EQ(client.deleted, 1);
 }
 
+TEST(QDDE, ToolWorksHandOversOffOnePerTick)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    RuntimeDir rt;
+    rmtest::TempDir dir;
+    const QString wav = dir.file("q.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).exitCode, 0);
+    const auto r = rmtest::run(rmtest::rmtool(), {"dde", "queue", "5", wav, "--tick-ms", "10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(rmtest::lineValue(r.out, "pokes"), "5");
+    EXPECT_EQ(rmtest::lineValue(r.out, "handled"), "5");
+    // Five ticks at least: never more than one hand-over per tick.
+    EXPECT_GE(rmtest::lineValue(r.out, "seconds").toDouble(), 0.045);
+    EXPECT_NE(rmtest::run(rmtest::rmtool(), {"dde", "queue", "5", dir.file("missing.wav")}).exitCode, 0);
+}
+
 TEST(QDDE, StalledPeerTimesOutWhileOtherSocketsAreServed)
 {
     RuntimeDir rt;
