@@ -13,6 +13,7 @@
 #include "doc/commands/region/RemoveRegionCommand.h"
 #include "doc/track/ClipBoardDoc.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QTextEdit>
 
@@ -451,23 +452,52 @@ TEST_F(DatabaseExport, WithoutAServerNothingHappens)
     EXPECT_FALSE(QFileInfo::exists(exportDir + "Project.wav"));
 }
 
+// What the table dialog offered when it ran.
+struct TableOffer {
+    QStringList items;
+    int current = -1;
+};
+
+// Plays the user on the table dialog: notes what it offers, then picks the table of that
+// index and accepts, or (-1) cancels.
+ScriptedUserDialogs::DialogScript pickTable(int index, std::vector<TableOffer> &offers)
+{
+    return [index, &offers](QDialog &d) {
+        TableOffer offer;
+        auto *combo = d.findChild<QComboBox *>("DigasTablesListBox");
+        if (!combo)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < combo->count(); ++i)
+            offer.items << combo->itemText(i);
+        offer.current = combo->currentIndex();
+        offers.push_back(offer);
+        if (index < 0)
+            return int(QDialog::Rejected);
+        combo->setCurrentIndex(index);
+        return int(QDialog::Accepted);
+    };
+}
+
 TEST_F(DatabaseExport, TheChosenTableIsSetAndOfferedFirstNextTime)
 {
     // Given a database with three tables
     digas->tables = {"Beiträge", "Musik", "Archiv"};
     digas->exportPath = home.file("Musik");
     // When the user picks the second one, and next time keeps what is offered
-    dialogs.answerItem(1).answerItem(1);
+    std::vector<TableOffer> offers;
+    dialogs.answerDialog(pickTable(1, offers)).answerDialog(pickTable(1, offers));
     ASSERT_EQ(mt->Project2DB(), 0);
     ASSERT_EQ(mt->Project2DB(), 0);
     // Then that table is set before the folder is asked for, and offered first the second time
     EXPECT_EQ(digas->tablesSet, (std::vector<int>{1, 1}));
-    const auto choices = dialogs.callsOf(ScriptedUserDialogs::CallKind::Item);
+    const auto choices = dialogs.callsOf(ScriptedUserDialogs::CallKind::Dialog);
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[0].caption, "DBM Tabelle auswählen");
-    EXPECT_EQ(choices[0].items, digas->tables);
-    EXPECT_EQ(choices[0].current, 0);
-    EXPECT_EQ(choices[1].current, 1);
+    EXPECT_EQ(choices[0].dialogName, "SaveDigasDialog");
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_EQ(offers[0].items, digas->tables);
+    EXPECT_EQ(offers[0].current, 0);
+    EXPECT_EQ(offers[1].current, 1);
     ASSERT_EQ(digas->stored.size(), 2u);
     EXPECT_EQ(digas->stored[0].path, home.file("Musik") + "/Project.wav");
     EXPECT_EQ(dialogs.unexpectedCalls(), 0);
@@ -477,8 +507,10 @@ TEST_F(DatabaseExport, ACancelledTableChoiceEndsTheExportQuietly)
 {
     digas->tables = {"Beiträge", "Musik"};
     digas->exportPath = home.file("Musik");
-    dialogs.answerItem(-1);
+    std::vector<TableOffer> offers;
+    dialogs.answerDialog(pickTable(-1, offers));
     EXPECT_EQ(mt->Project2DB(), 0);
+    EXPECT_EQ(offers.size(), 1u);
     EXPECT_TRUE(digas->tablesSet.empty());
     EXPECT_TRUE(digas->stored.empty());
     EXPECT_TRUE(windows.textRequests.empty());
@@ -515,7 +547,7 @@ TEST_F(DatabaseExport, TheTableIsChosenOnlyWhenThereIsAChoiceAndTheSettingAsks)
         EXPECT_EQ(digas->tablesSet, c.set);
         EXPECT_EQ(digas->stored.size(), 1u);
     }
-    EXPECT_TRUE(dialogs.callsOf(ScriptedUserDialogs::CallKind::Item).empty());
+    EXPECT_TRUE(dialogs.callsOf(ScriptedUserDialogs::CallKind::Dialog).empty());
 }
 
 // ---- real audio in a project ----
