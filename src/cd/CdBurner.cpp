@@ -120,7 +120,7 @@ QString CdBurner::versionText()
     return QString::asprintf("libburn %d.%d.%d, libisofs %d.%d.%d", bmaj, bmin, bmic, imaj, imin, imic);
 }
 
-QStringList CdBurner::drainMessages()
+QStringList CdBurner::drainMessages(bool *failed)
 {
     QStringList out;
     char text[BURN_MSGS_MESSAGE_LEN];
@@ -131,6 +131,10 @@ QStringList CdBurner::drainMessages()
         // Debug chatter is not for the user.
         if (sev == "DEBUG" || sev == "ALL")
             continue;
+        // A write that never started leaves the drive's last verdict in place: the
+        // messages tell.
+        if (failed && (sev == "SORRY" || sev == "FAILURE" || sev == "FATAL" || sev == "ABORT"))
+            *failed = true;
         out << QString::fromLocal8Bit(text).trimmed();
     }
     return out;
@@ -143,7 +147,10 @@ std::vector<CdDrive> CdBurner::scanDrives()
         return out;
     burn_drive_info *info = nullptr;
     unsigned int count = 0;
-    if (burn_drive_scan(&info, &count) != 1)
+    int scanned = 0;
+    while ((scanned = burn_drive_scan(&info, &count)) == 0)
+        QThread::msleep(10);
+    if (scanned < 0)
         return out;
     for (unsigned int i = 0; i < count; ++i) {
         char adr[BURN_DRIVE_ADR_LEN] = {0};
@@ -155,6 +162,9 @@ std::vector<CdDrive> CdBurner::scanDrives()
             + " (" + QString::fromLatin1(info[i].revision).trimmed() + ")";
         out.push_back(d);
     }
+    // Listing holds no drive: each is unlocked again until a burn grabs it.
+    for (unsigned int i = 0; i < count; ++i)
+        burn_drive_info_forget(&info[i], 0);
     burn_drive_info_free(info);
     drainMessages();
     return out;
@@ -495,8 +505,9 @@ CdBurner::Result CdBurner::write(const QString &address, const CdWritePlan &plan
         }
         QThread::msleep(100);
     }
-    result.ok = burn_drive_wrote_well(g.drive()) == 1 && !cancelSent;
-    result.messages << drainMessages();
+    bool failed = false;
+    result.messages << drainMessages(&failed);
+    result.ok = burn_drive_wrote_well(g.drive()) == 1 && !cancelSent && !failed;
     if (progress)
         progress(result.ok ? 100.0 : 0.0, QString());
     return result;

@@ -69,7 +69,8 @@ private:
     struct Disc;
     int buildAudio(const CdWritePlan &plan, Disc &disc, QStringList &messages);
     int buildData(const CdWritePlan &plan, Disc &disc, QStringList &messages);
-    static QStringList drainMessages();
+    // libburn's queued messages; failed is set when one of them reports a failure.
+    static QStringList drainMessages(bool *failed = nullptr);
 
     bool _ok = false;
 };

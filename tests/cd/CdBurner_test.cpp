@@ -114,6 +114,8 @@ TEST_F(CdBurnerFixture, ADataDiscGoesIntoTheImageFileWithItsJolietNames)
     const QString b = sine("02 Zweiter Beitrag mit einem ziemlich langen Titel.wav", 22050);
     const CdWritePlan plan = cdplan::makePlan({{a, "x"}, {b, "y"}}, "Sender", "Feature", true, 0);
     const QString image = dir.file("d.iso");
+    // A new image file is a blank medium, and asking so leaves it writable
+    EXPECT_EQ(burner.mediumState("stdio:" + image), 1);
     std::vector<double> percents;
     const CdBurner::Result r = burner.write("stdio:" + image, plan, -1, [&](double p, const QString &) {
         percents.push_back(p);
