@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace {
-QString tr(const char *text) { return QCoreApplication::translate("MTCDRDialog", text); }
+QString tr(const char *text) { return QCoreApplication::translate("CdBackEnds", text); }
 }
 
 void CdBackEnds::choose(bool tryLibrary, bool zeroPausesNotNeeded, QStringList &log)
