@@ -80,6 +80,12 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name, const QString &head
     auto *d = new QTimeDisplay(parent, name);
     d->setHeader(header);
     d->setTime(text);
+    // The display has no size of its own: Arial 14 point under a 7 point header.
+    QFont font("Arial", 14);
+    d->setFont(font);
+    d->setHeaderFont(QFont("Arial", 7));
+    const QFontMetrics fm(font);
+    d->setMinimumSize(fm.horizontalAdvance("00:00:00.000") + 12, fm.height() * 2 + 8);
     return d;
 }
 
