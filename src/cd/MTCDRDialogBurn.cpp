@@ -277,6 +277,8 @@ void MTCDRDialog::burn()
         return;
     _busy = true;
     _abort = false;
+    // A close asked for during an earlier flow that ended open is not this flow's.
+    _closeRequested = false;
     _lastResult = 0;
     const int dest = destination();
     int recorder = currentDeviceIndex();

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,32 @@ TEST_F(CdDialogFixture, AnAudioCdToTheImageRecorderFailsWithLibburnsReasonAndAsk
     EXPECT_TRUE(!QFileInfo::exists(image) || QFileInfo(image).size() == 0);
     ASSERT_FALSE(dialogs.calls().empty());
     EXPECT_TRUE(dialogs.calls().back().message.text.startsWith("Das Brennen der CD ist fehlgeschlagen."));
+}
+
+TEST_F(CdDialogFixture, AbortingOrClosingDuringTheRenderCancelsItAndTheDialogStaysOpen)
+{
+    addSource(12);
+    addTracks({{0, 4 * kRate, "Eins"}, {5 * kRate, 5 * kRate, "Zwei"}});
+    for (const bool byClose : {false, true}) {
+        MTCDRDialog &d = open();
+        const QString image = dir.file("c.iso");
+        d.setRecorders({{"stdio:" + image, "Bild"}});
+        d.setDestination(MTCDRDialog::DataCD);
+        d.selectFormat("Linear Wave");
+        // The render keeps the events flowing: the click comes while it runs
+        QTimer::singleShot(0, &d, [&d, byClose] {
+            if (byClose)
+                d.close();
+            else
+                d.abort();
+        });
+        d.burn();
+        EXPECT_EQ(d.lastResult(), rc::RENDER_CANCELLED) << byClose;
+        EXPECT_EQ(d.phaseText(), "Mischen durch Benutzer abgebrochen.") << byClose;
+        EXPECT_TRUE(d.isVisible()) << byClose;
+        EXPECT_FALSE(d.busy());
+        EXPECT_FALSE(QFileInfo::exists(image)) << byClose;
+    }
 }
 
 TEST_F(CdDialogFixture, TheLibraryListsTheImageRecorderAndMoreThan99AudioTracksAreRefused)
