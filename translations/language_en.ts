@@ -87,6 +87,68 @@
     </message>
 </context>
 <context>
+    <name>CdBackEnds</name>
+    <message>
+        <source>Es wurde keine passende Nero Installation gefunden.
+Titel, Ersteller und freie Spurpausen sind daher nicht verfügbar.
+</source>
+        <translation>No suitable Nero installation was found.
+Title, artist and free track pauses are therefore not available.
+</translation>
+    </message>
+    <message>
+        <source>IMAPIv2 wurde nicht gefunden.
+Nullpausen sind daher nicht verfügbar.
+</source>
+        <translation>IMAPIv2 was not found.
+Zero pauses are therefore not available.
+</translation>
+    </message>
+</context>
+<context>
+    <name>CdBurner</name>
+    <message>
+        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
+    </message>
+    <message>
+        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
+    </message>
+    <message>
+        <source>Spur %1 kann nicht gelesen werden: %2</source>
+        <translation>Track %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in das Image aufgenommen werden (%2).</source>
+        <translation>%1 cannot be added to the image (%2).</translation>
+    </message>
+    <message>
+        <source>libburn kann nicht gestartet werden.</source>
+        <translation>libburn cannot be started.</translation>
+    </message>
+    <message>
+        <source>Das Laufwerk %1 kann nicht geöffnet werden.</source>
+        <translation>The drive %1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Schreibe Daten</source>
+        <translation>Writing data</translation>
+    </message>
+    <message>
+        <source>Schreibe Spur %1</source>
+        <translation>Writing track %1</translation>
+    </message>
+    <message>
+        <source>Brennvorgang wird vorbereitet</source>
+        <translation>Preparing to burn</translation>
+    </message>
+    <message>
+        <source>Brennvorgang wird abgeschlossen</source>
+        <translation>Finishing the burn</translation>
+    </message>
+</context>
+<context>
     <name>ClipEditControl</name>
     <message>
         <source>Fehler</source>
@@ -889,6 +951,321 @@ conflict with other exported settings.</translation>
     <message>
         <source>Projekt in DB speichern</source>
         <translation>Save Project to Database</translation>
+    </message>
+    <message>
+        <source>CD erstellen</source>
+        <translation>Create CD</translation>
+    </message>
+</context>
+<context>
+    <name>MTCDRDialog</name>
+    <message>
+        <source>Audio CD erstellen</source>
+        <translation>Create audio CD</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Länge Titel</source>
+        <translation>Title length</translation>
+    </message>
+    <message>
+        <source>Länge Total</source>
+        <translation>Total length</translation>
+    </message>
+    <message>
+        <source>Liste der CD-Spuren</source>
+        <translation>List of CD tracks</translation>
+    </message>
+    <message>
+        <source>Spur</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Alle setzen</source>
+        <translation>Set all</translation>
+    </message>
+    <message>
+        <source>Neue CD-Spuren um selektierte Clips erzeugen.</source>
+        <translation>Create new CD tracks around the selected clips.</translation>
+    </message>
+    <message>
+        <source>Start setzen</source>
+        <translation>Set start</translation>
+    </message>
+    <message>
+        <source>Start der aktuellen CD-Spur setzen oder neue Spur erstellen</source>
+        <translation>Set the start of the current CD track or create a new track</translation>
+    </message>
+    <message>
+        <source>Ende setzen</source>
+        <translation>Set end</translation>
+    </message>
+    <message>
+        <source>Ende der aktuellen CD-Spur setzen</source>
+        <translation>Set the end of the current CD track</translation>
+    </message>
+    <message>
+        <source>Neue Spur</source>
+        <translation>New track</translation>
+    </message>
+    <message>
+        <source>Ende der vorhergehenden CD-Spur und Anfang einer neuen CD-Spur setzen</source>
+        <translation>Set the end of the previous CD track and the start of a new CD track</translation>
+    </message>
+    <message>
+        <source>Abspielen</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>CD-Spur abspielen</source>
+        <translation>Play CD track</translation>
+    </message>
+    <message>
+        <source>Nächste CD-Spur markieren</source>
+        <translation>Mark next CD track</translation>
+    </message>
+    <message>
+        <source>Vorherige CD-Spur markieren</source>
+        <translation>Mark previous CD track</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>CD-Spur löschen</source>
+        <translation>Delete CD track</translation>
+    </message>
+    <message>
+        <source>Ausgabe</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Effekte einrechnen</source>
+        <translation>Apply effects</translation>
+    </message>
+    <message>
+        <source>Audioeffekte einrechnen. Achtung! Dies kann die Längen der Spuren verändern und das Brennen mit 0-Pausen beeinträchtigen.</source>
+        <translation>Apply audio effects. Caution! This can change the lengths of the tracks and impair burning with zero pauses.</translation>
+    </message>
+    <message>
+        <source>Format der Audiodateien für Daten-CD&apos;s und Export.</source>
+        <translation>Format of the audio files for data CDs and export.</translation>
+    </message>
+    <message>
+        <source>Bitrate pro Kanal für Mp3 oder Mp2 Dateien</source>
+        <translation>Bit rate per channel for MP3 or MP2 files</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message>
+        <source>Auswahl des CD-Brenners</source>
+        <translation>Choice of the CD recorder</translation>
+    </message>
+    <message>
+        <source>maximale Schreibgeschwindigkeit</source>
+        <translation>maximum write speed</translation>
+    </message>
+    <message>
+        <source>Ersteller bzw. Interpret (wird als CD-Text mit auf die CD geschrieben)</source>
+        <translation>Creator or performer (written to the CD as CD-TEXT)</translation>
+    </message>
+    <message>
+        <source>Pausen zwischen den Spuren</source>
+        <translation>Pauses between the tracks</translation>
+    </message>
+    <message>
+        <source>Titel der CD</source>
+        <translation>Title of the CD</translation>
+    </message>
+    <message>
+        <source>Ersteller</source>
+        <translation>Creator</translation>
+    </message>
+    <message>
+        <source>Pausen</source>
+        <translation>Pauses</translation>
+    </message>
+    <message>
+        <source>Rekorder</source>
+        <translation>Recorder</translation>
+    </message>
+    <message>
+        <source>Geschw.</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Ausgabeverzeichnis für Dateiexport</source>
+        <translation>Output folder for the file export</translation>
+    </message>
+    <message>
+        <source>Ausgabeverzeichnis auswählen</source>
+        <translation>Choose output folder</translation>
+    </message>
+    <message>
+        <source>Verzeichnis</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Logbuch anzeigen</source>
+        <translation>Show log</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Brennvorgang abbrechen</source>
+        <translation>Cancel burning</translation>
+    </message>
+    <message>
+        <source>CD brennen</source>
+        <translation>Burn CD</translation>
+    </message>
+    <message>
+        <source>CD erstellen oder CD-Spuren exportieren</source>
+        <translation>Create a CD or export the CD tracks</translation>
+    </message>
+    <message>
+        <source>Stoppen</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Keine CD-Brenner gefunden.</source>
+        <translation>No CD recorders found.</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Brennen</source>
+        <translation>Burn</translation>
+    </message>
+    <message>
+        <source>maximum</source>
+        <translation>maximum</translation>
+    </message>
+    <message>
+        <source>Kein Medium im Laufwerk.</source>
+        <translation>No medium in the drive.</translation>
+    </message>
+    <message>
+        <source>Ein beschreibbares Medium wurde gefunden.</source>
+        <translation>A writable medium was found.</translation>
+    </message>
+    <message>
+        <source>Das Medium ist nicht beschreibbar.</source>
+        <translation>The medium is not writable.</translation>
+    </message>
+    <message>
+        <source>Export wird gestartet</source>
+        <translation>Starting the export</translation>
+    </message>
+    <message>
+        <source>Brennvorgang wird gestartet</source>
+        <translation>Starting to burn</translation>
+    </message>
+    <message>
+        <source>Eine Audio-CD kann höchstens 99 Spuren enthalten.</source>
+        <translation>An audio CD can hold at most 99 tracks.</translation>
+    </message>
+    <message>
+        <source>CD Brennen</source>
+        <translation>Burn CD</translation>
+    </message>
+    <message>
+        <source>Abbruch durch Benutzer.</source>
+        <translation>Cancelled by the user.</translation>
+    </message>
+    <message>
+        <source>Mischen durch Benutzer abgebrochen.</source>
+        <translation>Mixing cancelled by the user.</translation>
+    </message>
+    <message>
+        <source>Mischen der Spuren fehlgeschlagen.</source>
+        <translation>Mixing the tracks failed.</translation>
+    </message>
+    <message>
+        <source>
+Bitte legen Sie ein leeres Medium in den Rekorder.</source>
+        <translation>
+Please insert a blank medium into the recorder.</translation>
+    </message>
+    <message>
+        <source>&amp;Neu versuchen</source>
+        <translation>&amp;Retry</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Das Brennen der CD ist fehlgeschlagen.
+Bitte beheben Sie den Fehler (siehe Reportfenster).</source>
+        <translation>Burning the CD failed.
+Please fix the error (see the report window).</translation>
+    </message>
+    <message>
+        <source>Verzeichnis %1 kann nicht angelegt werden.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>Mische Spur %1</source>
+        <translation>Mixing track %1</translation>
+    </message>
+    <message>
+        <source>Track %1 ( %2, %3) ist nicht auf CDR Frames ausgerichtet </source>
+        <translation>Track %1 ( %2, %3) is not aligned to CDR frames </translation>
+    </message>
+    <message>
+        <source>Preparation failed.</source>
+        <translation>Preparation failed.</translation>
+    </message>
+    <message>
+        <source>Imagedatei auswählen</source>
+        <translation>Choose image file</translation>
+    </message>
+    <message>
+        <source>ISO Dateien (*.iso);;Alle Dateien (*)</source>
+        <translation>ISO files (*.iso);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Brennvorgang erfolgreich abgeschlossen</source>
+        <translation>Burning completed successfully</translation>
+    </message>
+    <message>
+        <source>Brennvorgang fehlgeschlagen:</source>
+        <translation>Burning failed:</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler.</source>
+        <translation>Unknown error.</translation>
     </message>
 </context>
 <context>

@@ -112,6 +112,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     updateRecentProjectsMenu();
     // Hot keys, the MIDI devices named by the settings and the watch over the sound card.
     createMidiAndSoundWatch();
+    createCdDialogEntry();
 
     connect(&_uiTimer, &QTimer::timeout, this, [this] {
         if (_controllers.box)
@@ -410,6 +411,8 @@ void MT::detachProject(bool clearCutterClips)
         return;
     if (_markerDialog)
         _markerDialog->setMarker({}, {}, -1);
+    if (_cdDialog)
+        _cdDialog->setArrangement({});
     _controllers.pool->setDoc({});
     _controllers.poolView->setClipBoard({});
     _controllers.poolView->setArrangement({});

@@ -10,6 +10,7 @@
 #include "app/ProjectEngine.h"
 #include "app/ToolWindows.h"
 #include "basic/ref_ptr.h"
+#include "control/CdDialogSeam.h"
 #include "control/IMergeController.h"
 
 #include <QDateTime>
@@ -123,6 +124,7 @@ public:
     // ---- tool windows, undo and redo drop-downs, audio import ----
     MTMarkerDialog *markerDialog() const { return _markerDialog; }
     RecordDialog *recordDialog() const { return _recordDialog; }
+    ICdDialog *cdDialog() const { return _cdDialog; }
     UndoRedoList *undoRedoList() const { return _undoRedoList; }
     UndoRedoPopupMenu *undoPopupMenu() const { return _undoPopup; }
     UndoRedoPopupMenu *redoPopupMenu() const { return _redoPopup; }
@@ -282,6 +284,8 @@ public slots:
     void enableDB(bool on);
     void enableMIDI(bool on);
 
+    // "CD&R → CD erstellen": the CD dialog on the current arrangement.
+    void openCDDialog();
     void openMarkerDialog(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index);
     void markerDialogDestroyed();
     void openRecordDialog();
@@ -322,6 +326,8 @@ private:
     int logFailure(const char *function, const char *expression, int rc);
     // Construction and teardown of the hot keys, the MIDI devices and the sound-card watch.
     void createMidiAndSoundWatch();
+    void createCdDialogEntry();
+    void deleteCdDialog();
     void closeMidiAndSoundWatch();
 
     QTimer _uiTimer;
@@ -358,6 +364,8 @@ private:
     // The windows that exist at most once; each clears itself when destroyed.
     QPointer<MTMarkerDialog> _markerDialog;
     QPointer<RecordDialog> _recordDialog;
+    std::unique_ptr<ICdDialogHost> _cdHost;
+    ICdDialog *_cdDialog = nullptr;
     QPointer<UndoRedoList> _undoRedoList;
     UndoRedoPopupMenu *_undoPopup = nullptr;
     UndoRedoPopupMenu *_redoPopup = nullptr;

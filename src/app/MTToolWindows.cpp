@@ -205,6 +205,7 @@ void MT::deleteToolWindows()
     delete _recordDialog.data();
     delete _undoRedoList.data();
     delete _markerDialog.data();
+    deleteCdDialog();
 }
 
 // ---- next window ----

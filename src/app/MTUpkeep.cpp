@@ -67,6 +67,8 @@ void MT::timer()
 
     if (_soundWatch)
         _soundWatch->tick();
+    if (_cdDialog)
+        _cdDialog->timer();
     // Knobs that plug-ins moved from their process calls.
     if (vnVSTHost *host = vstHostIfCreated())
         host->deliverAutomation();

@@ -1,0 +1,70 @@
+// "CD&R → CD erstellen": the CD dialog, made through its factory and bound to the project.
+
+#include "app/MT.h"
+#include "app/MTDoc.h"
+#include "cd/MTCDRDialog.h"
+#include "control/CdDialogSeam.h"
+#include "control/ControllerInterfaces.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+class MTCdDialogHost : public ICdDialogHost {
+public:
+    explicit MTCdDialogHost(MT &mt) : _mt(mt) {}
+    MTSettings *settings() override { return _mt.Settings(); }
+    IMergeController *mergeHost() override { return &_mt; }
+    CommandManager *arrangerCmdMgr() override { return _mt.Doc() ? _mt.Doc()->ArrangerCmdMgr() : nullptr; }
+    QString cdTitle() override { return _mt.Doc() ? _mt.Doc()->CdrTitle() : QString(); }
+    void setCdTitle(const QString &title) override
+    {
+        if (_mt.Doc())
+            _mt.Doc()->setCdrTitle(title);
+    }
+    QWidget *mainWindow() override { return &_mt; }
+    int playState() override { return _mt.BoxControl() ? _mt.BoxControl()->playState() : 0; }
+
+private:
+    MT &_mt;
+};
+
+} // namespace
+
+void MT::createCdDialogEntry()
+{
+    // The real dialog unless a test or tool installed its own.
+    CdDialogFactory installed = setCdDialogFactory({});
+    if (!installed)
+        installed = [](ICdDialogHost &host, QWidget *parent) -> ICdDialog * {
+            auto *dialog = new MTCDRDialog(host, parent);
+            dialog->setWindowFlag(Qt::Window);
+            return dialog;
+        };
+    setCdDialogFactory(installed);
+    _cdHost = std::make_unique<MTCdDialogHost>(*this);
+    QAction *action = cdrMenu->addAction(tr("CD erstellen"));
+    action->setObjectName(QStringLiteral("cdrCreateAction"));
+    connect(action, &QAction::triggered, this, &MT::openCDDialog);
+}
+
+void MT::openCDDialog()
+{
+    if (!_cdDialog) {
+        _cdDialog = createCdDialog(*_cdHost, this);
+        if (!_cdDialog)
+            return;
+        connect(_cdDialog->widget(), &QObject::destroyed, this, [this] { _cdDialog = nullptr; });
+    }
+    _cdDialog->openFor(_doc ? _doc->Arranger() : ref_ptr<ArrangerDoc>(), 0);
+}
+
+void MT::deleteCdDialog()
+{
+    if (_cdDialog) {
+        QWidget *w = _cdDialog->widget();
+        _cdDialog = nullptr;
+        delete w;
+    }
+}

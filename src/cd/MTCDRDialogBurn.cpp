@@ -1,0 +1,544 @@
+// The CD dialog's back-end choice, recorders and speeds, and the flow behind its burn button.
+
+#include "cd/MTCDRDialog.h"
+
+#include "basic/AudioConfiguration.h"
+#include "basic/Globals.h"
+#include "basic/UserInterface.h"
+#include "basic/fileutil.h"
+#include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "control/MergeTools.h"
+#include "control/settings/MTSettings.h"
+#include "doc/track/ArrangerDoc.h"
+#include "file/AudioFactory.h"
+#include "file/AudioFile.h"
+#include "file/AudioFormat.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThread>
+#include <QTreeWidget>
+
+// ---- back ends, recorders, speeds ----
+
+void MTCDRDialog::chooseBackEnd(bool tryLibrary, bool zeroPausesNotNeeded)
+{
+    QStringList log;
+    _backEnds.choose(tryLibrary, zeroPausesNotNeeded, log);
+    for (const QString &line : log)
+        appendLog(line.trimmed());
+    if (_backEnds.active() == CdPersonality::Library)
+        appendLog(CdBurner::versionText());
+    _titleEdit->setEnabled(_backEnds.titleAndArtistShown());
+    _titleEdit->setVisible(_backEnds.titleAndArtistShown());
+    _titleLabel->setVisible(_backEnds.titleAndArtistShown());
+    _artistEdit->setVisible(_backEnds.titleAndArtistShown());
+    _artistLabel->setVisible(_backEnds.titleAndArtistShown());
+    _pauseCombo->setVisible(_backEnds.pauseShown());
+    _pauseLabel->setVisible(_backEnds.pauseShown());
+    listRecorders();
+    if (_cdrCombo->count() == 0)
+        LogAndPhaseMsg(tr("Keine CD-Brenner gefunden."));
+    fillPauseList();
+    updateDestinationControls();
+}
+
+bool MTCDRDialog::switchBackEnd(bool zeroPausesNotNeeded)
+{
+    QStringList log;
+    const QString item = _cdrCombo->currentText();
+    if (_backEnds.switchBackEnd(zeroPausesNotNeeded, log))
+        return true;
+    for (const QString &line : log)
+        appendLog(line.trimmed());
+    listRecorders();
+    if (_cdrCombo->count() == 0)
+        LogAndPhaseMsg(tr("Keine CD-Brenner gefunden."));
+    fillPauseList();
+    updateDestinationControls();
+    const int i = _cdrCombo->findText(item);
+    if (i < 0)
+        return false;
+    _cdrCombo->setCurrentIndex(i);
+    return true;
+}
+
+void MTCDRDialog::listRecorders()
+{
+    if (!_recordersFixed) {
+        _recorders.clear();
+        if (_backEnds.active() != CdPersonality::None)
+            _recorders = _burner.scanDrives();
+        // The library's image recorder comes after the real drives.
+        if (_backEnds.active() == CdPersonality::Library)
+            _recorders.push_back({QString(), QString::fromLatin1(kImageRecorderName)});
+    }
+    _cdrCombo->clear();
+    for (const CdDrive &d : _recorders)
+        _cdrCombo->addItem(d.name);
+    const QString device = settings() ? settings()->getString("/CDR/Device") : QString();
+    const int i = device.isEmpty() ? -1 : _cdrCombo->findText(device);
+    if (i >= 0)
+        _cdrCombo->setCurrentIndex(i);
+    _mediumRefresh = true;
+}
+
+void MTCDRDialog::setRecorders(const std::vector<CdDrive> &drives)
+{
+    _recorders = drives;
+    _recordersFixed = true;
+    listRecorders();
+}
+
+void MTCDRDialog::fillPauseList()
+{
+    const int pause = pauseSeconds();
+    _pauseCombo->clear();
+    _pauseCombo->addItems(_backEnds.pauseItems());
+    const int i = _pauseCombo->findText(QString::asprintf("%d sec", pause));
+    _pauseCombo->setCurrentIndex(std::max(0, i));
+}
+
+int MTCDRDialog::pauseSeconds() const
+{
+    return _pauseCombo->currentText().left(2).trimmed().toInt();
+}
+
+void MTCDRDialog::setPauseSeconds(int seconds)
+{
+    const int i = _pauseCombo->findText(QString::asprintf("%d sec", seconds));
+    if (i >= 0)
+        _pauseCombo->setCurrentIndex(i);
+    pauseChanged(_pauseCombo->currentIndex());
+}
+
+int MTCDRDialog::destination() const
+{
+    const int id = _destGroup->checkedId();
+    return id < 0 ? AudioCD : id;
+}
+
+void MTCDRDialog::setDestination(int id)
+{
+    if (QAbstractButton *b = _destGroup->button(id))
+        b->setChecked(true);
+    destTypeActivated(id);
+}
+
+void MTCDRDialog::selectFormat(const QString &name)
+{
+    const int i = _formatCombo->findText(name);
+    if (i >= 0)
+        _formatCombo->setCurrentIndex(i);
+    updateDestinationControls();
+}
+
+void MTCDRDialog::destTypeActivated(int)
+{
+    updateDestinationControls();
+    switchBackEnd(destination() != AudioCD || pauseSeconds() > 1);
+    updateBurnButton();
+}
+
+void MTCDRDialog::pauseChanged(int)
+{
+    updateTrackList();
+    switchBackEnd(destination() != AudioCD || pauseSeconds() > 1);
+}
+
+void MTCDRDialog::updateDestinationControls()
+{
+    const int dest = destination();
+    _formatCombo->setEnabled(dest != AudioCD);
+    _pauseCombo->setEnabled(dest == AudioCD);
+    _artistEdit->setEnabled(dest == AudioCD && _backEnds.active() == CdPersonality::Library);
+    bool bitrate = false;
+    if (dest != AudioCD && Globals::AudioFab())
+        if (const AudioFormat *f = Globals::AudioFab()->formatByName(_formatCombo->currentText()))
+            bitrate = (f->flags & 0x10) != 0;
+    _bitrateCombo->setEnabled(bitrate);
+    _optionStack->setCurrentIndex(dest == Folder ? 1 : 0);
+}
+
+void MTCDRDialog::updateBurnButton()
+{
+    _burnButton->setText(destination() == Folder ? tr("Exportieren") : tr("Brennen"));
+}
+
+int MTCDRDialog::currentDeviceIndex() const
+{
+    const int i = _cdrCombo->currentIndex();
+    return i >= 0 && i < int(_recorders.size()) ? i : -1;
+}
+
+int MTCDRDialog::currentSpeed() const
+{
+    if (_speedCombo->currentIndex() <= 0)
+        return -1;
+    return _speedCombo->currentText().left(3).trimmed().toInt();
+}
+
+void MTCDRDialog::applySpeedList(const std::vector<int> &speeds)
+{
+    bool same = int(speeds.size()) == _speedCombo->count() - 1;
+    for (std::size_t i = 0; same && i < speeds.size(); ++i)
+        same = _speedCombo->itemText(int(i) + 1).left(3).trimmed().toInt() == speeds[i];
+    if (same && _speedCombo->count() > 0)
+        return;
+    const int remembered = currentSpeed();
+    _speedCombo->clear();
+    _speedCombo->addItem(tr("maximum"));
+    for (int s : speeds)
+        _speedCombo->addItem(QString("%1  x").arg(s));
+    const int i = _speedCombo->findText(QString::asprintf("%d  x", remembered));
+    _speedCombo->setCurrentIndex(std::max(0, i));
+}
+
+void MTCDRDialog::refreshSpeedList()
+{
+    if (_busy || _closeRequested)
+        return;
+    const int i = currentDeviceIndex();
+    if (i < 0)
+        return;
+    std::vector<int> speeds;
+    const QString address = _recorders[size_t(i)].address;
+    if (!address.isEmpty()) {
+        speeds = _burner.speeds(address);
+        if (_backEnds.active() == CdPersonality::ServiceV1 && !speeds.empty())
+            speeds = v1SpeedList(speeds.front(), speeds.front());
+    }
+    applySpeedList(speeds);
+}
+
+void MTCDRDialog::drivePoll()
+{
+    // A drive that came or went changes the list; the medium's change the speeds.
+    if (_recordersFixed || _backEnds.active() == CdPersonality::None)
+        return;
+    std::vector<CdDrive> drives = _burner.scanDrives();
+    if (_backEnds.active() == CdPersonality::Library)
+        drives.push_back({QString(), QString::fromLatin1(kImageRecorderName)});
+    bool same = drives.size() == _recorders.size();
+    for (std::size_t i = 0; same && i < drives.size(); ++i)
+        same = drives[i].address == _recorders[i].address;
+    if (!same) {
+        const QString item = _cdrCombo->currentText();
+        listRecorders();
+        const int i = _cdrCombo->findText(item);
+        if (i >= 0)
+            _cdrCombo->setCurrentIndex(i);
+    }
+    _mediumRefresh = true;
+}
+
+int MTCDRDialog::mediumReady(int recorder, QString &text)
+{
+    int state = 1;
+    const QString address = _recorders[size_t(recorder)].address;
+    // The library and the image recorder wait for a medium themselves.
+    if (_backEnds.active() != CdPersonality::Library && !address.isEmpty())
+        state = _burner.mediumState(address);
+    text = _cdrCombo->itemText(recorder) + ":"
+        + (state < 0 ? tr("Kein Medium im Laufwerk.")
+                     : state > 0 ? tr("Ein beschreibbares Medium wurde gefunden.") : tr("Das Medium ist nicht beschreibbar."));
+    return state;
+}
+
+bool MTCDRDialog::cdProgress(double percent, const QString &phase)
+{
+    _progressBar->setValue(int(percent));
+    if (!phase.isEmpty() && phase != _lastPhase)
+        LogAndPhaseMsg(phase);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return _abort;
+}
+
+QString MTCDRDialog::tempFolder()
+{
+    return projectDir() + "/__cdrtmp__";
+}
+
+// ---- the flow ----
+
+void MTCDRDialog::burn()
+{
+    if (_busy)
+        return;
+    _busy = true;
+    _abort = false;
+    // A close asked for during an earlier flow that ended open is not this flow's.
+    _closeRequested = false;
+    _lastResult = 0;
+    const int dest = destination();
+    int recorder = currentDeviceIndex();
+    const auto finish = [this](int result) {
+        _lastResult = result;
+        enableControls(true);
+        _progressBar->setValue(0);
+        _busy = false;
+    };
+    if (dest == Folder) {
+        LogAndPhaseMsg(tr("Export wird gestartet"));
+    } else {
+        if (recorder < 0 || recorder >= int(_recorders.size()) || _tracks.empty()) {
+            _busy = false;
+            _lastResult = rc::NO_OBJECT;
+            return;
+        }
+        LogAndPhaseMsg(tr("Brennvorgang wird gestartet"));
+    }
+    std::vector<TrackInfo> copy = _tracks;
+    for (TrackInfo &t : copy)
+        t.filename.clear();
+    enableControls(false);
+    if (dest == AudioCD && int(copy.size()) > cdplan::kMaxAudioTracks) {
+        const QString text = tr("Eine Audio-CD kann höchstens 99 Spuren enthalten.");
+        LogAndPhaseMsg(text);
+        userDialogs().warning(tr("CD Brennen"), text);
+        finish(rc::OUT_OF_RANGE);
+        return;
+    }
+    if (dest == Folder) {
+        QString folder = _folderEdit->text();
+        if (folder.isEmpty())
+            folder = userDialogs().existingDirectory(tr("Ausgabeverzeichnis auswählen"),
+                                                     settings() ? settings()->ExportDir : QString());
+        if (folder.isEmpty()) {
+            LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
+            finish(rc::CANCELLED);
+            return;
+        }
+        _folderEdit->setText(folder);
+        const int r = _mergeTracks(copy, folder);
+        if (r == rc::OK)
+            _lastRender = copy;
+        else if (r == rc::RENDER_CANCELLED || _abort)
+            LogAndPhaseMsg(tr("Mischen durch Benutzer abgebrochen."));
+        else
+            LogAndPhaseMsg(tr("Mischen der Spuren fehlgeschlagen."));
+        finish(r);
+        if (_closeRequested)
+            accept();
+        return;
+    }
+    // The medium.
+    for (;;) {
+        QString text;
+        const int state = mediumReady(recorder, text);
+        if (state == 1)
+            break;
+        const int answer = userDialogs().question(tr("CD Brennen"),
+                                                  text + tr("\nBitte legen Sie ein leeres Medium in den Rekorder."),
+                                                  {tr("&Neu versuchen"), tr("&Abbrechen")}, 0, 1);
+        if (answer != 0) {
+            LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
+            finish(rc::CANCELLED);
+            return;
+        }
+        recorder = currentDeviceIndex();
+        if (recorder < 0) {
+            finish(rc::NO_OBJECT);
+            return;
+        }
+    }
+    // Render.
+    int r = _mergeTracks(copy, QString());
+    if (r == rc::RENDER_CANCELLED)
+        _abort = true;
+    if (r != rc::OK || _abort) {
+        LogAndPhaseMsg(_abort ? tr("Mischen durch Benutzer abgebrochen.") : tr("Mischen der Spuren fehlgeschlagen."));
+        finish(r != rc::OK ? r : rc::RENDER_CANCELLED);
+        return;
+    }
+    _lastRender = copy;
+    // Burn, with retries.
+    _cdArtist = _artistEdit->text();
+    _cdTitle = _titleEdit->text();
+    bool ok = false;
+    for (;;) {
+        _abortButton->setEnabled(false);
+        ok = burnTracks(recorder, copy);
+        _abortButton->setEnabled(true);
+        if (ok || _abort || prepareOnly)
+            break;
+        const int answer = userDialogs().question(
+            tr("CD Brennen"),
+            tr("Das Brennen der CD ist fehlgeschlagen.\nBitte beheben Sie den Fehler (siehe Reportfenster)."),
+            {tr("&Neu versuchen"), tr("&Abbrechen")}, 0, 1);
+        if (answer != 0)
+            break;
+        _stopWaiting = false;
+    }
+    const QString temp = tempFolder();
+    if (QFileInfo::exists(temp))
+        QDir(temp).removeRecursively();
+    finish(ok || prepareOnly ? rc::OK : (_abort ? rc::CANCELLED : rc::FILE_WRITE));
+    if (_closeRequested)
+        accept();
+}
+
+int MTCDRDialog::_mergeTracks(std::vector<TrackInfo> &tracks, const QString &exportFolder)
+{
+    QWidget *main = _host.mainWindow();
+    if (main)
+        main->setEnabled(false);
+    setEnabled(true);
+    QString folder = exportFolder;
+    if (folder.isEmpty()) {
+        folder = tempFolder();
+        if (QFileInfo::exists(folder)) {
+            QDir dir(folder);
+            for (const QString &f : dir.entryList(QDir::Files))
+                dir.remove(f);
+        }
+    }
+    int result = rc::OK;
+    if (!QDir().mkpath(folder)) {
+        appendLog(tr("Verzeichnis %1 kann nicht angelegt werden.").arg(folder));
+        result = rc::FILE_WRITE;
+    }
+    const int projectRate = Globals::AudioConfig().sampleRate();
+    const int dest = destination();
+    AudioFormat format;
+    AudioFormatParameters parameters;
+    if (dest == AudioCD) {
+        format = AudioFormat("Linear Wave", 44100, 2, 1, 0);
+    } else {
+        format = AudioFormat(_formatCombo->currentText().toUtf8().constData(), projectRate, 2, 4, 0);
+        parameters["Bitrate"] = _bitrateCombo->currentText().section(' ', 0, 0).toStdString();
+        format.parameters = &parameters;
+    }
+    _ratio = projectRate > 0 ? double(format.sampleRate) / double(projectRate) : 1.0;
+    if (result == rc::OK) {
+        if (!format.create)
+            result = rc::NOT_SUPPORTED;
+        else
+            result = _mergeSeparatedTracks(tracks, format, folder, dest != AudioCD);
+    }
+    if (main)
+        main->setEnabled(true);
+    return result;
+}
+
+int MTCDRDialog::_mergeSeparatedTracks(std::vector<TrackInfo> &tracks, const AudioFormat &format,
+                                       const QString &folder, bool nameByTitle)
+{
+    MergeTools mt(this);
+    mt.setCreateDisplayData(false);
+    int answer = 2;
+    const QString dir = QDir(folder).absolutePath();
+    const QString ext = QString::fromStdString(format.extension());
+    const int pause = pauseSeconds();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        TrackInfo &t = tracks[i];
+        const int n = int(i) + 1;
+        _progressBar->setValue(0);
+        _phaseLabel->setText(tr("Mische Spur %1").arg(n));
+        _lastPhase = _phaseLabel->text();
+        const int len = int(t.length + 1);
+        // Without pauses the tracks play as one: one that ends between CD frames leaves a
+        // gap or a click at the boundary.
+        if (destination() == AudioCD && pause == 0 && int64_t(double(len) * _ratio) % cdplan::kFramesPerSector != 0)
+            appendLog(tr("Track %1 ( %2, %3) ist nicht auf CDR Frames ausgerichtet ").arg(n).arg(t.start).arg(len));
+        if (nameByTitle)
+            t.filename = dir + "/" + QString::asprintf("%02i ", n) + toSafeFileName(t.title) + ext;
+        else
+            t.filename = dir + "/track" + QString::asprintf("%02i", n) + ext;
+        const int r = mt.mergeArrangement(_arrangement, t.filename, &format, t.start, len, -1, &answer, true);
+        if (r != rc::OK) {
+            logFailure("mtcdrdialog", __LINE__, "MTCDRDialog::_mergeSeparatedTracks()",
+                       "mt.mergeArrangement( _arrangement, ti->filename, fmt, start, len, -1, &warn )", r);
+            return r;
+        }
+        AudioFileHandle check(Globals::AudioFab() ? Globals::AudioFab()->open(t.filename, true) : nullptr);
+        if (!check)
+            return rc::FILE_WRITE;
+    }
+    return rc::OK;
+}
+
+bool MTCDRDialog::burnTracks(int recorder, const std::vector<TrackInfo> &tracks)
+{
+    const bool data = destination() == DataCD;
+    std::vector<cdplan::PlanInput> files;
+    for (const TrackInfo &t : tracks)
+        files.push_back({t.filename, t.title});
+    const bool library = _backEnds.active() == CdPersonality::Library;
+    const int pause = _backEnds.active() == CdPersonality::ServiceV2 && pauseSeconds() == 0 ? 0 : pauseSeconds();
+    CdWritePlan plan = cdplan::makePlan(files, library ? _cdArtist : QString(), library ? _cdTitle : QString(), data,
+                                        pause);
+    if (data)
+        plan.discTitle = _cdTitle;
+    lastPlan = plan;
+    if (!data)
+        for (const QString &note : CdBurner::lossyTextNotes(plan))
+            appendLog(note);
+    if (!data) {
+        lastLayout = {};
+        QStringList messages;
+        const int r = _burner.describeAudio(plan, lastLayout, messages);
+        if (r != rc::OK) {
+            for (const QString &m : messages)
+                appendLog(m);
+            LogAndPhaseMsg(tr("Preparation failed."));
+            return false;
+        }
+    }
+    if (prepareOnly)
+        return true;
+    QString address = _recorders[size_t(recorder)].address;
+    if (address.isEmpty()) {
+        // The image recorder asks for its file at each burn.
+        QString start = settings() ? settings()->getString("/CDR/ImagePath") : QString();
+        if (start.isEmpty())
+            start = QDir::homePath() + "/arrangement.iso";
+        const QString path = userDialogs().saveFileName(tr("Imagedatei auswählen"), start,
+                                                        tr("ISO Dateien (*.iso);;Alle Dateien (*)"));
+        if (path.isEmpty()) {
+            _abort = true;
+            LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
+            return false;
+        }
+        if (settings())
+            settings()->setString("/CDR/ImagePath", path);
+        // The save dialog asked before an existing file is replaced.
+        QFile::remove(path);
+        address = "stdio:" + path;
+    } else if (library) {
+        // The library waits for a blank medium until there is one or the user gives up.
+        while (_burner.mediumState(address) != 1) {
+            if (_abort || _stopWaiting)
+                break;
+            cdProgress(0, tr("Kein Medium im Laufwerk."));
+            QThread::msleep(500);
+        }
+    }
+    const CdBurner::Result r = _burner.write(address, plan, currentSpeed(),
+                                             [this](double p, const QString &phase) { return cdProgress(p, phase); });
+    if (r.ok) {
+        for (const QString &m : r.messages)
+            appendLog(m);
+        LogAndPhaseMsg(tr("Brennvorgang erfolgreich abgeschlossen"));
+        return true;
+    }
+    appendLog(tr("Brennvorgang fehlgeschlagen:"));
+    for (const QString &m : r.messages)
+        if (!m.isEmpty())
+            appendLog(m);
+    if (_abort)
+        LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
+    else
+        LogAndPhaseMsg(tr("Unbekannter Fehler."));
+    return false;
+}

@@ -1,0 +1,396 @@
+// The CD dialog offscreen on a real arrangement: its rows and totals, the in-place edits of
+// the CD markers, the export into a folder, the data CD into an image file, the audio CD
+// refused by the image recorder, and the choice of back end.
+
+#include "doc/ClipTestFiles.h"
+
+#include "basic/AudioConfiguration.h"
+#include "basic/ScriptedUserDialogs.h"
+#include "basic/timetext.h"
+#include "cd/CdBackEnds.h"
+#include "cd/MTCDRDialog.h"
+#include "control/IMergeController.h"
+#include "control/settings/MTSettings.h"
+#include "doc/actions/CDRAction.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/command/CommandManager.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
+#include "file/AudioFile.h"
+
+#include "basic/resultcodes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRate = 48000;
+
+class Merge : public IMergeController {
+public:
+    bool startProgress(const QString &, const QString &) override { return true; }
+    void stopProgress() override {}
+    bool setProgress(int) override { return true; }
+    void setProgressText(const QString &, const QString &) override {}
+    AudioFormat *dbExportFormat() override { return nullptr; }
+    int registerFile2DB(const QString &, const QString &) override { return 0; }
+    QString dbExportTarget() override { return {}; }
+    QString projectDir() override { return project; }
+    int mpegBitrate() override { return 128; }
+    int sampleFormat() override { return 1; }
+    QString project;
+};
+
+class Host : public ICdDialogHost {
+public:
+    MTSettings *settings() override { return &values; }
+    IMergeController *mergeHost() override { return &merge; }
+    CommandManager *arrangerCmdMgr() override { return &mgr; }
+    QString cdTitle() override { return title; }
+    void setCdTitle(const QString &t) override { title = t; }
+    QWidget *mainWindow() override { return nullptr; }
+
+    MTSettings values;
+    Merge merge;
+    CommandManager mgr;
+    QString title = "Feature";
+};
+
+class CdDialogFixture : public cliptest::ClipFixture {
+protected:
+    void SetUp() override
+    {
+        cliptest::ClipFixture::SetUp();
+        if (IsSkipped())
+            return;
+        _oldRate = Globals::AudioConfig().sampleRate();
+        Globals::AudioConfig().setSampleRate(kRate);
+        Globals::AudioConfig().setOutputGain(1.0);
+        host.merge.project = dir.file("project");
+        QDir().mkpath(host.merge.project);
+        arrangement = new ArrangerDoc(1);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        // The clips give their files back to the factory before it goes.
+        arrangement = nullptr;
+        Globals::AudioConfig().setSampleRate(_oldRate);
+        cliptest::ClipFixture::TearDown();
+    }
+
+    // A 48 kHz mono source of seconds seconds in the arrangement's first track at 0.
+    QString addSource(int seconds)
+    {
+        const QString src = dir.file("src.wav");
+        EXPECT_EQ(rmtest::run("sox", {"-r", "48000", "-n", "-r", "48000", "-c", "1", "-b", "16", src, "synth",
+                                      QString::number(seconds), "sine", "300", "vol", "0.5"})
+                      .exitCode,
+                  0);
+        ref_ptr<ClipDoc> clip(new ClipDoc);
+        EXPECT_EQ(clip->_insertRegion(0, src, 0, seconds * kRate), 0);
+        EXPECT_EQ(arrangement->Track(0)->_addClip(clip, 0), 0);
+        return src;
+    }
+    // Tracks as (start, frames covered, title).
+    void addTracks(const std::vector<std::tuple<int, int, QString>> &tracks)
+    {
+        CDRAction cdr(arrangement->CDMarkers(), &host.mgr);
+        for (const auto &[start, frames, title] : tracks)
+            ASSERT_EQ(cdr.addCDTrack(cdr.trackCount(), start, frames - 1, title), 0) << cdr.errorText().toStdString();
+    }
+    MTCDRDialog &open()
+    {
+        dialog = std::make_unique<MTCDRDialog>(host);
+        dialog->openFor(arrangement, 0);
+        return *dialog;
+    }
+    QStringList rowTexts(int row) const
+    {
+        QStringList out;
+        QTreeWidgetItem *item = dialog->trackView()->topLevelItem(row);
+        for (int c = 0; item && c < 5; ++c)
+            out << item->text(c);
+        return out;
+    }
+    int64_t framesOf(const QString &path)
+    {
+        AudioFileHandle in(fab.open(path), false, &fab);
+        return in ? int64_t(in->Length()) : -1;
+    }
+
+    Host host;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scope{&dialogs};
+    ref_ptr<ArrangerDoc> arrangement;
+    std::unique_ptr<MTCDRDialog> dialog;
+
+private:
+    int _oldRate = 0;
+};
+
+TEST_F(CdDialogFixture, RowsShowEachTrackAndTheTotalAndTheEndTracksDoNotMove)
+{
+    // Given three tracks whose end markers lie 10 s minus one sample after their starts
+    addTracks({{0, 10 * kRate, "Eins"}, {12 * kRate, 10 * kRate, "Zwei"}, {24 * kRate, 10 * kRate, "Drei"}});
+    MTCDRDialog &d = open();
+    // Then the rows read 01..03 with 10 s lengths and the total is 30 s
+    ASSERT_EQ(d.trackView()->topLevelItemCount(), 3);
+    EXPECT_EQ(rowTexts(0), (QStringList{"01", formatTime(0), formatTime(10 * kRate), formatTime(10 * kRate), "Eins"}));
+    EXPECT_EQ(rowTexts(2)[0], "03");
+    EXPECT_EQ(d.totalLength(), 30 * kRate);
+    // And moving the last track up or the first down emits nothing
+    QSignalSpy moves(&d, &MTCDRDialog::setCDTrackIdx);
+    d.trackView()->setCurrentItem(d.trackView()->topLevelItem(2));
+    EXPECT_EQ(d.up(), 0);
+    d.trackView()->setCurrentItem(d.trackView()->topLevelItem(0));
+    EXPECT_EQ(d.down(), 0);
+    EXPECT_EQ(moves.count(), 0);
+    // And track 2 moves one number later
+    d.trackView()->setCurrentItem(d.trackView()->topLevelItem(1));
+    EXPECT_EQ(d.up(), 0);
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
+}
+
+TEST_F(CdDialogFixture, AnArrangementWithoutTracksOrNoneAtAllShowsAnEmptyList)
+{
+    MTCDRDialog &d = open();
+    EXPECT_EQ(d.trackView()->topLevelItemCount(), 0);
+    EXPECT_EQ(d.totalLength(), 0);
+    d.setDestination(MTCDRDialog::AudioCD);
+    d.burn();
+    EXPECT_EQ(d.lastResult(), rc::NO_OBJECT);
+    d.setArrangement({});
+    EXPECT_EQ(d.remove(), rc::NO_OBJECT);
+    EXPECT_EQ(d.play(), rc::NO_OBJECT);
+    d.timer();
+}
+
+TEST_F(CdDialogFixture, InPlaceEditsChangeTheMarkersOrAreRefusedAndTheCellRestored)
+{
+    addTracks({{0, 10 * kRate, "Eins"}, {12 * kRate, 10 * kRate, "Zwei"}});
+    MTCDRDialog &d = open();
+    const int steps = host.mgr.undoCount();
+    struct Case {
+        int row;
+        int column;
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {0, 1, formatTime(10 * kRate), false},          // start at the track's end
+        {1, 1, formatTime(5 * kRate), false},           // start before the previous end
+        {0, 3, formatTime(2 * kRate), false},           // under the 4 s minimum
+        {0, 3, formatTime(13 * kRate), false},          // into the next track
+        {1, 3, formatTime(60 * kRate), true},           // the last track is not limited
+        {1, 1, formatTime(11 * kRate), true},           // a start after the previous end
+        {0, 4, "Neuer Titel", true},
+    };
+    int expectedSteps = steps;
+    for (const Case &c : cases) {
+        QTreeWidgetItem *item = d.trackView()->topLevelItem(c.row);
+        const QString before = item->text(c.column);
+        item->setText(c.column, c.text);
+        d.itemRenamed(item, c.column, c.text);
+        // One undo step each: the step's name is the group's, and a refused edit adds none
+        if (c.accepted)
+            EXPECT_GT(host.mgr.undoCount(), expectedSteps) << c.row << "/" << c.column << " " << c.text.toStdString();
+        else
+            EXPECT_EQ(host.mgr.undoCount(), expectedSteps) << c.row << "/" << c.column << " " << c.text.toStdString();
+        expectedSteps = host.mgr.undoCount();
+        if (!c.accepted)
+            EXPECT_EQ(d.trackView()->topLevelItem(c.row)->text(c.column), before) << c.text.toStdString();
+    }
+    EXPECT_TRUE(d.logText().contains("4 Sekunden")) << d.logText().toStdString();
+    EXPECT_EQ(d.tracks()[1].length + 1, 60 * kRate - (11 * kRate - 12 * kRate));
+    EXPECT_EQ(d.tracks()[0].title, "Neuer Titel");
+}
+
+TEST_F(CdDialogFixture, TheFolderExportWritesNumberedFilesOfEachTrackInsideTheFolder)
+{
+    addSource(20);
+    addTracks({{0, 4 * kRate, "Eins"}, {5 * kRate, int(7.25 * kRate), "a/../../x"}, {13 * kRate, 5 * kRate, "Drei: Ende"}});
+    const QString out = dir.file("export");
+    host.values.setString("/CDR/Folder", out);
+    MTCDRDialog &d = open();
+    d.setDestination(MTCDRDialog::Folder);
+    d.selectFormat("Linear Wave");
+    d.burn();
+    ASSERT_EQ(d.lastResult(), 0) << d.logText().toStdString();
+    const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"01 Eins.wav", "02 a_.._.._x.wav", "03 Drei_ Ende.wav"}));
+    EXPECT_EQ(framesOf(out + "/01 Eins.wav"), 4 * kRate);
+    EXPECT_EQ(framesOf(out + "/02 a_.._.._x.wav"), int(7.25 * kRate));
+    EXPECT_EQ(framesOf(out + "/03 Drei_ Ende.wav"), 5 * kRate);
+    EXPECT_TRUE(d.logText().contains("Export wird gestartet"));
+    EXPECT_EQ(d.phaseText(), "Mische Spur 3");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("x.wav")));
+}
+
+TEST_F(CdDialogFixture, ADataCdGoesIntoTheImageFileAndTheTemporaryFolderIsRemoved)
+{
+    addSource(12);
+    addTracks({{0, 4 * kRate, QString::fromUtf8("Grüße")}, {5 * kRate, 5 * kRate, "Zwei"}});
+    MTCDRDialog &d = open();
+    const QString image = dir.file("d.iso");
+    d.setRecorders({{"stdio:" + image, "Bild"}});
+    d.setDestination(MTCDRDialog::DataCD);
+    d.selectFormat("Linear Wave");
+    d.burn();
+    EXPECT_EQ(d.lastResult(), 0) << d.logText().toStdString();
+    EXPECT_TRUE(d.logText().trimmed().endsWith("Brennvorgang erfolgreich abgeschlossen")) << d.logText().toStdString();
+    // Two WAVs of 4 s and 5 s mono at 48 kHz fit into 1 MB with the image's own blocks
+    EXPECT_GT(QFileInfo(image).size(), (4 + 5) * kRate * 2) << d.logText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(host.merge.project + "/__cdrtmp__"));
+}
+
+TEST_F(CdDialogFixture, AnAudioCdToTheImageRecorderFailsWithLibburnsReasonAndAsksToRetry)
+{
+    addSource(12);
+    addTracks({{0, 4 * kRate, "Eins"}, {5 * kRate, 5 * kRate, "Zwei"}});
+    MTCDRDialog &d = open();
+    const QString image = dir.file("a.iso");
+    d.setRecorders({{"stdio:" + image, "Bild"}});
+    d.setDestination(MTCDRDialog::AudioCD);
+    dialogs.answerButton(1); // "&Abbrechen" on the retry question
+    d.burn();
+    EXPECT_NE(d.lastResult(), 0);
+    EXPECT_TRUE(d.logText().contains("audio track prohibited")) << d.logText().toStdString();
+    // 48 kHz becomes 44.1 kHz for the CD
+    EXPECT_NEAR(d.rateRatio(), 0.91875, 1e-9);
+    ASSERT_EQ(d.lastRender().size(), 2u);
+    EXPECT_TRUE(d.lastRender()[0].filename.endsWith("/track01.wav"));
+    ASSERT_EQ(d.lastLayout.pregaps.size(), 2u);
+    EXPECT_EQ(d.lastLayout.pregaps[0], 150);
+    EXPECT_TRUE(!QFileInfo::exists(image) || QFileInfo(image).size() == 0);
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_TRUE(dialogs.calls().back().message.text.startsWith("Das Brennen der CD ist fehlgeschlagen."));
+}
+
+TEST_F(CdDialogFixture, AbortingOrClosingDuringTheRenderCancelsItAndTheDialogStaysOpen)
+{
+    addSource(12);
+    addTracks({{0, 4 * kRate, "Eins"}, {5 * kRate, 5 * kRate, "Zwei"}});
+    for (const bool byClose : {false, true}) {
+        MTCDRDialog &d = open();
+        const QString image = dir.file("c.iso");
+        d.setRecorders({{"stdio:" + image, "Bild"}});
+        d.setDestination(MTCDRDialog::DataCD);
+        d.selectFormat("Linear Wave");
+        // The render keeps the events flowing: the click comes while it runs
+        QTimer::singleShot(0, &d, [&d, byClose] {
+            if (byClose)
+                d.close();
+            else
+                d.abort();
+        });
+        d.burn();
+        EXPECT_EQ(d.lastResult(), rc::RENDER_CANCELLED) << byClose;
+        EXPECT_EQ(d.phaseText(), "Mischen durch Benutzer abgebrochen.") << byClose;
+        EXPECT_TRUE(d.isVisible()) << byClose;
+        EXPECT_FALSE(d.busy());
+        EXPECT_FALSE(QFileInfo::exists(image)) << byClose;
+    }
+}
+
+TEST_F(CdDialogFixture, TheLibraryListsTheImageRecorderAndMoreThan99AudioTracksAreRefused)
+{
+    MTCDRDialog &d = open();
+    ASSERT_FALSE(d.recorders().empty());
+    EXPECT_EQ(d.recorders().back().name, MTCDRDialog::kImageRecorderName);
+    EXPECT_FALSE(d.logText().contains("Keine CD-Brenner gefunden."));
+    EXPECT_EQ(d.backEnds().active(), CdPersonality::Library);
+    // 100 tracks of 4 s for an audio CD: refused before anything is rendered
+    std::vector<std::tuple<int, int, QString>> many;
+    for (int i = 0; i < 100; ++i)
+        many.emplace_back(i * 5 * kRate, 4 * kRate, QString::number(i));
+    addTracks(many);
+    d.updateTrackList();
+    d.setDestination(MTCDRDialog::AudioCD);
+    d.burn();
+    EXPECT_EQ(d.lastResult(), rc::OUT_OF_RANGE);
+    EXPECT_EQ(d.phaseText(), "Eine Audio-CD kann höchstens 99 Spuren enthalten.");
+    EXPECT_FALSE(QFileInfo::exists(host.merge.project + "/__cdrtmp__"));
+}
+
+TEST(CdBackEndsTest, TheSwitchesAndTheNeedForZeroPausesChooseThePersonality)
+{
+    using P = CdPersonality;
+    struct Case {
+        bool noLibrary, noV1, noV2, zeroNotNeeded;
+        P active;
+        QStringList pauses;
+    } cases[] = {
+        {false, false, false, false, P::Library, {"0 sec", "1 sec", "2 sec", "3 sec", "4 sec", "5 sec", "6 sec", "7 sec", "8 sec"}},
+        {true, false, false, false, P::ServiceV2, {"0 sec", "2 sec"}},
+        {true, false, false, true, P::ServiceV1, {"0 sec", "2 sec"}},
+        {true, true, false, true, P::ServiceV2, {"0 sec", "2 sec"}},
+        {true, false, true, false, P::ServiceV1, {"2 sec"}},
+        {true, false, true, true, P::ServiceV1, {"2 sec"}},
+        {true, true, true, false, P::None, {"2 sec"}},
+        {false, true, true, true, P::Library, {"0 sec", "1 sec", "2 sec", "3 sec", "4 sec", "5 sec", "6 sec", "7 sec", "8 sec"}},
+    };
+    for (const Case &c : cases) {
+        CdBackEnds b;
+        b.switches = {c.noLibrary, c.noV1, c.noV2};
+        QStringList log;
+        b.choose(true, c.zeroNotNeeded, log);
+        const std::string label = CdBackEnds::name(c.active).toStdString() + (c.zeroNotNeeded ? " +" : " 0");
+        EXPECT_EQ(b.active(), c.active) << label;
+        EXPECT_EQ(b.pauseItems(), c.pauses) << label;
+        EXPECT_EQ(log.join("").contains("Nero"), c.noLibrary) << label;
+        EXPECT_EQ(log.join("").contains("IMAPIv2 wurde nicht gefunden."), c.noLibrary && c.noV2) << label;
+    }
+    // Version 2 serves gapless audio, version 1 the rest: switching follows the need
+    CdBackEnds b;
+    b.switches.disableLibrary = true;
+    QStringList log;
+    b.choose(true, false, log);
+    ASSERT_EQ(b.active(), P::ServiceV2);
+    EXPECT_FALSE(b.switchBackEnd(true, log));
+    EXPECT_EQ(b.active(), P::ServiceV1);
+    EXPECT_TRUE(b.switchBackEnd(true, log));
+    EXPECT_FALSE(b.switchBackEnd(false, log));
+    EXPECT_EQ(b.active(), P::ServiceV2);
+}
+
+TEST(CdBackEndsTest, SpeedListsOfVersion1)
+{
+    EXPECT_EQ(v1SpeedList(16, 24), (std::vector<int>{24, 20, 16, 12, 8, 4}));
+    EXPECT_EQ(v1SpeedList(10, 10), (std::vector<int>{10, 6, 2}));
+    EXPECT_EQ(v1SpeedList(9, 4), (std::vector<int>{9, 5, 1}));
+}
+
+TEST_F(CdDialogFixture, ASpeedListEqualToTheShownOneKeepsTheChoiceAndTheSettingsRoundTrip)
+{
+    {
+        MTCDRDialog &d = open();
+        d.applySpeedList({24, 16, 8});
+        auto *speed = d.findChild<QComboBox *>("speedComboBox");
+        ASSERT_TRUE(speed);
+        speed->setCurrentIndex(2);
+        d.applySpeedList({24, 16, 8});
+        EXPECT_EQ(d.currentSpeed(), 16);
+        d.applySpeedList({16, 8});
+        EXPECT_EQ(d.currentSpeed(), 16);
+        d.findChild<QLineEdit *>("artistEdit")->setText("Sender");
+        d.setDestination(MTCDRDialog::DataCD);
+        dialog.reset();
+    }
+    EXPECT_EQ(host.values.getString("/CDR/Artist"), "Sender");
+    EXPECT_EQ(host.values.getInt("/CDR/DestType", -1), 1);
+    EXPECT_EQ(host.values.getInt("/CDR/Pause", -1), 0);
+    MTCDRDialog &d = open();
+    EXPECT_EQ(d.destination(), MTCDRDialog::DataCD);
+    EXPECT_EQ(d.findChild<QLineEdit *>("artistEdit")->text(), "Sender");
+}
+
+} // namespace
