@@ -264,8 +264,18 @@ TEST_F(ArrangerPaint, CoarseZoomColumnsShowTheFilesPeaks)
             const int right = std::min(1199, v.xOfLocator(clip->Length()) - 3);
             SampleBuffer samples(channels, perPixel + 1);
             int checked = 0, fullScale = 0, fading = 0;
+            // Columns the title's glyphs reach (any colour but the body's and the wave's) are
+            // left out: the text covers part of the waveform there.
+            auto underTitle = [&](int x) {
+                for (int yy = top; yy <= bottom; ++yy) {
+                    const QRgb c = img.pixel(x, yy) & 0xffffff;
+                    if (c != (kWave & 0xffffff) && c != 0x808080)
+                        return true;
+                }
+                return false;
+            };
             for (int x = 12; x < right; ++x) {
-                if (titleColumn(img, x, top, bottom))
+                if (underTitle(x))
                     continue;
                 const int32_t first = int32_t(v.locatorAtX(x)), end = int32_t(v.locatorAtX(x + 1));
                 ASSERT_GT(end, first);
