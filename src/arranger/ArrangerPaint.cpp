@@ -210,23 +210,30 @@ const ArrangerEdit::FrameShades &ArrangerEdit::frameShades(const QColor &c)
     return _frameShades.back();
 }
 
+namespace {
+// A one-pixel line along a row or a column, as a drawn line covers it (both ends, in either
+// order), filled without a pen.
+void fillRow(QPainter &p, int x1, int x2, int y, const QColor &c)
+{
+    p.fillRect(QRect(QPoint(std::min(x1, x2), y), QPoint(std::max(x1, x2), y)), c);
+}
+void fillColumn(QPainter &p, int x, int y1, int y2, const QColor &c)
+{
+    p.fillRect(QRect(QPoint(x, std::min(y1, y2)), QPoint(x, std::max(y1, y2))), c);
+}
+} // namespace
+
 void ArrangerEdit::drawClipFrame(QPainter &p, const QColor &c, const QRect &r)
 {
     const FrameShades &f = frameShades(c);
-    const QLine light2[] = {{r.left(), r.top(), r.right(), r.top()}, {r.left(), r.top(), r.left(), r.bottom()}};
-    const QLine light15[] = {{r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1},
-                             {r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1}};
-    const QLine dark3[] = {{r.left(), r.bottom(), r.right(), r.bottom()}, {r.right(), r.top(), r.right(), r.bottom()}};
-    const QLine dark2[] = {{r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1},
-                           {r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1}};
-    p.setPen(f.light2);
-    p.drawLines(light2, 2);
-    p.setPen(f.light15);
-    p.drawLines(light15, 2);
-    p.setPen(f.dark3);
-    p.drawLines(dark3, 2);
-    p.setPen(f.dark2);
-    p.drawLines(dark2, 2);
+    fillRow(p, r.left(), r.right(), r.top(), f.light2);
+    fillColumn(p, r.left(), r.top(), r.bottom(), f.light2);
+    fillRow(p, r.left() + 1, r.right() - 1, r.top() + 1, f.light15);
+    fillColumn(p, r.left() + 1, r.top() + 1, r.bottom() - 1, f.light15);
+    fillRow(p, r.left(), r.right(), r.bottom(), f.dark3);
+    fillColumn(p, r.right(), r.top(), r.bottom(), f.dark3);
+    fillRow(p, r.left() + 1, r.right() - 1, r.bottom() - 1, f.dark2);
+    fillColumn(p, r.right() - 1, r.top() + 1, r.bottom() - 1, f.dark2);
 }
 
 void ArrangerEdit::drawCross(QPainter &p, const QRect &r)
