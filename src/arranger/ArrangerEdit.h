@@ -544,6 +544,7 @@ protected:
     // The ducked volume envelope of each track, by the track's uid.
     std::map<Uid, ref_ptr<TmpVolumeMarkerList>> _trackCache;
     int _paintCount = 0;
+    std::unique_ptr<DisplayData> _waveData;
     QHash<QString, ShapedTitle> _titles;
     QFont _titleFont;
     int _titleHeight = 0;
