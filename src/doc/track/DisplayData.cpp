@@ -278,9 +278,12 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
                     return rc;
             }
 
+            // The clip pair of own pair i steps by one with i once the pairs reach pairStart:
+            // no division per pair.
+            const int64_t firstJ = floorDiv(base - pairStart, pw);
             for (int i = 0; i < ownPairs; ++i) {
                 const int64_t clipFrame = base + i * pw;
-                const int64_t j = clipFrame < pairStart ? 0 : (clipFrame - pairStart) / pw;
+                const int64_t j = clipFrame < pairStart ? 0 : firstJ + i;
                 const CrossfadeZone *zone =
                     head.covers(clipFrame, pw) ? &head : (tail.covers(clipFrame, pw) ? &tail : nullptr);
                 if (!zone) {
