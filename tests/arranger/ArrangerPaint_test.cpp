@@ -16,6 +16,7 @@
 #include "gui/view/RepaintScheduler.h"
 #include "support/TestUtil.h"
 
+#include <QFontInfo>
 #include <QImage>
 
 namespace {
@@ -300,6 +301,40 @@ TEST_F(ArrangerPaint, CoarseZoomColumnsShowTheFilesPeaks)
             EXPECT_GT(fading, checked / 4);
         }
     }
+}
+
+// Titles are shaped once and reused: a renamed clip and a larger font must still show up.
+TEST_F(ArrangerPaint, TitlesFollowTheirTextAndTheFont)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    const ref_ptr<ClipDoc> c = quiet("a", 4);
+    arrtest::place(arr, 0, c, 0);
+    ViewUnderTest v(800, 200);
+    colours(v);
+    v.setShowWaveForm(0);
+    v.shows(arr, 0, at(4), 0, 1000);
+    // The columns and the rows of the title's glyphs (white) inside the clip's frame.
+    auto extent = [&] {
+        const QImage img = v.grab().toImage();
+        int columns = 0, lowest = -1;
+        for (int x = 2; x < img.width() - 2; ++x) {
+            const auto [first, last] = span(img, x, 2, v.trackBandBottom(0) - 3, qRgb(255, 255, 255));
+            columns += first >= 0 ? 1 : 0;
+            lowest = std::max(lowest, last);
+        }
+        return std::make_pair(columns, lowest);
+    };
+    const auto [shortColumns, shortRow] = extent();
+    ASSERT_GT(shortColumns, 0);
+    c->setTitle(QStringLiteral("ein viel längerer Titel"));
+    const auto [longColumns, longRow] = extent();
+    EXPECT_GT(longColumns, 2 * shortColumns);
+    QFont big = v.font();
+    big.setPixelSize(3 * QFontInfo(big).pixelSize());
+    v.setFont(big);
+    const auto [bigColumns, bigRow] = extent();
+    EXPECT_GT(bigColumns, longColumns);
+    EXPECT_GT(bigRow, longRow + 10);
 }
 
 TEST_F(ArrangerPaint, TheTrackBelowADuckMasterShowsItsLoweredWaveform)
