@@ -4,6 +4,7 @@
 #include "basic/timetext.h"
 #include "doc/markers/MarkerLock.h"
 #include "doc/markers/VolumeMarkerList.h"
+#include "doc/track/DisplayData.h"
 
 #include <QHelpEvent>
 #include <QImage>

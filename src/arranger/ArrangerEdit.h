@@ -23,15 +23,19 @@
 #include "gui/widgets/DragAutoScroll.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPolygon>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 class DisplayData;
 class DuckClipDoc;
@@ -401,7 +405,8 @@ protected:
     void paintTracks(QPainter &p, const QRect &damaged, int mask);
     void paintTrackLayer(QPainter &p, const QRect &damaged, int track, int mask);
     void drawClipFrame(QPainter &p, const QColor &c, const QRect &r);
-    void drawClipFades(QPainter &p, const QRect &damaged, const ref_ptr<TrackDoc> &track, int k, const QRect &r);
+    void drawClipFades(QPainter &p, const QRect &damaged, const ref_ptr<TrackDoc> &track, int k, const QRect &r,
+                       bool alone);
     void drawFadeIn(QPainter &p, const QRect &damaged, LocatorPos start, LocatorDiff n, int type, float h, float v,
                     const QRect &r, bool handles);
     void drawFadeOut(QPainter &p, const QRect &damaged, LocatorPos end, LocatorDiff n, int type, float h, float v,
@@ -418,6 +423,23 @@ protected:
     void drawStopLocatorLine(QPainter &p, const QRect &damaged);
     void drawCross(QPainter &p, const QRect &r);
     void fillTiled(QPainter &p, const QRect &r, const QPixmap &tile);
+
+    // A clip title shaped once: a repaint of thousands of clips measures and lays out no
+    // text it has shown before. Kept per font, forgotten when it grows past a few thousand.
+    struct ShapedTitle {
+        int width = 0;
+        QStaticText text;
+    };
+    const ShapedTitle &shapedTitle(const QString &text, const QFont &font);
+    // The four frame shades of a body colour, computed once per colour.
+    struct FrameShades {
+        QRgb body = 0;
+        QColor light2, light15, dark3, dark2;
+    };
+    const FrameShades &frameShades(const QColor &body);
+    // Per placement of track i: true when no other placement even touches it, so that the
+    // overlap searches of the layers can be left out. Computed once per track and paint.
+    const std::vector<char> &aloneFlags(int track);
 
     // The duck geometry of a duck-master placement: the four ramp points and the rows.
     struct DuckGeometry {
@@ -522,4 +544,12 @@ protected:
     // The ducked volume envelope of each track, by the track's uid.
     std::map<Uid, ref_ptr<TmpVolumeMarkerList>> _trackCache;
     int _paintCount = 0;
+    std::unique_ptr<DisplayData> _waveData;
+    QHash<QString, ShapedTitle> _titles;
+    QFont _titleFont;
+    int _titleHeight = 0;
+    std::vector<FrameShades> _frameShades;
+    std::vector<char> _alone;
+    int _aloneTrack = -1;
+    int _alonePaint = -1;
 };

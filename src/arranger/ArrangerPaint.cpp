@@ -169,10 +169,11 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
             if (mutedLook && _mutedClipColor.alpha() > 0)
                 fillTiled(p, inner, _mutedTile);
         }
+        const bool alone = (m & (LayerWave | LayerFades)) && k < int(aloneFlags(i).size()) && aloneFlags(i)[std::size_t(k)];
         if ((m & LayerWave) && _showWaveForm != 0 && inner.isValid()) {
             p.setPen(mutedLook ? _mutedWaveColor : _waveColor);
-            const int prev = track->previousOverlappingClip(clip.get(), P->Locator());
-            const int next = track->nextOverlappingClip(clip.get(), P->Locator());
+            const int prev = alone ? -1 : track->previousOverlappingClip(clip.get(), P->Locator());
+            const int next = alone ? -1 : track->nextOverlappingClip(clip.get(), P->Locator());
             if (prev < 0 && next < 0) {
                 drawClipWaveform(p, inner, clip, P->Locator(), duck.get(), P->Locator());
             } else {
@@ -184,7 +185,7 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
             }
         }
         if (m & LayerFades)
-            drawClipFades(p, damaged, track, k, rect);
+            drawClipFades(p, damaged, track, k, rect, alone);
         if (m & LayerTitle)
             drawClipTitle(p, damaged, clip, rect, inner);
     }
@@ -196,20 +197,43 @@ void ArrangerEdit::fillTiled(QPainter &p, const QRect &r, const QPixmap &tile)
         p.drawTiledPixmap(r, tile, QPoint(r.left() % tile.width(), r.top() % tile.height()));
 }
 
+const ArrangerEdit::FrameShades &ArrangerEdit::frameShades(const QColor &c)
+{
+    const QRgb key = c.rgba();
+    for (const FrameShades &f : _frameShades)
+        if (f.body == key)
+            return f;
+    // A handful of body colours are in use; a stale set from changed colours is dropped.
+    if (_frameShades.size() >= 16)
+        _frameShades.clear();
+    _frameShades.push_back({key, c.lighter(200), c.lighter(150), c.darker(300), c.darker(200)});
+    return _frameShades.back();
+}
+
+namespace {
+// A one-pixel line along a row or a column, as a drawn line covers it (both ends, in either
+// order), filled without a pen.
+void fillRow(QPainter &p, int x1, int x2, int y, const QColor &c)
+{
+    p.fillRect(QRect(QPoint(std::min(x1, x2), y), QPoint(std::max(x1, x2), y)), c);
+}
+void fillColumn(QPainter &p, int x, int y1, int y2, const QColor &c)
+{
+    p.fillRect(QRect(QPoint(x, std::min(y1, y2)), QPoint(x, std::max(y1, y2))), c);
+}
+} // namespace
+
 void ArrangerEdit::drawClipFrame(QPainter &p, const QColor &c, const QRect &r)
 {
-    p.setPen(c.lighter(200));
-    p.drawLine(r.left(), r.top(), r.right(), r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    p.setPen(c.lighter(150));
-    p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
-    p.drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
-    p.setPen(c.darker(300));
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-    p.setPen(c.darker(200));
-    p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
-    p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    const FrameShades &f = frameShades(c);
+    fillRow(p, r.left(), r.right(), r.top(), f.light2);
+    fillColumn(p, r.left(), r.top(), r.bottom(), f.light2);
+    fillRow(p, r.left() + 1, r.right() - 1, r.top() + 1, f.light15);
+    fillColumn(p, r.left() + 1, r.top() + 1, r.bottom() - 1, f.light15);
+    fillRow(p, r.left(), r.right(), r.bottom(), f.dark3);
+    fillColumn(p, r.right(), r.top(), r.bottom(), f.dark3);
+    fillRow(p, r.left() + 1, r.right() - 1, r.bottom() - 1, f.dark2);
+    fillColumn(p, r.right() - 1, r.top() + 1, r.bottom() - 1, f.dark2);
 }
 
 void ArrangerEdit::drawCross(QPainter &p, const QRect &r)
@@ -219,7 +243,7 @@ void ArrangerEdit::drawCross(QPainter &p, const QRect &r)
 }
 
 void ArrangerEdit::drawClipFades(QPainter &p, const QRect &damaged, const ref_ptr<TrackDoc> &track, int k,
-                                 const QRect &R)
+                                 const QRect &R, bool alone)
 {
     const ref_ptr<ClipDoc> clip = track->Clip(k);
     const TrackClipData *P = track->clipData(k);
@@ -229,7 +253,7 @@ void ArrangerEdit::drawClipFades(QPainter &p, const QRect &damaged, const ref_pt
     const QRect Rd(QPoint(clampX(R.left(), damaged), R.top()), QPoint(clampX(R.right(), damaged), R.bottom()));
     bool inHandle = true, outHandle = true;
     int cursor = -1;
-    for (;;) {
+    while (!alone) {
         const int kind = track->findOverlap(cursor, clip.get(), P->Locator());
         if (kind == TrackDoc::NotOnTrack)
             return;
@@ -375,22 +399,23 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
     const QRect textRect = R.adjusted(2, 2, -2, -2);
     if (textRect.height() <= 4)
         return;
-    const QFontMetrics fm = p.fontMetrics();
     const QRect vis = rect();
     const int w = R.width();
-    QString text = clip->Title() + QStringLiteral(" [ %0 ]").arg(formatTime(clip->Length(), 0, false));
-    int tw = fm.horizontalAdvance(text);
+    const QFont font = p.font();
+    const ShapedTitle *shaped =
+        &shapedTitle(clip->Title() + QStringLiteral(" [ %0 ]").arg(formatTime(clip->Length(), 0, false)), font);
+    int tw = shaped->width;
     const int visiblePart = std::min(R.right(), vis.right()) - vis.left();
     if (tw >= w || (R.left() < vis.left() && tw > visiblePart)) {
-        text = clip->Title();
-        tw = std::min(fm.horizontalAdvance(text), w);
+        shaped = &shapedTitle(clip->Title(), font);
+        tw = std::min(shaped->width, w);
     }
     int left = int((int64_t(R.left()) + R.right() + 1 - tw) / 2);
     if (left < vis.left())
         left = std::min(vis.left(), R.right() - tw);
     if (left + tw > vis.right())
         left = std::max(vis.right() - tw, R.left());
-    const QRect box(left, textRect.top(), std::max(tw, 0), fm.height());
+    const QRect box(left, textRect.top(), std::max(tw, 0), _titleHeight);
     const QRect back = box & inner;
     if (back.isValid()) {
         if (_titleBackColor.alpha() == 255)
@@ -401,7 +426,73 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
     if (!(box & damaged).isValid())
         return;
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    // A title wider than its box is cut at the box, as a text drawn into a rectangle is.
+    if (shaped->width > box.width()) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+        p.drawStaticText(box.topLeft(), shaped->text);
+        p.restore();
+    } else {
+        p.drawStaticText(box.topLeft(), shaped->text);
+    }
+}
+
+const ArrangerEdit::ShapedTitle &ArrangerEdit::shapedTitle(const QString &text, const QFont &font)
+{
+    if (font != _titleFont || _titleHeight <= 0 || _titles.size() > 4000) {
+        _titles.clear();
+        _titleFont = font;
+        _titleHeight = QFontMetrics(font).height();
+    }
+    auto it = _titles.find(text);
+    if (it == _titles.end()) {
+        ShapedTitle t;
+        t.width = QFontMetrics(font).horizontalAdvance(text);
+        t.text.setText(text);
+        t.text.setTextFormat(Qt::PlainText);
+        t.text.prepare(QTransform(), font);
+        it = _titles.insert(text, t);
+    }
+    return *it;
+}
+
+const std::vector<char> &ArrangerEdit::aloneFlags(int i)
+{
+    if (i == _aloneTrack && _paintCount == _alonePaint)
+        return _alone;
+    _aloneTrack = i;
+    _alonePaint = _paintCount;
+    _alone.clear();
+    const ref_ptr<TrackDoc> track = _arrangement ? _arrangement->Track(i) : nullptr;
+    if (!track)
+        return _alone;
+    // Every kind of overlap the track's searches report needs the two closed spans to meet;
+    // in the order of their starts a placement meets another exactly when the next one
+    // starts before its end or one before it ends at or after its start.
+    const int n = track->ClipCount();
+    struct Span {
+        int64_t start, end;
+        int index;
+    };
+    std::vector<Span> spans;
+    spans.reserve(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const TrackClipData *P = track->clipData(k);
+        const ref_ptr<ClipDoc> clip = track->Clip(k);
+        if (P)
+            spans.push_back({int64_t(P->Locator()), int64_t(P->Locator()) + (clip ? clip->Length() : 0), k});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
+    _alone.assign(std::size_t(n), 0);
+    int64_t maxEnd = INT64_MIN;
+    for (std::size_t j = 0; j < spans.size(); ++j) {
+        const Span &c = spans[j];
+        const bool before = maxEnd >= c.start;
+        const bool after = j + 1 < spans.size() && spans[j + 1].start <= c.end;
+        _alone[std::size_t(c.index)] = before || after ? 0 : 1;
+        maxEnd = std::max(maxEnd, c.end);
+    }
+    return _alone;
 }
 
 void ArrangerEdit::drawDuckEnvelope(QPainter &p, const QRect &damaged, const ref_ptr<ClipDoc> &clip, bool handles)

@@ -91,7 +91,14 @@ int ArrangerEdit::buildWaveformRows(const QRect &r, int mode, const ref_ptr<Clip
     const int px0 = std::max(xAt(f + p), r.left()), px1 = std::min(xAt(e + p), r.right() + 1);
     if (e <= f || px1 <= px0)
         return 0;
-    DisplayData data;
+    // One display-data reader for every clip: its buffers are grown once, not per clip.
+    if (!_waveData)
+        _waveData = std::make_unique<DisplayData>();
+    DisplayData &data = *_waveData;
+    struct Release {
+        DisplayData &d;
+        ~Release() { d.setSource(nullptr); }
+    } release{data};
     const int n = setupDisplayRows(data, s);
     if (n <= 0)
         return 0;

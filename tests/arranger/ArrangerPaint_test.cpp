@@ -11,9 +11,12 @@
 #include "doc/ClipTestFiles.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/track/DisplayData.h"
+#include "file/DataExtremaStream.h"
+#include "file/SampleBuffer.h"
 #include "gui/view/RepaintScheduler.h"
 #include "support/TestUtil.h"
 
+#include <QFontInfo>
 #include <QImage>
 
 namespace {
@@ -33,11 +36,12 @@ protected:
     }
 
     // A sox-made stereo file as a clip of one region, its display data ready.
-    ref_ptr<ClipDoc> soxClip(const QString &name, double seconds, const QStringList &synth, const QString &title)
+    ref_ptr<ClipDoc> soxClip(const QString &name, double seconds, const QStringList &synth, const QString &title,
+                             int channels = 2)
     {
         const QString path = dir.file(name);
         if (!QFileInfo::exists(path)) {
-            QStringList args{"-n", "-r", QString::number(kRate), "-c", "2", "-b", "16", path, "synth",
+            QStringList args{"-n", "-r", QString::number(kRate), "-c", QString::number(channels), "-b", "16", path, "synth",
                              QString::number(seconds)};
             args << synth;
             EXPECT_EQ(rmtest::run("sox", args).exitCode, 0);
@@ -235,6 +239,102 @@ TEST_F(ArrangerPaint, FullScaleSineCoversItsLaneAtEveryZoom)
     }
     EXPECT_GT(samples, 150);
     EXPECT_EQ(squares, samples);
+}
+
+// Given a full-scale 440 Hz sine, mono and stereo, that fades out over its second half,
+// when the view is zoomed out to 2400 and to 10000 samples per pixel (the coarser levels
+// of the display file), then every waveform column spans the extremes of the file's own
+// samples under it: the full scale while it lasts, then the falling peaks.
+TEST_F(ArrangerPaint, CoarseZoomColumnsShowTheFilesPeaks)
+{
+    for (const int channels : {1, 2}) {
+        const ref_ptr<ClipDoc> clip = soxClip(QStringLiteral("fading%1.wav").arg(channels), 60,
+                                              {"sine", "440", "fade", "t", "0", "60", "30"}, "f", channels);
+        ASSERT_EQ(clip->Channels(), channels);
+        for (const int perPixel : {2400, 10000}) {
+            SCOPED_TRACE(QStringLiteral("%1 channels, %2 samples per pixel").arg(channels).arg(perPixel).toStdString());
+            ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+            arrtest::place(arr, 0, clip, 0);
+            ViewUnderTest v(1200, 300);
+            colours(v);
+            v.shows(arr, 0, 1200 * perPixel, 0, 1000);
+            const QImage img = v.grab().toImage();
+            const int top = 2, bottom = v.trackBandBottom(0) - 3;
+            const double h = bottom - top + 1;
+            auto y = [&](double value) { return std::clamp(int(top + h / 2 - value * h / 65536.0), top, bottom); };
+            const int right = std::min(1199, v.xOfLocator(clip->Length()) - 3);
+            SampleBuffer samples(channels, perPixel + 1);
+            int checked = 0, fullScale = 0, fading = 0;
+            // Columns the title's glyphs reach (any colour but the body's and the wave's) are
+            // left out: the text covers part of the waveform there.
+            auto underTitle = [&](int x) {
+                for (int yy = top; yy <= bottom; ++yy) {
+                    const QRgb c = img.pixel(x, yy) & 0xffffff;
+                    if (c != (kWave & 0xffffff) && c != 0x808080)
+                        return true;
+                }
+                return false;
+            };
+            for (int x = 12; x < right; ++x) {
+                if (underTitle(x))
+                    continue;
+                const int32_t first = int32_t(v.locatorAtX(x)), end = int32_t(v.locatorAtX(x + 1));
+                ASSERT_GT(end, first);
+                ASSERT_EQ(clip->readSamples(first, end - first, samples, 0), end - first);
+                float lo = 0, hi = 0;
+                for (int c = 0; c < channels; ++c)
+                    for (int32_t k = 0; k < end - first; ++k) {
+                        lo = std::min(lo, samples.channel(c)[k]);
+                        hi = std::max(hi, samples.channel(c)[k]);
+                    }
+                const auto [drawnTop, drawnBottom] = span(img, x, top, bottom, kWave);
+                ASSERT_GE(drawnTop, 0) << "no waveform in column " << x;
+                EXPECT_NEAR(drawnTop, y(rdd::toDisplayValue(hi)), 1) << x;
+                EXPECT_NEAR(drawnBottom, y(rdd::toDisplayValue(lo)), 1) << x;
+                ++checked;
+                fullScale += drawnTop <= top + 1 && drawnBottom >= bottom - 1 ? 1 : 0;
+                fading += drawnTop > top + 3 ? 1 : 0;
+            }
+            // Beside the title: half the clip at full scale, most of the other half lower.
+            EXPECT_GT(checked, (right - 12) / 2);
+            EXPECT_GT(fullScale, checked / 4);
+            EXPECT_GT(fading, checked / 4);
+        }
+    }
+}
+
+// Titles are shaped once and reused: a renamed clip and a larger font must still show up.
+TEST_F(ArrangerPaint, TitlesFollowTheirTextAndTheFont)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    const ref_ptr<ClipDoc> c = quiet("a", 4);
+    arrtest::place(arr, 0, c, 0);
+    ViewUnderTest v(800, 200);
+    colours(v);
+    v.setShowWaveForm(0);
+    v.shows(arr, 0, at(4), 0, 1000);
+    // The columns and the rows of the title's glyphs (white) inside the clip's frame.
+    auto extent = [&] {
+        const QImage img = v.grab().toImage();
+        int columns = 0, lowest = -1;
+        for (int x = 2; x < img.width() - 2; ++x) {
+            const auto [first, last] = span(img, x, 2, v.trackBandBottom(0) - 3, qRgb(255, 255, 255));
+            columns += first >= 0 ? 1 : 0;
+            lowest = std::max(lowest, last);
+        }
+        return std::make_pair(columns, lowest);
+    };
+    const auto [shortColumns, shortRow] = extent();
+    ASSERT_GT(shortColumns, 0);
+    c->setTitle(QStringLiteral("ein viel längerer Titel"));
+    const auto [longColumns, longRow] = extent();
+    EXPECT_GT(longColumns, 2 * shortColumns);
+    QFont big = v.font();
+    big.setPixelSize(3 * QFontInfo(big).pixelSize());
+    v.setFont(big);
+    const auto [bigColumns, bigRow] = extent();
+    EXPECT_GT(bigColumns, longColumns);
+    EXPECT_GT(bigRow, longRow + 10);
 }
 
 TEST_F(ArrangerPaint, TheTrackBelowADuckMasterShowsItsLoweredWaveform)

@@ -2,6 +2,7 @@
 // offscreen, driven by real mouse and focus events, with the requests it sends as lines.
 // Dialogs answer from the command line; message boxes close with their escape button.
 
+#include "ArrangerToolView.h"
 #include "AudioToolSetup.h"
 #include "ClipInput.h"
 #include "Subcommand.h"
@@ -31,33 +32,6 @@
 #include <memory>
 
 namespace arrgesture_tool {
-
-QStringList takeEvery(QStringList &args, const QString &name)
-{
-    QStringList out;
-    for (;;) {
-        const int i = args.indexOf(name);
-        if (i < 0)
-            return out;
-        if (i + 1 >= args.size())
-            throw rmtool::Failure{name + " needs a value"};
-        out << args.at(i + 1);
-        args.remove(i, 2);
-    }
-}
-
-ref_ptr<ClipDoc> placementOf(const ref_ptr<ArrangerDoc> &arr, const QString &text, const char *what)
-{
-    const QStringList p = text.split(':');
-    if (p.size() != 2)
-        throw rmtool::Failure{QStringLiteral("%1 takes TRACK:INDEX, not %2").arg(what, text)};
-    const int t = rmtool::wholeNumber(p.at(0), what), k = rmtool::wholeNumber(p.at(1), what);
-    const ref_ptr<TrackDoc> track = arr->Track(t);
-    const ref_ptr<ClipDoc> clip = track ? track->Clip(k) : nullptr;
-    if (!clip)
-        throw rmtool::Failure{QStringLiteral("%1: no placement %2 in the arrangement").arg(what, text)};
-    return clip;
-}
 
 QString oneLine(QString text)
 {
@@ -200,29 +174,13 @@ std::vector<Step> parseSteps(const QStringList &args, int from, const QSize &siz
     return steps;
 }
 
-void sendMouse(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers mods)
-{
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
-
 int arrgesture(const QStringList &argsIn)
 {
     QStringList args = argsIn;
-    const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "800"), "--width");
-    const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "400"), "--height");
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
-        throw rmtool::Failure{"--width and --height must lie between 1 and 8192"};
-    const QStringList view = rmtool::takePair(args, "--view");
-    const QStringList tracks = rmtool::takePair(args, "--tracks");
-    const QStringList selection = rmtool::takePair(args, "--selection");
-    const QString select = rmtool::takeOption(args, "--select");
-    const QString duckClip = rmtool::takeOption(args, "--duck-clip");
+    const rmtool::ArrangerViewOptions o = rmtool::takeArrangerViewOptions(args, 1);
     const QString project = rmtool::takeOption(args, "--project");
-    const QStringList sets = takeEvery(args, "--set");
-    const QStringList chooses = takeEvery(args, "--choose");
-    const QStringList markers = takeEvery(args, "--marker");
+    const QStringList chooses = rmtool::takeEvery(args, "--choose");
+    const QStringList markers = rmtool::takeEvery(args, "--marker");
     ToolDialogs dialogs;
     const int nameAt = args.indexOf("--template-name");
     dialogs.nameGiven = nameAt >= 0;
@@ -238,7 +196,7 @@ int arrgesture(const QStringList &argsIn)
             throw rmtool::Failure{"unknown option " + a};
     if (args.isEmpty())
         throw rmtool::Failure{"usage: arrgesture ARR [options] STEP..."};
-    const std::vector<Step> steps = parseSteps(args, 1, QSize(width, height));
+    const std::vector<Step> steps = parseSteps(args, 1, QSize(o.width, o.height));
 
     QString path = args.at(0);
     if (QFileInfo(path).isDir())
@@ -264,39 +222,8 @@ int arrgesture(const QStringList &argsIn)
     const ScopedUserDialogs scoped(&dialogs);
     auto edit = std::make_unique<ArrangerEdit>(nullptr, "tracks");
     ArrangerEdit *v = edit.get();
-    for (const QString &set : sets) {
-        const int eq = set.indexOf('=');
-        if (eq <= 0)
-            throw rmtool::Failure{"--set takes PROPERTY=VALUE, not " + set};
-        const QByteArray name = set.left(eq).toLatin1();
-        if (v->metaObject()->indexOfProperty(name.constData()) < 0)
-            throw rmtool::Failure{"no property " + set.left(eq) + " on the arranger view"};
-        if (!v->setProperty(name.constData(), set.mid(eq + 1)))
-            throw rmtool::Failure{"cannot set " + set};
-    }
-    v->setAttribute(Qt::WA_DontShowOnScreen);
-    v->resize(width, height);
-    v->setArrangement(arr);
-    v->setDocLength(arrangementDocLength(arr, ::sampleRate()));
-    if (!duckClip.isEmpty())
-        v->setDuckClip(placementOf(arr, duckClip, "--duck-clip"));
-    if (!select.isEmpty()) {
-        ClipDocList clips;
-        for (const QString &item : select.split(','))
-            clips.append(placementOf(arr, item, "--select"));
-        v->setSelectedClips(clips, true);
-    }
-    v->show();
-    if (!tracks.isEmpty())
-        v->setTrackView(rmtool::wholeNumber(tracks.at(0), "START"), rmtool::wholeNumber(tracks.at(1), "LEN"));
-    else
-        v->setTrackView(0, fittingTrackLength(arr->TrackCount(), height));
-    if (!view.isEmpty())
-        v->setView(rmtool::wholeNumber(view.at(0), "S"), rmtool::wholeNumber(view.at(1), "L"));
-    else
-        v->setView(0, v->docLength());
-    if (!selection.isEmpty())
-        v->setSelection(rmtool::wholeNumber(selection.at(0), "S"), rmtool::wholeNumber(selection.at(1), "L"));
+    rmtool::prepareArrangerView(v, arr, o);
+    rmtool::showArrangerView(v, arr, o);
     QApplication::processEvents();
 
     int groups = 0;
@@ -317,16 +244,16 @@ int arrgesture(const QStringList &argsIn)
         if (s.kind == "press" || s.kind == "release" || s.kind == "dbl" || s.kind == "move") {
             const QPoint p(s.args.at(0).toInt(), s.args.at(1).toInt());
             if (s.kind == "move") {
-                sendMouse(v, QEvent::MouseMove, p, Qt::NoButton, buttonsArg(s.args.value(2)), modsArg(s.args.value(3)));
+                rmtool::sendMouse(v, QEvent::MouseMove, p, Qt::NoButton, buttonsArg(s.args.value(2)), modsArg(s.args.value(3)));
             } else {
                 const Qt::MouseButton b = buttonArg(s.args.at(2));
                 const Qt::KeyboardModifiers m = modsArg(s.args.value(3));
                 if (s.kind == "press")
-                    sendMouse(v, QEvent::MouseButtonPress, p, b, b, m);
+                    rmtool::sendMouse(v, QEvent::MouseButtonPress, p, b, b, m);
                 else if (s.kind == "release")
-                    sendMouse(v, QEvent::MouseButtonRelease, p, b, Qt::NoButton, m);
+                    rmtool::sendMouse(v, QEvent::MouseButtonRelease, p, b, Qt::NoButton, m);
                 else
-                    sendMouse(v, QEvent::MouseButtonDblClick, p, b, b, m);
+                    rmtool::sendMouse(v, QEvent::MouseButtonDblClick, p, b, b, m);
             }
         } else if (s.kind == "focusout") {
             QFocusEvent e(QEvent::FocusOut, Qt::OtherFocusReason);
@@ -338,11 +265,11 @@ int arrgesture(const QStringList &argsIn)
                                                   s.args.size() > 2);
             std::printf("result: %d\n", rc);
         } else if (s.kind == "apply-xfade") {
-            const int rc = v->setCrossFadeFromTemplate(placementOf(arr, s.args.at(0), "apply-xfade"),
-                                                       placementOf(arr, s.args.at(1), "apply-xfade"), s.args.at(2));
+            const int rc = v->setCrossFadeFromTemplate(rmtool::placementOf(arr, s.args.at(0), "apply-xfade"),
+                                                       rmtool::placementOf(arr, s.args.at(1), "apply-xfade"), s.args.at(2));
             std::printf("result: %d\n", rc);
         } else {
-            const int rc = v->setDuckFromTemplate(placementOf(arr, s.args.at(0), "apply-duck"), s.args.at(1));
+            const int rc = v->setDuckFromTemplate(rmtool::placementOf(arr, s.args.at(0), "apply-duck"), s.args.at(1));
             std::printf("result: %d\n", rc);
         }
         std::printf("mode: %d\n", v->editMode());

@@ -1,6 +1,7 @@
 // rmtool arrview ARR OUT.png --width W --height H [options]: the arranger's time line of an
 // arrangement built offscreen, its picture, its geometry, hit tests, clicks and rubber bands.
 
+#include "ArrangerToolView.h"
 #include "AudioToolSetup.h"
 #include "ClipInput.h"
 #include "Subcommand.h"
@@ -15,41 +16,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QThread>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-QStringList takeEvery(QStringList &args, const QString &name)
-{
-    QStringList out;
-    for (;;) {
-        const int i = args.indexOf(name);
-        if (i < 0)
-            return out;
-        if (i + 1 >= args.size())
-            throw rmtool::Failure{name + " needs a value"};
-        out << args.at(i + 1);
-        args.remove(i, 2);
-    }
-}
-
-// "T:K" as a placement of the arrangement.
-ref_ptr<ClipDoc> placementOf(const ref_ptr<ArrangerDoc> &arr, const QString &text, const char *what)
-{
-    const QStringList p = text.split(':');
-    if (p.size() != 2)
-        throw rmtool::Failure{QStringLiteral("%1 takes TRACK:INDEX, not %2").arg(what, text)};
-    const int t = rmtool::wholeNumber(p.at(0), what), k = rmtool::wholeNumber(p.at(1), what);
-    const ref_ptr<TrackDoc> track = arr->Track(t);
-    const ref_ptr<ClipDoc> clip = track ? track->Clip(k) : nullptr;
-    if (!clip)
-        throw rmtool::Failure{QStringLiteral("%1: no placement %2 in the arrangement").arg(what, text)};
-    return clip;
-}
 
 QString placementText(const ref_ptr<ArrangerDoc> &arr, const ref_ptr<ClipDoc> &clip)
 {
@@ -91,13 +63,6 @@ Qt::KeyboardModifiers qtModifiers(int bits)
     return m;
 }
 
-void sendMouse(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers mods)
-{
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
-
 bool displayDataPending(const ref_ptr<ArrangerDoc> &arr)
 {
     for (int t = 0; t < arr->TrackCount(); ++t) {
@@ -116,21 +81,13 @@ int arrview(const QStringList &argsIn)
         "arrview ARR OUT.png --width W --height H [--view S L] [--tracks START LEN] [--locator P] [--stop P] "
         "[--selection S L] [--waveform 0|1|2|3] [--otone T] [--duck-clip T:K] [--select T:K[,T:K...]] "
         "[--set PROPERTY=VALUE]... [--hit X,Y[,BUTTONS]]... [--click X,Y[,MODS]]... [--band X0,Y0,X1,Y1,MODS]");
-    const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "800"), "--width");
-    const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "400"), "--height");
-    if (width < 0 || height < 0 || width > 8192 || height > 8192)
-        throw rmtool::Failure{"--width and --height must lie between 0 and 8192"};
-    const QStringList view = rmtool::takePair(args, "--view");
-    const QStringList tracks = rmtool::takePair(args, "--tracks");
-    const QStringList selection = rmtool::takePair(args, "--selection");
+    const rmtool::ArrangerViewOptions o = rmtool::takeArrangerViewOptions(args, 0);
+    const int height = o.height;
     const QString locator = rmtool::takeOption(args, "--locator");
     const QString stop = rmtool::takeOption(args, "--stop");
     const QString waveform = rmtool::takeOption(args, "--waveform");
     const QString otone = rmtool::takeOption(args, "--otone");
-    const QString duckClip = rmtool::takeOption(args, "--duck-clip");
-    const QString select = rmtool::takeOption(args, "--select");
     const QString band = rmtool::takeOption(args, "--band");
-    const QStringList sets = takeEvery(args, "--set");
     // Hits and clicks run in the order given.
     QList<QPair<QString, QString>> actions;
     for (int i = 0; i < args.size();) {
@@ -159,47 +116,16 @@ int arrview(const QStringList &argsIn)
 
     auto edit = std::make_unique<ArrangerEdit>(nullptr, "tracks");
     ArrangerEdit *v = edit.get();
-    for (const QString &set : sets) {
-        const int eq = set.indexOf('=');
-        if (eq <= 0)
-            throw rmtool::Failure{"--set takes PROPERTY=VALUE, not " + set};
-        const QByteArray name = set.left(eq).toLatin1();
-        if (v->metaObject()->indexOfProperty(name.constData()) < 0)
-            throw rmtool::Failure{"no property " + set.left(eq) + " on the arranger view"};
-        if (!v->setProperty(name.constData(), set.mid(eq + 1)))
-            throw rmtool::Failure{"cannot set " + set};
-    }
+    rmtool::prepareArrangerView(v, arr, o);
     if (!waveform.isEmpty())
         v->setShowWaveForm(rmtool::wholeNumber(waveform, "--waveform"));
-    v->setAttribute(Qt::WA_DontShowOnScreen);
-    v->resize(width, height);
-    v->setArrangement(arr);
-    v->setDocLength(arrangementDocLength(arr, ::sampleRate()));
-    if (!duckClip.isEmpty())
-        v->setDuckClip(placementOf(arr, duckClip, "--duck-clip"));
-    if (!select.isEmpty()) {
-        ClipDocList clips;
-        for (const QString &item : select.split(','))
-            clips.append(placementOf(arr, item, "--select"));
-        v->setSelectedClips(clips, true);
-    }
     if (!otone.isEmpty())
         v->setOtoneTrack(rmtool::wholeNumber(otone, "--otone"));
-    v->show();
-    if (!tracks.isEmpty())
-        v->setTrackView(rmtool::wholeNumber(tracks.at(0), "START"), rmtool::wholeNumber(tracks.at(1), "LEN"));
-    else
-        v->setTrackView(0, fittingTrackLength(arr->TrackCount(), height));
-    if (!view.isEmpty())
-        v->setView(rmtool::wholeNumber(view.at(0), "S"), rmtool::wholeNumber(view.at(1), "L"));
-    else
-        v->setView(0, v->docLength());
+    rmtool::showArrangerView(v, arr, o);
     if (!locator.isEmpty())
         v->setLocator(rmtool::wholeNumber(locator, "--locator"));
     if (!stop.isEmpty())
         v->setStopLocator(rmtool::wholeNumber(stop, "--stop"));
-    if (!selection.isEmpty())
-        v->setSelection(rmtool::wholeNumber(selection.at(0), "S"), rmtool::wholeNumber(selection.at(1), "L"));
     // The answers a controller would give to the view's requests.
     QObject::connect(v, &TimeViewBase::ViewChanged, v, [v](LocatorPos s, LocatorDiff l) { v->setView(s, l); });
     QObject::connect(v, &ArrangerEdit::changeTrackView, v, [v](int s, int l) { v->setTrackView(s, l); });
@@ -251,10 +177,10 @@ int arrview(const QStringList &argsIn)
         const QPoint a(rmtool::wholeNumber(b.at(0), "--band"), rmtool::wholeNumber(b.at(1), "--band"));
         const QPoint c(rmtool::wholeNumber(b.at(2), "--band"), rmtool::wholeNumber(b.at(3), "--band"));
         const Qt::KeyboardModifiers mods = qtModifiers(modifierArg(b.at(4)));
-        sendMouse(v, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton, mods);
-        sendMouse(v, QEvent::MouseMove, (a + c) / 2, Qt::NoButton, Qt::LeftButton, mods);
-        sendMouse(v, QEvent::MouseMove, c, Qt::NoButton, Qt::LeftButton, mods);
-        sendMouse(v, QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, mods);
+        rmtool::sendMouse(v, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton, mods);
+        rmtool::sendMouse(v, QEvent::MouseMove, (a + c) / 2, Qt::NoButton, Qt::LeftButton, mods);
+        rmtool::sendMouse(v, QEvent::MouseMove, c, Qt::NoButton, Qt::LeftButton, mods);
+        rmtool::sendMouse(v, QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, mods);
         selecting = true;
     }
 
@@ -266,7 +192,7 @@ int arrview(const QStringList &argsIn)
         if (bottom > 0 && top < height)
             std::printf("band: %d %d %d\n", t, top, bottom);
     }
-    const QRect widget(0, 0, width, height);
+    const QRect widget(0, 0, o.width, height);
     for (int t = 0; t < arr->TrackCount(); ++t) {
         const ref_ptr<TrackDoc> track = arr->Track(t);
         for (int k = 0; track && k < track->ClipCount(); ++k) {

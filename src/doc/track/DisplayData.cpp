@@ -14,7 +14,10 @@
 #include <numeric>
 
 namespace {
-constexpr int16_t kNoValue = INT16_MIN;
+// A pair no value has reached yet starts empty (minimum above maximum), so that every
+// 16-bit value, the full-scale -32768 included, is a value a pair can hold.
+constexpr int16_t kEmptyMin = INT16_MAX;
+constexpr int16_t kEmptyMax = INT16_MIN;
 
 int64_t pairWidthOf(int level)
 {
@@ -205,8 +208,8 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
     _min.resize(std::size_t(channels));
     _max.resize(std::size_t(channels));
     for (int c = 0; c < channels; ++c) {
-        _min[std::size_t(c)].assign(std::size_t(pairCount), kNoValue);
-        _max[std::size_t(c)].assign(std::size_t(pairCount), kNoValue);
+        _min[std::size_t(c)].assign(std::size_t(pairCount), kEmptyMin);
+        _max[std::size_t(c)].assign(std::size_t(pairCount), kEmptyMax);
     }
     const int64_t end = pairStart + pw * pairCount;
     const int64_t clipLength = _clip->Length();
@@ -215,8 +218,8 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
             return;
         int16_t &mn = _min[std::size_t(c)][std::size_t(j)];
         int16_t &mx = _max[std::size_t(c)][std::size_t(j)];
-        mn = mn == kNoValue ? lo : std::min(mn, lo);
-        mx = mx == kNoValue ? hi : std::max(mx, hi);
+        mn = std::min(mn, lo);
+        mx = std::max(mx, hi);
     };
 
     if (level == 0) {
@@ -275,9 +278,12 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
                     return rc;
             }
 
+            // The clip pair of own pair i steps by one with i once the pairs reach pairStart:
+            // no division per pair.
+            const int64_t firstJ = floorDiv(base - pairStart, pw);
             for (int i = 0; i < ownPairs; ++i) {
                 const int64_t clipFrame = base + i * pw;
-                const int64_t j = clipFrame < pairStart ? 0 : (clipFrame - pairStart) / pw;
+                const int64_t j = clipFrame < pairStart ? 0 : firstJ + i;
                 const CrossfadeZone *zone =
                     head.covers(clipFrame, pw) ? &head : (tail.covers(clipFrame, pw) ? &tail : nullptr);
                 if (!zone) {
@@ -308,7 +314,7 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
     }
     for (int c = 0; c < channels; ++c)
         for (int j = 0; j < pairCount; ++j)
-            if (_min[std::size_t(c)][std::size_t(j)] == kNoValue) {
+            if (_min[std::size_t(c)][std::size_t(j)] == kEmptyMin && _max[std::size_t(c)][std::size_t(j)] == kEmptyMax) {
                 _min[std::size_t(c)][std::size_t(j)] = 0;
                 _max[std::size_t(c)][std::size_t(j)] = 0;
             }

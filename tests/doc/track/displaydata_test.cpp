@@ -198,6 +198,60 @@ TEST_F(DisplayDataTest, GoldenColumnsOfARamp)
     EXPECT_EQ(halved[29].second, 31000);
 }
 
+// Given a stereo file at full scale, alternating -32768 and 32767 frame by frame (channel
+// 1 in opposite phase), when it is drawn at every zoom from the samples up to level 3,
+// then every column of each row spans the full scale: -32768 is a value like any other
+// (it was once taken for "no value yet" and drawn as silence from about 2000 frames per
+// column on).
+TEST_F(DisplayDataTest, FullScaleExtremesAtEveryLevel)
+{
+    constexpr int kFrames = 300000;
+    QByteArray raw;
+    raw.reserve(kFrames * 4);
+    for (int i = 0; i < kFrames; ++i)
+        for (int16_t v : {i % 2 ? int16_t(32767) : int16_t(-32768), i % 2 ? int16_t(-32768) : int16_t(32767)})
+            raw.append(reinterpret_cast<const char *>(&v), 2);
+    const QString path = dir.file("fullscale.wav");
+    ASSERT_TRUE(rmtest::writeAll(path + ".raw", raw));
+    ASSERT_EQ(rmtest::run("sox", {"-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", "-L",
+                                  path + ".raw", path})
+                  .exitCode,
+              0);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, path, 0, -1), 0);
+    ASSERT_EQ(checkClipDisplayFiles(clip), 0);
+    data.setSource(clip);
+    struct Case {
+        int framesPerColumn, level;
+    };
+    const Case cases[] = {{10, 0}, {1000, 1}, {2400, 2}, {10000, 2}, {70000, 3}};
+    for (const int mode : {int(DisplayData::SeparateRows), int(DisplayData::MixedRow)}) {
+        data.setChannelMode(mode);
+        const int rows = data.rowCount();
+        for (const Case &k : cases) {
+            ASSERT_EQ(DisplayData::levelFor(k.framesPerColumn, 1), k.level);
+            const int width = kFrames / k.framesPerColumn;
+            // Rows of 65536 each: y = top + 32768 - value.
+            ASSERT_EQ(data.computeColumns(0, width, 0, width * k.framesPerColumn, 0, 65536 * rows, -1000000,
+                                          1000000, width, int64_t(width) * k.framesPerColumn, points, nullptr, 0),
+                      0);
+            ASSERT_EQ(points.size(), 2 * rows * width);
+            for (int row = 0; row < rows; ++row) {
+                const auto c = columns(points, row, width);
+                for (int i = 0; i < width; ++i)
+                    ASSERT_EQ(c[std::size_t(i)], std::make_pair(65536 * row + 65536, 65536 * row + 1))
+                        << "mode " << mode << ", " << k.framesPerColumn << " frames per column, row " << row
+                        << ", column " << i;
+            }
+        }
+    }
+    // The peak of the whole clip, read from the display data, is full scale as well.
+    float lo = 0, hi = 0;
+    ASSERT_EQ(data.applyEnvelope(0, kFrames, lo, hi, nullptr, 0), 0);
+    EXPECT_EQ(lo, -32768.0f);
+    EXPECT_EQ(hi, 32767.0f);
+}
+
 TEST_F(DisplayDataTest, MagnitudesRiseFromTheBottom)
 {
     data.setSource(rampClip(2000));
