@@ -155,6 +155,9 @@ int bytesPerSampleOf(const QString &formatName)
 RecordDialog::RecordDialog(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags)
     : AudioRecorder(parent, name, flags), _caption(caption)
 {
+    // The caption the main controller gives names the window in the German interface.
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
     _accel = new HotKeyAccel(this);
     _accel->setObjectName(QStringLiteral("recordKeys"));
     connect(_accel, &HotKeyAccel::activated, this, &RecordDialog::keyAction);
@@ -223,6 +226,13 @@ RecordDialog::~RecordDialog()
     storeRecorderSettings();
     observeClip(false);
     _recorder.reset();
+}
+
+void RecordDialog::languageChange()
+{
+    AudioRecorder::languageChange();
+    if (!_caption.isEmpty())
+        setWindowTitle(_caption);
 }
 
 // ---- set-up ----------------------------------------------------------------------------
@@ -500,7 +510,7 @@ void RecordDialog::keyAction(int id)
             _markerDelegate->finish(true);
             return;
         }
-        if (_recorder && _recorder->State() == IRecorder::Recording && titleEdit->hasFocus()) {
+        if (_recorder && _recorder->State() == IRecorder::Recording && focusWidget() == titleEdit) {
             _accel->forwardReturn(id, this);
             setFocus();
             return;

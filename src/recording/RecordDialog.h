@@ -113,6 +113,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void languageChange() override;
 
     // Taking over and deleting (RecordTakeOver.cpp).
     ref_ptr<ClipDoc> takeRecording(bool toArrangement);

@@ -45,8 +45,8 @@ bool RecordDialog::separateRecording(int n)
 {
     bool ok = _recorder->requestUpdate(true);
     if (ok) {
-        std::unique_lock<QMutex> lock = _recorder->lockClip();
         ref_ptr<WritableClipDoc> clip = _recorder->Clip();
+        std::unique_lock<QMutex> lock = _recorder->lockClip();
         // The file being written must lie behind the regions that go.
         ok = clip && !(clip->isWriting() && clip->RegionCount() <= n);
     }

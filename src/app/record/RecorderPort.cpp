@@ -11,13 +11,14 @@ bool RecorderPort::attach(int firstChannel, int channelCount, int sampleRate)
 bool RecorderPort::open(const QString &folder, const QString &title, const QString &formatName, int bitrate,
                         bool continueClip)
 {
-    return _recorder.open(folder, title, formatName, bitrate, continueClip);
+    const bool ok = _recorder.open(folder, title, formatName, bitrate, continueClip);
+    _clip = _recorder.Clip();
+    return ok;
 }
 
 ref_ptr<WritableClipDoc> RecorderPort::Clip()
 {
-    ref_ptr<RecordClipDoc> clip = _recorder.Clip();
-    return ref_ptr<WritableClipDoc>(clip.get());
+    return ref_ptr<WritableClipDoc>(_clip.get());
 }
 
 QDateTime RecorderPort::now() const

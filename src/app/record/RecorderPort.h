@@ -2,6 +2,7 @@
 // The recording window's recorder on the application engine: the window speaks to the
 // recorder through IRecorder, so it needs nothing of the engine's own headers.
 
+#include "app/record/RecordClipDoc.h"
 #include "app/record/Recorder.h"
 #include "control/IRecordingHost.h"
 
@@ -41,4 +42,7 @@ public:
 private:
     MTEngine *_engine;
     Recorder _recorder;
+    // The recorder's clip as its last open made it: only open, in this thread, changes it, so
+    // the window can ask for it also while it holds the recorder's lock.
+    ref_ptr<RecordClipDoc> _clip;
 };
