@@ -278,6 +278,12 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     info->addWidget(logSplitter);
     outer->addWidget(AdditionalInfo, 1);
 
+    // The rows of the middle column keep their text readable when the window is at its
+    // smallest height.
+    for (QWidget *w : std::initializer_list<QWidget *>{titleEdit, PegelStartLevelSpinBox, PegelStopLevelSpinBox,
+                                                       PegelStopTimeSpinBox, PegelSteuerungCheckBox})
+        w->setMinimumHeight(w->sizeHint().height());
+    markerListView->setMinimumHeight(60);
     languageChange();
 }
 

@@ -10,6 +10,7 @@
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"
 #include "gui/QPixmapButton.h"
+#include "gui/QTimeDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingRules.h"
@@ -167,8 +168,15 @@ TEST_F(RecordWindowTest, RecordsANamedFileAndNumbersItsMarkers)
     run(0.1);
     window->faderChanged(6, 0);
     EXPECT_EQ(clip()->TextMarkers()->Count(), before + 1);
-    window->timer();
+    for (int i = 0; i < 20; ++i)
+        window->timer();
     EXPECT_EQ(window->markerListView->topLevelItemCount(), before + 1);
+    EXPECT_EQ(window->timeDisplayRecordLength->time(), "0:00:05");
+    const QString out = QString::fromUtf8(qgetenv("RM_PICTURE_DIR"));
+    if (!out.isEmpty()) {
+        window->show();
+        EXPECT_TRUE(window->grab().save(out + "/recording-window.png"));
+    }
 
     window->stop();
     const QStringList files = regionFiles(*clip());
