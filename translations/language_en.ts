@@ -72,6 +72,249 @@
     </message>
 </context>
 <context>
+    <name>AudioRecorder</name>
+    <message>
+        <source>AudioRecorder</source>
+        <translation>AudioRecorder</translation>
+    </message>
+    <message>
+        <source>Aufnahmelänge</source>
+        <translation>Recording length</translation>
+    </message>
+    <message>
+        <source>Freier Speicher</source>
+        <translation>Free space</translation>
+    </message>
+    <message>
+        <source>Input (dB dig)</source>
+        <translation>Input (dB dig)</translation>
+    </message>
+    <message>
+        <source>Aufnahmepegel</source>
+        <translation>Recording level</translation>
+    </message>
+    <message>
+        <source>+6dB</source>
+        <translation>+6dB</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Titel der Aufnahme:
+%d Datum
+%t Zeit
+%i Eindeutigkeitszähler
+</source>
+        <translation>Title of the recording:
+%d date
+%t time
+%i uniqueness counter
+</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Aufnahme abbrechen und Aufnahmedialog schließen</source>
+        <translation>Cancel the recording and close the recording window</translation>
+    </message>
+    <message>
+        <source>Beenden &amp;&amp; Ablegen</source>
+        <translation>Finish &amp;&amp; Place</translation>
+    </message>
+    <message>
+        <source>Aufnahmedialog schließen und Clip im Arranger ablegen.</source>
+        <translation>Close the recording window and place the clip in the arranger.</translation>
+    </message>
+    <message>
+        <source>Markerliste anzeigen</source>
+        <translation>Show marker list</translation>
+    </message>
+    <message>
+        <source>weitere Optionen</source>
+        <translation>more options</translation>
+    </message>
+    <message>
+        <source>Aufnahme starten</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>Aufnahme anhalten</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Marker setzen</source>
+        <translation>Set marker</translation>
+    </message>
+    <message>
+        <source>Marker an Tonkopfposition setzen</source>
+        <translation>Set a marker at the play head</translation>
+    </message>
+    <message>
+        <source>jetzt neue Aufnahmedatei beginnen</source>
+        <translation>begin a new recording file now</translation>
+    </message>
+    <message>
+        <source>bisherige Aufnahme ins Clipboard ablegen</source>
+        <translation>place the recording so far in the clipboard</translation>
+    </message>
+    <message>
+        <source>bisherige Aufnahme ins Arrangement ablegen</source>
+        <translation>place the recording so far in the arrangement</translation>
+    </message>
+    <message>
+        <source>bisherige Aufnahme verwerfen</source>
+        <translation>discard the recording so far</translation>
+    </message>
+    <message>
+        <source>Pegelsteuerung</source>
+        <translation>Level control</translation>
+    </message>
+    <message>
+        <source>aktivieren</source>
+        <translation>enable</translation>
+    </message>
+    <message>
+        <source>Pegelsteuerung aktivieren</source>
+        <translation>Enable level control</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>nach</source>
+        <translation>after</translation>
+    </message>
+    <message>
+        <source>Pegel zum Beginn der Aufnahme</source>
+        <translation>Level that starts the recording</translation>
+    </message>
+    <message>
+        <source>Pegel zum Beenden der Aufnahme</source>
+        <translation>Level that ends the recording</translation>
+    </message>
+    <message>
+        <source>Mindestdauer des Unterschreitens des Stopp-Pegels</source>
+        <translation>Minimum time below the stop level</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Auswahl des Eingangssignal</source>
+        <translation>Choice of the input signal</translation>
+    </message>
+    <message>
+        <source>Links+Rechts</source>
+        <translation>Left+Right</translation>
+    </message>
+    <message>
+        <source>Setup...</source>
+        <translation>Setup...</translation>
+    </message>
+    <message>
+        <source>Konfigurationsdialog der Audiohardware öffnen</source>
+        <translation>Open the configuration of the audio hardware</translation>
+    </message>
+    <message>
+        <source>Eingang mithören</source>
+        <translation>Monitor input</translation>
+    </message>
+    <message>
+        <source>Eingangssignal mit in das Monitorsignal mischen</source>
+        <translation>Mix the input signal into the monitor signal</translation>
+    </message>
+    <message>
+        <source>Wiedergabe mit aufnehmen</source>
+        <translation>Record playback too</translation>
+    </message>
+    <message>
+        <source>Aufnahmedatei</source>
+        <translation>Recording file</translation>
+    </message>
+    <message>
+        <source>Pfad</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Aufnahmedatei außerhalb des Projektesverzeichnisses anlegen</source>
+        <translation>Create the recording file outside the project directory</translation>
+    </message>
+    <message>
+        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn &quot;Immer Audiodateien im Projektverzeichnis&quot; in den Einstellungen deaktiviert)</source>
+        <translation>Directory for the recording files (only when &quot;Always audio files in the project directory&quot; is off in the settings)</translation>
+    </message>
+    <message>
+        <source>Verzeichnis auf der Festplatte auswählen</source>
+        <translation>Choose a directory on the disk</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Aufnahmedateiformat</source>
+        <translation>Recording file format</translation>
+    </message>
+    <message>
+        <source>Bitrate pro Kanal</source>
+        <translation>Bit rate per channel</translation>
+    </message>
+    <message>
+        <source>maximale Dateilänge</source>
+        <translation>maximum file length</translation>
+    </message>
+    <message>
+        <source>neue Audiodatei nach vorgegebener Aufnahmezeit anlegen</source>
+        <translation>create a new audio file after the given recording time</translation>
+    </message>
+    <message>
+        <source>Länge der einzelnen Audiodateien</source>
+        <translation>Length of the single audio files</translation>
+    </message>
+    <message>
+        <source>zu festen Zeitpunkten alle</source>
+        <translation>at fixed times every</translation>
+    </message>
+    <message>
+        <source>neue Audiodatei zu vorgegebenen Zeitpunkten anlegen</source>
+        <translation>create a new audio file at given times</translation>
+    </message>
+    <message>
+        <source>Zeitpunkt zum Anlegen einer neuen Audiodatei</source>
+        <translation>Time for creating a new audio file</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+</context>
+<context>
     <name>AxisLine</name>
     <message>
         <source>Zoom In</source>
@@ -1845,8 +2088,148 @@ and was therefore clipped.</translation>
 <context>
     <name>RecordDialog</name>
     <message>
-        <source>Aufnahme</source>
-        <translation>Recording</translation>
+        <source>Aufnahme %D %T</source>
+        <translation>Recording %D %T</translation>
+    </message>
+    <message>
+        <source>Wählen Sie das Verzeichnis für Aufnahmen.</source>
+        <translation>Choose the directory for recordings.</translation>
+    </message>
+    <message>
+        <source>Aufnahmepegel [%1 dB]</source>
+        <translation>Recording level [%1 dB]</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 existiert nicht.
+Soll es jetzt angelegt werden?</source>
+        <translation>The directory %1 does not exist.
+Create it now?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 konnte nicht angelegt werden.
+</source>
+        <translation>The directory %1 could not be created.
+</translation>
+    </message>
+    <message>
+        <source>Aufnahme konnte nicht gestartet werden.
+</source>
+        <translation>The recording could not be started.
+</translation>
+    </message>
+    <message>
+        <source>Aufnahme gestartet.</source>
+        <translation>Recording started.</translation>
+    </message>
+    <message>
+        <source>Aufnahme gestoppt.</source>
+        <translation>Recording stopped.</translation>
+    </message>
+    <message>
+        <source>Datei getrennt.</source>
+        <translation>File split.</translation>
+    </message>
+    <message>
+        <source>Marker gesetzt.</source>
+        <translation>Marker set.</translation>
+    </message>
+    <message>
+        <source>Datei abgeschlossen.</source>
+        <translation>File finished.</translation>
+    </message>
+    <message>
+        <source>Datei angelegt: %1</source>
+        <translation>File created: %1</translation>
+    </message>
+    <message>
+        <source>Aufnahme angehalten</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>Aufnahme wird vorbereitet...</source>
+        <translation>Preparing the recording...</translation>
+    </message>
+    <message>
+        <source>Fehler während der Aufnahme.</source>
+        <translation>Error during the recording.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Starten der Aufnahme.</source>
+        <translation>Error starting the recording.</translation>
+    </message>
+    <message>
+        <source>Aufnahme in %1...</source>
+        <translation>Recording into %1...</translation>
+    </message>
+    <message>
+        <source>Warte auf Startpegel...</source>
+        <translation>Waiting for the start level...</translation>
+    </message>
+    <message>
+        <source>Zielverzeichnis %1 existiert nicht.</source>
+        <translation>Target directory %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Platz im Zielverzeichnis wird knapp oder es ist nicht beschreibbar.</source>
+        <translation>The target directory is running out of space or cannot be written.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme läuft noch. Soll der Rekorder trotzdem beendet werden?</source>
+        <translation>The recording is still running. Close the recorder anyway?</translation>
+    </message>
+    <message>
+        <source>Es gibt noch eine nicht abgelegte Aufnahme.
+Soll der Rekorder trotzdem beendet werden?</source>
+        <translation>There is a recording that has not been placed.
+Close the recorder anyway?</translation>
+    </message>
+    <message>
+        <source>Rekorder beenden</source>
+        <translation>Close recorder</translation>
+    </message>
+    <message>
+        <source>Aufnahme konnte nicht getrennt werden, bitte erneut versuchen.</source>
+        <translation>The recording could not be split, please try again.</translation>
+    </message>
+    <message>
+        <source>Datei %1 gelöscht.</source>
+        <translation>File %1 deleted.</translation>
+    </message>
+    <message>
+        <source>Datei %1 kann nicht gelöscht werden.</source>
+        <translation>File %1 cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>Datei %1 kann nicht in %2 umbenannt werden.</source>
+        <translation>File %1 cannot be renamed to %2.</translation>
+    </message>
+    <message>
+        <source>Datei %1 in %2 umbenannt.</source>
+        <translation>File %1 renamed to %2.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme läuft noch. Soll die bisherige Aufnahme gelöscht werden?</source>
+        <translation>The recording is still running. Delete the recording so far?</translation>
+    </message>
+    <message>
+        <source>Soll die bisherige Aufnahme gelöscht werden?</source>
+        <translation>Delete the recording so far?</translation>
+    </message>
+    <message>
+        <source>Aufnahme löschen</source>
+        <translation>Delete recording</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "VST/FXCommands.h"
 #include "VST/vnVSTHost.h"
 #include "app/MT.h"
+#include "app/MTFaderStart.h"
 #include "app/MTApplication.h"
 #include "app/MTDoc.h"
 #include "control/settings/MTSettings.h"
@@ -228,6 +229,8 @@ int runEditor(int argc, char **argv)
         vstHost()->scanPlugins(mt->Settings()->vstPluginDir, &progress);
     }
     mt->finishStartup();
+    // The program's own start only: a box that is not there costs the serial time-outs.
+    openFaderStartBox(*mt);
 
     const int loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);
     const bool quitAtOnce = loadResult == -938 && args.projectPath.isEmpty();

@@ -6,6 +6,9 @@
 #include "app/DesktopFit.h"
 #include "app/MT.h"
 #include "app/MTDoc.h"
+#include "app/MTFaderStart.h"
+#include "app/MTRecordingHost.h"
+#include "recording/FaderStart.h"
 #include "control/settings/MTSettings.h"
 #include "app/UndoRedoPopupMenu.h"
 #include "basic/Globals.h"
@@ -132,7 +135,9 @@ void MT::openRecordDialog()
             if (_controllers.box)
                 _controllers.box->arranger()->startStop();
         });
-        dialog->setRecorderSettings(this, &_settings->recorderSettings);
+        if (FaderStart *box = faderStartBox(*this))
+            connect(box, &FaderStart::portChanged, dialog, &RecordDialog::faderChanged);
+        dialog->setRecorderSettings(MTRecordingHost::of(*this), &_settings->recorderSettings);
     }
     _recordDialog->showAndActivate();
 }

@@ -102,34 +102,6 @@ void MTMarkerDialog::setMarker(const ref_ptr<MarkerListParent> &owner, const ref
         w->setEnabled(marker != nullptr);
 }
 
-// ---- recording window ----
-
-RecordDialog::RecordDialog(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags)
-    : QDialog(parent)
-{
-    applyFlags(this, name, false, flags);
-    setWindowTitle(caption);
-    auto *box = new QVBoxLayout(this);
-    auto *label = new QLabel(tr("Aufnahme"), this);
-    label->setObjectName(QStringLiteral("recordLabel"));
-    box->addWidget(label);
-}
-
-RecordDialog::~RecordDialog() = default;
-
-void RecordDialog::setRecorderSettings(MT *controller, RecorderSettings *settings)
-{
-    _controller = controller;
-    _recorderSettings = settings;
-}
-
-void RecordDialog::showAndActivate()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
 // ---- take list ----
 
 TakeList::TakeList(QWidget *parent) : QDialog(parent)

@@ -13,6 +13,7 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/markers/MarkerListParent.h"
 #include "doc/markers/TextMarkerList.h"
+#include "recording/RecordDialog.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -66,30 +67,6 @@ private:
     ref_ptr<MarkerListParent> _owner;
     ref_ptr<TextMarkerList> _list;
     int _index = -1;
-};
-
-// The recording window. It deletes itself when closed when made with WA_DeleteOnClose.
-class RecordDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    RecordDialog(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags);
-    ~RecordDialog() override;
-
-    virtual void setRecorderSettings(MT *controller, RecorderSettings *settings);
-    virtual void showAndActivate();
-    // True while a recording waits to be placed.
-    virtual bool hasRecording() const { return false; }
-
-signals:
-    void addToClipBoard(ref_ptr<const ClipDoc> clip, bool take, bool select);
-    void addToArrangement(ref_ptr<const ClipDoc> clip, LocatorPos pos);
-    void dropToArrangement(ref_ptr<const ClipDoc> clip);
-    void startStopArrangement();
-
-protected:
-    MT *_controller = nullptr;
-    RecorderSettings *_recorderSettings = nullptr;
 };
 
 // A dialog listing file names in one column.

@@ -81,7 +81,7 @@ public:
         : RecordDialog(caption, parent, name, flags), _notes(notes)
     {
     }
-    void setRecorderSettings(MT *controller, RecorderSettings *settings) override
+    void setRecorderSettings(IRecordingHost *controller, RecorderSettings *settings) override
     {
         _notes->calls << QStringLiteral("setRecorderSettings %1").arg(settings ? "set" : "none");
         RecordDialog::setRecorderSettings(controller, settings);

@@ -117,11 +117,19 @@ bool Recorder::requestUpdate(bool wait)
     if (State() != Recording || !_recStream.load(std::memory_order_relaxed) || !_engine)
         return false;
     _updateRequested.store(true, std::memory_order_relaxed);
-    if (wait) {
-        _engine->waitForFill();
-        _engine->waitForFill();
+    if (!wait)
+        return true;
+    // A pass that did not come in time leaves the file open: whoever asked must not take,
+    // rename or delete it, so the failure goes back to them.
+    if (const int rc = _engine->waitForFill()) {
+        RM_LOG_FAILURE("_engine->waitForFill()", rc);
+        return false;
     }
-    return true;
+    if (const int rc = _engine->waitForFill()) {
+        RM_LOG_FAILURE("_engine->waitForFill()", rc);
+        return false;
+    }
+    return !_updateRequested.load(std::memory_order_relaxed);
 }
 
 void Recorder::setVoiceActivation(bool levelTrigger, double startLevel, double stopLevel, double stopTime)

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class BufferedFileRecordStream;
 class MTEngine;
@@ -57,8 +58,12 @@ public:
     // the engine does not hold the recorder.
     bool stop();
     // Only while recording: the next async pass closes the current file; with wait, two
-    // async passes are waited for.
+    // async passes are waited for, and a wait that timed out or a close that has not
+    // happened yet answers false.
     bool requestUpdate(bool wait);
+    // The lock the async pass writes the clip under: held while closed regions are taken
+    // out of the clip and their files deleted or renamed.
+    std::unique_lock<QMutex> lockClip() { return std::unique_lock<QMutex>(_mutex); }
 
     void setGain(float gain) { _gain.store(gain, std::memory_order_relaxed); }
     float Gain() const { return _gain.load(std::memory_order_relaxed); }

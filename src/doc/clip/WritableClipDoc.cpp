@@ -199,6 +199,22 @@ int WritableClipDoc::_setRegionLength(int idx, int32_t length)
 
 #undef RM_REFUSE_WHILE_WRITING
 
+int WritableClipDoc::removeClosedFrontRegions(int n)
+{
+    const int closed = _file ? RegionCount() - 1 : RegionCount();
+    if (n < 0 || n > closed) {
+        RM_LOG_FAILURE("n <= closed regions", rc::CLIP_RECORDING);
+        return rc::CLIP_RECORDING;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int32_t length = Region(0)->Length();
+        RM_CHECK(ClipDoc::_removeRegion(0));
+        _frontRemoved += length;
+        _writtenEnd -= length;
+    }
+    return 0;
+}
+
 // ---- files ------------------------------------------------------------------------------
 
 int WritableClipDoc::_setNewAudioFile()
@@ -377,6 +393,7 @@ int WritableClipDoc::writeBlock(int32_t pos, int32_t n, SampleBuffer &buffers, i
 
 int WritableClipDoc::write(int32_t pos, int32_t count, SampleBuffer &buffers, int32_t offset)
 {
+    pos = int32_t(pos - _frontRemoved);
     int32_t sum = 0;
     while (count > 0) {
         if (!_file)

@@ -54,6 +54,10 @@ public:
     int _setRegionFilename(int idx, const QString &filename, int32_t start, int32_t length) override;
     int _setRegionStart(int idx, int32_t firstsample) override;
     int _setRegionLength(int idx, int32_t length) override;
+    // Removes the first n regions also while the next file is being written, as long as the
+    // open file is not among them: a recording hands its closed front over while it goes on.
+    // Later writes keep their place in the remaining regions. -956 when the open file would go.
+    int removeClosedFrontRegions(int n);
 
     // Appends count frames of buffers (from frame offset on) at clip position pos: the
     // frames written, or a negative code (-996 before the written end, -975 short write).
@@ -130,6 +134,9 @@ private:
     AudioFormat _format;
     int32_t _maxLenPerFile = 2147483647;
     int32_t _writtenEnd = 0;
+    // Frames removed from the front while writing: the writer's positions count from the
+    // start of the recording, the regions from the start of what remains.
+    int64_t _frontRemoved = 0;
     bool _createDisplayData = true;
     bool _useFilegen = true;
     bool _exportMarkers = false;

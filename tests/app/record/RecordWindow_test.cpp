@@ -1,0 +1,368 @@
+// The recording window on the application engine fed block by block: names, markers, takes
+// and deletions while the recording goes on, the questions, and a take refused when the
+// disk pass does not close the current file in time. Files are read back and compared with
+// what was fed, scaled by the window's input gain.
+
+#include "app/engine/AppEngineFixture.h"
+
+#include "app/record/RecorderPort.h"
+#include "control/settings/MTSettings.h"
+#include "control/settings/TextFormat.h"
+#include "doc/command/CommandManager.h"
+#include "gui/QPixmapButton.h"
+#include "gui/QTimeDisplay.h"
+#include "gui/widgets/WheelLineEdit.h"
+#include "recording/RecordDialog.h"
+#include "recording/RecordingRules.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <cmath>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using apptest::Block;
+
+class RecWinHost : public IRecordingHost {
+public:
+    explicit RecWinHost(MTEngine *engine) : engine(engine) {}
+    std::unique_ptr<IRecorder> createRecorder() override { return std::make_unique<RecorderPort>(engine); }
+    QString projectDir() const override { return QString(); }
+    MTSettings *settings() const override { return const_cast<MTSettings *>(&mtSettings); }
+    int inputChannelCount() const override { return 2; }
+    int sampleRate() const override { return 48000; }
+    bool clipTitleUsed(const QString &title, bool) const override { return usedTitles.contains(title); }
+
+    MTEngine *engine;
+    MTSettings mtSettings;
+    QStringList usedTitles;
+};
+
+struct RecWinTake {
+    QString where;
+    ref_ptr<const ClipDoc> clip;
+    LocatorPos pos = -1;
+};
+
+class RecordWindowTest : public apptest::AppEngineFixture {
+protected:
+    void SetUp() override
+    {
+        apptest::AppEngineFixture::SetUp();
+        Globals::setCmdMgr(&commands);
+        RecordClipDoc::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)); });
+        open(4096, 2);
+        host = std::make_unique<RecWinHost>(engine.get());
+        host->mtSettings.audioInProjectDir = false;
+        settings.diskDir = dir.path();
+        settings.recordOutsideProjectDir = true;
+        settings.recordFormat = "Linear Wave";
+        settings.channel = 2; // Links+Rechts
+    }
+    void TearDown() override
+    {
+        delete window;
+        host.reset();
+        Globals::setCmdMgr(nullptr);
+        apptest::AppEngineFixture::TearDown();
+    }
+
+    void makeWindow()
+    {
+        window = new RecordDialog("Aufnahme", nullptr, "recordDialog", Qt::Window);
+        window->setAnswerer([this](const QString &text, const QStringList &buttons) {
+            questions << text;
+            return std::max(0, int(buttons.indexOf(answer)));
+        });
+        window->setRecorderSettings(host.get(), &settings);
+        QObject::connect(window, &RecordDialog::addToArrangement, [this](ref_ptr<const ClipDoc> c, LocatorPos p) {
+            takes.push_back({"arr", c, p});
+        });
+        QObject::connect(window, &RecordDialog::addToClipBoard, [this](ref_ptr<const ClipDoc> c, bool, bool) {
+            takes.push_back({"pool", c, -1});
+        });
+    }
+    // Seconds of fed audio, the window's poll once per block.
+    void run(double seconds)
+    {
+        const int blocks = int(std::lround(seconds * 48000 / 4096));
+        for (int b = 0; b < blocks; ++b) {
+            pump();
+            window->timer();
+        }
+    }
+    ref_ptr<WritableClipDoc> clip() { return window->recorder()->Clip(); }
+    QStringList logTexts() const
+    {
+        QStringList out;
+        for (const auto &e : window->log().entries())
+            out << (e.error ? "error: " : "") + e.text;
+        return out;
+    }
+    static QStringList regionFiles(const ClipDoc &c)
+    {
+        QStringList out;
+        for (int i = 0; i < c.RegionCount(); ++i)
+            out << c.Region(i)->Filename();
+        return out;
+    }
+    // The files one after another hold the fed input from frame 0 on, scaled by the gain.
+    void expectSource(const QStringList &names, int64_t total)
+    {
+        const double gain = recording::gainForSlider(2000, false);
+        int64_t frame = 0;
+        for (const QString &n : names) {
+            const Block b = readFile(n);
+            ASSERT_EQ(b.size(), 2u) << n.toStdString();
+            for (int c = 0; c < 2; ++c)
+                for (std::size_t k = 0; k < b[std::size_t(c)].size(); ++k)
+                    ASSERT_NEAR(b[std::size_t(c)][k], apptest::inputValue(frame + int64_t(k), c) * gain, 2.0 / 32768)
+                        << n.toStdString() << " frame " << k;
+            frame += int64_t(b[0].size());
+        }
+        EXPECT_EQ(frame, total);
+    }
+
+    CommandManager commands;
+    std::unique_ptr<RecWinHost> host;
+    RecorderSettings settings;
+    RecordDialog *window = nullptr;
+    QString answer = "Ja";
+    QStringList questions;
+    std::vector<RecWinTake> takes;
+};
+
+} // namespace
+
+TEST_F(RecordWindowTest, RecordsANamedFileAndNumbersItsMarkers)
+{
+    makeWindow();
+    ASSERT_TRUE(window->playButton->isEnabled());
+    window->play();
+    ASSERT_EQ(window->recorder()->State(), IRecorder::Recording);
+    run(5);
+    window->setMarker();
+    window->timer();
+    ASSERT_EQ(clip()->TextMarkers()->Count(), 1);
+    EXPECT_EQ(clip()->TextMarkers()->Marker(0)->Text(), "1");
+    // Texts 1, 3 and a word: the next is 4
+    clip()->TextMarkers()->_insertMarker(10, "3");
+    clip()->TextMarkers()->_insertMarker(20, "Intro");
+    run(0.1);
+    window->setMarker();
+    EXPECT_EQ(clip()->TextMarkers()->Marker(clip()->TextMarkers()->Count() - 1)->Text(), "4");
+    // The fader box: input 6 going inactive sets one marker, anything else none
+    const int before = clip()->TextMarkers()->Count();
+    window->faderChanged(6, 1);
+    window->faderChanged(5, 0);
+    EXPECT_EQ(clip()->TextMarkers()->Count(), before);
+    run(0.1);
+    window->faderChanged(6, 0);
+    EXPECT_EQ(clip()->TextMarkers()->Count(), before + 1);
+    for (int i = 0; i < 20; ++i)
+        window->timer();
+    EXPECT_EQ(window->markerListView->topLevelItemCount(), before + 1);
+    EXPECT_EQ(window->timeDisplayRecordLength->time(), "0:00:05");
+    const QString out = QString::fromUtf8(qgetenv("RM_PICTURE_DIR"));
+    if (!out.isEmpty()) {
+        window->show();
+        EXPECT_TRUE(window->grab().save(out + "/recording-window.png"));
+    }
+
+    window->stop();
+    const QStringList files = regionFiles(*clip());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), "Aufnahme 13-12-2026 14-05-33.wav");
+    expectSource(files, fed);
+    EXPECT_EQ(logTexts().filter(QRegularExpression("^Datei angelegt: .*Aufnahme 13-12-2026 14-05-33.wav$")).size(), 1)
+        << logTexts().join('\n').toStdString();
+    EXPECT_TRUE(window->hasRecording());
+}
+
+TEST_F(RecordWindowTest, TakesWhileRecordingLoseAndDoubleNothing)
+{
+    makeWindow();
+    window->play();
+    window->recorder()->setStartPosition(480000);
+    run(30);
+    window->cutAndPlaceAudio();
+    ASSERT_EQ(takes.size(), 1u) << logTexts().join('\n').toStdString();
+    EXPECT_EQ(takes[0].pos, 480000);
+    ASSERT_EQ(takes[0].clip->RegionCount(), 1);
+    const int32_t first = takes[0].clip->Length();
+    EXPECT_GE(first, 30 * 48000 - 4096);
+    EXPECT_LE(first, 30 * 48000 + 3 * 4096);
+    // Named after the file's creation time as the file system reports it, file and take alike
+    EXPECT_EQ(takes[0].clip->Title(), QFileInfo(takes[0].clip->Region(0)->Filename()).completeBaseName());
+    EXPECT_TRUE(takes[0].clip->Title().startsWith("Aufnahme "));
+    EXPECT_EQ(clip()->TextMarkers()->Count(), 0);
+
+    run(30);
+    window->cutAndPlaceAudio();
+    ASSERT_EQ(takes.size(), 2u) << logTexts().join('\n').toStdString();
+    EXPECT_EQ(takes[1].pos, 480000 + first);
+    run(10);
+    window->stop();
+
+    QStringList all = regionFiles(*takes[0].clip) + regionFiles(*takes[1].clip) + regionFiles(*clip());
+    for (const QString &f : all)
+        EXPECT_EQ(QFileInfo(f).absolutePath(), QFileInfo(dir.path()).absoluteFilePath()) << f.toStdString();
+    expectSource(all, fed);
+    EXPECT_EQ(all.removeDuplicates(), 0);
+}
+
+TEST_F(RecordWindowTest, DeletesOnlyAfterYesAndTheRecordingGoesOn)
+{
+    makeWindow();
+    window->play();
+    run(8);
+    answer = "Abbruch";
+    window->deleteAudio();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], "Die Aufnahme läuft noch. Soll die bisherige Aufnahme gelöscht werden?");
+    const QStringList kept = regionFiles(*clip());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(kept[0]));
+
+    answer = "Ja";
+    window->deleteAudio();
+    EXPECT_FALSE(QFileInfo::exists(kept[0]));
+    EXPECT_TRUE(logTexts().contains(QString("Datei %1 gelöscht.").arg(kept[0]))) << logTexts().join('\n').toStdString();
+    run(2);
+    window->stop();
+    const QStringList rest = regionFiles(*clip());
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(rest[0]));
+    EXPECT_GT(readFile(rest[0])[0].size(), 2u * 48000 - 2 * 4096);
+}
+
+TEST_F(RecordWindowTest, AStalledDiskPassRefusesTheTakeAndChangesNothing)
+{
+    makeWindow();
+    window->play();
+    run(3);
+    const QStringList before = regionFiles(*clip());
+    {
+        // The disk pass cannot take the recorder's lock for longer than both waits last.
+        std::promise<void> held;
+        std::thread stall([this, &held] {
+            std::unique_lock<QMutex> lock = window->recorder()->lockClip();
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        });
+        held.get_future().wait();
+        std::thread feeder([this] { pump(); });
+        window->cutAndPlaceAudio();
+        answer = "Ja";
+        window->deleteAudio();
+        stall.join();
+        feeder.join();
+    }
+    EXPECT_TRUE(takes.empty());
+    // The same error twice in a row is logged once
+    EXPECT_EQ(logTexts().filter("error: Aufnahme konnte nicht getrennt werden, bitte erneut versuchen.").size(), 1)
+        << logTexts().join('\n').toStdString();
+    run(1);
+    window->stop();
+    const QStringList after = regionFiles(*clip());
+    ASSERT_GE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]);
+        EXPECT_TRUE(QFileInfo::exists(before[i]));
+    }
+    expectSource(after, fed);
+}
+
+TEST_F(RecordWindowTest, TitlesNeverLeaveTheFolder)
+{
+    for (const char *title : {"../x", "a/b %c", "News 10:00", ".hidden", ""}) {
+        settings.title = title;
+        makeWindow();
+        window->titleEdit->setText(title);
+        window->play();
+        run(1);
+        window->cutAndDropAudio();
+        window->stop();
+        for (const QString &f : regionFiles(*clip()) + (takes.empty() ? QStringList() : regionFiles(*takes.back().clip)))
+            EXPECT_EQ(QFileInfo(f).absolutePath(), QFileInfo(dir.path()).absoluteFilePath())
+                << title << ": " << f.toStdString();
+        answer = "Ja";
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(RecordWindowTest, ClosingWithAnUntakenRecordingAsksAndLeavesTheFiles)
+{
+    makeWindow();
+    window->play();
+    run(2);
+    window->stop();
+    const QStringList files = regionFiles(*clip());
+    answer = "Nein";
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], "Es gibt noch eine nicht abgelegte Aufnahme.\nSoll der Rekorder trotzdem beendet werden?");
+    answer = "Ja";
+    EXPECT_TRUE(window->close());
+    delete window;
+    window = nullptr;
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(files[0]));
+    EXPECT_TRUE(takes.empty());
+}
+
+TEST_F(RecordWindowTest, ReadsAndWritesItsSettings)
+{
+    settings.inputGain = 12000;
+    settings.mpegBitrate = 100;
+    settings.channel = 99;
+    settings.splitFileTime = 7;
+    settings.recordFormat = "no such format";
+    makeWindow();
+    EXPECT_EQ(window->sliderInput->value(), 2000);
+    EXPECT_EQ(window->cbBitrate->currentIndex(), 0);
+    EXPECT_EQ(window->channelComboBox->count(), 3);
+    EXPECT_EQ(window->channelComboBox->currentIndex(), 0) << "channel 99 keeps the first entry";
+    const int linear = window->FormatComboBox->findText("Linear Wave");
+    ASSERT_GE(linear, 0);
+    window->FormatComboBox->setCurrentIndex(linear);
+    window->formatChanged(linear);
+    EXPECT_FALSE(window->cbBitrate->isEnabled());
+    window->titleEdit->setText("Sendung %c");
+    window->maxFileLenSpinBox->setValue(5);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(settings.inputGain, 2000);
+    EXPECT_EQ(settings.mpegBitrate, 64);
+    EXPECT_EQ(settings.title, "Sendung %c");
+    EXPECT_EQ(settings.splitFileLength, 5);
+    EXPECT_EQ(settings.recorderTitle, "Aufnahme");
+    EXPECT_EQ(settings.recordFormat, "Linear Wave");
+}
+
+TEST_F(RecordWindowTest, ReturnInTheTitleStartsButNeverStopsARecording)
+{
+    makeWindow();
+    window->show();
+    window->activateWindow();
+    window->titleEdit->setFocus();
+    window->runKeyCommand("Aufnahme starten");
+    ASSERT_EQ(window->recorder()->State(), IRecorder::Recording);
+    run(1);
+    window->titleEdit->setFocus();
+    window->runKeyCommand("Aufnahme starten");
+    EXPECT_EQ(window->recorder()->State(), IRecorder::Recording);
+    window->setFocus();
+    window->runKeyCommand("Aufnahme starten");
+    EXPECT_EQ(window->recorder()->State(), IRecorder::Attached);
+}
