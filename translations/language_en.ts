@@ -72,6 +72,17 @@
     </message>
 </context>
 <context>
+    <name>AudioIOTable</name>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
     <name>AxisLine</name>
     <message>
         <source>Zoom In</source>
@@ -423,16 +434,136 @@
         <translation>Configure Audio Channels</translation>
     </message>
     <message>
-        <source>Spurnamen anpassen</source>
-        <translation>Adjust track names</translation>
+        <source>Liste der Eingangskanäle</source>
+        <translation>List of input channels</translation>
     </message>
     <message>
-        <source>Ü&amp;bernehmen</source>
-        <translation>&amp;Apply</translation>
+        <source>Liste der Ausgangskanäle</source>
+        <translation>List of output channels</translation>
     </message>
     <message>
-        <source>Audioeinstellungen...</source>
-        <translation>Audio settings...</translation>
+        <source>Hinzufügen</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Eingangskanal hinzufügen</source>
+        <translation>Add input channel</translation>
+    </message>
+    <message>
+        <source>Ausgangskanal hinzufügen</source>
+        <translation>Add output channel</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Eingangskanal entfernen.</source>
+        <translation>Remove input channel.</translation>
+    </message>
+    <message>
+        <source>Ausgangskanal entfernen.</source>
+        <translation>Remove output channel.</translation>
+    </message>
+    <message>
+        <source>Spuren automatisch anpassen</source>
+        <translation>Adjust tracks automatically</translation>
+    </message>
+    <message>
+        <source>Kanalnamen in den Arranger-Spuren automatisch anpassen.</source>
+        <translation>Adjust the channel names in the arranger tracks automatically.</translation>
+    </message>
+    <message>
+        <source>Aus Projekt erstellen</source>
+        <translation>Create from project</translation>
+    </message>
+    <message>
+        <source>Fehlende Kanäle aus dem aktuellen Projekts erzeugen</source>
+        <translation>Create missing channels from the current project</translation>
+    </message>
+    <message>
+        <source>Vorlagen ...</source>
+        <translation>Templates ...</translation>
+    </message>
+    <message>
+        <source>Kanalkonfiguration speichern oder laden.</source>
+        <translation>Save or load the channel configuration.</translation>
+    </message>
+    <message>
+        <source>Audio-Geräte ändern</source>
+        <translation>Change audio devices</translation>
+    </message>
+    <message>
+        <source>Einstellungsdialog für Audiogeräte öffnen</source>
+        <translation>Open the settings dialog for audio devices</translation>
+    </message>
+    <message>
+        <source>&amp;Schliessen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Alt+S</source>
+        <translation>Alt+C</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Ausgang</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Eingabegerät: </source>
+        <translation>Input device: </translation>
+    </message>
+    <message>
+        <source>Ausgabegerät: </source>
+        <translation>Output device: </translation>
+    </message>
+    <message>
+        <source>Eingangname ändern</source>
+        <translation>Rename input</translation>
+    </message>
+    <message>
+        <source>Ausgangname ändern</source>
+        <translation>Rename output</translation>
+    </message>
+    <message>
+        <source>Eingang löschen</source>
+        <translation>Delete input</translation>
+    </message>
+    <message>
+        <source>Ausgang löschen</source>
+        <translation>Delete output</translation>
+    </message>
+    <message>
+        <source>Eingangskonfiguration ändern</source>
+        <translation>Change input configuration</translation>
+    </message>
+    <message>
+        <source>Ausgangskonfiguration ändern</source>
+        <translation>Change output configuration</translation>
+    </message>
+    <message>
+        <source>Audiokanäle</source>
+        <translation>Audio channels</translation>
+    </message>
+    <message>
+        <source>Audiokanäle speichern</source>
+        <translation>Save audio channels</translation>
+    </message>
+    <message>
+        <source>Audiokanäle laden</source>
+        <translation>Load audio channels</translation>
+    </message>
+    <message>
+        <source>Konfiguration konnte nicht von &quot;%1&quot; geladen werden</source>
+        <translation>The configuration could not be loaded from &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Konfiguration konnte nicht nach &quot;%1&quot; gespeichern werden</source>
+        <translation>The configuration could not be saved to &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -882,6 +1013,10 @@ conflict with other exported settings.</translation>
         <source>Projekt in DB speichern</source>
         <translation>Save Project to Database</translation>
     </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>MTDoc</name>
@@ -1268,24 +1403,104 @@ conflict with other exported settings.</translation>
         <translation>Marker</translation>
     </message>
     <message>
-        <source>Beschreibung:</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>Position:</source>
-        <translation>Position:</translation>
-    </message>
-    <message>
         <source>MIDI-Ereignisse</source>
         <translation>MIDI events</translation>
     </message>
     <message>
-        <source>&amp;Löschen</source>
-        <translation>&amp;Delete</translation>
+        <source>Note Off</source>
+        <translation>Note Off</translation>
     </message>
     <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
+        <source>Note On</source>
+        <translation>Note On</translation>
+    </message>
+    <message>
+        <source>Key Pressure</source>
+        <translation>Key Pressure</translation>
+    </message>
+    <message>
+        <source>Control Change</source>
+        <translation>Control Change</translation>
+    </message>
+    <message>
+        <source>Program Change</source>
+        <translation>Program Change</translation>
+    </message>
+    <message>
+        <source>Channel Pressure</source>
+        <translation>Channel Pressure</translation>
+    </message>
+    <message>
+        <source>Pitch Wheel</source>
+        <translation>Pitch Wheel</translation>
+    </message>
+    <message>
+        <source>Song Position</source>
+        <translation>Song Position</translation>
+    </message>
+    <message>
+        <source>Song Select</source>
+        <translation>Song Select</translation>
+    </message>
+    <message>
+        <source>Tune Request</source>
+        <translation>Tune Request</translation>
+    </message>
+    <message>
+        <source>Timing Clock</source>
+        <translation>Timing Clock</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Ereignis</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Wert 1</source>
+        <translation>Value 1</translation>
+    </message>
+    <message>
+        <source>Wert 2</source>
+        <translation>Value 2</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1362,6 +1577,176 @@ and was therefore clipped.</translation>
     <message>
         <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
         <translation>A file &quot;%1&quot; already exists.</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectDialog</name>
+    <message>
+        <source>Vaterverzeichnis für neues Projekt wählen</source>
+        <translation>Choose the parent directory for the new project</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Auswählen</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Neues Projekt</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>Projektname</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>Verzeichnis</source>
+        <translation>Directory</translation>
+    </message>
+    <message>
+        <source>Projektverzeichnis auswählen.</source>
+        <translation>Select the project directory.</translation>
+    </message>
+    <message>
+        <source>Einstellungen für neues Projekt</source>
+        <translation>Settings for the new project</translation>
+    </message>
+    <message>
+        <source>leeres Projekt mit</source>
+        <translation>empty project with</translation>
+    </message>
+    <message>
+        <source>Abtastrate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>44.1</source>
+        <translation>44.1</translation>
+    </message>
+    <message>
+        <source>48</source>
+        <translation>48</translation>
+    </message>
+    <message>
+        <source>88.2</source>
+        <translation>88.2</translation>
+    </message>
+    <message>
+        <source>96 kHz</source>
+        <translation>96 kHz</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 44.1 kHz erzeugt.</source>
+        <translation>The new project is created at 44.1 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 48 kHz erzeugt.</source>
+        <translation>The new project is created at 48 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 88.2 kHz erzeugt.</source>
+        <translation>The new project is created at 88.2 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 96 kHz erzeugt.</source>
+        <translation>The new project is created at 96 kHz.</translation>
+    </message>
+    <message>
+        <source>und</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit dieser Anzahl Spuren erzeugt.</source>
+        <translation>The new project is created with this number of tracks.</translation>
+    </message>
+    <message>
+        <source>Spuren erstellen.</source>
+        <translation>tracks.</translation>
+    </message>
+    <message>
+        <source>aus Projektvorlage kopieren</source>
+        <translation>copy from project template</translation>
+    </message>
+    <message>
+        <source>Dieses Projekt wird als Startzustand in ein neues Projekt kopiert</source>
+        <translation>This project is copied into a new project as its starting state</translation>
+    </message>
+    <message>
+        <source>Dialog nicht mehr bei neuem Projekt öffnen</source>
+        <translation>Do not open this dialog for new projects any more</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Erzeugen</source>
+        <translation>&amp;Create</translation>
+    </message>
+    <message>
+        <source>Alt+E</source>
+        <translation>Alt+C</translation>
+    </message>
+    <message>
+        <source>Eine Datei &apos;%1&apos; existiert bereits, daher kann kein Projekt angelegt werden.</source>
+        <translation>A file &apos;%1&apos; already exists, so no project can be created.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit &quot;Erzeugen&quot; wird dies gelöscht.</source>
+        <translation>The directory %1 already contains a project; &quot;Create&quot; deletes it.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird im Verzeichnis %1 angelegt.</source>
+        <translation>The new project is created in the directory %1.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt.</source>
+        <translation>The directory %1 already contains a project.</translation>
+    </message>
+    <message>
+        <source>Der Projektname &quot;%1&quot; ist kein gültiger Verzeichnisname.</source>
+        <translation>The project name &quot;%1&quot; is no valid directory name.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 existiert, enthält aber kein Projekt.</source>
+        <translation>The directory %1 exists but contains no project.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt. Soll es gelöscht werden?</source>
+        <translation>The directory %1 already contains a project. Should it be deleted?</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFolderDialog</name>
+    <message>
+        <source>Verzeichnis wählen</source>
+        <translation>Choose directory</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Anlegen</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Projekt %1</source>
+        <translation>Project %1</translation>
+    </message>
+    <message>
+        <source>In %1 existiert kein Projekt</source>
+        <translation>There is no project in %1</translation>
     </message>
 </context>
 <context>
