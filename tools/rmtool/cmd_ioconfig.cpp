@@ -5,7 +5,7 @@
 // channel count of that side; then undoes every step and checks that the tracks' references
 // are back (exit 3 otherwise). ACTION: add | delete ROW | rename ROW NAME | channel ROW TEXT
 // | move FROM TO | from-project | load PRESET | save PRESET. --devices: one sound card a
-// line, "NAME<TAB>IN<TAB>OUT[<TAB>RATES]".
+// line, "NAME<TAB>IN<TAB>OUT[<TAB>RATES]". --shot: the window after the action as a picture.
 
 #include "Subcommand.h"
 
@@ -22,6 +22,8 @@
 #include "XmlLoad.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPixmap>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,7 +33,7 @@
 
 namespace rmtool_ioconfig {
 
-const char *kUsage = "ioconfig ARR.xml SETTINGS [--devices FILE] --input|--output ACTION [--adjust 0|1]";
+const char *kUsage = "ioconfig ARR.xml SETTINGS [--devices FILE] --input|--output ACTION [--adjust 0|1] [--shot PNG]";
 
 void printLine(const QString &line) { std::printf("%s\n", line.toUtf8().constData()); }
 
@@ -119,6 +121,7 @@ int ioconfig(const QStringList &argv)
     QStringList args = argv;
     const QString devices = rmtool::takeOption(args, QStringLiteral("--devices"));
     const QString adjust = rmtool::takeOption(args, QStringLiteral("--adjust"), QStringLiteral("1"));
+    const QString shot = rmtool::takeOption(args, QStringLiteral("--shot"));
     const bool input = rmtool::takeFlag(args, QStringLiteral("--input"));
     const bool output = rmtool::takeFlag(args, QStringLiteral("--output"));
     if (input == output || args.size() < 3)
@@ -198,6 +201,12 @@ int ioconfig(const QStringList &argv)
         }
         if (rc != 0)
             printLine(QStringLiteral("rc: %1").arg(rc));
+        if (!shot.isEmpty()) {
+            window.show();
+            QCoreApplication::processEvents();
+            if (!window.grab().save(shot))
+                throw rmtool::Failure{QStringLiteral("cannot write %1").arg(shot)};
+        }
     }
 
     if (const DeviceStreamConfig *config = audio.streamConfig(input)) {
