@@ -25,8 +25,11 @@ public:
             combo->addItem(AudioIOTable::newRowText());
         combo->setMaxVisibleItems(32);
         combo->setCurrentIndex(combo->findText(index.data().toString()));
-        QObject::connect(combo, &QComboBox::activated, _table, [table = _table, combo, row](int) {
-            table->pickChannel(row, combo->currentText());
+        // Rows added or removed above while the combo is open move its cell along.
+        const QPersistentModelIndex cell(index);
+        QObject::connect(combo, &QComboBox::activated, _table, [table = _table, combo, cell](int) {
+            if (cell.isValid())
+                table->pickChannel(cell.row(), combo->currentText());
         });
         return combo;
     }

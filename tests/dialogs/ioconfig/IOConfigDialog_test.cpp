@@ -18,6 +18,7 @@
 #include "doc/track/ArrangerDoc.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -252,6 +253,19 @@ TEST_F(ChannelWindow, PickingInTheNewRowMakesAStream)
     EXPECT_EQ(names(out()), (QStringList{"Haupt", "Kopfhörer", "Kanal 1+2"}));
     t.pickChannel(3, "Kanal 1+2");
     EXPECT_EQ(names(out()), (QStringList{"Haupt", "Kopfhörer", "Kanal 1+2", "Kanal 1+2 (1)"}));
+
+    // Through the cell's own combo, which opens as the cell becomes current.
+    window->show();
+    t.setCurrentCell(0, 1);
+    t.setCurrentCell(t.rowCount() - 1, 0);
+    auto *combo = t.viewport()->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->itemText(combo->count() - 1), "Neu");
+    EXPECT_EQ(combo->currentText(), "Neu");
+    combo->setCurrentIndex(combo->findText("Kanal 4"));
+    emit combo->activated(combo->currentIndex());
+    EXPECT_EQ(names(out()).last(), "Kanal 4");
+    EXPECT_EQ(t.rowCount(), 6);
 }
 
 TEST_F(ChannelWindow, AddingAndDeleting)
