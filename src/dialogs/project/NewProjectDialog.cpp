@@ -74,7 +74,6 @@ void NewProjectDialog::buildForm()
     grid->setSpacing(6);
     auto *nameLabel = new QLabel(this);
     nameLabel->setObjectName(QStringLiteral("textLabel1"));
-    nameLabel->setMaximumWidth(69);
     newProjectLineEdit = new QComboBox(this);
     newProjectLineEdit->setObjectName(QStringLiteral("newProjectLineEdit"));
     newProjectLineEdit->setEditable(true);
@@ -84,7 +83,6 @@ void NewProjectDialog::buildForm()
 
     auto *dirLabel = new QLabel(this);
     dirLabel->setObjectName(QStringLiteral("textLabel1_2"));
-    dirLabel->setMaximumWidth(69);
     pathLineEdit = new QLabel(this);
     pathLineEdit->setObjectName(QStringLiteral("pathLineEdit"));
     pathLineEdit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
