@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>AboutBox</name>
@@ -63,12 +62,12 @@
 <context>
     <name>ArrangerEdit</name>
     <message>
-        <source>Vorlage konnte nicht nach &quot;%1&quot; gespeichert werden</source>
-        <translation>The template could not be saved to &quot;%1&quot;</translation>
+        <source>Vorlage konnte nicht nach "%1" gespeichert werden</source>
+        <translation>The template could not be saved to "%1"</translation>
     </message>
     <message>
-        <source>Vorlage konnte nicht aus &quot;%1&quot; geladen werden</source>
-        <translation>The template could not be loaded from &quot;%1&quot;</translation>
+        <source>Vorlage konnte nicht aus "%1" geladen werden</source>
+        <translation>The template could not be loaded from "%1"</translation>
     </message>
 </context>
 <context>
@@ -258,8 +257,8 @@
         <translation>Create the recording file outside the project directory</translation>
     </message>
     <message>
-        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn &quot;Immer Audiodateien im Projektverzeichnis&quot; in den Einstellungen deaktiviert)</source>
-        <translation>Directory for the recording files (only when &quot;Always audio files in the project directory&quot; is off in the settings)</translation>
+        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn "Immer Audiodateien im Projektverzeichnis" in den Einstellungen deaktiviert)</source>
+        <translation>Directory for the recording files (only when "Always audio files in the project directory" is off in the settings)</translation>
     </message>
     <message>
         <source>Verzeichnis auf der Festplatte auswählen</source>
@@ -351,12 +350,12 @@ Zero pauses are therefore not available.
 <context>
     <name>CdBurner</name>
     <message>
-        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
-        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
+        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
+        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as "?".</translation>
     </message>
     <message>
-        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
-        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
+        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
+        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as "?".</translation>
     </message>
     <message>
         <source>Spur %1 kann nicht gelesen werden: %2</source>
@@ -398,8 +397,8 @@ Zero pauses are therefore not available.
         <translation>Error</translation>
     </message>
     <message>
-        <source>Clip &quot;%1&quot; konnte nicht eingefügt werden!</source>
-        <translation>Clip &quot;%1&quot; could not be inserted!</translation>
+        <source>Clip "%1" konnte nicht eingefügt werden!</source>
+        <translation>Clip "%1" could not be inserted!</translation>
     </message>
     <message>
         <source>Marker konnte nicht eingefügt werden!</source>
@@ -491,8 +490,8 @@ Zero pauses are therefore not available.
         <translation>Tracks selected frozen clip</translation>
     </message>
     <message>
-        <source>Spuren Drag &apos;n Drop Clip</source>
-        <translation>Tracks drag &apos;n drop clip</translation>
+        <source>Spuren Drag 'n Drop Clip</source>
+        <translation>Tracks drag 'n drop clip</translation>
     </message>
     <message>
         <source>Spuren Bereichsauswahl</source>
@@ -747,6 +746,138 @@ Zero pauses are therefore not available.
         <source>Audioeinstellungen...</source>
         <translation>Audio settings...</translation>
     </message>
+<message>
+        <source>Liste der Eingangskanäle</source>
+        <translation>List of input channels</translation>
+    </message>
+    <message>
+        <source>Liste der Ausgangskanäle</source>
+        <translation>List of output channels</translation>
+    </message>
+    <message>
+        <source>Hinzufügen</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Eingangskanal hinzufügen</source>
+        <translation>Add input channel</translation>
+    </message>
+    <message>
+        <source>Ausgangskanal hinzufügen</source>
+        <translation>Add output channel</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Eingangskanal entfernen.</source>
+        <translation>Remove input channel.</translation>
+    </message>
+    <message>
+        <source>Ausgangskanal entfernen.</source>
+        <translation>Remove output channel.</translation>
+    </message>
+    <message>
+        <source>Spuren automatisch anpassen</source>
+        <translation>Adjust tracks automatically</translation>
+    </message>
+    <message>
+        <source>Kanalnamen in den Arranger-Spuren automatisch anpassen.</source>
+        <translation>Adjust the channel names in the arranger tracks automatically.</translation>
+    </message>
+    <message>
+        <source>Aus Projekt erstellen</source>
+        <translation>Create from project</translation>
+    </message>
+    <message>
+        <source>Fehlende Kanäle aus dem aktuellen Projekts erzeugen</source>
+        <translation>Create missing channels from the current project</translation>
+    </message>
+    <message>
+        <source>Vorlagen ...</source>
+        <translation>Templates ...</translation>
+    </message>
+    <message>
+        <source>Kanalkonfiguration speichern oder laden.</source>
+        <translation>Save or load the channel configuration.</translation>
+    </message>
+    <message>
+        <source>Audio-Geräte ändern</source>
+        <translation>Change audio devices</translation>
+    </message>
+    <message>
+        <source>Einstellungsdialog für Audiogeräte öffnen</source>
+        <translation>Open the settings dialog for audio devices</translation>
+    </message>
+    <message>
+        <source>&amp;Schliessen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Alt+S</source>
+        <translation>Alt+C</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Ausgang</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Eingabegerät: </source>
+        <translation>Input device: </translation>
+    </message>
+    <message>
+        <source>Ausgabegerät: </source>
+        <translation>Output device: </translation>
+    </message>
+    <message>
+        <source>Eingangname ändern</source>
+        <translation>Rename input</translation>
+    </message>
+    <message>
+        <source>Ausgangname ändern</source>
+        <translation>Rename output</translation>
+    </message>
+    <message>
+        <source>Eingang löschen</source>
+        <translation>Delete input</translation>
+    </message>
+    <message>
+        <source>Ausgang löschen</source>
+        <translation>Delete output</translation>
+    </message>
+    <message>
+        <source>Eingangskonfiguration ändern</source>
+        <translation>Change input configuration</translation>
+    </message>
+    <message>
+        <source>Ausgangskonfiguration ändern</source>
+        <translation>Change output configuration</translation>
+    </message>
+    <message>
+        <source>Audiokanäle</source>
+        <translation>Audio channels</translation>
+    </message>
+    <message>
+        <source>Audiokanäle speichern</source>
+        <translation>Save audio channels</translation>
+    </message>
+    <message>
+        <source>Audiokanäle laden</source>
+        <translation>Load audio channels</translation>
+    </message>
+    <message>
+        <source>Konfiguration konnte nicht von "%1" geladen werden</source>
+        <translation>The configuration could not be loaded from "%1"</translation>
+    </message>
+    <message>
+        <source>Konfiguration konnte nicht nach "%1" gespeichern werden</source>
+        <translation>The configuration could not be saved to "%1"</translation>
+    </message>
 </context>
 <context>
     <name>IOStreamLabel</name>
@@ -812,9 +943,9 @@ Zero pauses are therefore not available.
         <translation>Project</translation>
     </message>
     <message>
-        <source>Die Änderungen am Projekt &quot;%1&quot; können nicht protokolliert werden.
+        <source>Die Änderungen am Projekt "%1" können nicht protokolliert werden.
 Nach einem Absturz wären sie verloren. Bitte speichern Sie das Projekt an einem beschreibbaren Ort.</source>
-        <translation>The changes to the project &quot;%1&quot; cannot be logged.
+        <translation>The changes to the project "%1" cannot be logged.
 After a crash they would be lost. Please save the project in a writable place.</translation>
     </message>
     <message>
@@ -842,9 +973,9 @@ happen to this recording.</translation>
         <translation>Quit program</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
+        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
 Achtung: alle Änderungen gehen verloren!</source>
-        <translation>Save the current project &quot;%1&quot;?
+        <translation>Save the current project "%1"?
 Caution: otherwise all changes are lost!</translation>
     </message>
     <message>
@@ -856,9 +987,9 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Open SPOOLeditNX project</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
+        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
 </source>
-        <translation>Save the current project &quot;%1&quot;?
+        <translation>Save the current project "%1"?
 </translation>
     </message>
     <message>
@@ -874,12 +1005,12 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Load project</translation>
     </message>
     <message>
-        <source>Das Projekt &quot;%1&quot; konnte nur teilweise geladen werden.</source>
-        <translation>The project &quot;%1&quot; could only be loaded partly.</translation>
+        <source>Das Projekt "%1" konnte nur teilweise geladen werden.</source>
+        <translation>The project "%1" could only be loaded partly.</translation>
     </message>
     <message>
-        <source>Das Projekt &quot;%1&quot; konnte nicht geladen werden.</source>
-        <translation>The project &quot;%1&quot; could not be loaded.</translation>
+        <source>Das Projekt "%1" konnte nicht geladen werden.</source>
+        <translation>The project "%1" could not be loaded.</translation>
     </message>
     <message>
         <source>Projekt in Datenbank exportieren.</source>
@@ -972,14 +1103,14 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Save Project</translation>
     </message>
     <message>
-        <source>Das Projekt &quot;%1&quot; kann nicht in das Verzeichnis&quot;%2&quot; gespeichert werden.</source>
-        <translation>The project &quot;%1&quot; cannot be saved into the directory &quot;%2&quot;.</translation>
+        <source>Das Projekt "%1" kann nicht in das Verzeichnis"%2" gespeichert werden.</source>
+        <translation>The project "%1" cannot be saved into the directory "%2".</translation>
     </message>
     <message>
-        <source>Es konnten nicht alle Audiodateien des Projektes &quot;%1&quot;
+        <source>Es konnten nicht alle Audiodateien des Projektes "%1"
 geladen werden. Folgende Dateien wurden stummgeschaltet:
 </source>
-        <translation>Not all audio files of the project &quot;%1&quot;
+        <translation>Not all audio files of the project "%1"
 could be loaded. The following files were muted:
 </translation>
     </message>
@@ -988,10 +1119,10 @@ could be loaded. The following files were muted:
         <translation>Create new project</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
+        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
 oder die Projekt-Dateien können nicht geschrieben werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory &quot;%1&quot; cannot be created,
+        <translation>The project directory "%1" cannot be created,
 or the project files cannot be written.
 Check the free space and the access permissions!</translation>
     </message>
@@ -1000,17 +1131,17 @@ Check the free space and the access permissions!</translation>
         <translation>Copying files...</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
+        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
 Achtung: alle Dateien im Verzeichnis %2 werden sonst gelöscht!</source>
-        <translation>Save the current project &quot;%1&quot;?
+        <translation>Save the current project "%1"?
 Caution: otherwise all files in the directory %2 are deleted!</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
-oder die Projektvorlage &quot;%2&quot; kann nicht kopiert werden.
+        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
+oder die Projektvorlage "%2" kann nicht kopiert werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory &quot;%1&quot; cannot be created,
-or the project template &quot;%2&quot; cannot be copied.
+        <translation>The project directory "%1" cannot be created,
+or the project template "%2" cannot be copied.
 Check the free space and the access permissions!</translation>
     </message>
     <message>
@@ -1022,8 +1153,8 @@ Check the free space and the access permissions!</translation>
         <translation>Copy all external audio files into the project directory</translation>
     </message>
     <message>
-        <source>Das Projekt &quot;%1&quot; kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
-        <translation>The project &quot;%1&quot; cannot be saved into an existing directory or a file.</translation>
+        <source>Das Projekt "%1" kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
+        <translation>The project "%1" cannot be saved into an existing directory or a file.</translation>
     </message>
     <message>
         <source>Das Verzeichnis %1 enthält bereits ein Projekt.
@@ -1188,8 +1319,8 @@ conflict with other exported settings.</translation>
         <translation>Quit application</translation>
     </message>
     <message>
-        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
-        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
+        <source>Das Projekt "%1" konnte nicht in die Datenbank exportiert werden.</source>
+        <translation>The project "%1" could not be exported to the database.</translation>
     </message>
     <message>
         <source>Projekt in DB speichern</source>
@@ -1198,6 +1329,10 @@ conflict with other exported settings.</translation>
     <message>
         <source>CD erstellen</source>
         <translation>Create CD</translation>
+    </message>
+<message>
+        <source>Beenden</source>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -1311,7 +1446,7 @@ conflict with other exported settings.</translation>
         <translation>Apply audio effects. Caution! This can change the lengths of the tracks and impair burning with zero pauses.</translation>
     </message>
     <message>
-        <source>Format der Audiodateien für Daten-CD&apos;s und Export.</source>
+        <source>Format der Audiodateien für Daten-CD's und Export.</source>
         <translation>Format of the audio files for data CDs and export.</translation>
     </message>
     <message>
@@ -1514,15 +1649,15 @@ Please fix the error (see the report window).</translation>
 <context>
     <name>MTDoc</name>
     <message>
-        <source>Die Sicherungskopie der Projektdatei &quot;%0&quot; ist nicht lesbar und wurde als &quot;%1&quot; aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
+        <source>Die Sicherungskopie der Projektdatei "%0" ist nicht lesbar und wurde als "%1" aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
 </source>
-        <translation>The backup copy of the project file &quot;%0&quot; cannot be read and was kept as &quot;%1&quot;. The saved project file is read instead.
+        <translation>The backup copy of the project file "%0" cannot be read and was kept as "%1". The saved project file is read instead.
 </translation>
     </message>
     <message>
-        <source>Die Projektdatei in &quot;%0&quot; ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
+        <source>Die Projektdatei in "%0" ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
 </source>
-        <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
+        <translation>The project file in "%0" cannot be read; sample rate, CD titles and views were set to their defaults.
 </translation>
     </message>
 </context>
@@ -1915,6 +2050,102 @@ Please fix the error (see the report window).</translation>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
+<message>
+        <source>Note Off</source>
+        <translation>Note Off</translation>
+    </message>
+    <message>
+        <source>Note On</source>
+        <translation>Note On</translation>
+    </message>
+    <message>
+        <source>Key Pressure</source>
+        <translation>Key Pressure</translation>
+    </message>
+    <message>
+        <source>Control Change</source>
+        <translation>Control Change</translation>
+    </message>
+    <message>
+        <source>Program Change</source>
+        <translation>Program Change</translation>
+    </message>
+    <message>
+        <source>Channel Pressure</source>
+        <translation>Channel Pressure</translation>
+    </message>
+    <message>
+        <source>Pitch Wheel</source>
+        <translation>Pitch Wheel</translation>
+    </message>
+    <message>
+        <source>Song Position</source>
+        <translation>Song Position</translation>
+    </message>
+    <message>
+        <source>Song Select</source>
+        <translation>Song Select</translation>
+    </message>
+    <message>
+        <source>Tune Request</source>
+        <translation>Tune Request</translation>
+    </message>
+    <message>
+        <source>Timing Clock</source>
+        <translation>Timing Clock</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Ereignis</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Wert 1</source>
+        <translation>Value 1</translation>
+    </message>
+    <message>
+        <source>Wert 2</source>
+        <translation>Value 2</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>MTSettings</name>
@@ -1970,9 +2201,9 @@ Please fix the error (see the report window).</translation>
         <translation>&amp;Overwrite</translation>
     </message>
     <message>
-        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
+        <source>Der Take "%1" hat einen Maximalpegel von %2 dB
 und wurde daher geclippt.</source>
-        <translation>The take &quot;%1&quot; has a peak level of %2 dB
+        <translation>The take "%1" has a peak level of %2 dB
 and was therefore clipped.</translation>
     </message>
     <message>
@@ -1984,12 +2215,12 @@ and was therefore clipped.</translation>
         <translation>&amp;Discard file</translation>
     </message>
     <message>
-        <source>Der Take kann nicht in die Datei &quot;%1&quot; gespeichert werden.</source>
-        <translation>The take cannot be saved into the file &quot;%1&quot;.</translation>
+        <source>Der Take kann nicht in die Datei "%1" gespeichert werden.</source>
+        <translation>The take cannot be saved into the file "%1".</translation>
     </message>
     <message>
-        <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
-        <translation>A file &quot;%1&quot; already exists.</translation>
+        <source>Eine Datei "%1" existiert bereits.</source>
+        <translation>A file "%1" already exists.</translation>
     </message>
 </context>
 <context>
@@ -2231,6 +2462,10 @@ Close the recorder anyway?</translation>
         <source>Abbruch</source>
         <translation>Cancel</translation>
     </message>
+<message>
+        <source>Aufnahme</source>
+        <translation>Recording</translation>
+    </message>
 </context>
 <context>
     <name>RecorderSettings</name>
@@ -2327,8 +2562,8 @@ Please choose a valid sample rate.</translation>
         <translation>The given project path does not exist.</translation>
     </message>
     <message>
-        <source>Soll der Pfad &apos;%0&apos; angelegt werden?</source>
-        <translation>Shall the path &apos;%0&apos; be created?</translation>
+        <source>Soll der Pfad '%0' angelegt werden?</source>
+        <translation>Shall the path '%0' be created?</translation>
     </message>
     <message>
         <source>OK</source>
@@ -2659,7 +2894,7 @@ Please choose a valid sample rate.</translation>
         <translation>Clips</translation>
     </message>
     <message>
-        <source>Drag&apos;n&apos;Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
+        <source>Drag'n'Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
         <translation>Drag and drop from the clipboard into the arrangement moves the clip</translation>
     </message>
     <message>
@@ -3279,16 +3514,16 @@ With a multiple selection the changes apply to all clips while the Ctrl key is h
         <translation>Key bindings</translation>
     </message>
     <message>
-        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The key bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
+        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The key bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
     </message>
     <message>
         <source>MIDI-Belegung</source>
         <translation>MIDI bindings</translation>
     </message>
     <message>
-        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
+        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
     </message>
 </context>
 <context>
@@ -3388,8 +3623,8 @@ Please use the player built into SPOOLdb.</translation>
         <translation>Add track recording loop %0</translation>
     </message>
     <message>
-        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
-        <translation>Update track recording &apos;%0&apos;</translation>
+        <source>Spurenaufnahme '%0' aktualisieren</source>
+        <translation>Update track recording '%0'</translation>
     </message>
     <message>
         <source> Loop-%0</source>
@@ -3452,6 +3687,187 @@ Please use the player built into SPOOLdb.</translation>
     <message>
         <source>Bilddatei auswählen...</source>
         <translation>Choose Image File...</translation>
+    </message>
+</context>
+<context>
+    <name>AudioIOTable</name>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectDialog</name>
+    <message>
+        <source>Vaterverzeichnis für neues Projekt wählen</source>
+        <translation>Choose the parent directory for the new project</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Auswählen</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Neues Projekt</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>Projektname</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>Verzeichnis</source>
+        <translation>Directory</translation>
+    </message>
+    <message>
+        <source>Projektverzeichnis auswählen.</source>
+        <translation>Select the project directory.</translation>
+    </message>
+    <message>
+        <source>Einstellungen für neues Projekt</source>
+        <translation>Settings for the new project</translation>
+    </message>
+    <message>
+        <source>leeres Projekt mit</source>
+        <translation>empty project with</translation>
+    </message>
+    <message>
+        <source>Abtastrate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>44.1</source>
+        <translation>44.1</translation>
+    </message>
+    <message>
+        <source>48</source>
+        <translation>48</translation>
+    </message>
+    <message>
+        <source>88.2</source>
+        <translation>88.2</translation>
+    </message>
+    <message>
+        <source>96 kHz</source>
+        <translation>96 kHz</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 44.1 kHz erzeugt.</source>
+        <translation>The new project is created at 44.1 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 48 kHz erzeugt.</source>
+        <translation>The new project is created at 48 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 88.2 kHz erzeugt.</source>
+        <translation>The new project is created at 88.2 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 96 kHz erzeugt.</source>
+        <translation>The new project is created at 96 kHz.</translation>
+    </message>
+    <message>
+        <source>und</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit dieser Anzahl Spuren erzeugt.</source>
+        <translation>The new project is created with this number of tracks.</translation>
+    </message>
+    <message>
+        <source>Spuren erstellen.</source>
+        <translation>tracks.</translation>
+    </message>
+    <message>
+        <source>aus Projektvorlage kopieren</source>
+        <translation>copy from project template</translation>
+    </message>
+    <message>
+        <source>Dieses Projekt wird als Startzustand in ein neues Projekt kopiert</source>
+        <translation>This project is copied into a new project as its starting state</translation>
+    </message>
+    <message>
+        <source>Dialog nicht mehr bei neuem Projekt öffnen</source>
+        <translation>Do not open this dialog for new projects any more</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Erzeugen</source>
+        <translation>&amp;Create</translation>
+    </message>
+    <message>
+        <source>Alt+E</source>
+        <translation>Alt+C</translation>
+    </message>
+    <message>
+        <source>Eine Datei '%1' existiert bereits, daher kann kein Projekt angelegt werden.</source>
+        <translation>A file '%1' already exists, so no project can be created.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit "Erzeugen" wird dies gelöscht.</source>
+        <translation>The directory %1 already contains a project; "Create" deletes it.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird im Verzeichnis %1 angelegt.</source>
+        <translation>The new project is created in the directory %1.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt.</source>
+        <translation>The directory %1 already contains a project.</translation>
+    </message>
+    <message>
+        <source>Der Projektname "%1" ist kein gültiger Verzeichnisname.</source>
+        <translation>The project name "%1" is no valid directory name.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 existiert, enthält aber kein Projekt.</source>
+        <translation>The directory %1 exists but contains no project.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt. Soll es gelöscht werden?</source>
+        <translation>The directory %1 already contains a project. Should it be deleted?</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFolderDialog</name>
+    <message>
+        <source>Verzeichnis wählen</source>
+        <translation>Choose directory</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Anlegen</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Projekt %1</source>
+        <translation>Project %1</translation>
+    </message>
+    <message>
+        <source>In %1 existiert kein Projekt</source>
+        <translation>There is no project in %1</translation>
     </message>
 </context>
 </TS>

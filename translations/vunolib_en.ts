@@ -58,40 +58,6 @@
     </message>
 </context>
 <context>
-    <name>MT</name>
-    <message>
-        <source>Beenden</source>
-        <translation>Quit</translation>
-    </message>
-</context>
-<context>
-    <name>NewProjectDialog</name>
-    <message>
-        <source>Neues Projekt</source>
-        <translation>New Project</translation>
-    </message>
-    <message>
-        <source>Projektverzeichnis:</source>
-        <translation>Project directory:</translation>
-    </message>
-    <message>
-        <source>Spuren:</source>
-        <translation>Tracks:</translation>
-    </message>
-    <message>
-        <source>Abtastrate:</source>
-        <translation>Sample rate:</translation>
-    </message>
-    <message>
-        <source>Projektvorlage verwenden</source>
-        <translation>Use project template</translation>
-    </message>
-    <message>
-        <source>Vorhandenes Projekt öffnen</source>
-        <translation>Open existing project</translation>
-    </message>
-</context>
-<context>
     <name>WriteFailure</name>
     <message>
         <source>Kein Platz mehr auf dem Datenträger</source>

@@ -10,7 +10,8 @@
 #include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
 #include "app/settings/DatabaseServers.h"
-#include "app/settings/IOConfigDialog.h"
+#include "dialogs/ioconfig/IOConfigDialog.h"
+#include "dialogs/project/NewProjectDialog.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsSeams.h"
@@ -58,6 +59,9 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
 
     _doc = ref_ptr<MTDoc>(new MTDoc);
     _engine = createProjectEngine(this);
+
+    // "Projekt > Neu" asks through the user dialogs; the Qt ones show this form.
+    setNewProjectForm(runNewProjectDialog);
 
     _settings = new MTSettings;
     _settings->load(settingsFilePath());

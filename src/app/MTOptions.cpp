@@ -3,11 +3,14 @@
 
 #include "app/MT.h"
 
+#include "app/MTDoc.h"
+#include "doc/track/ArrangerDoc.h"
+
 #include "control/settings/ColorSettings.h"
 #include "app/BoxActions.h"
 #include "control/settings/MTSettings.h"
 #include "app/settings/AppStyle.h"
-#include "app/settings/IOConfigDialog.h"
+#include "dialogs/ioconfig/IOConfigDialog.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsExport.h"
@@ -199,6 +202,24 @@ void MT::switchOptions()
 
 // ---- the audio channel window ----
 
+namespace {
+
+// The main window as the channel window reaches it; one for the main window's life.
+class MTIOConfigHost : public QObject, public IIOConfigHost {
+public:
+    explicit MTIOConfigHost(MT *mt) : QObject(mt), _mt(mt) { setObjectName(QStringLiteral("ioConfigHost")); }
+    MTSettings &settings() override { return *_mt->Settings(); }
+    CommandManager *commandManager() override { return _mt->Doc() ? _mt->Doc()->ArrangerCmdMgr() : nullptr; }
+    ref_ptr<ArrangerDoc> arrangement() override { return _mt->Doc() ? _mt->Doc()->Arranger() : ref_ptr<ArrangerDoc>(); }
+    int applyAudioIOSettings() override { return _mt->applyAudioIOSettings(); }
+    void openAudioSettings() override { _mt->openAudioSettings(); }
+
+private:
+    MT *_mt;
+};
+
+} // namespace
+
 IOConfigDialog *MT::ioConfigDialog() const
 {
     return _ioConfigDialog;
@@ -208,7 +229,10 @@ void MT::toggleIOConfigDialog(bool show)
 {
     if (show) {
         if (!_ioConfigDialog) {
-            _ioConfigDialog = new IOConfigDialog(this);
+            auto *host = findChild<MTIOConfigHost *>(QStringLiteral("ioConfigHost"), Qt::FindDirectChildrenOnly);
+            if (!host)
+                host = new MTIOConfigHost(this);
+            _ioConfigDialog = new IOConfigDialog(this, host);
             connect(IOConfigAction, &QAction::toggled, _ioConfigDialog.data(), &IOConfigDialog::setShown);
             // By the time destroyed() is sent the window is no IOConfigDialog any more: the
             // guard is dropped before the action follows.

@@ -3,6 +3,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
+#include "app/ProjectEngine.h"
 #include "control/settings/MTSettings.h"
 #include "app/WorkDir.h"
 #include "basic/Globals.h"
@@ -216,6 +217,24 @@ int MT::createNewFromReference(const QString &dirIn)
     return 0;
 }
 
+namespace {
+
+// The rates of the new-project dialog that the sound card serves; an engine without a
+// device refuses none.
+QList<int> newProjectRates(IProjectEngine *engine, const AudioDeviceConfig &device)
+{
+    QList<int> rates;
+    for (const int rate : {44100, 48000, 88200, 96000}) {
+        AudioDeviceConfig config = device;
+        config.sampleRate = rate;
+        if (!engine || engine->isFormatSupported(config) == 0)
+            rates << rate;
+    }
+    return rates;
+}
+
+} // namespace
+
 int MT::doFileNew(bool atStart, int dialogMode)
 {
     const QString oldDir = _doc->ProjectDir();
@@ -236,6 +255,10 @@ int MT::doFileNew(bool atStart, int dialogMode)
     request.useReference = _settings->useReferenceProject;
     request.referenceAvailable = _settings->hasReferenceProject();
     request.atStart = atStart;
+    request.recentProjects = _settings->recentProjects();
+    request.referencePath = _settings->referenceProjectPath;
+    request.showDialog = _settings->newProjectDialog;
+    request.supportedRates = newProjectRates(Engine(), _settings->audioDeviceConfig);
     bool showDialog = dialogMode <= 0 ? _settings->newProjectDialog : dialogMode == 1;
     const ProjectConfig settingsConfig = ProjectConfig::fromSettings(*_settings);
     for (;;) {
@@ -250,7 +273,7 @@ int MT::doFileNew(bool atStart, int dialogMode)
                     return createNew(newProjectDir(), settingsConfig);
                 return -938;
             }
-            _settings->newProjectDialog = true;
+            _settings->newProjectDialog = request.showDialog;
             _settings->newProjectTracks = request.tracks;
             _settings->sampleRate = request.sampleRate;
             _settings->useReferenceProject = request.useReference;

@@ -43,63 +43,6 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-// ---- marker dialog ----
-
-MTMarkerDialog::MTMarkerDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent)
-{
-    applyFlags(this, name, modal, flags);
-    setWindowTitle(tr("Marker"));
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("Beschreibung:"), this), 0, 0);
-    markerDescription = new QLineEdit(this);
-    markerDescription->setObjectName(QStringLiteral("markerDescription"));
-    grid->addWidget(markerDescription, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(tr("Position:"), this), 1, 0);
-    markerPosition = new QLineEdit(this);
-    markerPosition->setObjectName(QStringLiteral("markerPosition"));
-    grid->addWidget(markerPosition, 1, 1, 1, 2);
-    boxMIDIEvents = new QGroupBox(tr("MIDI-Ereignisse"), this);
-    boxMIDIEvents->setObjectName(QStringLiteral("boxMIDIEvents"));
-    auto *midi = new QHBoxLayout(boxMIDIEvents);
-    markerCommand = new QLineEdit(boxMIDIEvents);
-    markerCommand->setObjectName(QStringLiteral("markerCommand"));
-    midi->addWidget(markerCommand);
-    grid->addWidget(boxMIDIEvents, 2, 0, 1, 3);
-    deleteMarkerButton = button(tr("&Löschen"), "deleteMarkerButton", this);
-    buttonOk = button(tr("&OK"), "buttonOk", this);
-    grid->addWidget(deleteMarkerButton, 3, 0);
-    grid->addWidget(buttonOk, 3, 2);
-
-    connect(markerDescription, &QLineEdit::editingFinished, this, [this] {
-        if (_index >= 0)
-            emit setMarkerText(_owner, _list, _index, markerDescription->text());
-    });
-    connect(markerCommand, &QLineEdit::editingFinished, this, [this] {
-        if (_index >= 0)
-            emit setMarkerCommand(_owner, _list, _index, markerCommand->text());
-    });
-    connect(deleteMarkerButton, &QPushButton::clicked, this, [this] {
-        if (_index >= 0)
-            emit deleteMarker(_owner, _list, _index);
-    });
-}
-
-MTMarkerDialog::~MTMarkerDialog() = default;
-
-void MTMarkerDialog::setMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index)
-{
-    _owner = owner;
-    _list = index >= 0 ? list : ref_ptr<TextMarkerList>();
-    _index = _list && index < _list->Count() ? index : -1;
-    const TextMarker *marker = _index >= 0 ? _list->Marker(_index) : nullptr;
-    markerDescription->setText(marker ? marker->Text() : QString());
-    markerCommand->setText(marker ? marker->Command() : QString());
-    markerPosition->setText(marker ? QString::number(marker->Locator()) : QString());
-    // Unbound, nothing can be edited, but the dialog can still be closed.
-    for (QWidget *w : {static_cast<QWidget *>(markerDescription), static_cast<QWidget *>(markerPosition),
-                       static_cast<QWidget *>(markerCommand), static_cast<QWidget *>(deleteMarkerButton)})
-        w->setEnabled(marker != nullptr);
 }
 
 // ---- take list ----

@@ -8,6 +8,7 @@
 
 #include "basic/ref_ptr.h"
 #include "dialogs/history/UndoRedoList.h"
+#include "dialogs/marker/MTMarkerDialog.h"
 #include "dialogs/request/RequestTextDialog.h"
 #include "basic/types.h"
 #include "doc/clip/ClipDoc.h"
@@ -34,39 +35,6 @@ class QTreeWidget;
 class TextMarkerList;
 class RecorderSettings;
 
-// The marker dialog: "markerDescription", "markerPosition", "deleteMarkerButton",
-// "buttonOk" and the group box "boxMIDIEvents".
-class MTMarkerDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    MTMarkerDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags);
-    ~MTMarkerDialog() override;
-
-    // Binds the dialog to one marker; index -1 unbinds.
-    virtual void setMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index);
-    const ref_ptr<MarkerListParent> &Owner() const { return _owner; }
-    const ref_ptr<TextMarkerList> &List() const { return _list; }
-    int Index() const { return _index; }
-
-    QLineEdit *markerDescription;
-    QLineEdit *markerPosition;
-    QPushButton *deleteMarkerButton;
-    QPushButton *buttonOk;
-    QGroupBox *boxMIDIEvents;
-    QLineEdit *markerCommand;
-
-signals:
-    void deleteMarker(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index);
-    void setMarkerText(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index, const QString &text);
-    void setMarkerCommand(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index,
-                          const QString &command);
-    void setMarkerLocator(ref_ptr<MarkerListParent> owner, ref_ptr<TextMarkerList> list, int index, LocatorPos pos);
-
-private:
-    ref_ptr<MarkerListParent> _owner;
-    ref_ptr<TextMarkerList> _list;
-    int _index = -1;
 };
 
 // A dialog listing file names in one column.

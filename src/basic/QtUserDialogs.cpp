@@ -166,51 +166,8 @@ int QtUserDialogs::chooseItem(const QString &title, const QStringList &items, in
 
 bool QtUserDialogs::newProject(NewProjectRequest &request)
 {
-    QDialog dialog(dialogParent());
-    dialog.setObjectName(QStringLiteral("NewProjectDialog"));
-    dialog.setWindowTitle(QCoreApplication::translate("NewProjectDialog", "Neues Projekt"));
-    auto *form = new QFormLayout(&dialog);
-    auto *dirEdit = new QLineEdit(request.dir, &dialog);
-    auto *browse = new QToolButton(&dialog);
-    browse->setText(QStringLiteral("..."));
-    auto *dirRow = new QHBoxLayout;
-    dirRow->addWidget(dirEdit);
-    dirRow->addWidget(browse);
-    form->addRow(QCoreApplication::translate("NewProjectDialog", "Projektverzeichnis:"), dirRow);
-    auto *tracks = new QSpinBox(&dialog);
-    tracks->setRange(1, 64);
-    tracks->setValue(request.tracks);
-    form->addRow(QCoreApplication::translate("NewProjectDialog", "Spuren:"), tracks);
-    auto *rate = new QComboBox(&dialog);
-    for (int r : {44100, 48000, 88200, 96000})
-        rate->addItem(QString::number(r), r);
-    rate->setCurrentIndex(qMax(0, rate->findData(request.sampleRate)));
-    form->addRow(QCoreApplication::translate("NewProjectDialog", "Abtastrate:"), rate);
-    auto *useRef = new QCheckBox(QCoreApplication::translate("NewProjectDialog", "Projektvorlage verwenden"), &dialog);
-    useRef->setChecked(request.useReference && request.referenceAvailable);
-    useRef->setEnabled(request.referenceAvailable);
-    form->addRow(useRef);
-    auto *existing = new QCheckBox(QCoreApplication::translate("NewProjectDialog", "Vorhandenes Projekt öffnen"), &dialog);
-    form->addRow(existing);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    if (request.atStart)
-        buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("MT", "Beenden"));
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(browse, &QToolButton::clicked, &dialog, [&] {
-        const QString d = QFileDialog::getExistingDirectory(&dialog, dialog.windowTitle(), dirEdit->text());
-        if (!d.isEmpty())
-            dirEdit->setText(d);
-    });
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    request.dir = dirEdit->text();
-    request.tracks = tracks->value();
-    request.sampleRate = rate->currentData().toInt();
-    request.useReference = useRef->isChecked();
-    request.openExisting = existing->isChecked();
-    return true;
+    const NewProjectForm &form = newProjectForm();
+    return form ? form(dialogParent(), request) : false;
 }
 
 SaveFileAnswer QtUserDialogs::saveFile(const SaveFileRequest &request)

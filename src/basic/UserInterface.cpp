@@ -109,6 +109,18 @@ bool IUserDialogs::newProject(NewProjectRequest &)
     return false;
 }
 
+namespace {
+NewProjectForm &installedNewProjectForm()
+{
+    static NewProjectForm form;
+    return form;
+}
+} // namespace
+
+void setNewProjectForm(NewProjectForm form) { installedNewProjectForm() = std::move(form); }
+
+const NewProjectForm &newProjectForm() { return installedNewProjectForm(); }
+
 SaveFileAnswer IUserDialogs::saveFile(const SaveFileRequest &request)
 {
     SaveFileAnswer a;

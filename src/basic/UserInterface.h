@@ -8,7 +8,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+class QWidget;
 
 class QDialog;
 
@@ -49,6 +52,13 @@ struct NewProjectRequest {
     bool referenceAvailable = false; // the reference choice is offered only then
     bool openExisting = false;       // answer: open dir as an existing project
     bool atStart = false;            // the cancel button ends the program
+    // What the dialog offers besides: recent project folders for the name, the reference
+    // project's path, the rates of 44100, 48000, 88200 and 96000 the device serves, and
+    // whether the dialog is shown for new projects (the answer's "do not open again" box).
+    QStringList recentProjects;
+    QString referencePath;
+    QList<int> supportedRates{44100, 48000, 88200, 96000};
+    bool showDialog = true;
 };
 
 // A save dialog with filters and an optional check box below the file list.
@@ -124,6 +134,12 @@ IUserDialogs &userDialogs();
 QString filterEntryForPath(const QString &filter, const QString &path);
 // Installs dialogs (not owned; null restores the default) and returns the previous ones.
 IUserDialogs *setUserDialogs(IUserDialogs *dialogs);
+
+// The form behind the Qt dialogs' newProject, installed by the layer that has one; without
+// one the Qt dialogs answer it as cancelled.
+using NewProjectForm = std::function<bool(QWidget *parent, NewProjectRequest &request)>;
+void setNewProjectForm(NewProjectForm form);
+const NewProjectForm &newProjectForm();
 
 // Installs dialogs for one scope and puts the previous ones back at its end.
 class ScopedUserDialogs {

@@ -6,7 +6,7 @@
 
 #include "app/MTApplication.h"
 #include "app/settings/DatabaseServers.h"
-#include "app/settings/IOConfigDialog.h"
+#include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsSeams.h"
 #include "basic/timetext.h"
@@ -175,17 +175,20 @@ TEST_F(Options, TheAudioChannelWindowIsMadeOnceAndFollowsItsAction)
     EXPECT_TRUE(mt->ioConfigDialog()->isVisible());
 }
 
-TEST_F(Options, TheAudioChannelWindowAppliesTheChannelsAndOpensTheAudioPage)
+TEST_F(Options, TheAudioChannelWindowKeepsItsSwitchAndOpensTheAudioPage)
 {
     make();
     mt->openIOConfigDialog();
     IOConfigDialog *window = mt->ioConfigDialog();
-    const int before = engine->deviceConfigs;
     window->updateTrackCB->setChecked(false);
-    window->applyButton->click();
-    EXPECT_EQ(engine->deviceConfigs, before + 1);
+    window->buttonClose->click();
+    settle();
+    EXPECT_EQ(mt->ioConfigDialog(), nullptr);
     EXPECT_FALSE(mt->Settings()->ioAdjustTrackNames);
-    window->audioSettingsButton->click();
+    mt->openIOConfigDialog();
+    window = mt->ioConfigDialog();
+    EXPECT_FALSE(window->updateTrackCB->isChecked());
+    window->AudioDeviceButton->click();
     ASSERT_NE(mt->settingsDialog(), nullptr);
     EXPECT_EQ(dialog().tabWidget->currentIndex(), int(SettingsDialog::AudioPage));
 }

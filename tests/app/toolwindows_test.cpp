@@ -6,6 +6,7 @@
 
 #include "app/DesktopFit.h"
 #include "app/ToolWindows.h"
+#include "gui/widgets/WheelLineEdit.h"
 #include "app/UndoRedoPopupMenu.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipRegion.h"
@@ -191,8 +192,8 @@ TEST_F(ToolWindows, StoredGeometryIsFittedToTheDesktopOrLeftAtTheDefault)
         bool applied;
     };
     const Case cases[] = {
-        {"on the screen", 40, 50, 300, 200, true},
-        {"partly off the right edge", desktop.width() + 100, 30, 300, 200, true},
+        {"on the screen", 40, 50, 500, 360, true},
+        {"partly off the right edge", desktop.width() + 100, 30, 500, 360, true},
         {"zero width", 40, 50, 0, 200, false},
         {"negative height", 40, 50, 300, -1, false},
     };
@@ -229,15 +230,15 @@ TEST_F(ToolWindows, GeometryOfTheWindowsIsStoredAtTeardown)
     {
         MT &mt = make();
         mt.openMarkerDialog({}, {}, -1);
-        mt.markerDialog()->setGeometry(60, 70, 310, 220);
+        mt.markerDialog()->setGeometry(60, 70, 510, 340);
         mt.openUndoRedoList();
-        mt.undoRedoList()->setGeometry(80, 90, 330, 240);
+        mt.undoRedoList()->setGeometry(80, 90, 530, 360);
         this->mt.reset();
     }
     MTSettings s;
     s.load(settingsFilePath());
-    EXPECT_EQ(QRect(s.markerWinLeft, s.markerWinTop, s.markerWinWidth, s.markerWinHeight), QRect(60, 70, 310, 220));
-    EXPECT_EQ(QRect(s.undoWinLeft, s.undoWinTop, s.undoWinWidth, s.undoWinHeight), QRect(80, 90, 330, 240));
+    EXPECT_EQ(QRect(s.markerWinLeft, s.markerWinTop, s.markerWinWidth, s.markerWinHeight), QRect(60, 70, 510, 340));
+    EXPECT_EQ(QRect(s.undoWinLeft, s.undoWinTop, s.undoWinWidth, s.undoWinHeight), QRect(80, 90, 530, 360));
 }
 
 TEST_F(ToolWindows, UndoHistoryFollowsTheArrangementsManager)

@@ -2,6 +2,7 @@
 
 #include "app/ToolWindows.h"
 #include "basic/UserInterface.h"
+#include "dialogs/project/ProjectFolderChooser.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,13 +12,12 @@
 
 namespace {
 
-// The folder chooser and the file list ask through the plain choosers until the project
-// dialogs have their own forms.
+// The project folder chooser; the file list asks through the plain message box.
 class DialogProjectWindows : public IProjectWindows {
 public:
-    QString chooseProjectFolder(const QString &start, QWidget *, const QString &caption, int) override
+    QString chooseProjectFolder(const QString &start, QWidget *parent, const QString &caption, int mode) override
     {
-        return userDialogs().existingDirectory(caption, start);
+        return ::chooseProjectFolder(start, parent, caption, mode);
     }
     bool requestText(QWidget *parent, TextRequest &request) override
     {
