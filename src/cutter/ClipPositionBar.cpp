@@ -135,13 +135,16 @@ void ClipPositionBar::rebuild(const QRect &r, const QPalette &pal)
     const int w = _lane.right() - _lane.left();
     const int d = _lane.height();
     // The display data centres its values on the middle of the lane it is given.
-    const double oldCentre = _lane.top() + d / 2.0;
+    // It is asked for a lane far taller than the real one, so that even a very quiet clip
+    // keeps its shape through the integer rows before the peak is scaled to the lane.
+    constexpr int kVirtualHeight = 1 << 22;
+    const double oldCentre = kVirtualHeight / 2.0;
     const double newCentre = _lane.top() + (d - 1) / 2.0;
     cp.setPen(_waveColor);
     _overview = OverviewNone;
     if (n < 2 * int64_t(w) || w < 1) {
         const bool curve = n * 5 < w;
-        if (_data.computeAllChannels(_lane.left(), _lane.left() + std::max(w, 1), 0, int32_t(n), _lane.top(), d,
+        if (_data.computeAllChannels(_lane.left(), _lane.left() + std::max(w, 1), 0, int32_t(n), 0, kVirtualHeight,
                                      INT_MIN / 4, INT_MAX / 4, _points, curve ? &_curve : nullptr, nullptr, 0) == 0) {
             normalisePoints(_points, oldCentre, newCentre, d - 1);
             _points.translate(-2, 0);
@@ -153,7 +156,7 @@ void ClipPositionBar::rebuild(const QRect &r, const QPalette &pal)
             }
             _overview = OverviewPolyline;
         }
-    } else if (_data.computeColumns(_lane.left(), _lane.left() + w, 0, int32_t(n), _lane.top(), d, INT_MIN / 4,
+    } else if (_data.computeColumns(_lane.left(), _lane.left() + w, 0, int32_t(n), 0, kVirtualHeight, INT_MIN / 4,
                                     INT_MAX / 4, w, n, _points, nullptr, 0) == 0) {
         normalisePoints(_points, oldCentre, newCentre, d - 1);
         ClipEditBase::drawWaveformPolygon(&cp, _points);
