@@ -70,6 +70,7 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
     d->setSplit(-40);
     d->setHeaderColor(Qt::black);
     d->setHeaderFont(arial(7, true));
+    d->setMinimumSize(100, 27);
     return d;
 }
 } // namespace
@@ -141,6 +142,9 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     ControlFrame->setFrameShape(QFrame::NoFrame);
     ControlFrame->setContentsMargins(1, 1, 1, 1);
     ControlFrame->setMidLineWidth(1);
+    // The pane paints no background of its own (the box's frame lies under it); its rows
+    // fill theirs, so no gap between the widgets is left unpainted.
+    ControlFrame->setAutoFillBackground(true);
     ControlFrameLayout = new QHBoxLayout(ControlFrame);
     ControlFrameLayout->setObjectName(QStringLiteral("ControlFrameLayout"));
     ControlFrameLayout->setContentsMargins(2, 2, 2, 2);
@@ -209,6 +213,7 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     frame4 = new QFrame(this);
     frame4->setObjectName(QStringLiteral("frame4"));
     frame4->setFrameShape(QFrame::NoFrame);
+    frame4->setAutoFillBackground(true);
     frame4Layout = new QGridLayout(frame4);
     frame4Layout->setObjectName(QStringLiteral("frame4Layout"));
     frame4Layout->setContentsMargins(0, 0, 0, 0);
@@ -255,7 +260,10 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     ampLine->setHorizontal(false);
     ampLine->setTicksBelowText(false);
     ampLine->setChannelSpacing(5);
+    ampLine->setMaximumWidth(40);
     frame4Layout->addWidget(ampLine, 2, 1);
+    frame4Layout->setColumnStretch(0, 1);
+    frame4Layout->setRowStretch(2, 1);
     ClipEditorLayout->addWidget(frame4, 2, 0);
 
     scaleWidgetTree(this);
