@@ -229,6 +229,7 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     frame14Layout->setContentsMargins(0, 0, 0, 0);
     frame14Layout->setSpacing(0);
     positionBar = new ClipPositionBar(frame14, "positionBar");
+    positionBar->setMinimumHeight(12);
     positionBar->setMaximumHeight(16);
     positionBar->setFocusPolicy(Qt::NoFocus);
     frame14Layout->addWidget(positionBar);
