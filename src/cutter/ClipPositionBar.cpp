@@ -26,6 +26,7 @@ void ClipPositionBar::setClip(ref_ptr<ClipDoc> clip)
     _clip = clip;
     if (_clip)
         _clip->attach(this);
+    _data.setSource(nullptr);
     invalidate();
     update();
 }

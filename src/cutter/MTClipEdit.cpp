@@ -71,7 +71,13 @@ void MTClipEdit::setClip(ref_ptr<ClipDoc> clip)
 {
     if (_mode != ModeNone && clip != Clip())
         abortGesture(true);
+    // The display data holds the clip it last drew; a clip the pane lets go must not be
+    // kept alive (and observed) by it until the next paint.
+    if (clip != Clip())
+        _data.setSource(nullptr);
     ClipEditBase::setClip(clip);
+    if (!hasDoc())
+        setCursor(Qt::ArrowCursor);
 }
 
 int MTClipEdit::notify(ObservedSubject *subject, Event *event)

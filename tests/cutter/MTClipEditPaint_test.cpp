@@ -284,3 +284,32 @@ TEST_F(CutterTest, PaintsStopOnceTheDisplayDataIsReady)
     }
     EXPECT_EQ(v.paintCount(), after) << "no repaint asked for once the waveform is drawn";
 }
+
+namespace {
+// Notes the clip's last moment.
+class GoneWatch : public Observer {
+public:
+    int notify(ObservedSubject *, Event *event) override
+    {
+        gone |= dynamic_cast<RemoveObservedSubjectEvent *>(event) != nullptr;
+        return 0;
+    }
+    bool gone = false;
+};
+} // namespace
+
+TEST_F(CutterTest, AClipLetGoIsNotKeptAliveByTheViews)
+{
+    GoneWatch watch;
+    ref_ptr<ClipDoc> clip = sine("gone.wav", 1.0);
+    clip->attach(&watch);
+    RecordingView v;
+    v.setClip(clip);
+    v.setView(0, clip->Length());
+    v.paintOnce();
+    v.setClip(nullptr);
+    clip = nullptr;
+    EXPECT_TRUE(watch.gone) << "the view's display data let the clip go too";
+    v.paintOnce();
+    EXPECT_FALSE(v.hasDoc());
+}
