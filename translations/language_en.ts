@@ -414,6 +414,69 @@ Zero pauses are therefore not available.
     </message>
 </context>
 <context>
+    <name>ClipEditor</name>
+    <message>
+        <source>Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.</source>
+        <translation>Right mouse button for the context menu and to  select a range. Left mouse button to scroll.</translation>
+    </message>
+    <message>
+        <source>Form1</source>
+        <translation>Form1</translation>
+    </message>
+    <message>
+        <source>ClipName</source>
+        <translation>ClipName</translation>
+    </message>
+    <message>
+        <source>Clip Titel</source>
+        <translation>Clip title</translation>
+    </message>
+    <message>
+        <source>Clipverstärkung</source>
+        <translation>Clip gain</translation>
+    </message>
+    <message>
+        <source>0dB</source>
+        <translation>0dB</translation>
+    </message>
+    <message>
+        <source>Clippanorama</source>
+        <translation>Clip pan</translation>
+    </message>
+    <message>
+        <source>Maximieren</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>Cutter schliessen</source>
+        <translation>Close cutter</translation>
+    </message>
+    <message>
+        <source>%t</source>
+        <translation>%t</translation>
+    </message>
+    <message>
+        <source>%dB</source>
+        <translation>%dB</translation>
+    </message>
+    <message>
+        <source>Tonkopf</source>
+        <translation>Playhead</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>Gesamtlänge</source>
+        <translation>Total length</translation>
+    </message>
+    <message>
+        <source>Remaining</source>
+        <translation>Remaining</translation>
+    </message>
+</context>
+<context>
     <name>ColorButton</name>
     <message>
         <source>Ändern...</source>
@@ -1644,6 +1707,73 @@ Please fix the error (see the report window).</translation>
     <message>
         <source>Unbekannter Fehler.</source>
         <translation>Unknown error.</translation>
+    </message>
+</context>
+<context>
+    <name>MTClipEdit</name>
+    <message>
+        <source>kein Clip ausgewählt</source>
+        <translation>no clip selected</translation>
+    </message>
+    <message>
+        <source>Panoramaknoten verschieben</source>
+        <translation>Move pan nodes</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten verschieben</source>
+        <translation>Move volume nodes</translation>
+    </message>
+    <message>
+        <source>Panoramaknoten anlegen</source>
+        <translation>Create pan node</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten anlegen</source>
+        <translation>Create volume node</translation>
+    </message>
+    <message>
+        <source>Regionstart trimmen</source>
+        <translation>Trim region start</translation>
+    </message>
+    <message>
+        <source>Regionende trimmen</source>
+        <translation>Trim region end</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenanfang ändern</source>
+        <translation>Change crossfade start</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenende ändern</source>
+        <translation>Change crossfade end</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenversatz ändern</source>
+        <translation>Change crossfade offset</translation>
+    </message>
+    <message>
+        <source>Einblende Länge ändern</source>
+        <translation>Change fade-in length</translation>
+    </message>
+    <message>
+        <source>Ausblende Länge ändern</source>
+        <translation>Change fade-out length</translation>
+    </message>
+    <message>
+        <source>Einblende Kurvenform ändern</source>
+        <translation>Change fade-in curve</translation>
+    </message>
+    <message>
+        <source>Ausblende Kurvenform ändern</source>
+        <translation>Change fade-out curve</translation>
+    </message>
+    <message>
+        <source>TextMarker verschieben</source>
+        <translation>Move text marker</translation>
+    </message>
+    <message>
+        <source>Ausschnitt verschieben</source>
+        <translation>Move section</translation>
     </message>
 </context>
 <context>

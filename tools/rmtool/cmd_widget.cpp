@@ -11,6 +11,9 @@
 #include "basic/leveltext.h"
 #include "arranger/TrackHead.h"
 #include "arranger/TrackHeadLabels.h"
+#include "basic/gui/guiscale.h"
+#include "cutter/ClipPositionBar.h"
+#include "cutter/MTClipEditor.h"
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/ColorTriangle.h"
@@ -21,6 +24,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,7 +78,7 @@ int widget(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const QString usage = QStringLiteral(
-        "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton|trackhead OUT.png [--width W] [--height H] "
+        "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton|trackhead|clippositionbar|cutterpane OUT.png [--width W] [--height H] "
         "[--set PROPERTY=VALUE]... [options]");
     const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "300"), "--width");
     const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "30"), "--height");
@@ -323,6 +328,65 @@ int widget(const QStringList &argsIn)
             out->grab();
             lines.push_back("io-text: " + out->drawnText());
         };
+    } else if (kind == "clippositionbar") {
+        const QString clipPath = rmtool::takeOption(args, "--clip");
+        if (clipPath.isEmpty())
+            throw rmtool::Failure{"clippositionbar needs --clip CLIP"};
+        const QStringList view = rmtool::takePair(args, "--view");
+        const QString locator = rmtool::takeOption(args, "--locator");
+        const int repaints = rmtool::wholeNumber(rmtool::takeOption(args, "--repaints", "1"), "--repaints");
+        const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(clipPath);
+        auto *b = new ClipPositionBar;
+        w.reset(b);
+        b->setDocLength(clip->Length());
+        b->setView(0, clip->Length());
+        if (!view.isEmpty())
+            b->setView(rmtool::wholeNumber(view.at(0), "S"), rmtool::wholeNumber(view.at(1), "L"));
+        b->setClip(clip);
+        if (!locator.isEmpty())
+            b->setLocator(rmtool::wholeNumber(locator, "--locator"));
+        after = [b, repaints, &lines] {
+            for (int i = 0; i < repaints; ++i)
+                b->grab();
+            lines.push_back(QStringLiteral("lane: %1 %2").arg(b->laneRect().top()).arg(b->laneRect().bottom()));
+            static const char *const kinds[] = {"none", "polygon", "polyline"};
+            lines.push_back(QStringLiteral("overview: %1").arg(kinds[b->overview()]));
+            lines.push_back(QStringLiteral("rebuilds: %1").arg(b->rebuilds()));
+            lines.push_back(QStringLiteral("thumb: %1 %2").arg(b->thumbRect().left()).arg(b->thumbRect().right()));
+        };
+    } else if (kind == "cutterpane") {
+        const QString scale = rmtool::takeOption(args, "--scale");
+        if (!scale.isEmpty())
+            setWidgetScale(float(realNumber(scale, "--scale")));
+        auto *frame = new QFrame;
+        w.reset(frame);
+        auto *layout = new QHBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *placeholder = new QFrame(frame);
+        placeholder->setObjectName("clipEditor1");
+        layout->addWidget(placeholder);
+        MTClipEditor *pane = MTClipEditor::replacePlaceholder(placeholder);
+        after = [frame, pane, &lines] {
+            lines.push_back("name: " + pane->objectName());
+            lines.push_back(QStringLiteral("minimum: %1 %2").arg(frame->minimumWidth()).arg(frame->minimumHeight()));
+            static const char *const names[] = {
+                "Caption",       "titleEdit",      "gainSlider",  "gainEdit",       "panSlider",        "panEdit",
+                "maximizeButton", "closeButton",   "ControlFrame", "playButton",    "stopButton",       "loopButton",
+                "DockFrame",     "fxRackFrame",    "locatorDisplay", "totalTimeDisplay", "realTimeDisplay", "frame4",
+                "frame14",       "positionBar",    "timeLine",    "clipEdit",       "ampLine"};
+            for (const char *n : names) {
+                QWidget *c = pane->findChild<QWidget *>(QString::fromLatin1(n));
+                if (!c)
+                    continue;
+                const QPoint at = c->mapTo(pane, QPoint(0, 0));
+                lines.push_back(QStringLiteral("child: %1 %2 %3 %4 %5 %6")
+                                    .arg(n, c->metaObject()->className())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(c->width())
+                                    .arg(c->height()));
+            }
+        };
     } else {
         throw rmtool::Failure{"unknown widget kind " + kind + "; usage: " + usage};
     }
@@ -361,6 +425,6 @@ int widget(const QStringList &argsIn)
 } // namespace
 
 RMTOOL_GUI_SUBCOMMAND("widget",
-                      "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton|trackhead OUT.png [--width W] "
+                      "widget axisline|vumeter|slider|positionbar|triangle|wheeledit|pixmapbutton|trackhead|clippositionbar|cutterpane OUT.png [--width W] "
                       "[--height H] [--set PROPERTY=VALUE]... [options]",
                       widget);

@@ -1,0 +1,309 @@
+#include "cutter/ClipEditor.h"
+
+#include "basic/gui/MimeSourceFactory.h"
+#include "basic/gui/guiscale.h"
+#include "cutter/ClipPositionBar.h"
+#include "cutter/MTClipEdit.h"
+#include "gui/QPixmapButton.h"
+#include "gui/QTimeDisplay.h"
+#include "gui/widgets/AxisLine.h"
+#include "gui/widgets/MTSlider.h"
+#include "gui/widgets/WheelLineEdit.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+QPixmap picture(const char *name)
+{
+    return MimeSourceFactory::defaultFactory()->pixmap(QLatin1String(name));
+}
+
+// Arial where the system maps it (Debian: the metric-compatible Liberation Sans), else the
+// application font in that size.
+QFont arial(int points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"), points);
+    f.setBold(bold);
+    return f;
+}
+
+QSpacerItem *hspace(int w, int h)
+{
+    return new QSpacerItem(w, h, QSizePolicy::Fixed, QSizePolicy::Minimum);
+}
+
+void whiteOnBlue(QWidget *w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, QColor(0, 0, 255));
+    pal.setColor(QPalette::Window, QColor(0, 0, 255));
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void blueButton(Q2PixmapButton *b, const char *first, const char *second)
+{
+    b->setFixedSize(16, 16);
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Button, QColor(0, 0, 255));
+    pal.setColor(QPalette::Window, QColor(0, 0, 255));
+    b->setPalette(pal);
+    b->setPixmap(picture(first));
+    b->setPixmap2(picture(second));
+    b->setCheckable(false);
+    b->setFlat(true);
+}
+
+QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
+{
+    auto *d = new QTimeDisplay(parent, name);
+    d->setFont(arial(10, true));
+    d->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    d->setSplit(-40);
+    d->setHeaderColor(Qt::black);
+    d->setHeaderFont(arial(7, true));
+    d->setMinimumSize(100, 27);
+    return d;
+}
+} // namespace
+
+ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("ClipEditor"));
+    setMinimumSize(390, 0);
+    ClipEditorLayout = new QGridLayout(this);
+    ClipEditorLayout->setObjectName(QStringLiteral("ClipEditorLayout"));
+    ClipEditorLayout->setContentsMargins(0, 0, 0, 0);
+    ClipEditorLayout->setSpacing(0);
+
+    // Row 0: the caption.
+    Caption = new QFrame(this);
+    Caption->setObjectName(QStringLiteral("Caption"));
+    Caption->setMaximumHeight(18);
+    {
+        QPalette pal = Caption->palette();
+        pal.setColor(QPalette::Window, QColor(39, 0, 236));
+        Caption->setPalette(pal);
+        Caption->setAutoFillBackground(true);
+    }
+    Caption->setFrameShape(QFrame::StyledPanel);
+    Caption->setFrameShadow(QFrame::Raised);
+    CaptionLayout = new QHBoxLayout(Caption);
+    CaptionLayout->setObjectName(QStringLiteral("CaptionLayout"));
+    CaptionLayout->setContentsMargins(0, 0, 0, 0);
+    CaptionLayout->setSpacing(0);
+    CaptionLayout->addItem(hspace(16, 18));
+    titleEdit = new WheelLineEdit(Caption, "titleEdit");
+    titleEdit->setMaximumHeight(16);
+    whiteOnBlue(titleEdit);
+    titleEdit->setFont(arial(titleEdit->font().pointSize(), true));
+    titleEdit->setFrame(false);
+    CaptionLayout->addWidget(titleEdit);
+    CaptionLayout->addItem(hspace(25, 20));
+    gainSlider = new MTSlider(Qt::Horizontal, Caption, "gainSlider");
+    gainSlider->setMinimumSize(100, 16);
+    gainSlider->setMaximumSize(32767, 16);
+    CaptionLayout->addWidget(gainSlider);
+    gainEdit = new WheelLineEdit(Caption, "gainEdit");
+    gainEdit->setMaximumSize(30, 16);
+    whiteOnBlue(gainEdit);
+    gainEdit->setAlignment(Qt::AlignCenter);
+    CaptionLayout->addWidget(gainEdit);
+    CaptionLayout->addItem(hspace(16, 16));
+    panSlider = new MTSlider(Qt::Horizontal, Caption, "panSlider");
+    panSlider->setFixedSize(50, 16);
+    CaptionLayout->addWidget(panSlider);
+    panEdit = new WheelLineEdit(Caption, "panEdit");
+    panEdit->setMaximumSize(35, 16);
+    whiteOnBlue(panEdit);
+    panEdit->setAlignment(Qt::AlignCenter);
+    CaptionLayout->addWidget(panEdit);
+    CaptionLayout->addItem(hspace(16, 16));
+    maximizeButton = new Q2PixmapButton(Caption, "maximizeButton");
+    blueButton(maximizeButton, "maximize.png", "minimize.png");
+    CaptionLayout->addWidget(maximizeButton);
+    closeButton = new Q2PixmapButton(Caption, "closeButton");
+    blueButton(closeButton, "winclose.png", "minimize.png");
+    CaptionLayout->addWidget(closeButton);
+    ClipEditorLayout->addWidget(Caption, 0, 0);
+
+    // Row 1: transport, tool bar dock, effect rack and the time read-outs.
+    ControlFrame = new QFrame(this);
+    ControlFrame->setObjectName(QStringLiteral("ControlFrame"));
+    ControlFrame->setMaximumHeight(35);
+    ControlFrame->setFrameShape(QFrame::NoFrame);
+    ControlFrame->setContentsMargins(1, 1, 1, 1);
+    ControlFrame->setMidLineWidth(1);
+    // The pane paints no background of its own (the box's frame lies under it); its rows
+    // fill theirs, so no gap between the widgets is left unpainted.
+    ControlFrame->setAutoFillBackground(true);
+    ControlFrameLayout = new QHBoxLayout(ControlFrame);
+    ControlFrameLayout->setObjectName(QStringLiteral("ControlFrameLayout"));
+    ControlFrameLayout->setContentsMargins(2, 2, 2, 2);
+    ControlFrameLayout->setSpacing(0);
+    frame8 = new QWidget(ControlFrame);
+    frame8->setObjectName(QStringLiteral("frame8"));
+    frame8Layout = new QHBoxLayout(frame8);
+    frame8Layout->setObjectName(QStringLiteral("frame8Layout"));
+    frame8Layout->setContentsMargins(0, 0, 0, 0);
+    frame8Layout->setSpacing(2);
+    playButton = new Q4PixmapButton(frame8, "playButton");
+    playButton->setFixedSize(30, 30);
+    playButton->setFocusPolicy(Qt::NoFocus);
+    playButton->setPixmap(picture("playOff.png"));
+    playButton->setPixmap2(picture("playOn.png"));
+    playButton->setPixmap3(picture("playOnX2.png"));
+    playButton->setPixmap4(picture("playOnX3.png"));
+    frame8Layout->addWidget(playButton);
+    stopButton = new Q2PixmapButton(frame8, "stopButton");
+    stopButton->setFixedSize(30, 30);
+    stopButton->setFocusPolicy(Qt::NoFocus);
+    stopButton->setPixmap(picture("stopOff.png"));
+    stopButton->setPixmap2(picture("stopOff.png"));
+    frame8Layout->addWidget(stopButton);
+    loopButton = new Q3PixmapButton(frame8, "loopButton");
+    loopButton->setMaximumSize(30, 30);
+    loopButton->setFocusPolicy(Qt::NoFocus);
+    loopButton->setPixmap(picture("playAllOn.png"));
+    loopButton->setPixmap2(picture("playOuterOn.png"));
+    loopButton->setPixmap3(picture("playInnerOn.png"));
+    frame8Layout->addWidget(loopButton);
+    ControlFrameLayout->addWidget(frame8);
+    ControlFrameLayout->addItem(hspace(16, 20));
+    DockFrame = new QFrame(ControlFrame);
+    DockFrame->setObjectName(QStringLiteral("DockFrame"));
+    DockFrame->setMinimumSize(30, 22);
+    DockFrame->setMaximumSize(32767, 24);
+    DockFrame->setFrameShape(QFrame::NoFrame);
+    DockFrame->setFrameShadow(QFrame::Sunken);
+    DockFrame->setLineWidth(1);
+    DockFrame->setContentsMargins(0, 0, 0, 0);
+    ControlFrameLayout->addWidget(DockFrame);
+    ControlFrameLayout->addItem(hspace(16, 20));
+    fxRackFrame = new QFrame(ControlFrame);
+    fxRackFrame->setObjectName(QStringLiteral("fxRackFrame"));
+    fxRackFrame->setFixedSize(30, 32);
+    fxRackFrame->setFrameShape(QFrame::NoFrame);
+    ControlFrameLayout->addWidget(fxRackFrame);
+    ControlFrameLayout->addItem(hspace(16, 20));
+    frame9 = new QWidget(ControlFrame);
+    frame9->setObjectName(QStringLiteral("frame9"));
+    frame9Layout = new QHBoxLayout(frame9);
+    frame9Layout->setObjectName(QStringLiteral("frame9Layout"));
+    frame9Layout->setContentsMargins(0, 0, 0, 0);
+    frame9Layout->setSpacing(1);
+    locatorDisplay = timeDisplay(frame9, "locatorDisplay");
+    frame9Layout->addWidget(locatorDisplay);
+    totalTimeDisplay = timeDisplay(frame9, "totalTimeDisplay");
+    frame9Layout->addWidget(totalTimeDisplay);
+    realTimeDisplay = timeDisplay(frame9, "realTimeDisplay");
+    frame9Layout->addWidget(realTimeDisplay);
+    ControlFrameLayout->addWidget(frame9);
+    ClipEditorLayout->addWidget(ControlFrame, 1, 0);
+
+    // Row 2: overview bar, time ruler, edit view and level ruler.
+    frame4 = new QFrame(this);
+    frame4->setObjectName(QStringLiteral("frame4"));
+    frame4->setFrameShape(QFrame::NoFrame);
+    frame4->setAutoFillBackground(true);
+    frame4Layout = new QGridLayout(frame4);
+    frame4Layout->setObjectName(QStringLiteral("frame4Layout"));
+    frame4Layout->setContentsMargins(0, 0, 0, 0);
+    frame4Layout->setSpacing(0);
+    frame14 = new QFrame(frame4);
+    frame14->setObjectName(QStringLiteral("frame14"));
+    frame14->setFrameShape(QFrame::StyledPanel);
+    frame14->setFrameShadow(QFrame::Raised);
+    frame14->setLineWidth(0);
+    frame14->setMaximumHeight(40);
+    frame14Layout = new QVBoxLayout(frame14);
+    frame14Layout->setObjectName(QStringLiteral("frame14Layout"));
+    frame14Layout->setContentsMargins(0, 0, 0, 0);
+    frame14Layout->setSpacing(0);
+    positionBar = new ClipPositionBar(frame14, "positionBar");
+    positionBar->setMinimumHeight(12);
+    positionBar->setMaximumHeight(16);
+    positionBar->setFocusPolicy(Qt::NoFocus);
+    frame14Layout->addWidget(positionBar);
+    timeLine = new AxisLine(frame14, "timeLine");
+    timeLine->setFixedHeight(20);
+    timeLine->setFocusPolicy(Qt::NoFocus);
+    timeLine->setMinDist(80);
+    timeLine->setTicksBelowText(true);
+    frame14Layout->addWidget(timeLine);
+    frame4Layout->addWidget(frame14, 0, 0);
+    clipEdit = new MTClipEdit(frame4, "clipEdit");
+    clipEdit->setFocusPolicy(Qt::ClickFocus);
+    frame4Layout->addWidget(clipEdit, 1, 0, 2, 1);
+    frame4Layout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 1);
+    ampLine = new AxisLine(frame4, "ampLine");
+    {
+        QFont f = ampLine->font();
+        f.setFamily(QStringLiteral("Arial"));
+        ampLine->setFont(f);
+    }
+    ampLine->setFocusPolicy(Qt::NoFocus);
+    ampLine->setAcceptDrops(false);
+    ampLine->setMinVal(-1);
+    ampLine->setMaxVal(1);
+    ampLine->setMinView(-1);
+    ampLine->setMaxView(1);
+    ampLine->setLogVal(false);
+    ampLine->setMinDist(10);
+    ampLine->setHorizontal(false);
+    ampLine->setTicksBelowText(false);
+    ampLine->setChannelSpacing(5);
+    ampLine->setMaximumWidth(40);
+    frame4Layout->addWidget(ampLine, 2, 1);
+    frame4Layout->setColumnStretch(0, 1);
+    frame4Layout->setRowStretch(2, 1);
+    ClipEditorLayout->addWidget(frame4, 2, 0);
+
+    scaleWidgetTree(this);
+    scaleWidget(this);
+    languageChange();
+    resize(QSize(555, 285).expandedTo(minimumSizeHint()));
+    setAttribute(Qt::WA_WState_Polished, false);
+}
+
+ClipEditor::~ClipEditor() = default;
+
+void ClipEditor::languageChange()
+{
+    const QString rulerTip =
+        tr("Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.");
+    setWindowTitle(tr("Form1"));
+    titleEdit->setText(tr("ClipName"));
+    titleEdit->setToolTip(tr("Clip Titel"));
+    gainSlider->setToolTip(tr("Clipverstärkung"));
+    gainEdit->setText(tr("0dB"));
+    gainEdit->setToolTip(tr("Clipverstärkung"));
+    panSlider->setToolTip(tr("Clippanorama"));
+    panEdit->setText(QString());
+    panEdit->setToolTip(tr("Clippanorama"));
+    maximizeButton->setText(QString());
+    maximizeButton->setToolTip(tr("Maximieren"));
+    closeButton->setText(QString());
+    closeButton->setToolTip(tr("Cutter schliessen"));
+    timeLine->setTickFormat(tr("%t"));
+    timeLine->setToolTip(rulerTip);
+    ampLine->setTickFormat(tr("%dB"));
+    ampLine->setToolTip(rulerTip);
+    playButton->setText(QString());
+    stopButton->setText(QString());
+    loopButton->setText(QString());
+    locatorDisplay->setHeader(tr("Tonkopf"));
+    locatorDisplay->setTime(tr("00:00:00"));
+    totalTimeDisplay->setHeader(tr("Gesamtlänge"));
+    totalTimeDisplay->setTime(tr("00:00:00"));
+    realTimeDisplay->setHeader(tr("Remaining"));
+    realTimeDisplay->setTime(tr("00:00:00"));
+}
