@@ -43,8 +43,6 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-}
-
 // ---- take list ----
 
 TakeList::TakeList(QWidget *parent) : QDialog(parent)

@@ -35,8 +35,6 @@ class QTreeWidget;
 class TextMarkerList;
 class RecorderSettings;
 
-};
-
 // A dialog listing file names in one column.
 class TakeList : public QDialog {
     Q_OBJECT
