@@ -26,6 +26,7 @@ public:
     void setDocument(const ref_ptr<MTDoc> &doc) override;
     IMidiOutProcessor *midiOutProcessor() override;
     int isFormatSupported(const AudioDeviceConfig &config) override;
+    MTEngine *recordEngine() override { return _engine.get(); }
 
 private:
     std::unique_ptr<MTEngine> _engine;
