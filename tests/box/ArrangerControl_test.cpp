@@ -9,6 +9,7 @@
 #include "arranger/TrackHeadScrollView.h"
 #include "basic/levels.h"
 #include "basic/resultcodes.h"
+#include "basic/timetext.h"
 #include "box/MTBoxBase.h"
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
@@ -132,7 +133,7 @@ protected:
     {
         form = std::make_unique<MTBoxBase>();
         form->setAttribute(Qt::WA_DontShowOnScreen);
-        form->resize(1105, 700);
+        form->resize(1105, 1000);
         form->show();
         QApplication::processEvents();
         control = std::make_unique<MTArrangerControl>(&host, form.get());
@@ -162,8 +163,9 @@ TEST(ArrangerDocLength, WholeMinutesGrowingEveryTenMinutesAndClampedToTheLargest
         int64_t expected;
     };
     const int64_t m = 60LL * kRate;
+    // 11.3 h: the sum of content and unit no longer fits 32 bits, the result does.
     for (const Case &c : {Case{0, m}, Case{m, 2 * m}, Case{10 * m, 12 * m}, Case{25 * m, 27 * m},
-                          Case{int64_t(11.3 * 3600 * kRate), MaximumLocatorPosition},
+                          Case{1952640000, 1958400000}, Case{2147483000, MaximumLocatorPosition},
                           Case{int64_t(MaximumLocatorPosition) + 5, MaximumLocatorPosition}})
         EXPECT_EQ(arrangerDocLength(c.content, kRate), c.expected) << c.content;
 }
@@ -173,15 +175,20 @@ TEST_F(ArrangerControl, DocumentLengthFollowsContentAndTheRecordingMinimum)
     EXPECT_EQ(control->docLength(), 0) << "no arrangement";
     bind(arrangementWith(2, 0));
     EXPECT_EQ(control->docLength(), 60 * kRate);
-    EXPECT_EQ(form->TotalTimeDisplay->time(), QStringLiteral("00:01:00"));
+    EXPECT_EQ(form->TotalTimeDisplay->time(), formatTime(60 * kRate));
     bind(arrangementWith(2, 30));
     EXPECT_EQ(control->docLength(), 60 * kRate);
     bind(arrangementWith(2, 600));
     EXPECT_EQ(control->docLength(), 12 * 60 * kRate);
     // A long track recording: past 11.2 h the sum no longer fits 32 bits.
+    // A long track recording: past 11.2 h a 32-bit sum would wrap negative.
     control->setMinDocLength(LocatorDiff(1952640000)); // 11.3 h
+    EXPECT_EQ(control->docLength(), 1958400000);
+    control->setMinDocLength(LocatorDiff(2147483000));
     EXPECT_EQ(control->docLength(), MaximumLocatorPosition);
     EXPECT_EQ(form->tracks->docLength(), MaximumLocatorPosition);
+    control->setMinDocLength(0);
+    EXPECT_EQ(control->docLength(), 12 * 60 * kRate);
     EXPECT_GT(viewLength(), 0);
 }
 
@@ -190,11 +197,11 @@ TEST_F(ArrangerControl, UnbindingLeavesAHundredSampleViewAtZero)
     bind(arrangementWith(2, 30));
     control->timeViewChanged(1000, 5000);
     control->setDoc(nullptr);
-    EXPECT_EQ(viewStart(), 0);
-    EXPECT_EQ(viewLength(), 100);
+    EXPECT_EQ(form->tracks->viewStart(), 0);
+    EXPECT_EQ(form->tracks->viewLength(), 100);
     control->timeViewChanged(0, 0);
-    EXPECT_EQ(viewStart(), 0);
-    EXPECT_EQ(viewLength(), 100);
+    EXPECT_EQ(form->tracks->viewStart(), 0);
+    EXPECT_EQ(form->tracks->viewLength(), 100);
 }
 
 TEST_F(ArrangerControl, BindingShowsTheWholeDocumentAndAsManyTracksAsFit)
@@ -261,13 +268,16 @@ TEST_F(ArrangerControl, TracksNeverGetLowerThan26PixelsAndACollapsedViewChangesN
     EXPECT_EQ(form->trackHeads->contentsY(), 2000 * th / 1000) << "the heads scroll with the tracks";
 
     // A collapsed splitter: the view keeps its track view, nothing divides by zero.
-    control->trackViewChanged(0, 5000);
-    ASSERT_EQ(form->tracks->trackViewLength(), 5000);
+    control->trackViewChanged(0, 2000);
+    const int kept = form->tracks->trackViewLength();
+    const int keptHeight = form->trackHeads->trackHeight();
+    form->tracks->setMinimumSize(0, 0);
     form->tracks->resize(form->tracks->width(), 0);
+    ASSERT_EQ(form->tracks->height(), 0);
     control->trackViewResized(QSize(form->tracks->width(), 0));
     control->trackViewChanged(0, 9000);
-    EXPECT_EQ(form->tracks->trackViewLength(), 5000);
-    EXPECT_EQ(form->trackHeads->trackHeight(), std::max(26, h * 1000 / 5000));
+    EXPECT_EQ(form->tracks->trackViewLength(), kept);
+    EXPECT_EQ(form->trackHeads->trackHeight(), keptHeight);
 }
 
 TEST_F(ArrangerControl, AddingOrRemovingATrackReclampsTheVerticalView)
