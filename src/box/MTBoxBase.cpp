@@ -300,6 +300,9 @@ void MTBoxBase::buildTrackFrame()
     column->addWidget(ArrangerEditFrame, 1);
     trackHeadSplitter->setStretchFactor(0, 0);
     trackHeadSplitter->setStretchFactor(1, 1);
+    // The heads start wide enough for their name, mute and solo columns; the user's width
+    // comes back with the saved splitter state.
+    trackHeadSplitter->setSizes({180, 820});
     grid->addWidget(trackHeadSplitter, 1, 0, 2, 1);
 
     grid->addItem(new QSpacerItem(20, 53, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 1);
