@@ -346,7 +346,9 @@ ControllerSet createControllers()
 {
     if (installedFactory())
         return installedFactory()();
-    return makeControllerHolders();
+    ControllerSet set = makeControllerHolders();
+    set.arrangerInBox = true;
+    return set;
 }
 
 ControllerSetFactory setControllerSetFactory(ControllerSetFactory factory)

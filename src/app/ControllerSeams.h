@@ -44,6 +44,9 @@ struct ControllerSet {
     std::unique_ptr<IClipBoardView> poolView;
     // The box's key and MIDI actions.
     std::unique_ptr<IBoxActions> boxActions;
+    // The arranger's controller drives the box form's arranger pane; a set made by a
+    // factory keeps its own arranger (tests steer and trace it).
+    bool arrangerInBox = false;
 };
 
 // The holders. A trace, when given, receives one line per call ("pool.setDoc <set|none>"),

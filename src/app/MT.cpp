@@ -92,7 +92,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     setMonitorGain(_settings->waveMonitorGain);
 
     _controllers = createControllers();
-    if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get()); holder && _boxForm) {
+    if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get());
+        holder && _boxForm && _controllers.arrangerInBox) {
         _arrangerHost = std::make_unique<ArrangerHost>(this);
         holder->setArrangerControl(std::make_unique<MTArrangerControl>(_arrangerHost.get(), _boxForm));
     }
