@@ -1777,6 +1777,93 @@ Please fix the error (see the report window).</translation>
     </message>
 </context>
 <context>
+    <name>MTBoxBase</name>
+    <message>
+        <source>MultiTrack</source>
+        <translation>MultiTrack</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Alle Spuraufnahmen ausschalten</source>
+        <translation>Switch off recording on all tracks</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Alle Spuren nicht mehr stummschalten</source>
+        <translation>Unmute all tracks</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Alle Spuren Solo ausschalten</source>
+        <translation>Switch off solo on all tracks</translation>
+    </message>
+    <message>
+        <source>Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.</source>
+        <translation>Right mouse button for the context menu and to select a range. Left mouse button to scroll.</translation>
+    </message>
+    <message>
+        <source>Maximieren</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme anschalten</source>
+        <translation>Switch on track recording</translation>
+    </message>
+    <message>
+        <source>O-Ton-Modus aktivieren</source>
+        <translation>Activate O-Ton mode</translation>
+    </message>
+    <message>
+        <source>Aufnahmedialog öffnen</source>
+        <translation>Open the recording dialog</translation>
+    </message>
+    <message>
+        <source>Wiedergabelautstärke</source>
+        <translation>Playback volume</translation>
+    </message>
+    <message>
+        <source>-96dB</source>
+        <translation>-96dB</translation>
+    </message>
+    <message>
+        <source>Maximalpegel zurücksetzen</source>
+        <translation>Reset peak level</translation>
+    </message>
+    <message>
+        <source>Tonkopf</source>
+        <translation>Locator</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Gesamtlänge</source>
+        <translation>Total length</translation>
+    </message>
+    <message>
+        <source>Abspielgeschwindigkeit (Rechts-Klick zum Zurücksetzen auf Standardeinstellung)</source>
+        <translation>Playback speed (right-click to reset to the default)</translation>
+    </message>
+    <message>
+        <source>Abspielgeschwindigkeit</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+</context>
+<context>
     <name>MTDoc</name>
     <message>
         <source>Die Sicherungskopie der Projektdatei "%0" ist nicht lesbar und wurde als "%1" aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.

@@ -15,6 +15,7 @@
 #include "app/StartupArgs.h"
 #include "app/Translations.h"
 #include "app/UiDump.h"
+#include "gui/view/RepaintScheduler.h"
 #include "basic/Globals.h"
 #include "basic/fileutil.h"
 #include "basic/gui/MimeSourceFactory.h"
@@ -121,6 +122,7 @@ void runProgramOptions(const StartupArgs &args, MT *mt, int loadResult)
     // show what a user sees.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    RepaintScheduler::flush();
     if (args.dumpUi) {
         for (const QString &line : dumpUi(*mt))
             std::printf("%s\n", line.toUtf8().constData());

@@ -1,6 +1,6 @@
 #include "app/ControllerSeams.h"
 
-#include "arranger/ArrangerPanel.h"
+#include "arranger/MTArrangerControl.h"
 
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
@@ -163,9 +163,20 @@ void BoxControlHolder::setCmdMgr(CommandManager *manager)
     note("setCmdMgr", manager);
 }
 
-void BoxControlHolder::setArrangerPanel(ArrangerPanel *panel)
+BoxControlHolder::~BoxControlHolder() = default;
+
+IArrangerControl *BoxControlHolder::arranger()
 {
-    _panel = panel;
+    if (_control)
+        return _control.get();
+    return &_arranger;
+}
+
+void BoxControlHolder::setArrangerControl(std::unique_ptr<MTArrangerControl> control)
+{
+    _control = std::move(control);
+    if (_control)
+        _control->setDoc(_doc && _doc->TrackCount() > 0 ? _doc : nullptr);
 }
 
 void BoxControlHolder::setDoc(const ref_ptr<ArrangerDoc> &arrangement)
@@ -173,11 +184,19 @@ void BoxControlHolder::setDoc(const ref_ptr<ArrangerDoc> &arrangement)
     _doc = arrangement;
     _arranger.hasArrangement = bool(arrangement);
     note("setDoc", bool(arrangement));
-    if (_panel)
-        _panel->setArrangement(arrangement);
+    // An arrangement without tracks has nothing to show: the pane takes it as none.
+    if (_control)
+        _control->setDoc(arrangement && arrangement->TrackCount() > 0 ? arrangement : nullptr);
     // A new arrangement empties both cutters, as the box does.
     _cutter1.setClip({});
     _cutter2.setClip({});
+}
+
+void BoxControlHolder::timer()
+{
+    ++ticks;
+    if (_control)
+        _control->timer();
 }
 
 void BoxControlHolder::ClearFilter()
@@ -217,6 +236,8 @@ void BoxControlHolder::enableRecord(bool on)
 void BoxControlHolder::applyColors(const ColorSettings &colors)
 {
     firstColor = colors.color(0);
+    if (_control)
+        _control->applyColors(colors);
     note("applyColors", true);
 }
 
@@ -325,7 +346,9 @@ ControllerSet createControllers()
 {
     if (installedFactory())
         return installedFactory()();
-    return makeControllerHolders();
+    ControllerSet set = makeControllerHolders();
+    set.arrangerInBox = true;
+    return set;
 }
 
 ControllerSetFactory setControllerSetFactory(ControllerSetFactory factory)

@@ -17,7 +17,7 @@
 #include "doc/track/ClipBoardDoc.h"
 #include "gui/control/TimeViewControl.h"
 
-class ArrangerPanel;
+class MTArrangerControl;
 
 #include <QPointer>
 #include <QStringList>
@@ -44,6 +44,9 @@ struct ControllerSet {
     std::unique_ptr<IClipBoardView> poolView;
     // The box's key and MIDI actions.
     std::unique_ptr<IBoxActions> boxActions;
+    // The arranger's controller drives the box form's arranger pane; a set made by a
+    // factory keeps its own arranger (tests steer and trace it).
+    bool arrangerInBox = false;
 };
 
 // The holders. A trace, when given, receives one line per call ("pool.setDoc <set|none>"),
@@ -157,12 +160,12 @@ public:
     void setCmdMgr(CommandManager *manager) override;
     CommandManager *CmdMgr() const override { return _mgr; }
     void setDoc(const ref_ptr<ArrangerDoc> &arrangement) override;
-    IArrangerControl *arranger() override { return &_arranger; }
+    IArrangerControl *arranger() override;
     IClipEditControl *cutter(int index) override { return index == 0 ? &_cutter1 : index == 1 ? &_cutter2 : nullptr; }
     IFXRackControl *masterRack() override { return _master.get(); }
     int playState() const override { return state; }
     void ClearFilter() override;
-    void timer() override { ++ticks; }
+    void timer() override;
     void deleteMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index) override;
     void setMarkerText(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
                        const QString &text) override;
@@ -176,8 +179,11 @@ public:
     void showSpeedFrame(bool on) override;
     void enableDBAction(bool on) override;
     const ref_ptr<ArrangerDoc> &Doc() const { return _doc; }
-    // The panel that shows the arrangement until the box does (may be null).
-    void setArrangerPanel(ArrangerPanel *panel);
+    // The arranger's controller over the box form; from then on it is the arranger pane
+    // and receives the arrangement (one without tracks as none).
+    void setArrangerControl(std::unique_ptr<MTArrangerControl> control);
+    MTArrangerControl *arrangerControl() const { return _control.get(); }
+    ~BoxControlHolder() override;
     ArrangerHolder &arrangerHolder() { return _arranger; }
     ClipEditHolder &cutterHolder(int index) { return index == 0 ? _cutter1 : _cutter2; }
 
@@ -191,7 +197,7 @@ public:
 private:
     CommandManager *_mgr = nullptr;
     ref_ptr<ArrangerDoc> _doc;
-    QPointer<ArrangerPanel> _panel;
+    std::unique_ptr<MTArrangerControl> _control;
     ArrangerHolder _arranger;
     ClipEditHolder _cutter1;
     ClipEditHolder _cutter2;

@@ -4,7 +4,9 @@
 #include "app/MTDoc.h"
 #include "control/settings/MTSettings.h"
 #include "app/ControllerSeams.h"
-#include "arranger/ArrangerPanel.h"
+#include "app/ArrangerHost.h"
+#include "arranger/MTArrangerControl.h"
+#include "box/MTBoxBase.h"
 #include "app/SoundProblemWatch.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
@@ -74,11 +76,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     applyLanguageSettings();
     setGuiScale(1.0f);
 
-    // Until the box fills the window, a plain panel shows the arranger's time line.
+    // The box form fills the middle of the window; its controllers find their widgets in it.
     if (!centralWidget()) {
-        _arrangerPanel = new ArrangerPanel(this);
-        _arrangerPanel->setObjectName(QStringLiteral("arrangerPanel"));
-        setCentralWidget(_arrangerPanel);
+        _boxForm = new MTBoxBase(this);
+        setCentralWidget(_boxForm);
     }
 
     _copyProgress = new CopyProgress(this, QString(), 0);
@@ -95,8 +96,11 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     setMonitorGain(_settings->waveMonitorGain);
 
     _controllers = createControllers();
-    if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get()))
-        holder->setArrangerPanel(_arrangerPanel);
+    if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get());
+        holder && _boxForm && _controllers.arrangerInBox) {
+        _arrangerHost = std::make_unique<ArrangerHost>(this);
+        holder->setArrangerControl(std::make_unique<MTArrangerControl>(_arrangerHost.get(), _boxForm));
+    }
 
     connectToolbarActions();
     connectSettingsActions();

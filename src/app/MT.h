@@ -22,7 +22,8 @@
 #include <functional>
 #include <memory>
 
-class ArrangerPanel;
+class ArrangerHost;
+class MTBoxBase;
 class ClickLabel;
 class ColorSettings;
 class CopyProgress;
@@ -334,8 +335,10 @@ private:
     ref_ptr<MTDoc> _doc;
     std::unique_ptr<IProjectEngine> _engine;
     MTSettings *_settings = nullptr;
+    // Outlives the controllers: the arranger's controller and its track recorder call it.
+    std::unique_ptr<ArrangerHost> _arrangerHost;
     ControllerSet _controllers;
-    ArrangerPanel *_arrangerPanel = nullptr;
+    MTBoxBase *_boxForm = nullptr;
     CopyProgress *_copyProgress = nullptr;
     ClickLabel *_diskSpaceLabel = nullptr;
     QLabel *_versionLabel = nullptr;

@@ -15,6 +15,7 @@ class MT;
 #include "app/MTDoc.h"
 
 class IMidiOutProcessor;
+class MTEngine;
 
 class IProjectEngine : public BaseEngineInterface {
 public:
@@ -26,6 +27,8 @@ public:
     // 0 when the device layer could run the configuration; an engine without a device
     // refuses nothing.
     virtual int isFormatSupported(const AudioDeviceConfig &config) { return 0; }
+    // The engine the track recorders join; null for an engine without a device.
+    virtual MTEngine *recordEngine() { return nullptr; }
 };
 
 // An engine without a device: keeps the configuration and the project it is given.

@@ -1,7 +1,16 @@
 #include "app/UiDump.h"
 
+#include "app/MT.h"
 #include "app/MTMainWindow.h"
+#include "app/ControllerSeams.h"
+#include "arranger/ArrangerEdit.h"
+#include "arranger/MTArrangerControl.h"
+#include "box/MTBoxBase.h"
+#include "gui/QTimeDisplay.h"
 #include "gui/TimeToolbar.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <QAction>
 #include <QKeySequence>
@@ -22,6 +31,62 @@ QString entriesOf(const QList<QAction *> &actions)
             out << a->objectName();
     }
     return out.join(QLatin1Char(','));
+}
+
+QString textOf(const QWidget *w)
+{
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (const auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    if (const auto *t = qobject_cast<const QTimeDisplay *>(w))
+        return t->time();
+    return QString();
+}
+
+// Every named widget below parent in tree order, placed relative to the window.
+void dumpWidgets(const QWidget *window, const QWidget *parent, QStringList &lines)
+{
+    const QChar tab(QLatin1Char('\t'));
+    for (const QObject *child : parent->children()) {
+        const auto *w = qobject_cast<const QWidget *>(child);
+        if (!w)
+            continue;
+        if (!w->objectName().isEmpty()) {
+            const QPoint at = w->mapTo(window, QPoint(0, 0));
+            QString text = textOf(w);
+            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(tab, QLatin1Char(' '));
+            lines << QStringList{QStringLiteral("widget"), w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                                 QString::number(at.x()), QString::number(at.y()), QString::number(w->width()),
+                                 QString::number(w->height()), w->isVisible() ? QStringLiteral("1") : QStringLiteral("0"), text}
+                         .join(tab);
+        }
+        dumpWidgets(window, w, lines);
+    }
+}
+
+void dumpBox(const MTMainWindow &w, QStringList &lines)
+{
+    const auto *mt = dynamic_cast<const MT *>(&w);
+    const auto *form = qobject_cast<const MTBoxBase *>(w.centralWidget());
+    if (!mt || !form)
+        return;
+    dumpWidgets(&w, form, lines);
+    IBoxControl *box = mt->BoxControl();
+    const auto *control = box ? dynamic_cast<const MTArrangerControl *>(box->arranger()) : nullptr;
+    const ArrangerEdit *view = control ? control->tracks() : nullptr;
+    if (!view)
+        return;
+    const ref_ptr<ArrangerDoc> &doc = control->Doc();
+    lines << QStringLiteral("arranger:\ttracks %1\ttime %2 %3\ttrack %4 %5\tdoclength %6\ttrackheight %7\tlocator %8")
+                 .arg(doc ? doc->TrackCount() : 0)
+                 .arg(view->viewStart())
+                 .arg(view->viewLength())
+                 .arg(view->trackViewStart())
+                 .arg(view->trackViewLength())
+                 .arg(control->docLength())
+                 .arg(view->trackHeight())
+                 .arg(control->locator());
 }
 
 } // namespace
@@ -48,5 +113,6 @@ QStringList dumpUi(const MTMainWindow &w)
                              a->shortcut().toString(QKeySequence::PortableText), a->isCheckable() ? QStringLiteral("1") : QStringLiteral("0"),
                              MTMainWindow::iconNameOf(a)}
                      .join(tab);
+    dumpBox(w, lines);
     return lines;
 }

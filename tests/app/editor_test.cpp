@@ -127,9 +127,70 @@ TEST_F(Editor, ScreenshotShowsTheArrangementOfTheProject)
             grey += c == (QColor(Qt::gray).rgb() & 0xffffff) ? 1 : 0;
             yellow += c == 0xffff00 ? 1 : 0;
         }
-    EXPECT_GT(black, img.width() * img.height() / 4) << "the track bands";
+    // The cutters and the clipboard share the window with the arranger.
+    EXPECT_GT(black, img.width() * img.height() / 5) << "the track bands";
     EXPECT_GT(grey, 200) << "the clip bodies";
     EXPECT_GT(yellow, 2000) << "the waveforms";
+}
+
+// The box fills the window: the dump names its widgets and the arranger's views, and the
+// picture shows each clip where those lines place it.
+TEST_F(Editor, DumpAndScreenshotShowTheBoxWithEveryClipInPlace)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const QString tone = home.file("tone.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", tone, "synth", "10", "sine", "440", "vol",
+                                  "0.5"})
+                  .exitCode,
+              0);
+    const QString project = home.file("P");
+    const auto made =
+        rmtest::run(rmtest::rmtool(), {"project", "new", project, "--tracks", "4", "--clips", "3", "--audio", tone});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const QString png = home.file("box.png");
+    const Result r = run({"-Settings", home.file("s.pjxset"), "-HideNewProjectDialog", project, "--dump-ui",
+                          "--screenshot", png},
+                         120000);
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    QStringList tracksLine, arranger;
+    for (const QString &line : r.out.split('\n')) {
+        const QStringList f = line.split('\t');
+        if (f.size() == 9 && f[0] == "widget" && f[1] == "tracks")
+            tracksLine = f;
+        if (f.value(0) == "arranger:")
+            arranger = f;
+    }
+    for (const char *name : {"TotalTimeDisplay", "clipEditor1", "clipEditor2", "clipBoard", "marginButton"})
+        EXPECT_TRUE(r.out.contains(QString("widget\t%1\t").arg(name))) << name;
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("\t-96dB\n"))) << "the margin button's text";
+    ASSERT_EQ(tracksLine.size(), 9) << qPrintable(r.out);
+    ASSERT_EQ(arranger.size(), 7) << qPrintable(r.out);
+    EXPECT_EQ(arranger[1], "tracks 4");
+    EXPECT_EQ(arranger[4], "doclength 2880000") << "30 s of content give one minute";
+    const QStringList time = arranger[2].split(' '), track = arranger[3].split(' ');
+    const double S = time[1].toDouble(), L = time[2].toDouble();
+    const int X = tracksLine[3].toInt(), Y = tracksLine[4].toInt(), W = tracksLine[5].toInt();
+    const int th = arranger[5].section(' ', 1).toInt();
+    ASSERT_GE(th, 26);
+    const int firstTrack = track[1].toInt() / 1000;
+    const int shownTracks = tracksLine[6].toInt() / th;
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    const auto xAt = [&](double pos) { return X + int((pos - S) * W / L); };
+    int checked = 0;
+    for (int t = firstTrack; t < std::min(4, firstTrack + shownTracks); ++t) {
+        const int y = Y + (t - firstTrack) * th + th * 8 / 10;
+        const QColor background = img.pixelColor(xAt(45 * 48000.0), y);
+        const QColor first = img.pixelColor(xAt(5 * 48000.0), y);
+        for (int k = 0; k < 3; ++k) {
+            const QColor c = img.pixelColor(xAt((10 * k + 5) * 48000.0), y);
+            EXPECT_EQ(c, first) << "track " << t << " clip " << k;
+            EXPECT_NE(c, background) << "track " << t << " clip " << k;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3) << "at least one whole track in view";
 }
 
 TEST_F(Editor, ScreenshotThatCannotBeWrittenEndsWithTwo)

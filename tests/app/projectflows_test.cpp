@@ -433,14 +433,15 @@ TEST_F(ProjectFlows, TheLayoutJournalCopyWinsAndTheNextSaveDeletesIt)
 TEST_F(ProjectFlows, AMaximisedWindowKeepsItsNormalGeometry)
 {
     make();
-    mt->resize(640, 480);
+    // Above the box's smallest size (its two cutters stand side by side).
+    mt->resize(1040, 720);
     mt->show();
     settle();
     mt->showMaximized();
     settle();
     mt->storeWindowLayout();
-    EXPECT_EQ(mt->Settings()->windowWidth, 640);
-    EXPECT_EQ(mt->Settings()->windowHeight, 480);
+    EXPECT_EQ(mt->Settings()->windowWidth, 1040);
+    EXPECT_EQ(mt->Settings()->windowHeight, 720);
 }
 
 } // namespace

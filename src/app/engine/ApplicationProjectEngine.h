@@ -27,6 +27,7 @@ public:
     IMidiOutProcessor *midiOutProcessor() override;
     int isFormatSupported(const AudioDeviceConfig &config) override;
     MTEngine *engine() const { return _engine.get(); }
+    MTEngine *recordEngine() override { return _engine.get(); }
 
 private:
     std::unique_ptr<MTEngine> _engine;

@@ -1,0 +1,98 @@
+#include "app/ArrangerHost.h"
+
+#include "app/MT.h"
+#include "app/MTDoc.h"
+#include "app/ProjectEngine.h"
+#include "app/engine/MTEngine.h"
+#include "app/record/Recorder.h"
+#include "app/record/TrackRecorder.h"
+#include "arranger/MTArrangerControl.h"
+#include "control/settings/MTSettings.h"
+#include "doc/track/TrackDoc.h"
+
+namespace {
+
+// The track recorder behind the arranger's view of it, with the main controller as its host.
+class AppTrackRecording : public ITrackRecording, public ITrackRecorderHost {
+public:
+    AppTrackRecording(MT *mt, ArrangerHost *host) : _mt(mt), _host(host), _recorder(this) {}
+
+    int state() const override { return _recorder.State(); }
+    int setArrangement(const ref_ptr<ArrangerDoc> &arrangement) override { return _recorder.setArrangement(arrangement); }
+    int setPosition(LocatorPos position) override { return _recorder.setPosition(position); }
+    bool inputLevel(const TrackDoc *track, double levels[4]) override
+    {
+        Recorder *r = _recorder.recorderOf(track);
+        return r && r->InputLevel(levels[0], levels[1], levels[2], levels[3]) == 0;
+    }
+
+    MTEngine *recordEngine() override { return _mt->Engine() ? _mt->Engine()->recordEngine() : nullptr; }
+    int playerLoopMode() override { return 0; }
+    void setMinDocLength(LocatorPos length) override
+    {
+        if (auto *control = dynamic_cast<MTArrangerControl *>(_mt->BoxControl() ? _mt->BoxControl()->arranger() : nullptr))
+            control->setMinDocLength(length);
+    }
+    void addClip(const ref_ptr<const ClipDoc> &clip, bool, bool take) override
+    {
+        if (IClipBoardControl *pool = _mt->ClipBoardControl())
+            pool->addClip(clip, take, false);
+    }
+    void addTakesFromClip(const ref_ptr<ClipDoc> &) override {}
+    int recordDelayCorrection() override { return _mt->Settings()->recordDelayCorrection; }
+    QString uniqueName(const QString &title) override { return _host->uniqueName(title, true, true, true); }
+
+private:
+    MT *_mt;
+    ArrangerHost *_host;
+    TrackRecorder _recorder;
+};
+
+} // namespace
+
+MTSettings &ArrangerHost::settings()
+{
+    return *_mt->Settings();
+}
+
+CommandManager *ArrangerHost::arrangerCmdMgr()
+{
+    return _mt->Doc() ? _mt->Doc()->ArrangerCmdMgr() : nullptr;
+}
+
+UIRealtimeEngineInterface *ArrangerHost::player()
+{
+    return _mt->Engine() ? _mt->Engine()->UIEngine(0) : nullptr;
+}
+
+bool ArrangerHost::tickDue(qint64 periodMs) const
+{
+    return _mt->tickDue(periodMs);
+}
+
+QStringList ArrangerHost::inputChannelNames(int flags)
+{
+    MTEngine *engine = _mt->Engine() ? _mt->Engine()->recordEngine() : nullptr;
+    return engine ? engine->inputChannelNames(flags) : QStringList();
+}
+
+QStringList ArrangerHost::outputChannelNames(int flags)
+{
+    MTEngine *engine = _mt->Engine() ? _mt->Engine()->recordEngine() : nullptr;
+    return engine ? engine->outputChannelNames(flags) : QStringList();
+}
+
+void ArrangerHost::openRecordDialog()
+{
+    _mt->openRecordDialog();
+}
+
+QString ArrangerHost::uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool)
+{
+    return _mt->uniqueName(title, roundBrackets, inArrangement, inPool);
+}
+
+std::unique_ptr<ITrackRecording> ArrangerHost::createTrackRecorder()
+{
+    return std::make_unique<AppTrackRecording>(_mt, this);
+}

@@ -1,0 +1,233 @@
+#pragma once
+// The arranger's controller. It owns no widget: it finds the arranger pane's widgets in the
+// box form by their object names, keeps the views in step with the bound arrangement (the
+// document length, the time and track views, the locator and selection), applies colours
+// and settings, stores and applies the pane's view setup as an undo step, and runs the
+// track meters on every UI tick. The edit requests of the view whose handling comes with
+// later work are written to the log as "arranger: NAME ARGS" lines meanwhile.
+// GUI thread only.
+
+#include "basic/Observer.h"
+#include "basic/ref_ptr.h"
+#include "basic/types.h"
+#include "control/ControllerInterfaces.h"
+#include "control/ICommonControl.h"
+#include "doc/track/ArrangerDoc.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ArrangerEdit;
+class ArrangerPositionBar;
+class AxisLine;
+class ColorSettings;
+class CommandManager;
+class FocusControl;
+class IArrangerHost;
+class ITrackRecording;
+class MTSettings;
+class MTSlider;
+class PositionBar;
+class Q2PixmapButton;
+class Q3PixmapButton;
+class Q4PixmapButton;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimeDisplay;
+class QWidget;
+class TextMarkerBar;
+class TrackHeadScrollView;
+class UIRealtimeEngineInterface;
+class WheelLineEdit;
+
+class MTArrangerControl : public QObject, public Observer, public IArrangerControl, public ICommonControl {
+    Q_OBJECT
+public:
+    // box: the box form holding the arranger pane's widgets by name.
+    MTArrangerControl(IArrangerHost *host, QWidget *box, QObject *parent = nullptr);
+    ~MTArrangerControl() override;
+
+    virtual CommandManager *CmdMgr();
+    virtual QWidget *Box() { return _box; }
+    virtual UIRealtimeEngineInterface *Player();
+
+    // Binding: null unbinds; an arrangement without tracks is taken as none.
+    void setDoc(ref_ptr<ArrangerDoc> doc);
+    const ref_ptr<ArrangerDoc> &Doc() const { return _doc; }
+
+    // The document length: the content rounded up to whole multiples of k minutes (k grows
+    // by one every ten minutes), never past the largest locator position.
+    LocatorDiff docLength() const;
+    void setMinDocLength(LocatorDiff len);
+    LocatorPos contentLength() const;
+    void updateDocLength();
+
+    void applyColors(const ColorSettings &colors);
+    void shadeTrackHeads(int otoneTrack, const ColorSettings &colors);
+    LocatorPos locator() const { return _locator; }
+    LocatorPos selectionStart() const { return _selectionStart; }
+    LocatorDiff selectionLength() const { return _selectionLength; }
+    void updateTrackMeters();
+    ITrackRecording *trackRecorder() const { return _trackRecorder.get(); }
+
+    int notify(ObservedSubject *subject, Event *event) override;
+
+    // IEditorSetup.
+    void applySetup(const EditorSetup &setup) override;
+    bool storeSetup(EditorSetup &setup) override;
+    int executeEditorSetupCommand() override;
+
+    // IArrangerControl.
+    void uneditClip(const ref_ptr<ClipDoc> &clip) override;
+    void timeViewChanged(LocatorPos start, LocatorDiff len) override;
+    void trackViewChanged(int start, int len) override;
+    int dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos) override;
+    int addDropClip(const ref_ptr<const ClipDoc> &clip) override;
+    void startStop() override;
+    void refreshLocatorDisplays() override;
+    void applyEditSettings(const MTSettings &settings) override;
+    void updateTrackIODevices() override;
+    void enableDBButtons(bool on) override;
+    void enableMultiIO(bool on) override;
+
+    // ICommonControl.
+    bool canChangeSpeed() override;
+    void startPlay() override;
+    void stopPlay(bool resetLocator) override;
+    void resetLocator() override;
+    bool keyAction(int id) override;
+    bool midiAction(int id, float value) override;
+    int editCut() override;
+    int editCopy() override;
+    int editPaste() override;
+    int editProperties() override;
+    int delMarker() override;
+    int setMarker() override;
+    int nextMarker() override;
+    int prevMarker() override;
+    int deleteSelected() override;
+    int zoomIn() override;
+    int zoomOut() override;
+    int zoomInVert() override;
+    int zoomOutVert() override;
+    int zoomComplete() override;
+    int jumpToLocator() override;
+    int zoom300s() override;
+    int zoom60s() override;
+    int zoom30s() override;
+    int zoom10s() override;
+    int zoom2s() override;
+    int setLocatorToSelectionStart() override;
+    int setLocatorToSelectionEnd() override;
+    int setLocatorToStart() override;
+    int setLocatorToEnd() override;
+    int setSelectionStartToLocator() override;
+    int setSelectionEndToLocator() override;
+    int scrollLeft() override;
+    int scrollRight() override;
+    int scrollUp() override;
+    int scrollDown() override;
+    int clearSelection() override;
+    int selectAll() override;
+    int selectIncludeLoopMode() override;
+    int selectExcludeLoopMode() override;
+    int selectNoLoopMode() override;
+    int SelectionToClipboard() override;
+    int SelectionToTake() override;
+    int SelectionToDB() override;
+    int SelectionToFile() override;
+
+    // Any argument -1 leaves that half alone.
+    virtual void ensureVisible(LocatorPos timePos, LocatorDiff timeLen, int trackPos, int trackLen);
+
+    // The widgets, read by the dump and by tests.
+    ArrangerEdit *tracks() const { return _tracks; }
+    TrackHeadScrollView *trackHeads() const { return _trackHeads; }
+    ArrangerPositionBar *timePositionBar() const { return _timePositionBar; }
+    PositionBar *trackPositionBar() const { return _trackPositionBar; }
+    TextMarkerBar *markerLine() const { return _markerLine; }
+    bool otoneMode() const;
+
+signals:
+    void DocLengthChanged(LocatorDiff length);
+    void LocatorChanged(LocatorPos pos);
+
+public slots:
+    void timer();
+    void trackViewResized(const QSize &size);
+    void trackHeadsMoving(int x, int y);
+    void setTrackView(int start, int len);
+    void selectionChanged(LocatorPos start, LocatorDiff len);
+    void locatorChanged(LocatorPos pos);
+    void locatorChangedFinished(LocatorPos pos);
+    void setLocator(LocatorPos pos);
+    void timePositionBarGrabbed(bool grabbed);
+    void otoneChanged(bool on);
+    void otoneTrackSelected(int track);
+    void trackRecordChanged(bool on);
+    void clickedStopButton();
+    void startRecord();
+    void displayFocus(bool focused);
+
+private:
+    template <class T> T *widget(const char *name) const;
+    void connectWidgets();
+    void applyStartSettings();
+    void showLocator();
+    void showTotalTime();
+    void showSelection();
+    void colourCaption();
+
+    IArrangerHost *_host;
+    QPointer<QWidget> _box;
+    ref_ptr<ArrangerDoc> _doc;
+    int _maxLocator = 0;
+    LocatorPos _selectionStart = -1;
+    LocatorDiff _selectionLength = -1;
+    LocatorPos _locator = 0;
+    int _loopMode = 0;
+    int _trackCount = 0;
+    bool _playing = false;
+    bool _positionBarGrabbed = false;
+    bool _locatorDragging = false;
+    bool _focused = false;
+    bool _multiIO = false;
+    bool _dbButtons = false;
+    int _blinkState = 0;
+    LocatorDiff _minDocLength = 0;
+    std::unique_ptr<FocusControl> _focusControl;
+    std::unique_ptr<ITrackRecording> _trackRecorder;
+
+    ArrangerEdit *_tracks = nullptr;
+    TrackHeadScrollView *_trackHeads = nullptr;
+    ArrangerPositionBar *_timePositionBar = nullptr;
+    AxisLine *_timeLine = nullptr;
+    TextMarkerBar *_markerLine = nullptr;
+    PositionBar *_trackPositionBar = nullptr;
+    QFrame *_trackFrame = nullptr;
+    QFrame *_captionFrame = nullptr;
+    Q4PixmapButton *_playButton = nullptr;
+    Q2PixmapButton *_stopButton = nullptr;
+    Q3PixmapButton *_loopButton = nullptr;
+    Q3PixmapButton *_recButton = nullptr;
+    Q2PixmapButton *_otoneButton = nullptr;
+    Q2PixmapButton *_trackRecButton = nullptr;
+    Q2PixmapButton *_maximizeButton = nullptr;
+    QPushButton *_resetTrackRecord = nullptr;
+    QPushButton *_resetTrackMute = nullptr;
+    QPushButton *_resetTrackSolo = nullptr;
+    QTimeDisplay *_locatorDisplay = nullptr;
+    QTimeDisplay *_selectionDisplay = nullptr;
+    QTimeDisplay *_totalDisplay = nullptr;
+    MTSlider *_speedSlider = nullptr;
+    WheelLineEdit *_speedEdit = nullptr;
+    QLabel *_speedmode = nullptr;
+};
+
+// The document length of content len at a sample rate: len rounded up to the next whole
+// multiple of k minutes (an exact multiple gains one unit), k = len / 10 min + 1, computed
+// in 64 bits and clamped to the largest locator position.
+LocatorDiff arrangerDocLength(int64_t len, int sampleRate);

@@ -1,0 +1,10 @@
+#include "box/ClipBoardPane.h"
+
+#include <QFrame>
+
+QWidget *createClipBoardPane(QWidget *parent)
+{
+    auto *pane = new QFrame(parent);
+    pane->setObjectName(QStringLiteral("clipBoard"));
+    return pane;
+}

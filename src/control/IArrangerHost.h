@@ -1,0 +1,55 @@
+#pragma once
+// What the arranger's controller needs of the application around it: the one settings
+// object, the arrangement's command manager, the engine it plays on, the box's player and
+// cutters, the UI tick, the engine's channel names and a track recorder. The main
+// controller implements it; tests give a small fake.
+
+#include "basic/ref_ptr.h"
+#include "basic/types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <memory>
+
+class ArrangerDoc;
+class CommandManager;
+class IPlayer;
+class MTSettings;
+class TrackDoc;
+class UIRealtimeEngineInterface;
+
+// The arranger's view of the recorder of its armed tracks (0 idle, 1 prepared, 2 recording).
+class ITrackRecording {
+public:
+    virtual ~ITrackRecording() = default;
+    virtual int state() const = 0;
+    virtual int setArrangement(const ref_ptr<ArrangerDoc> &arrangement) = 0;
+    virtual int setPosition(LocatorPos position) = 0;
+    // The input levels of the track's recorder (left level, left peak, right level, right
+    // peak); false when the track has no recorder.
+    virtual bool inputLevel(const TrackDoc *track, double levels[4]) = 0;
+};
+
+class IArrangerHost {
+public:
+    virtual ~IArrangerHost() = default;
+    virtual MTSettings &settings() = 0;
+    // The current project's arrangement command manager; null without a project.
+    virtual CommandManager *arrangerCmdMgr() = 0;
+    // The first real-time engine of the application engine; null when there is none.
+    virtual UIRealtimeEngineInterface *player() = 0;
+    // The box's player; null before the box controller exists.
+    virtual IPlayer *boxPlayer() = 0;
+    // True on the UI ticks that fall due every periodMs milliseconds.
+    virtual bool tickDue(qint64 periodMs) const = 0;
+    virtual void syncCutterLocators(LocatorPos pos) = 0;
+    virtual void setCutterSnapMarker(bool on) = 0;
+    // The engine's input and output channel names (flags as the engine takes them).
+    virtual QStringList inputChannelNames(int flags) = 0;
+    virtual QStringList outputChannelNames(int flags) = 0;
+    virtual void openRecordDialog() = 0;
+    virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
+    virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
+};
