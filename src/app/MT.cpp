@@ -35,8 +35,10 @@
 #include "gui/ClickLabel.h"
 #include "gui/CopyProgress.h"
 #include "gui/TimeToolbar.h"
+#include "box/ClipBoardPane.h"
 
 #include <QAction>
+#include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -70,11 +72,17 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     applyLanguageSettings();
     setGuiScale(1.0f);
 
-    // Until the box fills the window, a plain panel shows the arranger's time line.
+    // Until the box fills the window, a plain panel shows the arranger's time line, with
+    // the clip pool beside it.
     if (!centralWidget()) {
-        _arrangerPanel = new ArrangerPanel(this);
+        auto *split = new QSplitter(Qt::Horizontal, this);
+        split->setObjectName(QStringLiteral("cbSplitter"));
+        _arrangerPanel = new ArrangerPanel(split);
         _arrangerPanel->setObjectName(QStringLiteral("arrangerPanel"));
-        setCentralWidget(_arrangerPanel);
+        split->addWidget(_arrangerPanel);
+        split->addWidget(createClipBoardPane(split));
+        split->setStretchFactor(0, 1);
+        setCentralWidget(split);
     }
 
     _copyProgress = new CopyProgress(this, QString(), 0);
@@ -93,6 +101,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _controllers = createControllers();
     if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get()))
         holder->setArrangerPanel(_arrangerPanel);
+    connectPoolView();
 
     connectToolbarActions();
     connectSettingsActions();
@@ -119,6 +128,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         if (_controllers.pool)
             _controllers.pool->timer();
         timer();
+        processDrops();
     });
     _uiTimer.start(_settings->timermsec);
     // Nothing can be heard (or recorded) yet: the user starts on the audio page.

@@ -1,9 +1,12 @@
 #include "app/UiDump.h"
 
 #include "app/MTMainWindow.h"
+#include "box/ClipBoardView.h"
 #include "gui/TimeToolbar.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QToolBar>
@@ -22,6 +25,59 @@ QString entriesOf(const QList<QAction *> &actions)
             out << a->objectName();
     }
     return out.join(QLatin1Char(','));
+}
+
+QString widgetText(const QWidget *w)
+{
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (const auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    return QString();
+}
+
+QString widgetLine(const QWidget &window, const QWidget *w, const QString &name)
+{
+    const QPoint at = w->mapTo(&window, QPoint(0, 0));
+    return QStringList{QStringLiteral("widget"), name, QString::fromLatin1(w->metaObject()->className()),
+                       QString::number(at.x()), QString::number(at.y()), QString::number(w->width()),
+                       QString::number(w->height()), w->isVisible() ? QStringLiteral("1") : QStringLiteral("0"),
+                       widgetText(w)}
+        .join(QLatin1Char('\t'));
+}
+
+// The pool list: its counts, then one line per shown row in order, and the realised row
+// widgets with their named children.
+void dumpPool(const QWidget &window, QStringList &lines)
+{
+    const auto *view = window.findChild<ClipBoardView *>(QStringLiteral("clipBoard"));
+    if (!view || !view->board())
+        return;
+    const ClipBoard *board = view->board();
+    const QChar tab(QLatin1Char('\t'));
+    for (int i = 0; i < board->rowCount(); ++i) {
+        const ClipListItem *row = board->row(i);
+        const QWidget *w = row->widget();
+        if (!w)
+            continue;
+        lines << widgetLine(window, w, w->objectName());
+        for (const QObject *c : w->children())
+            if (const auto *cw = qobject_cast<const QWidget *>(c); cw && !cw->objectName().isEmpty())
+                lines << widgetLine(window, cw, w->objectName() + QLatin1Char('/') + cw->objectName());
+    }
+    lines << QStringList{QStringLiteral("pool:"), QStringLiteral("rows %1").arg(board->rowCount()),
+                         QStringLiteral("shown %1").arg(board->shownCount()),
+                         QStringLiteral("live %1").arg(board->liveWidgetCount()),
+                         QStringLiteral("cache %1").arg(board->cachedWidgetCount()),
+                         QStringLiteral("sort %1").arg(board->sortMode())}
+                 .join(tab);
+    for (int i = 0; i < board->rowCount(); ++i) {
+        const ClipListItem *row = board->row(i);
+        if (!row->isShown())
+            continue;
+        const QString text = row->titleLabel() ? row->titleLabel()->text() : row->titleText();
+        lines << QStringList{QStringLiteral("poolrow:"), QString::number(row->listIndex()), text}.join(tab);
+    }
 }
 
 } // namespace
@@ -48,5 +104,6 @@ QStringList dumpUi(const MTMainWindow &w)
                              a->shortcut().toString(QKeySequence::PortableText), a->isCheckable() ? QStringLiteral("1") : QStringLiteral("0"),
                              MTMainWindow::iconNameOf(a)}
                      .join(tab);
+    dumpPool(w, lines);
     return lines;
 }
