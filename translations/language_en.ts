@@ -110,6 +110,25 @@
     </message>
 </context>
 <context>
+    <name>ClipListItem</name>
+    <message>
+        <source>Clip wiedergeben</source>
+        <translation>Play clip</translation>
+    </message>
+    <message>
+        <source>Clip-Eigenschaften bearbeiten</source>
+        <translation>Edit clip properties</translation>
+    </message>
+    <message>
+        <source>externes Audio in das Projektverzeichnis kopieren</source>
+        <translation>copy external audio into the project directory</translation>
+    </message>
+    <message>
+        <source>Clip löschen</source>
+        <translation>Delete clip</translation>
+    </message>
+</context>
+<context>
     <name>ColorButton</name>
     <message>
         <source>Ändern...</source>
@@ -881,6 +900,65 @@ conflict with other exported settings.</translation>
     <message>
         <source>Projekt in DB speichern</source>
         <translation>Save Project to Database</translation>
+    </message>
+</context>
+<context>
+    <name>MTBoxBase</name>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>Takes anzeigen</source>
+        <translation>Show takes</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Clips anzeigen</source>
+        <translation>Show clips</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>Clips im Arrangement anzeigen</source>
+        <translation>Show clips in the arrangement</translation>
+    </message>
+    <message>
+        <source>Filter für die Clipliste eingeben</source>
+        <translation>Enter a filter for the clip list</translation>
+    </message>
+    <message>
+        <source>Filtertext zurücksetzen</source>
+        <translation>Reset the filter text</translation>
+    </message>
+    <message>
+        <source>123</source>
+        <translation>123</translation>
+    </message>
+    <message>
+        <source>Clips nach Erstellungsdatum sortieren</source>
+        <translation>Sort clips by creation date</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Clips nach Name sortieren</source>
+        <translation>Sort clips by name</translation>
+    </message>
+    <message>
+        <source>2:17</source>
+        <translation>2:17</translation>
+    </message>
+    <message>
+        <source>Clips nach Länge sortieren</source>
+        <translation>Sort clips by length</translation>
     </message>
 </context>
 <context>

@@ -82,6 +82,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         split->addWidget(_arrangerPanel);
         split->addWidget(createClipBoardPane(split));
         split->setStretchFactor(0, 1);
+        split->setSizes({1000, 260});
         setCentralWidget(split);
     }
 

@@ -55,6 +55,9 @@ void MT::connectPoolView()
         return;
     _controllers.poolView = std::make_unique<ClipBoardViewSeam>(std::move(_controllers.poolView), view);
     connectPoolViewControls(centralWidget());
+    if (_settings)
+        applyPoolViewState(centralWidget(), _settings->mtBoxClipboardShowClips, _settings->mtBoxClipboardShowTakes,
+                           _settings->mtBoxClipboardShowArrangerClips, _settings->mtBoxClipboardSort);
     if (_arrangerPanel && _arrangerPanel->view()) {
         QPointer<ArrangerEdit> arranger(_arrangerPanel->view());
         arranger->setDragMovesClip(_settings && _settings->dragMovesClip);

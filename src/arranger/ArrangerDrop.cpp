@@ -107,7 +107,7 @@ bool ArrangerEdit::decodeDrop(QDropEvent *e)
     _previewMoves.clear();
     const QMimeData *mime = e->mimeData();
     if (canDecodeClipDrag(mime)) {
-        _previewClips = draggedClips(mime, e->source());
+        _previewClips = draggedClips(mime, dragSourceOf(e));
         if (_dragMovesClip)
             for (const ref_ptr<ClipDoc> &clip : _previewClips)
                 if (clip && !clip->isTake())

@@ -113,6 +113,7 @@ QWidget *createClipBoardPane(QWidget *parent)
     auto *filterEdit = new QLineEdit(filterFrame);
     filterEdit->setObjectName(QStringLiteral("filterEdit"));
     filterEdit->setFocusPolicy(Qt::ClickFocus);
+    filterEdit->setMinimumWidth(30);
     filterEdit->setToolTip(boxText(QT_TRANSLATE_NOOP("MTBoxBase", "Filter für die Clipliste eingeben")));
     auto *filterSwitch = new QPushButton(filterFrame);
     filterSwitch->setObjectName(QStringLiteral("filterSwitch"));

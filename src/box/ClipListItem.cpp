@@ -135,6 +135,11 @@ ClipListItemLabel::ClipListItemLabel(QWidget *parent, const char *name) : QLabel
 
 void ClipListItemLabel::paintEvent(QPaintEvent *e)
 {
+    {
+        // The row colour, whatever the style does with a label's background.
+        QPainter back(this);
+        back.fillRect(rect(), palette().color(QPalette::Window));
+    }
     QLabel::paintEvent(e);
     if (!_row)
         return;
@@ -574,5 +579,5 @@ ClipListItem *ClipListItem::fromSource(const QObject *source)
 
 ClipListItem *ClipListItem::fromDropEvent(const QDropEvent *e)
 {
-    return e ? fromSource(e->source()) : nullptr;
+    return fromSource(dragSourceOf(e));
 }

@@ -1,13 +1,22 @@
 #include "gui/view/ClipDrag.h"
 
+#include <QCoreApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 
 namespace {
 
 ClipDragLookup &lookup()
 {
     static ClipDragLookup instance;
+    return instance;
+}
+
+QPointer<QObject> &activeSource()
+{
+    static QPointer<QObject> instance;
     return instance;
 }
 
@@ -59,7 +68,46 @@ IDragRunner *setDragRunner(IDragRunner *next)
 
 Qt::DropAction runDrag(QDrag &drag, Qt::DropActions actions)
 {
-    if (runner())
-        return runner()->run(drag, actions);
-    return drag.exec(actions);
+    const QPointer<QObject> previous = activeSource();
+    activeSource() = drag.source();
+    const Qt::DropAction result = runner() ? runner()->run(drag, actions) : drag.exec(actions);
+    activeSource() = previous;
+    return result;
+}
+
+QObject *dragSourceOf(const QDropEvent *e)
+{
+    if (!e)
+        return nullptr;
+    if (QObject *source = e->source())
+        return source;
+    return activeSource().data();
+}
+
+Qt::DropAction DeliveringDragRunner::run(QDrag &drag, Qt::DropActions actions)
+{
+    return deliver(drag.mimeData(), actions);
+}
+
+Qt::DropAction DeliveringDragRunner::deliver(const QMimeData *mime, Qt::DropActions actions)
+{
+    _enterAccepted = false;
+    _dropAccepted = false;
+    if (!_target || !mime)
+        return Qt::IgnoreAction;
+    const QPointF at(_at);
+    QDragEnterEvent enter(_at, actions, mime, Qt::LeftButton, _modifiers);
+    QCoreApplication::sendEvent(_target, &enter);
+    _enterAccepted = enter.isAccepted();
+    if (!_enterAccepted) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(_target, &leave);
+        return Qt::IgnoreAction;
+    }
+    QDragMoveEvent move(_at, actions, mime, Qt::LeftButton, _modifiers);
+    QCoreApplication::sendEvent(_target, &move);
+    QDropEvent drop(at, actions, mime, Qt::LeftButton, _modifiers);
+    QCoreApplication::sendEvent(_target, &drop);
+    _dropAccepted = drop.isAccepted();
+    return _dropAccepted ? drop.dropAction() : Qt::IgnoreAction;
 }

@@ -11,13 +11,16 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
 
 class QDrag;
+class QDropEvent;
 class QMimeData;
 class QObject;
+class QWidget;
 
 // The MIME type of a clip drag.
 QString clipMimeType();
@@ -39,3 +42,30 @@ public:
 // Installs a runner (not owned; null restores QDrag::exec) and returns the previous one.
 IDragRunner *setDragRunner(IDragRunner *runner);
 Qt::DropAction runDrag(QDrag &drag, Qt::DropActions actions);
+// The widget a drop event's drag started on: Qt's own answer, else the source of the drag
+// this program is running (a runner that delivers the events itself); null for drags from
+// other programs.
+QObject *dragSourceOf(const QDropEvent *e);
+
+// Replays a drag on one widget without a window system: enter, move and drop at a point,
+// as the window system would deliver them. The tools and the tests drive drops with it.
+class DeliveringDragRunner : public IDragRunner {
+public:
+    DeliveringDragRunner(QWidget *target, const QPoint &at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+        : _target(target), _at(at), _modifiers(modifiers)
+    {
+    }
+    Qt::DropAction run(QDrag &drag, Qt::DropActions actions) override;
+    // Delivers the three events for mime data of any origin (no drag running): the drop's
+    // action, Qt::IgnoreAction when the target refused the enter or the drop.
+    Qt::DropAction deliver(const QMimeData *mime, Qt::DropActions actions);
+    bool enterAccepted() const { return _enterAccepted; }
+    bool dropAccepted() const { return _dropAccepted; }
+
+private:
+    QWidget *_target;
+    QPoint _at;
+    Qt::KeyboardModifiers _modifiers;
+    bool _enterAccepted = false;
+    bool _dropAccepted = false;
+};
