@@ -52,10 +52,15 @@ bool dropText(const QMimeData *mime, QString &text)
 {
     if (!mime)
         return false;
-    if (mime->hasText())
-        return payloadOf(mime, QStringLiteral("text/plain"), text) ||
-               payloadOf(mime, QStringLiteral("text/plain;charset=utf-8"), text);
-    return payloadOf(mime, QStringLiteral("text/uri-list"), text);
+    // File managers send the list as "text/uri-list"; a plain text drag has "text/plain".
+    if (mime->hasFormat(QStringLiteral("text/uri-list")))
+        return payloadOf(mime, QStringLiteral("text/uri-list"), text);
+    if (mime->hasFormat(QStringLiteral("text/plain")))
+        return payloadOf(mime, QStringLiteral("text/plain"), text);
+    if (!mime->hasText())
+        return false;
+    text = mime->text();
+    return text.size() <= kMaxDropPayload;
 }
 
 QList<DroppedFile> sectionStringEntries(const QString &text)

@@ -79,17 +79,16 @@ void ClipBoard::setArrangement(const ref_ptr<ArrangerDoc> &arrangement)
 
 bool ClipBoard::isItemShown(const ClipListItem *row) const
 {
+    // A row without a clip counts as a clip with an empty title.
     const ClipDoc *c = row->clip().get();
-    if (!c)
-        return false;
     bool shown;
-    if (_arrangement && (!_clipBoard || _clipBoard->indexOf(c) < 0))
+    if (_arrangement && (!_clipBoard || !c || _clipBoard->indexOf(c) < 0))
         shown = _showArrangerClips;
     else
-        shown = c->isTake() ? _showTakes : _showClips;
+        shown = c && c->isTake() ? _showTakes : _showClips;
     if (!shown)
         return false;
-    const QString title = c->Title();
+    const QString title = c ? c->Title() : QString();
     for (const QString &word : _filterWords)
         if (!title.contains(word, Qt::CaseInsensitive))
             return false;

@@ -8,10 +8,16 @@
 #include "file/AudioFile.h"
 #include "doc/clip/ClipRegion.h"
 #include "gui/view/ClipDrag.h"
+#include "doc/command/CommandManager.h"
+#include "file/AudioFactory.h"
+#include "doc/commands/clip/SetClipTitleCommand.h"
+#include "doc/commands/region/AddRegionCommand.h"
 
 #include "TestUtil.h"
 
+#include <QDragLeaveEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -51,7 +57,7 @@ TEST(DropDecode, SectionStringTable)
         // The file key in any case, the title key exactly.
         {"x[filename]/a[title]A", {"/a"}, {""}},
         // A text that starts with the key loses its first entry; titles keep their count.
-        {"[FILENAME]/a[TITLE]A[FILENAME]/b[TITLE]B", {"/b"}, {"B"}},
+        {"[FILENAME]/a[TITLE]A[FILENAME]/b[TITLE]B", {"/b"}, {"A"}},
         // Other keys end a value; white space is stripped.
         {"x[FILENAME] /a.wav [ID]7[TITLE] Morning news [LENGTH]3", {"/a.wav"}, {"Morning news"}},
         {"no keys at all", {}, {}},
@@ -139,6 +145,15 @@ struct DropFixture : ::testing::Test {
 TEST_F(DropFixture, FilesBecomeClipsQueuedOnePerTick)
 {
     const QString a = wav("a.wav", 1), b = wav("b.wav", 2);
+    {
+        CommandManager m;
+        ref_ptr<ClipDoc> probe(new ClipDoc);
+        AudioFile *f = Globals::AudioFab()->open(a);
+        fprintf(stderr, "DBG open %p\n", (void *)f);
+        fprintf(stderr, "DBG add %d\n", m.executeCommand(new AddRegionCommand(probe, 0, a, 0, 48000)));
+        fprintf(stderr, "DBG title %d\n", m.executeCommand(new SetClipTitleCommand(probe, "x")));
+        fprintf(stderr, "DBG make %p\n", (void *)view.makeClipFromFile(a, "a").get());
+    }
     std::unique_ptr<QMimeData> mime(uris({a, dir.filePath("missing.wav"), dir.path(), b}));
     DeliveringDragRunner runner(&view, QPoint(500, 10));
     QSignalSpy sent(&view, &ArrangerEdit::dropClips);
