@@ -8,10 +8,7 @@
 #include "file/AudioFile.h"
 #include "doc/clip/ClipRegion.h"
 #include "gui/view/ClipDrag.h"
-#include "doc/command/CommandManager.h"
-#include "file/AudioFactory.h"
-#include "doc/commands/clip/SetClipTitleCommand.h"
-#include "doc/commands/region/AddRegionCommand.h"
+#include "doc/ClipTestFiles.h"
 
 #include "TestUtil.h"
 
@@ -106,25 +103,34 @@ TEST(DropDecode, PayloadLimitAndInvalidUtf8)
     EXPECT_FALSE(isDroppableFile("/tmp"));
 }
 
-struct DropFixture : ::testing::Test {
+struct DropFixture : cliptest::ClipFixture {
     static constexpr int kRate = 48000;
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
     ref_ptr<ArrangerDoc> arr{new ArrangerDoc};
     ViewUnderTest view{1000, 400};
 
     void SetUp() override
     {
-        if (!rmtest::haveTool("sox"))
-            GTEST_SKIP() << "sox missing";
+        cliptest::ClipFixture::SetUp();
+        if (IsSkipped())
+            return;
         Globals::AudioConfig().setSampleRate(kRate);
         for (int t = 0; t < 4; ++t)
             arr->insertNewTrack(t);
         view.shows(arr, 0, 10 * kRate, 0, 4000);
         view.setDropSampleRate(kRate);
     }
+    void TearDown() override
+    {
+        // Queued clips hold files of the fixture's factory: they go before it does.
+        while (view.dropQueueLength() > 0)
+            view.processDropQueue();
+        view.setArrangement(nullptr);
+        cliptest::ClipFixture::TearDown();
+    }
     QString wav(const QString &name, double seconds)
     {
-        const QString path = dir.filePath(name);
+        const QString path = tmp.filePath(name);
         EXPECT_EQ(rmtest::run("sox", {"-n", "-r", QString::number(kRate), "-c", "1", path, "synth",
                                       QString::number(seconds), "sine", "440"})
                       .exitCode,
@@ -145,16 +151,7 @@ struct DropFixture : ::testing::Test {
 TEST_F(DropFixture, FilesBecomeClipsQueuedOnePerTick)
 {
     const QString a = wav("a.wav", 1), b = wav("b.wav", 2);
-    {
-        CommandManager m;
-        ref_ptr<ClipDoc> probe(new ClipDoc);
-        AudioFile *f = Globals::AudioFab()->open(a);
-        fprintf(stderr, "DBG open %p\n", (void *)f);
-        fprintf(stderr, "DBG add %d\n", m.executeCommand(new AddRegionCommand(probe, 0, a, 0, 48000)));
-        fprintf(stderr, "DBG title %d\n", m.executeCommand(new SetClipTitleCommand(probe, "x")));
-        fprintf(stderr, "DBG make %p\n", (void *)view.makeClipFromFile(a, "a").get());
-    }
-    std::unique_ptr<QMimeData> mime(uris({a, dir.filePath("missing.wav"), dir.path(), b}));
+    std::unique_ptr<QMimeData> mime(uris({a, tmp.filePath("missing.wav"), tmp.path(), b}));
     DeliveringDragRunner runner(&view, QPoint(500, 10));
     QSignalSpy sent(&view, &ArrangerEdit::dropClips);
     for (int k = 0; k < 3; ++k)
@@ -191,26 +188,28 @@ TEST_F(DropFixture, ShiftPlacesOnePerTrackAndDatabaseFlag)
     EXPECT_TRUE(view.queuedDrop(0)->titleAsTake);
     EXPECT_EQ(view.queuedDrop(0)->clips.at(0)->Title(), "Beitrag");
     EXPECT_GT(view.queuedDrop(0)->track, 0);
-    // Leaving clears the preview and the database flag.
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_TRUE(view.dropFromDatabase());
+    // The next drag starts with the database flag cleared.
+    std::unique_ptr<QMimeData> files(uris({a}));
+    runner.deliver(files.get(), Qt::CopyAction);
     EXPECT_FALSE(view.dropFromDatabase());
+    EXPECT_FALSE(view.queuedDrop(1)->titleAsTake);
 }
 
 TEST_F(DropFixture, BadInputLeavesNothingQueued)
 {
-    const QString text = dir.filePath("notes.txt");
+    const QString text = tmp.filePath("notes.txt");
     ASSERT_TRUE(rmtest::writeAll(text, "not audio at all"));
     QByteArray packedBytes(64, '\0');
     packedBytes.replace(44, 4, "DAVD");
-    const QString packed = dir.filePath("packed.wav");
+    const QString packed = tmp.filePath("packed.wav");
     ASSERT_TRUE(rmtest::writeAll(packed, packedBytes));
     DeliveringDragRunner runner(&view, QPoint(500, 10));
-    std::unique_ptr<QMimeData> files(uris({text, dir.path(), "/dev/zero"}));
+    std::unique_ptr<QMimeData> files(uris({text, tmp.path(), "/dev/zero"}));
     EXPECT_EQ(runner.deliver(files.get(), Qt::CopyAction), Qt::IgnoreAction);
     QMimeData digas;
     digas.setData("DigasSectionString",
-                  ("x[FILENAME]" + packed + "[TITLE]p[FILENAME]/dev/zero[TITLE]z[FILENAME]" + dir.path() + "[TITLE]d")
+                  ("x[FILENAME]" + packed + "[TITLE]p[FILENAME]/dev/zero[TITLE]z[FILENAME]" + tmp.path() + "[TITLE]d")
                       .toUtf8());
     EXPECT_EQ(runner.deliver(&digas, Qt::CopyAction), Qt::IgnoreAction);
     QMimeData clip;
