@@ -129,7 +129,6 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         if (_controllers.pool)
             _controllers.pool->timer();
         timer();
-        processDrops();
     });
     _uiTimer.start(_settings->timermsec);
     // Nothing can be heard (or recorded) yet: the user starts on the audio page.
