@@ -105,6 +105,9 @@ bool ArrangerEdit::decodeDrop(QDropEvent *e)
                                single ? _previewTrack : -1, nullptr);
     _previewClips.clear();
     _previewMoves.clear();
+    // Without an arrangement (a project without tracks counts as none) nothing can be placed.
+    if (!_arrangement || _arrangement->TrackCount() == 0)
+        return false;
     const QMimeData *mime = e->mimeData();
     if (canDecodeClipDrag(mime)) {
         _previewClips = draggedClips(mime, dragSourceOf(e));

@@ -219,6 +219,21 @@ TEST_F(DropFixture, BadInputLeavesNothingQueued)
     EXPECT_FALSE(ClipRegion::usePlaceholders.load());
 }
 
+TEST_F(DropFixture, NoArrangementAndNoSizeTakeNothingOrNoCrash)
+{
+    const QString a = wav("a.wav", 1);
+    std::unique_ptr<QMimeData> mime(uris({a}));
+    ref_ptr<ArrangerDoc> empty(new ArrangerDoc);
+    view.setArrangement(empty);
+    DeliveringDragRunner runner(&view, QPoint(500, 10));
+    EXPECT_EQ(runner.deliver(mime.get(), Qt::CopyAction), Qt::IgnoreAction);
+    view.setArrangement(arr);
+    view.resize(0, 0);
+    DeliveringDragRunner corner(&view, QPoint(0, 0));
+    EXPECT_EQ(corner.deliver(mime.get(), Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(view.dropQueueLength(), 1);
+}
+
 TEST_F(DropFixture, PlacementWaitingWhileTheArrangementChangesIsSentWithTheNewOne)
 {
     const QString a = wav("a.wav", 1);

@@ -2,6 +2,7 @@
 // filter and order, the drop queue and the clip drags that leave it.
 
 #include "box/ClipBoardPane.h"
+#include "arranger/ArrangerEdit.h"
 #include "box/ClipBoardView.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/track/TrackDoc.h"
@@ -372,6 +373,50 @@ TEST_F(ListFixture, DragStartsPastTheDistanceAndCarriesTheTitle)
     ASSERT_EQ(runner.clips.count(), 1);
     EXPECT_EQ(runner.clips.at(0), c);
     setDragRunner(previous);
+}
+
+// A drag of pool rows onto the arranger: the selected rows travel, the drag is a copy for the
+// list, and with "dragMovesClip" the placement learns which pool clips to take out once it
+// succeeded, never a take.
+TEST_F(ListFixture, ClipDragOntoTheArrangerMovesNothingYet)
+{
+    ref_ptr<ClipDoc> first = clipOf("a"), take = clipOf("b", 48000, 1000, true), third = clipOf("c");
+    ref_ptr<ClipBoardDoc> pool = poolOf({first, take, third});
+    view.setMultiSelection(true);
+    view.setSortMode(6);
+    view.setClipBoard(pool);
+    board().row(0)->setSelected(true);
+    board().row(1)->setSelected(true);
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc);
+    arr->insertNewTrack(0);
+    ArrangerEdit arranger;
+    arranger.setAttribute(Qt::WA_DontShowOnScreen);
+    arranger.resize(400, 100);
+    arranger.show();
+    arranger.setArrangement(arr);
+    arranger.setDragMovesClip(true);
+    installClipDragLookups();
+    DeliveringDragRunner runner(&arranger, QPoint(10, 10));
+    IDragRunner *previous = setDragRunner(&runner);
+    QLabel *label = board().row(2)->titleLabel();
+    const QPointF from(5, 5), to(30, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, from, label->mapToGlobal(from), Qt::RightButton, Qt::RightButton, {});
+    QApplication::sendEvent(label, &press);
+    QMouseEvent move(QEvent::MouseMove, to, label->mapToGlobal(to), Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(label, &move);
+    setDragRunner(previous);
+    EXPECT_TRUE(runner.dropAccepted());
+    ASSERT_EQ(arranger.dropQueueLength(), 1);
+    const ArrangerDropData *drop = arranger.queuedDrop(0);
+    ASSERT_EQ(drop->clips.count(), 2);
+    EXPECT_EQ(drop->clips.at(0), first);
+    EXPECT_EQ(drop->clips.at(1), take);
+    ASSERT_EQ(drop->movedPoolClips.count(), 1);
+    EXPECT_EQ(drop->movedPoolClips.at(0), first);
+    EXPECT_EQ(pool->ClipCount(), 3);
+    arranger.setArrangement(nullptr);
+    while (arranger.dropQueueLength() > 0)
+        arranger.processDropQueue();
 }
 
 TEST(ClipBoardPane, NamesUniqueAndOnlySortButtonsExclusive)

@@ -4,6 +4,7 @@
 #include "TestUtil.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -112,7 +113,10 @@ TEST_F(DropTool, BadFilesLeaveNothing)
                          text + "\nfile:///" + QString(4000, 'y');
     const QString file = payload(list.toUtf8());
     EXPECT_EQ(linesOf({file, "--format", "text"}, "accepted:"), QStringList{"accepted: 0"});
-    EXPECT_TRUE(linesOf({file, "--format", "text", "--target", "pool"}, "handover:").isEmpty());
+    // The pool queues readable files only; whether one holds audio is the pool controller's
+    // question when it is handed over.
+    EXPECT_EQ(linesOf({file, "--format", "text", "--target", "pool"}, "handover:"),
+              QStringList{"handover: 1\t" + text + "\t" + QFileInfo(text).completeBaseName()});
 }
 
 } // namespace
