@@ -38,6 +38,7 @@
 #include "box/ClipBoardPane.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,7 +76,11 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     // Until the box fills the window, a plain panel shows the arranger's time line, with
     // the clip pool beside it.
     if (!centralWidget()) {
-        auto *split = new QSplitter(Qt::Horizontal, this);
+        auto *box = new QWidget(this);
+        box->setObjectName(QStringLiteral("boxStandIn"));
+        auto *layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *split = new QSplitter(Qt::Horizontal, box);
         split->setObjectName(QStringLiteral("cbSplitter"));
         _arrangerPanel = new ArrangerPanel(split);
         _arrangerPanel->setObjectName(QStringLiteral("arrangerPanel"));
@@ -83,7 +88,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         split->addWidget(createClipBoardPane(split));
         split->setStretchFactor(0, 1);
         split->setSizes({1000, 260});
-        setCentralWidget(split);
+        layout->addWidget(split);
+        setCentralWidget(box);
     }
 
     _copyProgress = new CopyProgress(this, QString(), 0);
