@@ -55,6 +55,9 @@ void dumpPool(const QWidget &window, QStringList &lines)
         return;
     const ClipBoard *board = view->board();
     const QChar tab(QLatin1Char('\t'));
+    // The pane itself, whose left edge ends the arranger's share of the window.
+    if (const QWidget *pane = view->parentWidget(); pane && pane->objectName() == QLatin1String("ClipboardFrame"))
+        lines << widgetLine(window, pane, pane->objectName());
     for (int i = 0; i < board->rowCount(); ++i) {
         const ClipListItem *row = board->row(i);
         const QWidget *w = row->widget();
