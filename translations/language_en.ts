@@ -1862,6 +1862,62 @@ Please fix the error (see the report window).</translation>
         <source>%</source>
         <translation>%</translation>
     </message>
+<message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>Takes anzeigen</source>
+        <translation>Show takes</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Clips anzeigen</source>
+        <translation>Show clips</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>Clips im Arrangement anzeigen</source>
+        <translation>Show clips in the arrangement</translation>
+    </message>
+    <message>
+        <source>Filter für die Clipliste eingeben</source>
+        <translation>Enter a filter for the clip list</translation>
+    </message>
+    <message>
+        <source>Filtertext zurücksetzen</source>
+        <translation>Reset the filter text</translation>
+    </message>
+    <message>
+        <source>123</source>
+        <translation>123</translation>
+    </message>
+    <message>
+        <source>Clips nach Erstellungsdatum sortieren</source>
+        <translation>Sort clips by creation date</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Clips nach Name sortieren</source>
+        <translation>Sort clips by name</translation>
+    </message>
+    <message>
+        <source>2:17</source>
+        <translation>2:17</translation>
+    </message>
+    <message>
+        <source>Clips nach Länge sortieren</source>
+        <translation>Sort clips by length</translation>
+    </message>
 </context>
 <context>
     <name>MTDoc</name>
@@ -4085,6 +4141,25 @@ Please use the player built into SPOOLdb.</translation>
     <message>
         <source>In %1 existiert kein Projekt</source>
         <translation>There is no project in %1</translation>
+    </message>
+</context>
+<context>
+    <name>ClipListItem</name>
+    <message>
+        <source>Clip wiedergeben</source>
+        <translation>Play clip</translation>
+    </message>
+    <message>
+        <source>Clip-Eigenschaften bearbeiten</source>
+        <translation>Edit clip properties</translation>
+    </message>
+    <message>
+        <source>externes Audio in das Projektverzeichnis kopieren</source>
+        <translation>copy external audio into the project directory</translation>
+    </message>
+    <message>
+        <source>Clip löschen</source>
+        <translation>Delete clip</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@
 #include "basic/Globals.h"
 #include "basic/fileutil.h"
 #include "basic/gui/MimeSourceFactory.h"
+#include "gui/view/RepaintScheduler.h"
 #include "basic/gui/guiscale.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -122,6 +123,7 @@ void runProgramOptions(const StartupArgs &args, MT *mt, int loadResult)
     // show what a user sees.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    // Lists and views lay out on the coalesced repaint: the dump shows them laid out.
     RepaintScheduler::flush();
     if (args.dumpUi) {
         for (const QString &line : dumpUi(*mt))

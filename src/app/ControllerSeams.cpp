@@ -284,6 +284,13 @@ void ClipBoardHolder::addClip(const ref_ptr<const ClipDoc> &clip, bool, bool)
 
 int ClipBoardHolder::addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip)
 {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return addClipFromFile(path, dot > 0 ? name.left(dot) : name, clip);
+}
+
+int ClipBoardHolder::addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip)
+{
     clip = nullptr;
     note("addClipFromFile", !path.isEmpty());
     if (!_doc || !_mgr)
@@ -294,9 +301,7 @@ int ClipBoardHolder::addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip
     int result = made->_insertRegion(0, path, 0, -1);
     if (result != 0)
         return result;
-    const QString name = QFileInfo(path).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    made->setTitle(dot > 0 ? name.left(dot) : name);
+    made->setTitle(title);
     CommandGroup group(*_mgr, QStringLiteral("Clip aus Datei importieren"));
     result = group.execute(new AddClipboardClipCommand(_doc, made, _doc->ClipCount()));
     if (result == 0)

@@ -216,6 +216,7 @@ public:
     void addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) override;
     // Opens the file through the audio factory and adds the clip by command.
     int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
+    int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip) override;
     int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
     void applyColors(const ColorSettings &colors) override;
     const ref_ptr<ClipBoardDoc> &Doc() const { return _doc; }

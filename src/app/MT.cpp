@@ -38,8 +38,11 @@
 #include "gui/ClickLabel.h"
 #include "gui/CopyProgress.h"
 #include "gui/TimeToolbar.h"
+#include "box/ClipBoardPane.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -101,6 +104,7 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         _arrangerHost = std::make_unique<ArrangerHost>(this);
         holder->setArrangerControl(std::make_unique<MTArrangerControl>(_arrangerHost.get(), _boxForm));
     }
+    connectPoolView();
 
     connectToolbarActions();
     connectSettingsActions();

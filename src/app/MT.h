@@ -24,6 +24,8 @@
 
 class ArrangerHost;
 class MTBoxBase;
+class ArrangerEdit;
+class ClipBoardView;
 class ClickLabel;
 class ColorSettings;
 class CopyProgress;
@@ -104,6 +106,14 @@ public:
     void attachFXRacks();
     void detachFXRacks();
     void detachProject(bool clearCutterClips);
+    // The clip pool list of the window (null without one) and its wiring: the list follows
+    // the project through the pool view seam, its header drives it, its drops go to the pool
+    // controller, and every UI tick hands over one queued drop of the list and of the
+    // arranger view.
+    ClipBoardView *clipBoardView() const;
+    ArrangerEdit *arrangerView() const;
+    void connectPoolView();
+    void processDrops();
     void projectLoaded(bool startJournals);
     bool storeEditorSetups();
     void updateCaption();

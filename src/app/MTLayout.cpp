@@ -4,6 +4,7 @@
 #include "control/settings/MTSettings.h"
 #include "arranger/TrackHead.h"
 #include "app/WindowLayout.h"
+#include "box/ClipBoardPane.h"
 #include "basic/log.h"
 
 #include <QAction>
@@ -23,7 +24,10 @@ void MT::storeWindowLayout()
     _settings->windowSetup = QString::fromLatin1(saveState().toBase64());
     _settings->showTrackPlaybackControls = int(TrackHead::playbackColumns());
     _settings->showTrackRecordControls = int(TrackHead::recordColumns());
-    // The splitter and pool-view values stay as the settings hold them until the box exists.
+    // The pool view's switches and order; the splitter values stay as the settings hold
+    // them until the box exists.
+    storePoolViewState(centralWidget(), _settings->mtBoxClipboardShowClips, _settings->mtBoxClipboardShowTakes,
+                       _settings->mtBoxClipboardShowArrangerClips, _settings->mtBoxClipboardSort);
 }
 
 void MT::storeToolbarState()
@@ -52,6 +56,8 @@ void MT::applyWindowLayout()
     }
     if (!_settings->windowSetup.isEmpty())
         restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
+    applyPoolViewState(centralWidget(), _settings->mtBoxClipboardShowClips, _settings->mtBoxClipboardShowTakes,
+                       _settings->mtBoxClipboardShowArrangerClips, _settings->mtBoxClipboardSort);
     // The track heads' column choice is shared by all heads; -1 (all bits) shows everything.
     TrackHead::setPlaybackColumns(uint32_t(_settings->showTrackPlaybackControls));
     TrackHead::setRecordColumns(uint32_t(_settings->showTrackRecordControls));

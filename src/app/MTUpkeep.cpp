@@ -113,6 +113,8 @@ void MT::timer()
         updateDatabaseActions(dbAvailable());
     if (tickDue(5000))
         _updateDiskspaceDisplay();
+    // One queued drop of the arranger view and one of the pool list per tick.
+    processDrops();
 }
 
 void MT::_updateDiskspaceDisplay()

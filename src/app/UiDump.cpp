@@ -5,12 +5,14 @@
 #include "app/ControllerSeams.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
+#include "box/ClipBoardView.h"
 #include "box/MTBoxBase.h"
 #include "gui/QTimeDisplay.h"
 #include "gui/TimeToolbar.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSet>
 
 #include <QAction>
 #include <QKeySequence>
@@ -44,13 +46,14 @@ QString textOf(const QWidget *w)
     return QString();
 }
 
-// Every named widget below parent in tree order, placed relative to the window.
-void dumpWidgets(const QWidget *window, const QWidget *parent, QStringList &lines)
+// Every named widget below parent in tree order, placed relative to the window. The pool's
+// row widgets come and go with scrolling; they are listed with the pool, by row.
+void dumpWidgets(const QWidget *window, const QWidget *parent, const QSet<const QWidget *> &rows, QStringList &lines)
 {
     const QChar tab(QLatin1Char('\t'));
     for (const QObject *child : parent->children()) {
         const auto *w = qobject_cast<const QWidget *>(child);
-        if (!w)
+        if (!w || rows.contains(w))
             continue;
         if (!w->objectName().isEmpty()) {
             const QPoint at = w->mapTo(window, QPoint(0, 0));
@@ -61,7 +64,51 @@ void dumpWidgets(const QWidget *window, const QWidget *parent, QStringList &line
                                  QString::number(w->height()), w->isVisible() ? QStringLiteral("1") : QStringLiteral("0"), text}
                          .join(tab);
         }
-        dumpWidgets(window, w, lines);
+        dumpWidgets(window, w, rows, lines);
+    }
+}
+
+QString widgetLine(const QWidget &window, const QWidget *w, const QString &name)
+{
+    const QPoint at = w->mapTo(&window, QPoint(0, 0));
+    return QStringList{QStringLiteral("widget"), name, QString::fromLatin1(w->metaObject()->className()),
+                       QString::number(at.x()), QString::number(at.y()), QString::number(w->width()),
+                       QString::number(w->height()), w->isVisible() ? QStringLiteral("1") : QStringLiteral("0"),
+                       textOf(w)}
+        .join(QLatin1Char('\t'));
+}
+
+// The pool list: its counts, then one line per shown row in order, and the realised row
+// widgets with their named children.
+void dumpPool(const QWidget &window, QStringList &lines)
+{
+    const auto *view = window.findChild<ClipBoardView *>(QStringLiteral("clipBoard"));
+    if (!view || !view->board())
+        return;
+    const ClipBoard *board = view->board();
+    const QChar tab(QLatin1Char('\t'));
+    for (int i = 0; i < board->rowCount(); ++i) {
+        const ClipListItem *row = board->row(i);
+        const QWidget *w = row->widget();
+        if (!w)
+            continue;
+        lines << widgetLine(window, w, w->objectName());
+        for (const QObject *c : w->children())
+            if (const auto *cw = qobject_cast<const QWidget *>(c); cw && !cw->objectName().isEmpty())
+                lines << widgetLine(window, cw, w->objectName() + QLatin1Char('/') + cw->objectName());
+    }
+    lines << QStringList{QStringLiteral("pool:"), QStringLiteral("rows %1").arg(board->rowCount()),
+                         QStringLiteral("shown %1").arg(board->shownCount()),
+                         QStringLiteral("live %1").arg(board->liveWidgetCount()),
+                         QStringLiteral("cache %1").arg(board->cachedWidgetCount()),
+                         QStringLiteral("sort %1").arg(board->sortMode())}
+                 .join(tab);
+    for (int i = 0; i < board->rowCount(); ++i) {
+        const ClipListItem *row = board->row(i);
+        if (!row->isShown())
+            continue;
+        const QString text = row->titleLabel() ? row->titleLabel()->text() : row->titleText();
+        lines << QStringList{QStringLiteral("poolrow:"), QString::number(row->listIndex()), text}.join(tab);
     }
 }
 
@@ -71,7 +118,12 @@ void dumpBox(const MTMainWindow &w, QStringList &lines)
     const auto *form = qobject_cast<const MTBoxBase *>(w.centralWidget());
     if (!mt || !form)
         return;
-    dumpWidgets(&w, form, lines);
+    QSet<const QWidget *> rows;
+    if (const auto *pool = form->findChild<ClipBoardView *>(QStringLiteral("clipBoard")); pool && pool->board())
+        for (int i = 0; i < pool->board()->rowCount(); ++i)
+            if (const QWidget *row = pool->board()->row(i)->widget())
+                rows.insert(row);
+    dumpWidgets(&w, form, rows, lines);
     IBoxControl *box = mt->BoxControl();
     const auto *control = box ? dynamic_cast<const MTArrangerControl *>(box->arranger()) : nullptr;
     const ArrangerEdit *view = control ? control->tracks() : nullptr;
@@ -114,5 +166,6 @@ QStringList dumpUi(const MTMainWindow &w)
                              MTMainWindow::iconNameOf(a)}
                      .join(tab);
     dumpBox(w, lines);
+    dumpPool(w, lines);
     return lines;
 }

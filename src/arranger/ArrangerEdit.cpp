@@ -78,7 +78,6 @@ ArrangerEdit::~ArrangerEdit()
 {
     if (_arrangement)
         _arrangement->detach(this);
-    // The queue only points at placements the controller owns.
     _dropQueue.clear();
 }
 
@@ -371,6 +370,11 @@ void ArrangerEdit::forgetClip(ref_ptr<ClipDoc> clip)
         for (int i = list->count() - 1; i >= 0; --i)
             if (list->at(i) == clip)
                 list->removeAt(i);
+    // A queued placement loses the clip too; one left without clips sends nothing.
+    for (auto &record : _dropQueue)
+        for (int i = record->clips.count() - 1; i >= 0; --i)
+            if (record->clips.at(i) == clip)
+                record->clips.removeAt(i);
 }
 
 void ArrangerEdit::setDuckClip(ref_ptr<ClipDoc> clip)

@@ -38,6 +38,10 @@
 #include <vector>
 
 class DisplayData;
+class QDropEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDragLeaveEvent;
 class DuckClipDoc;
 class FadeClipDoc;
 class QPainter;
@@ -49,13 +53,22 @@ using ErrorCode = int;
 // The largest locator position (one below the largest 32-bit signed number).
 constexpr LocatorPos MaximumLocatorPosition = 2147483646;
 
-// One placement waiting in the view's drop queue for the controller.
+// One placement waiting in the view's drop queue for the controller. It holds its own
+// references to the clips, so a placement sent ticks after the drop still has them.
 struct ArrangerDropData {
-    ref_ptr<ClipDoc> clip;
+    ArrangerDropData(const ClipDocList &clips, LocatorPos position, int track, bool horizontal, bool setTitleAsTakeName)
+        : clips(clips), position(position), track(track), horizontal(horizontal), titleAsTake(setTitleAsTakeName)
+    {
+    }
+    ClipDocList clips;
     LocatorPos position = 0;
     int track = 0;
     bool horizontal = true;
     bool titleAsTake = false;
+    // Pool clips dragged with "dragMovesClip" on (takes never among them): the placement
+    // takes exactly these out of the pool once it succeeded. The drag itself deletes nothing,
+    // because placing happens ticks later and may still fail.
+    ClipDocList movedPoolClips;
 };
 
 // One clip the hit test offers zones for: the best zone so far and its distance in pixels.
@@ -172,6 +185,30 @@ public:
     bool showCDMarkers() const { return _showCDMarkers; }
     void addDropClip(ref_ptr<ClipDoc> clip);
     void clearDropClips();
+    const ClipDocList &hangingClips() const { return _hangingClips; }
+
+    // Drops (drag and drop, and the clips hanging on the pointer). The main UI timer sends
+    // one queued placement per tick as a dropClips request.
+    void processDropQueue();
+    int dropQueueLength() const { return int(_dropQueue.size()); }
+    const ArrangerDropData *queuedDrop(int index) const;
+    // The placement being sent, while its dropClips request runs (null otherwise): the
+    // controller reads the pool clips the drop moves from it.
+    const ArrangerDropData *sendingDrop() const { return _sendingDrop; }
+    // Decodes a drag into the preview: true when it brings at least one clip.
+    bool decodeDrop(QDropEvent *e);
+    // A new clip of the whole file, made outside every project command manager; null when
+    // the file neither opens nor yields a duration.
+    ref_ptr<ClipDoc> makeClipFromFile(const QString &path, const QString &title);
+    const ClipDocList &previewClips() const { return _previewClips; }
+    LocatorPos previewPos() const { return _previewPos; }
+    int previewTrack() const { return _previewTrack; }
+    bool previewHorizontal() const { return _previewHorizontal; }
+    bool dropFromDatabase() const { return _dropFromDatabase; }
+    void setDragMovesClip(bool on) { _dragMovesClip = on; }
+    bool dragMovesClip() const { return _dragMovesClip; }
+    // The sample rate of clips made from files the plug-ins cannot open (0: the configured one).
+    void setDropSampleRate(int rate) { _dropSampleRate = rate; }
     int locatorTrack() const { return _locatorTrack; }
     const ref_ptr<ClipDoc> &editClip() const { return _editClip; }
     int editMode() const { return _editMode; }
@@ -395,6 +432,10 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     // TimeViewBase.
     void paintView(QPainter &) override {}
     void mousePress(QMouseEvent *e) override;
@@ -462,6 +503,10 @@ protected:
     static int clampX(int x, const QRect &damaged);
 
     void updateHoverCursor(const QPoint &p, int modifiers);
+    // The hanging clips follow the pointer; a click (zone 39) queues them.
+    void previewHangingClips();
+    void placeHangingClips(const QPoint &p, Qt::KeyboardModifiers modifiers);
+    int _fakeInsertRegion(const ref_ptr<ClipDoc> &clip, const QString &path);
 
     // Gestures: the undo group a zone opens, the track of a clip (-1 when it left its
     // tracks), one drag step, and the crossfade and ducking steps.
@@ -529,8 +574,12 @@ protected:
     int _previewTrack = 0;
     bool _previewHorizontal = true;
     ClipDocList _hangingClips;
-    std::deque<ArrangerDropData *> _dropQueue;
+    std::deque<std::unique_ptr<ArrangerDropData>> _dropQueue;
     bool _inDropQueue = false;
+    const ArrangerDropData *_sendingDrop = nullptr;
+    ClipDocList _previewMoves;
+    bool _dragMovesClip = false;
+    int _dropSampleRate = 0;
     int _locatorTrack = -1;
     bool _bigTracks = false;
     ref_ptr<ClipDoc> _duckClip;

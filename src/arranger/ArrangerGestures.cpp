@@ -537,6 +537,9 @@ void ArrangerEdit::mouseRelease(QMouseEvent *e)
     const int zone = _editMode;
     _editMode = 0;
     switch (zone) {
+    case 39:
+        placeHangingClips(p, e->modifiers());
+        break;
     case 1:
         emit LocatorChangedFinished(pos);
         _locatorTrack = trackAt(p, true);
@@ -611,6 +614,8 @@ void ArrangerEdit::mouseRelease(QMouseEvent *e)
 
 void ArrangerEdit::TimedAction()
 {
+    if ((_editMode == 0 || _editMode == 39) && _previewClips.isEmpty() && !_hangingClips.isEmpty())
+        previewHangingClips();
     if (_editMode == 0) {
         _autoScroll->reset();
         return;

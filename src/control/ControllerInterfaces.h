@@ -112,6 +112,12 @@ public:
     // The audio file as a new pool clip titled with its name up to the last dot: 0 and the
     // clip, or the failure.
     virtual int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) = 0;
+    // The same with the title the clip gets (a file dropped on the pool list): one undo step.
+    virtual int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip)
+    {
+        (void)title;
+        return addClipFromFile(path, clip);
+    }
     // Takes the clip out of the pool again when the pool holds it; 0 otherwise.
     virtual int removeClipboardClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual void applyColors(const ColorSettings &colors) = 0;

@@ -114,21 +114,26 @@ TEST_F(Editor, ScreenshotShowsTheArrangementOfTheProject)
                                                      home.file("a.wav"), home.file("b.wav")});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
     const QString png = home.file("arr.png");
-    const Result r = run({"-Settings", home.file("s.pjxset"), project, "--screenshot", png}, 120000);
+    const Result r = run({"-Settings", home.file("s.pjxset"), project, "--screenshot", png, "--dump-ui"}, 120000);
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     const QImage img(png);
     ASSERT_FALSE(img.isNull());
     img.save(rmtest::binDir() + "/../Testing/arranger-window.png");
+    // The clip pool takes the right of the window; the arranger's share is left of it.
+    int width = img.width();
+    for (const QString &line : r.out.split('\n'))
+        if (line.startsWith("widget\tClipboardFrame\t"))
+            width = std::min(width, line.section('\t', 3, 3).toInt());
     int black = 0, grey = 0, yellow = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb c = img.pixel(x, y) & 0xffffff;
             black += c == 0x000000 ? 1 : 0;
             grey += c == (QColor(Qt::gray).rgb() & 0xffffff) ? 1 : 0;
             yellow += c == 0xffff00 ? 1 : 0;
         }
-    // The cutters and the clipboard share the window with the arranger.
-    EXPECT_GT(black, img.width() * img.height() / 5) << "the track bands";
+    // The clipboard takes the right of the window, the cutters the lower part of the rest.
+    EXPECT_GT(black, width * img.height() / 5) << "the track bands";
     EXPECT_GT(grey, 200) << "the clip bodies";
     EXPECT_GT(yellow, 2000) << "the waveforms";
 }

@@ -1,0 +1,198 @@
+// The clip pool list beside a QListWidget doing the same in the same run: the first layout
+// of 10,000 rows (target 30 ms) and one scroll step of one row height (target 5 ms); and
+// the decoding of a 500-URI drop: URI parsing alone (target 50 ms), and the files opened
+// through the format plug-ins into clips beside opening and closing them with libsndfile
+// directly (target: within 2x).
+
+#include "arranger/ArrangerEdit.h"
+#include "arranger/DropDecode.h"
+#include "basic/Globals.h"
+#include "box/ClipBoardView.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "file/AudioFactory.h"
+#include "file/AudioFormats.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kFiles = 500;
+
+ref_ptr<ClipBoardDoc> bigPool()
+{
+    static ref_ptr<ClipBoardDoc> pool = [] {
+        ref_ptr<ClipBoardDoc> p(new ClipBoardDoc);
+        for (int i = 0; i < kRows; ++i) {
+            ref_ptr<ClipDoc> c(new FadeClipDoc(48000 + i));
+            c->setTitle(QStringLiteral("clip %1").arg(i, 5, 10, QLatin1Char('0')));
+            p->insertClip(p->ClipCount(), c);
+        }
+        return p;
+    }();
+    return pool;
+}
+
+void BM_PoolListFirstLayout10000(benchmark::State &state)
+{
+    const ref_ptr<ClipBoardDoc> pool = bigPool();
+    for (auto _ : state) {
+        ClipBoardView view(nullptr, "clipBoard", 20, false, false);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(300, 600);
+        view.show();
+        view.setClipBoard(pool);
+        view.setClipBoard({});
+    }
+    state.counters["target_ms"] = 30.0;
+}
+BENCHMARK(BM_PoolListFirstLayout10000)->Unit(benchmark::kMillisecond);
+
+void BM_QListWidgetFirstLayout10000(benchmark::State &state)
+{
+    const ref_ptr<ClipBoardDoc> pool = bigPool();
+    for (auto _ : state) {
+        QListWidget list;
+        list.setAttribute(Qt::WA_DontShowOnScreen);
+        list.resize(300, 600);
+        list.show();
+        for (const ref_ptr<ClipDoc> &c : pool->Clips())
+            list.addItem(c->Title());
+        list.grab();
+    }
+}
+BENCHMARK(BM_QListWidgetFirstLayout10000)->Unit(benchmark::kMillisecond);
+
+void BM_PoolListScrollStep(benchmark::State &state)
+{
+    ClipBoardView view(nullptr, "clipBoard", 20, false, false);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(300, 600);
+    view.show();
+    view.setClipBoard(bigPool());
+    QScrollBar *bar = view.verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue((++step * 20) % bar->maximum());
+        view.viewport()->repaint();
+    }
+    state.counters["target_ms"] = 5.0;
+    view.setClipBoard({});
+}
+BENCHMARK(BM_PoolListScrollStep)->Unit(benchmark::kMillisecond);
+
+void BM_QListWidgetScrollStep(benchmark::State &state)
+{
+    QListWidget list;
+    list.setAttribute(Qt::WA_DontShowOnScreen);
+    list.resize(300, 600);
+    list.show();
+    for (const ref_ptr<ClipDoc> &c : bigPool()->Clips())
+        list.addItem(c->Title());
+    QScrollBar *bar = list.verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue(++step % std::max(bar->maximum(), 1));
+        list.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_QListWidgetScrollStep)->Unit(benchmark::kMillisecond);
+
+// 500 one-second mono WAVs, written once with libsndfile.
+struct Files {
+    QTemporaryDir dir;
+    QString uriList;
+    std::vector<QString> paths;
+    Files()
+    {
+        std::vector<short> silence(48000);
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = dir.filePath(QStringLiteral("f%1.wav").arg(i));
+            SF_INFO info{};
+            info.samplerate = 48000;
+            info.channels = 1;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            SNDFILE *f = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+            if (f) {
+                sf_write_short(f, silence.data(), sf_count_t(silence.size()));
+                sf_close(f);
+            }
+            paths.push_back(path);
+            uriList += QUrl::fromLocalFile(path).toString() + QStringLiteral("\r\n");
+        }
+    }
+};
+
+Files &files()
+{
+    static Files instance;
+    return instance;
+}
+
+void BM_UriDropParse500(benchmark::State &state)
+{
+    const QString text = files().uriList;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fileListEntries(text));
+    state.counters["target_ms"] = 50.0;
+}
+BENCHMARK(BM_UriDropParse500)->Unit(benchmark::kMillisecond);
+
+void BM_UriDropClips500(benchmark::State &state)
+{
+    AudioFactory &fab = processAudioFactory();
+    static const int registered =
+        registerAudioFormats(fab, QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath());
+    if (registered != 0) {
+        state.SkipWithError("the format plug-ins cannot be loaded");
+        return;
+    }
+    Globals::AudioConfig().setSampleRate(48000);
+    ArrangerEdit view;
+    const QString text = files().uriList;
+    for (auto _ : state) {
+        int made = 0;
+        for (const DroppedFile &entry : fileListEntries(text))
+            if (isDroppableFile(entry.file) && view.makeClipFromFile(entry.file, entry.title))
+                ++made;
+        benchmark::DoNotOptimize(made);
+    }
+}
+BENCHMARK(BM_UriDropClips500)->Unit(benchmark::kMillisecond);
+
+void BM_SndfileOpenClose500(benchmark::State &state)
+{
+    const Files &f = files();
+    for (auto _ : state) {
+        for (const QString &path : f.paths) {
+            SF_INFO info{};
+            SNDFILE *s = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+            if (s)
+                sf_close(s);
+        }
+    }
+}
+BENCHMARK(BM_SndfileOpenClose500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
