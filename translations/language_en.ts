@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>AboutBox</name>
@@ -62,12 +63,23 @@
 <context>
     <name>ArrangerEdit</name>
     <message>
-        <source>Vorlage konnte nicht nach "%1" gespeichert werden</source>
-        <translation>The template could not be saved to "%1"</translation>
+        <source>Vorlage konnte nicht nach &quot;%1&quot; gespeichert werden</source>
+        <translation>The template could not be saved to &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Vorlage konnte nicht aus "%1" geladen werden</source>
-        <translation>The template could not be loaded from "%1"</translation>
+        <source>Vorlage konnte nicht aus &quot;%1&quot; geladen werden</source>
+        <translation>The template could not be loaded from &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>AudioIOTable</name>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
     </message>
 </context>
 <context>
@@ -257,8 +269,8 @@
         <translation>Create the recording file outside the project directory</translation>
     </message>
     <message>
-        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn "Immer Audiodateien im Projektverzeichnis" in den Einstellungen deaktiviert)</source>
-        <translation>Directory for the recording files (only when "Always audio files in the project directory" is off in the settings)</translation>
+        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn &quot;Immer Audiodateien im Projektverzeichnis&quot; in den Einstellungen deaktiviert)</source>
+        <translation>Directory for the recording files (only when &quot;Always audio files in the project directory&quot; is off in the settings)</translation>
     </message>
     <message>
         <source>Verzeichnis auf der Festplatte auswählen</source>
@@ -350,12 +362,12 @@ Zero pauses are therefore not available.
 <context>
     <name>CdBurner</name>
     <message>
-        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
-        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as "?".</translation>
+        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
     </message>
     <message>
-        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
-        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as "?".</translation>
+        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
     </message>
     <message>
         <source>Spur %1 kann nicht gelesen werden: %2</source>
@@ -397,8 +409,8 @@ Zero pauses are therefore not available.
         <translation>Error</translation>
     </message>
     <message>
-        <source>Clip "%1" konnte nicht eingefügt werden!</source>
-        <translation>Clip "%1" could not be inserted!</translation>
+        <source>Clip &quot;%1&quot; konnte nicht eingefügt werden!</source>
+        <translation>Clip &quot;%1&quot; could not be inserted!</translation>
     </message>
     <message>
         <source>Marker konnte nicht eingefügt werden!</source>
@@ -474,6 +486,25 @@ Zero pauses are therefore not available.
     <message>
         <source>Remaining</source>
         <translation>Remaining</translation>
+    </message>
+</context>
+<context>
+    <name>ClipListItem</name>
+    <message>
+        <source>Clip wiedergeben</source>
+        <translation>Play clip</translation>
+    </message>
+    <message>
+        <source>Clip-Eigenschaften bearbeiten</source>
+        <translation>Edit clip properties</translation>
+    </message>
+    <message>
+        <source>externes Audio in das Projektverzeichnis kopieren</source>
+        <translation>copy external audio into the project directory</translation>
+    </message>
+    <message>
+        <source>Clip löschen</source>
+        <translation>Delete clip</translation>
     </message>
 </context>
 <context>
@@ -553,8 +584,8 @@ Zero pauses are therefore not available.
         <translation>Tracks selected frozen clip</translation>
     </message>
     <message>
-        <source>Spuren Drag 'n Drop Clip</source>
-        <translation>Tracks drag 'n drop clip</translation>
+        <source>Spuren Drag &apos;n Drop Clip</source>
+        <translation>Tracks drag &apos;n drop clip</translation>
     </message>
     <message>
         <source>Spuren Bereichsauswahl</source>
@@ -777,39 +808,12 @@ Zero pauses are therefore not available.
     </message>
 </context>
 <context>
-    <name>DigasSaveDialog</name>
-    <message>
-        <source>&amp;Abbrechen</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>DBM Tabelle auswählen</source>
-        <translation>Select DBM table</translation>
-    </message>
-</context>
-<context>
     <name>IOConfigDialog</name>
     <message>
         <source>Audiokanäle konfigurieren</source>
         <translation>Configure Audio Channels</translation>
     </message>
     <message>
-        <source>Spurnamen anpassen</source>
-        <translation>Adjust track names</translation>
-    </message>
-    <message>
-        <source>Ü&amp;bernehmen</source>
-        <translation>&amp;Apply</translation>
-    </message>
-    <message>
-        <source>Audioeinstellungen...</source>
-        <translation>Audio settings...</translation>
-    </message>
-<message>
         <source>Liste der Eingangskanäle</source>
         <translation>List of input channels</translation>
     </message>
@@ -934,12 +938,12 @@ Zero pauses are therefore not available.
         <translation>Load audio channels</translation>
     </message>
     <message>
-        <source>Konfiguration konnte nicht von "%1" geladen werden</source>
-        <translation>The configuration could not be loaded from "%1"</translation>
+        <source>Konfiguration konnte nicht von &quot;%1&quot; geladen werden</source>
+        <translation>The configuration could not be loaded from &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Konfiguration konnte nicht nach "%1" gespeichern werden</source>
-        <translation>The configuration could not be saved to "%1"</translation>
+        <source>Konfiguration konnte nicht nach &quot;%1&quot; gespeichern werden</source>
+        <translation>The configuration could not be saved to &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1006,9 +1010,9 @@ Zero pauses are therefore not available.
         <translation>Project</translation>
     </message>
     <message>
-        <source>Die Änderungen am Projekt "%1" können nicht protokolliert werden.
+        <source>Die Änderungen am Projekt &quot;%1&quot; können nicht protokolliert werden.
 Nach einem Absturz wären sie verloren. Bitte speichern Sie das Projekt an einem beschreibbaren Ort.</source>
-        <translation>The changes to the project "%1" cannot be logged.
+        <translation>The changes to the project &quot;%1&quot; cannot be logged.
 After a crash they would be lost. Please save the project in a writable place.</translation>
     </message>
     <message>
@@ -1036,9 +1040,9 @@ happen to this recording.</translation>
         <translation>Quit program</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 Achtung: alle Änderungen gehen verloren!</source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 Caution: otherwise all changes are lost!</translation>
     </message>
     <message>
@@ -1050,9 +1054,9 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Open SPOOLeditNX project</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 </source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 </translation>
     </message>
     <message>
@@ -1068,12 +1072,12 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Load project</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nur teilweise geladen werden.</source>
-        <translation>The project "%1" could only be loaded partly.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nur teilweise geladen werden.</source>
+        <translation>The project &quot;%1&quot; could only be loaded partly.</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nicht geladen werden.</source>
-        <translation>The project "%1" could not be loaded.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nicht geladen werden.</source>
+        <translation>The project &quot;%1&quot; could not be loaded.</translation>
     </message>
     <message>
         <source>Projekt in Datenbank exportieren.</source>
@@ -1166,14 +1170,14 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Save Project</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" kann nicht in das Verzeichnis"%2" gespeichert werden.</source>
-        <translation>The project "%1" cannot be saved into the directory "%2".</translation>
+        <source>Das Projekt &quot;%1&quot; kann nicht in das Verzeichnis&quot;%2&quot; gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into the directory &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Es konnten nicht alle Audiodateien des Projektes "%1"
+        <source>Es konnten nicht alle Audiodateien des Projektes &quot;%1&quot;
 geladen werden. Folgende Dateien wurden stummgeschaltet:
 </source>
-        <translation>Not all audio files of the project "%1"
+        <translation>Not all audio files of the project &quot;%1&quot;
 could be loaded. The following files were muted:
 </translation>
     </message>
@@ -1182,10 +1186,10 @@ could be loaded. The following files were muted:
         <translation>Create new project</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
 oder die Projekt-Dateien können nicht geschrieben werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory "%1" cannot be created,
+        <translation>The project directory &quot;%1&quot; cannot be created,
 or the project files cannot be written.
 Check the free space and the access permissions!</translation>
     </message>
@@ -1194,17 +1198,17 @@ Check the free space and the access permissions!</translation>
         <translation>Copying files...</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 Achtung: alle Dateien im Verzeichnis %2 werden sonst gelöscht!</source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 Caution: otherwise all files in the directory %2 are deleted!</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
-oder die Projektvorlage "%2" kann nicht kopiert werden.
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
+oder die Projektvorlage &quot;%2&quot; kann nicht kopiert werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory "%1" cannot be created,
-or the project template "%2" cannot be copied.
+        <translation>The project directory &quot;%1&quot; cannot be created,
+or the project template &quot;%2&quot; cannot be copied.
 Check the free space and the access permissions!</translation>
     </message>
     <message>
@@ -1216,8 +1220,8 @@ Check the free space and the access permissions!</translation>
         <translation>Copy all external audio files into the project directory</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
-        <translation>The project "%1" cannot be saved into an existing directory or a file.</translation>
+        <source>Das Projekt &quot;%1&quot; kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into an existing directory or a file.</translation>
     </message>
     <message>
         <source>Das Verzeichnis %1 enthält bereits ein Projekt.
@@ -1382,8 +1386,8 @@ conflict with other exported settings.</translation>
         <translation>Quit application</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nicht in die Datenbank exportiert werden.</source>
-        <translation>The project "%1" could not be exported to the database.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
+        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
     </message>
     <message>
         <source>Projekt in DB speichern</source>
@@ -1393,9 +1397,152 @@ conflict with other exported settings.</translation>
         <source>CD erstellen</source>
         <translation>Create CD</translation>
     </message>
-<message>
+    <message>
         <source>Beenden</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>MTBoxBase</name>
+    <message>
+        <source>MultiTrack</source>
+        <translation>MultiTrack</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Alle Spuraufnahmen ausschalten</source>
+        <translation>Switch off recording on all tracks</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Alle Spuren nicht mehr stummschalten</source>
+        <translation>Unmute all tracks</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Alle Spuren Solo ausschalten</source>
+        <translation>Switch off solo on all tracks</translation>
+    </message>
+    <message>
+        <source>Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.</source>
+        <translation>Right mouse button for the context menu and to select a range. Left mouse button to scroll.</translation>
+    </message>
+    <message>
+        <source>Maximieren</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>Spurenaufnahme anschalten</source>
+        <translation>Switch on track recording</translation>
+    </message>
+    <message>
+        <source>O-Ton-Modus aktivieren</source>
+        <translation>Activate O-Ton mode</translation>
+    </message>
+    <message>
+        <source>Aufnahmedialog öffnen</source>
+        <translation>Open the recording dialog</translation>
+    </message>
+    <message>
+        <source>Wiedergabelautstärke</source>
+        <translation>Playback volume</translation>
+    </message>
+    <message>
+        <source>-96dB</source>
+        <translation>-96dB</translation>
+    </message>
+    <message>
+        <source>Maximalpegel zurücksetzen</source>
+        <translation>Reset peak level</translation>
+    </message>
+    <message>
+        <source>Tonkopf</source>
+        <translation>Locator</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Gesamtlänge</source>
+        <translation>Total length</translation>
+    </message>
+    <message>
+        <source>Abspielgeschwindigkeit (Rechts-Klick zum Zurücksetzen auf Standardeinstellung)</source>
+        <translation>Playback speed (right-click to reset to the default)</translation>
+    </message>
+    <message>
+        <source>Abspielgeschwindigkeit</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>Takes anzeigen</source>
+        <translation>Show takes</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>Clips anzeigen</source>
+        <translation>Show clips</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>Clips im Arrangement anzeigen</source>
+        <translation>Show clips in the arrangement</translation>
+    </message>
+    <message>
+        <source>Filter für die Clipliste eingeben</source>
+        <translation>Enter a filter for the clip list</translation>
+    </message>
+    <message>
+        <source>Filtertext zurücksetzen</source>
+        <translation>Reset the filter text</translation>
+    </message>
+    <message>
+        <source>123</source>
+        <translation>123</translation>
+    </message>
+    <message>
+        <source>Clips nach Erstellungsdatum sortieren</source>
+        <translation>Sort clips by creation date</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Clips nach Name sortieren</source>
+        <translation>Sort clips by name</translation>
+    </message>
+    <message>
+        <source>2:17</source>
+        <translation>2:17</translation>
+    </message>
+    <message>
+        <source>Clips nach Länge sortieren</source>
+        <translation>Sort clips by length</translation>
     </message>
 </context>
 <context>
@@ -1509,7 +1656,7 @@ conflict with other exported settings.</translation>
         <translation>Apply audio effects. Caution! This can change the lengths of the tracks and impair burning with zero pauses.</translation>
     </message>
     <message>
-        <source>Format der Audiodateien für Daten-CD's und Export.</source>
+        <source>Format der Audiodateien für Daten-CD&apos;s und Export.</source>
         <translation>Format of the audio files for data CDs and export.</translation>
     </message>
     <message>
@@ -1777,160 +1924,17 @@ Please fix the error (see the report window).</translation>
     </message>
 </context>
 <context>
-    <name>MTBoxBase</name>
-    <message>
-        <source>MultiTrack</source>
-        <translation>MultiTrack</translation>
-    </message>
-    <message>
-        <source>R</source>
-        <translation>R</translation>
-    </message>
-    <message>
-        <source>Alle Spuraufnahmen ausschalten</source>
-        <translation>Switch off recording on all tracks</translation>
-    </message>
-    <message>
-        <source>M</source>
-        <translation>M</translation>
-    </message>
-    <message>
-        <source>Alle Spuren nicht mehr stummschalten</source>
-        <translation>Unmute all tracks</translation>
-    </message>
-    <message>
-        <source>S</source>
-        <translation>S</translation>
-    </message>
-    <message>
-        <source>Alle Spuren Solo ausschalten</source>
-        <translation>Switch off solo on all tracks</translation>
-    </message>
-    <message>
-        <source>Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.</source>
-        <translation>Right mouse button for the context menu and to select a range. Left mouse button to scroll.</translation>
-    </message>
-    <message>
-        <source>Maximieren</source>
-        <translation>Maximise</translation>
-    </message>
-    <message>
-        <source>Spurenaufnahme anschalten</source>
-        <translation>Switch on track recording</translation>
-    </message>
-    <message>
-        <source>O-Ton-Modus aktivieren</source>
-        <translation>Activate O-Ton mode</translation>
-    </message>
-    <message>
-        <source>Aufnahmedialog öffnen</source>
-        <translation>Open the recording dialog</translation>
-    </message>
-    <message>
-        <source>Wiedergabelautstärke</source>
-        <translation>Playback volume</translation>
-    </message>
-    <message>
-        <source>-96dB</source>
-        <translation>-96dB</translation>
-    </message>
-    <message>
-        <source>Maximalpegel zurücksetzen</source>
-        <translation>Reset peak level</translation>
-    </message>
-    <message>
-        <source>Tonkopf</source>
-        <translation>Locator</translation>
-    </message>
-    <message>
-        <source>Auswahl</source>
-        <translation>Selection</translation>
-    </message>
-    <message>
-        <source>Gesamtlänge</source>
-        <translation>Total length</translation>
-    </message>
-    <message>
-        <source>Abspielgeschwindigkeit (Rechts-Klick zum Zurücksetzen auf Standardeinstellung)</source>
-        <translation>Playback speed (right-click to reset to the default)</translation>
-    </message>
-    <message>
-        <source>Abspielgeschwindigkeit</source>
-        <translation>Playback speed</translation>
-    </message>
-    <message>
-        <source>%</source>
-        <translation>%</translation>
-    </message>
-<message>
-        <source>T</source>
-        <translation>T</translation>
-    </message>
-    <message>
-        <source>Takes anzeigen</source>
-        <translation>Show takes</translation>
-    </message>
-    <message>
-        <source>C</source>
-        <translation>C</translation>
-    </message>
-    <message>
-        <source>Clips anzeigen</source>
-        <translation>Show clips</translation>
-    </message>
-    <message>
-        <source>A</source>
-        <translation>A</translation>
-    </message>
-    <message>
-        <source>Clips im Arrangement anzeigen</source>
-        <translation>Show clips in the arrangement</translation>
-    </message>
-    <message>
-        <source>Filter für die Clipliste eingeben</source>
-        <translation>Enter a filter for the clip list</translation>
-    </message>
-    <message>
-        <source>Filtertext zurücksetzen</source>
-        <translation>Reset the filter text</translation>
-    </message>
-    <message>
-        <source>123</source>
-        <translation>123</translation>
-    </message>
-    <message>
-        <source>Clips nach Erstellungsdatum sortieren</source>
-        <translation>Sort clips by creation date</translation>
-    </message>
-    <message>
-        <source>ABC</source>
-        <translation>ABC</translation>
-    </message>
-    <message>
-        <source>Clips nach Name sortieren</source>
-        <translation>Sort clips by name</translation>
-    </message>
-    <message>
-        <source>2:17</source>
-        <translation>2:17</translation>
-    </message>
-    <message>
-        <source>Clips nach Länge sortieren</source>
-        <translation>Sort clips by length</translation>
-    </message>
-</context>
-<context>
     <name>MTDoc</name>
     <message>
-        <source>Die Sicherungskopie der Projektdatei "%0" ist nicht lesbar und wurde als "%1" aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
+        <source>Die Sicherungskopie der Projektdatei &quot;%0&quot; ist nicht lesbar und wurde als &quot;%1&quot; aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
 </source>
-        <translation>The backup copy of the project file "%0" cannot be read and was kept as "%1". The saved project file is read instead.
+        <translation>The backup copy of the project file &quot;%0&quot; cannot be read and was kept as &quot;%1&quot;. The saved project file is read instead.
 </translation>
     </message>
     <message>
-        <source>Die Projektdatei in "%0" ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
+        <source>Die Projektdatei in &quot;%0&quot; ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
 </source>
-        <translation>The project file in "%0" cannot be read; sample rate, CD titles and views were set to their defaults.
+        <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
 </translation>
     </message>
 </context>
@@ -2304,26 +2308,10 @@ Please fix the error (see the report window).</translation>
         <translation>Marker</translation>
     </message>
     <message>
-        <source>Beschreibung:</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>Position:</source>
-        <translation>Position:</translation>
-    </message>
-    <message>
         <source>MIDI-Ereignisse</source>
         <translation>MIDI events</translation>
     </message>
     <message>
-        <source>&amp;Löschen</source>
-        <translation>&amp;Delete</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-<message>
         <source>Note Off</source>
         <translation>Note Off</translation>
     </message>
@@ -2474,9 +2462,9 @@ Please fix the error (see the report window).</translation>
         <translation>&amp;Overwrite</translation>
     </message>
     <message>
-        <source>Der Take "%1" hat einen Maximalpegel von %2 dB
+        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
 und wurde daher geclippt.</source>
-        <translation>The take "%1" has a peak level of %2 dB
+        <translation>The take &quot;%1&quot; has a peak level of %2 dB
 and was therefore clipped.</translation>
     </message>
     <message>
@@ -2488,12 +2476,182 @@ and was therefore clipped.</translation>
         <translation>&amp;Discard file</translation>
     </message>
     <message>
-        <source>Der Take kann nicht in die Datei "%1" gespeichert werden.</source>
-        <translation>The take cannot be saved into the file "%1".</translation>
+        <source>Der Take kann nicht in die Datei &quot;%1&quot; gespeichert werden.</source>
+        <translation>The take cannot be saved into the file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Eine Datei "%1" existiert bereits.</source>
-        <translation>A file "%1" already exists.</translation>
+        <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
+        <translation>A file &quot;%1&quot; already exists.</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectDialog</name>
+    <message>
+        <source>Vaterverzeichnis für neues Projekt wählen</source>
+        <translation>Choose the parent directory for the new project</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Auswählen</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Neues Projekt</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>Projektname</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>Verzeichnis</source>
+        <translation>Directory</translation>
+    </message>
+    <message>
+        <source>Projektverzeichnis auswählen.</source>
+        <translation>Select the project directory.</translation>
+    </message>
+    <message>
+        <source>Einstellungen für neues Projekt</source>
+        <translation>Settings for the new project</translation>
+    </message>
+    <message>
+        <source>leeres Projekt mit</source>
+        <translation>empty project with</translation>
+    </message>
+    <message>
+        <source>Abtastrate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>44.1</source>
+        <translation>44.1</translation>
+    </message>
+    <message>
+        <source>48</source>
+        <translation>48</translation>
+    </message>
+    <message>
+        <source>88.2</source>
+        <translation>88.2</translation>
+    </message>
+    <message>
+        <source>96 kHz</source>
+        <translation>96 kHz</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 44.1 kHz erzeugt.</source>
+        <translation>The new project is created at 44.1 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 48 kHz erzeugt.</source>
+        <translation>The new project is created at 48 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 88.2 kHz erzeugt.</source>
+        <translation>The new project is created at 88.2 kHz.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit 96 kHz erzeugt.</source>
+        <translation>The new project is created at 96 kHz.</translation>
+    </message>
+    <message>
+        <source>und</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird mit dieser Anzahl Spuren erzeugt.</source>
+        <translation>The new project is created with this number of tracks.</translation>
+    </message>
+    <message>
+        <source>Spuren erstellen.</source>
+        <translation>tracks.</translation>
+    </message>
+    <message>
+        <source>aus Projektvorlage kopieren</source>
+        <translation>copy from project template</translation>
+    </message>
+    <message>
+        <source>Dieses Projekt wird als Startzustand in ein neues Projekt kopiert</source>
+        <translation>This project is copied into a new project as its starting state</translation>
+    </message>
+    <message>
+        <source>Dialog nicht mehr bei neuem Projekt öffnen</source>
+        <translation>Do not open this dialog for new projects any more</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Erzeugen</source>
+        <translation>&amp;Create</translation>
+    </message>
+    <message>
+        <source>Alt+E</source>
+        <translation>Alt+C</translation>
+    </message>
+    <message>
+        <source>Eine Datei &apos;%1&apos; existiert bereits, daher kann kein Projekt angelegt werden.</source>
+        <translation>A file &apos;%1&apos; already exists, so no project can be created.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit &quot;Erzeugen&quot; wird dies gelöscht.</source>
+        <translation>The directory %1 already contains a project; &quot;Create&quot; deletes it.</translation>
+    </message>
+    <message>
+        <source>Das neue Projekt wird im Verzeichnis %1 angelegt.</source>
+        <translation>The new project is created in the directory %1.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt.</source>
+        <translation>The directory %1 already contains a project.</translation>
+    </message>
+    <message>
+        <source>Der Projektname &quot;%1&quot; ist kein gültiger Verzeichnisname.</source>
+        <translation>The project name &quot;%1&quot; is no valid directory name.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 existiert, enthält aber kein Projekt.</source>
+        <translation>The directory %1 exists but contains no project.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt. Soll es gelöscht werden?</source>
+        <translation>The directory %1 already contains a project. Should it be deleted?</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFolderDialog</name>
+    <message>
+        <source>Verzeichnis wählen</source>
+        <translation>Choose directory</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Anlegen</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Projekt %1</source>
+        <translation>Project %1</translation>
+    </message>
+    <message>
+        <source>In %1 existiert kein Projekt</source>
+        <translation>There is no project in %1</translation>
     </message>
 </context>
 <context>
@@ -2735,10 +2893,6 @@ Close the recorder anyway?</translation>
         <source>Abbruch</source>
         <translation>Cancel</translation>
     </message>
-<message>
-        <source>Aufnahme</source>
-        <translation>Recording</translation>
-    </message>
 </context>
 <context>
     <name>RecorderSettings</name>
@@ -2835,8 +2989,8 @@ Please choose a valid sample rate.</translation>
         <translation>The given project path does not exist.</translation>
     </message>
     <message>
-        <source>Soll der Pfad '%0' angelegt werden?</source>
-        <translation>Shall the path '%0' be created?</translation>
+        <source>Soll der Pfad &apos;%0&apos; angelegt werden?</source>
+        <translation>Shall the path &apos;%0&apos; be created?</translation>
     </message>
     <message>
         <source>OK</source>
@@ -3167,7 +3321,7 @@ Please choose a valid sample rate.</translation>
         <translation>Clips</translation>
     </message>
     <message>
-        <source>Drag'n'Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
+        <source>Drag&apos;n&apos;Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
         <translation>Drag and drop from the clipboard into the arrangement moves the clip</translation>
     </message>
     <message>
@@ -3787,16 +3941,16 @@ With a multiple selection the changes apply to all clips while the Ctrl key is h
         <translation>Key bindings</translation>
     </message>
     <message>
-        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The key bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
+        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The key bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
     <message>
         <source>MIDI-Belegung</source>
         <translation>MIDI bindings</translation>
     </message>
     <message>
-        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
+        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
 </context>
 <context>
@@ -3896,8 +4050,8 @@ Please use the player built into SPOOLdb.</translation>
         <translation>Add track recording loop %0</translation>
     </message>
     <message>
-        <source>Spurenaufnahme '%0' aktualisieren</source>
-        <translation>Update track recording '%0'</translation>
+        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
+        <translation>Update track recording &apos;%0&apos;</translation>
     </message>
     <message>
         <source> Loop-%0</source>
@@ -3960,206 +4114,6 @@ Please use the player built into SPOOLdb.</translation>
     <message>
         <source>Bilddatei auswählen...</source>
         <translation>Choose Image File...</translation>
-    </message>
-</context>
-<context>
-    <name>AudioIOTable</name>
-    <message>
-        <source>Neu</source>
-        <translation>New</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-</context>
-<context>
-    <name>NewProjectDialog</name>
-    <message>
-        <source>Vaterverzeichnis für neues Projekt wählen</source>
-        <translation>Choose the parent directory for the new project</translation>
-    </message>
-    <message>
-        <source>Öffnen</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>Auswählen</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>Neues Projekt</source>
-        <translation>New Project</translation>
-    </message>
-    <message>
-        <source>Projektname</source>
-        <translation>Project name</translation>
-    </message>
-    <message>
-        <source>Verzeichnis</source>
-        <translation>Directory</translation>
-    </message>
-    <message>
-        <source>Projektverzeichnis auswählen.</source>
-        <translation>Select the project directory.</translation>
-    </message>
-    <message>
-        <source>Einstellungen für neues Projekt</source>
-        <translation>Settings for the new project</translation>
-    </message>
-    <message>
-        <source>leeres Projekt mit</source>
-        <translation>empty project with</translation>
-    </message>
-    <message>
-        <source>Abtastrate</source>
-        <translation>Sample rate</translation>
-    </message>
-    <message>
-        <source>44.1</source>
-        <translation>44.1</translation>
-    </message>
-    <message>
-        <source>48</source>
-        <translation>48</translation>
-    </message>
-    <message>
-        <source>88.2</source>
-        <translation>88.2</translation>
-    </message>
-    <message>
-        <source>96 kHz</source>
-        <translation>96 kHz</translation>
-    </message>
-    <message>
-        <source>Das neue Projekt wird mit 44.1 kHz erzeugt.</source>
-        <translation>The new project is created at 44.1 kHz.</translation>
-    </message>
-    <message>
-        <source>Das neue Projekt wird mit 48 kHz erzeugt.</source>
-        <translation>The new project is created at 48 kHz.</translation>
-    </message>
-    <message>
-        <source>Das neue Projekt wird mit 88.2 kHz erzeugt.</source>
-        <translation>The new project is created at 88.2 kHz.</translation>
-    </message>
-    <message>
-        <source>Das neue Projekt wird mit 96 kHz erzeugt.</source>
-        <translation>The new project is created at 96 kHz.</translation>
-    </message>
-    <message>
-        <source>und</source>
-        <translation>and</translation>
-    </message>
-    <message>
-        <source>Das neue Projekt wird mit dieser Anzahl Spuren erzeugt.</source>
-        <translation>The new project is created with this number of tracks.</translation>
-    </message>
-    <message>
-        <source>Spuren erstellen.</source>
-        <translation>tracks.</translation>
-    </message>
-    <message>
-        <source>aus Projektvorlage kopieren</source>
-        <translation>copy from project template</translation>
-    </message>
-    <message>
-        <source>Dieses Projekt wird als Startzustand in ein neues Projekt kopiert</source>
-        <translation>This project is copied into a new project as its starting state</translation>
-    </message>
-    <message>
-        <source>Dialog nicht mehr bei neuem Projekt öffnen</source>
-        <translation>Do not open this dialog for new projects any more</translation>
-    </message>
-    <message>
-        <source>&amp;Abbrechen</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>&amp;Erzeugen</source>
-        <translation>&amp;Create</translation>
-    </message>
-    <message>
-        <source>Alt+E</source>
-        <translation>Alt+C</translation>
-    </message>
-    <message>
-        <source>Eine Datei '%1' existiert bereits, daher kann kein Projekt angelegt werden.</source>
-        <translation>A file '%1' already exists, so no project can be created.</translation>
-    </message>
-    <message>
-        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit "Erzeugen" wird dies gelöscht.</source>
-        <translation>The directory %1 already contains a project; "Create" deletes it.</translation>
-    </message>
-    <message>
-        <source>Das neue Projekt wird im Verzeichnis %1 angelegt.</source>
-        <translation>The new project is created in the directory %1.</translation>
-    </message>
-    <message>
-        <source>Das Verzeichnis %1 enthält bereits ein Projekt.</source>
-        <translation>The directory %1 already contains a project.</translation>
-    </message>
-    <message>
-        <source>Der Projektname "%1" ist kein gültiger Verzeichnisname.</source>
-        <translation>The project name "%1" is no valid directory name.</translation>
-    </message>
-    <message>
-        <source>Das Verzeichnis %1 existiert, enthält aber kein Projekt.</source>
-        <translation>The directory %1 exists but contains no project.</translation>
-    </message>
-    <message>
-        <source>Das Verzeichnis %1 enthält bereits ein Projekt. Soll es gelöscht werden?</source>
-        <translation>The directory %1 already contains a project. Should it be deleted?</translation>
-    </message>
-    <message>
-        <source>&amp;Ja</source>
-        <translation>&amp;Yes</translation>
-    </message>
-    <message>
-        <source>&amp;Nein</source>
-        <translation>&amp;No</translation>
-    </message>
-</context>
-<context>
-    <name>ProjectFolderDialog</name>
-    <message>
-        <source>Verzeichnis wählen</source>
-        <translation>Choose directory</translation>
-    </message>
-    <message>
-        <source>Öffnen</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>Anlegen</source>
-        <translation>Create</translation>
-    </message>
-    <message>
-        <source>Projekt %1</source>
-        <translation>Project %1</translation>
-    </message>
-    <message>
-        <source>In %1 existiert kein Projekt</source>
-        <translation>There is no project in %1</translation>
-    </message>
-</context>
-<context>
-    <name>ClipListItem</name>
-    <message>
-        <source>Clip wiedergeben</source>
-        <translation>Play clip</translation>
-    </message>
-    <message>
-        <source>Clip-Eigenschaften bearbeiten</source>
-        <translation>Edit clip properties</translation>
-    </message>
-    <message>
-        <source>externes Audio in das Projektverzeichnis kopieren</source>
-        <translation>copy external audio into the project directory</translation>
-    </message>
-    <message>
-        <source>Clip löschen</source>
-        <translation>Delete clip</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "app/ArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxBase.h"
+#include "cutter/MTClipEditor.h"
 #include "app/SoundProblemWatch.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
@@ -82,6 +83,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     // The box form fills the middle of the window; its controllers find their widgets in it.
     if (!centralWidget()) {
         _boxForm = new MTBoxBase(this);
+        _boxForm->clipEditor1 = MTClipEditor::replacePlaceholder(_boxForm->clipEditor1);
+        _boxForm->clipEditor2 = MTClipEditor::replacePlaceholder(_boxForm->clipEditor2);
         setCentralWidget(_boxForm);
     }
 

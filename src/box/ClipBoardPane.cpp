@@ -33,7 +33,7 @@ QPushButton *headerToggle(QPushButton *b, const char *name, const QString &text,
     return b;
 }
 
-QPixmap picture(const char *name)
+QPixmap poolPicture(const char *name)
 {
     return MimeSourceFactory::defaultFactory()->pixmap(QLatin1String(name));
 }
@@ -118,7 +118,7 @@ QWidget *createClipBoardPane(QWidget *parent)
     auto *filterSwitch = new QPushButton(filterFrame);
     filterSwitch->setObjectName(QStringLiteral("filterSwitch"));
     filterSwitch->setFixedSize(20, 20);
-    filterSwitch->setIcon(picture("clearSmall.png"));
+    filterSwitch->setIcon(poolPicture("clearSmall.png"));
     filterSwitch->setToolTip(boxText(QT_TRANSLATE_NOOP("MTBoxBase", "Filtertext zurücksetzen")));
     filterLayout->addWidget(filterEdit);
     filterLayout->addWidget(filterSwitch);
@@ -155,15 +155,15 @@ QWidget *createClipBoardPane(QWidget *parent)
     layoutButton->setFlat(true);
     layoutButton->setFixedSize(16, 16);
     layoutButton->setFocusPolicy(Qt::NoFocus);
-    layoutButton->setPixmap(picture("minimizecb.png"));
-    layoutButton->setPixmap2(picture("maximizecb.png"));
+    layoutButton->setPixmap(poolPicture("minimizecb.png"));
+    layoutButton->setPixmap2(poolPicture("maximizecb.png"));
     grid->addWidget(layoutButton, 0, 3);
     auto *closeButton = new QPushButton(frame);
     closeButton->setObjectName(QStringLiteral("clipboardCloseButton"));
     closeButton->setFlat(true);
     closeButton->setFixedSize(16, 16);
     closeButton->setFocusPolicy(Qt::NoFocus);
-    closeButton->setIcon(picture("winclose.png"));
+    closeButton->setIcon(poolPicture("winclose.png"));
     grid->addWidget(closeButton, 0, 4);
 
     // The box shows names only: no length column, no numbers, the common colours.

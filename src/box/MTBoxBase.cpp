@@ -320,14 +320,15 @@ void MTBoxBase::buildCutters()
     clipSplitter = named(new QSplitter(Qt::Horizontal, ClipEditFrame), "clipSplitter");
     grid->addWidget(clipSplitter, 0, 0);
     const auto cutter = [this](const char *frameName, const char *layoutName, const char *editorName,
-                               QFrame *&editor) {
+                               QWidget *&editor) {
         auto *frame = named(new QFrame(clipSplitter), frameName);
         frame->setMinimumSize(380, 150);
         auto *l = gridOf(frame, layoutName);
         // The clip editor takes this place when the cutter pane comes.
-        editor = named(new QFrame(frame), editorName);
-        editor->setFocusPolicy(Qt::StrongFocus);
-        l->addWidget(editor, 0, 0);
+        auto *placeholder = named(new QFrame(frame), editorName);
+        placeholder->setFocusPolicy(Qt::StrongFocus);
+        l->addWidget(placeholder, 0, 0);
+        editor = placeholder;
         return frame;
     };
     ClipEdit1Frame = cutter("ClipEdit1Frame", "ClipEdit1FrameLayout", "clipEditor1", clipEditor1);

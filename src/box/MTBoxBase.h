@@ -78,8 +78,9 @@ public:
     QSplitter *clipSplitter;
     QFrame *ClipEdit1Frame;
     QFrame *ClipEdit2Frame;
-    QFrame *clipEditor1;
-    QFrame *clipEditor2;
+    // Empty frames until the cutter panes take their places.
+    QWidget *clipEditor1;
+    QWidget *clipEditor2;
     QFrame *ClipboardFrame;
     QGridLayout *ClipboardFrameLayout;
     QWidget *clipBoard;

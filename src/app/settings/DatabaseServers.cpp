@@ -3,6 +3,7 @@
 #include "app/ControllerSeams.h"
 #include "app/MT.h"
 #include "app/MTDoc.h"
+#include "basic/resultcodes.h"
 #include "control/settings/MTSettings.h"
 #include "dde/DigasServer.h"
 #include "dde/SpooldbServer.h"
