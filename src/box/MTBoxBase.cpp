@@ -334,11 +334,11 @@ void MTBoxBase::buildCutters()
     ClipEdit1Frame = cutter("ClipEdit1Frame", "ClipEdit1FrameLayout", "clipEditor1", clipEditor1);
     ClipEdit2Frame = cutter("ClipEdit2Frame", "ClipEdit2FrameLayout", "clipEditor2", clipEditor2);
 
-    ClipboardFrame = named(new QFrame(cbSplitter), "ClipboardFrame");
-    ClipboardFrame->setMinimumWidth(130);
-    ClipboardFrameLayout = gridOf(ClipboardFrame, "ClipboardFrameLayout");
-    clipBoard = createClipBoardPane(ClipboardFrame);
-    ClipboardFrameLayout->addWidget(clipBoard, 1, 0, 1, 5);
+    // The pool's pane is the whole clipboard frame: its header buttons, filter and list.
+    ClipboardFrame = qobject_cast<QFrame *>(createClipBoardPane(cbSplitter));
+    Q_ASSERT(ClipboardFrame);
+    ClipboardFrameLayout = qobject_cast<QGridLayout *>(ClipboardFrame->layout());
+    clipBoard = ClipboardFrame->findChild<QWidget *>(QStringLiteral("clipBoard"));
 }
 
 void MTBoxBase::changeEvent(QEvent *event)
