@@ -25,15 +25,6 @@ ToolWindowFactory &installed()
     return factory;
 }
 
-void applyFlags(QDialog *dialog, const char *name, bool modal, Qt::WindowFlags flags)
-{
-    if (name)
-        dialog->setObjectName(QString::fromUtf8(name));
-    dialog->setModal(modal);
-    if (flags)
-        dialog->setWindowFlags(flags);
-}
-
 QPushButton *button(const QString &text, const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);

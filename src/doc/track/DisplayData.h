@@ -20,7 +20,7 @@
 class ClipDoc;
 class MarkerListParent;
 
-class DisplayData : public Observer {
+class DisplayData final : public Observer {
 public:
     enum ChannelMode {
         SeparateRows = 0, // each shown channel in a row of its own
