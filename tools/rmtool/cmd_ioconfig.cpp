@@ -11,6 +11,7 @@
 
 #include "basic/AudioConfiguration.h"
 #include "basic/AudioDevices.h"
+#include "ListedCards.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
@@ -37,25 +38,8 @@ const char *kUsage = "ioconfig ARR.xml SETTINGS [--devices FILE] --input|--outpu
 
 void printLine(const QString &line) { std::printf("%s\n", line.toUtf8().constData()); }
 
-struct Card {
-    QString name;
-    int inputs = 0;
-    int outputs = 0;
-};
-
-class ListedCards : public IAudioDeviceInfo {
-public:
-    int deviceCount() const override { return int(cards.size()); }
-    QString deviceName(int i) const override { return ok(i) ? cards[size_t(i)].name : QString(); }
-    int maxInputChannels(int i) const override { return ok(i) ? cards[size_t(i)].inputs : 0; }
-    int maxOutputChannels(int i) const override { return ok(i) ? cards[size_t(i)].outputs : 0; }
-    bool namesChannels(int) const override { return false; }
-    int channelName(int, int, bool, QString &) const override { return -1; }
-    int loadDeviceInfo(int) override { return 0; }
-    bool openMixer(int, bool) override { return false; }
-    bool ok(int i) const { return i >= 0 && i < deviceCount(); }
-    std::vector<Card> cards;
-};
+using rmtool::ListedCard;
+using rmtool::ListedCards;
 
 // The settings, the arrangement's own command manager and an engine that only counts the
 // channels it would open, as the main window's applyAudioIOSettings computes them.

@@ -13,6 +13,7 @@
 #include "control/settings/MTSettings.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "basic/AudioDevices.h"
+#include "ListedCards.h"
 #include "basic/UserInterface.h"
 #include "dialogs/settings/SettingsDialog.h"
 
@@ -45,26 +46,8 @@ QString joinedLines(QString text)
     return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-struct ListedCard {
-    QString name;
-    int inputs = 0;
-    int outputs = 0;
-    QList<int> rates;
-};
-
-class ListedCards : public IAudioDeviceInfo {
-public:
-    int deviceCount() const override { return int(cards.size()); }
-    QString deviceName(int i) const override { return ok(i) ? cards[size_t(i)].name : QString(); }
-    int maxInputChannels(int i) const override { return ok(i) ? cards[size_t(i)].inputs : 0; }
-    int maxOutputChannels(int i) const override { return ok(i) ? cards[size_t(i)].outputs : 0; }
-    bool namesChannels(int) const override { return false; }
-    int channelName(int, int, bool, QString &) const override { return -1; }
-    int loadDeviceInfo(int) override { return 0; }
-    bool openMixer(int, bool) override { return false; }
-    bool ok(int i) const { return i >= 0 && i < deviceCount(); }
-    std::vector<ListedCard> cards;
-};
+using rmtool::ListedCard;
+using rmtool::ListedCards;
 
 class ToolHost : public ISettingsDialogHost {
 public:
