@@ -19,16 +19,35 @@ struct FakePlayer : IPlayer {
             return playResult;
         loopMode = settings.mode;
         state = 1;
+        playing.clip = clip;
+        playing.arrangement = nullptr;
         return 0;
     }
+    int playArranger(LocatorPos start, LoopSettings &settings) override
+    {
+        plays.push_back({start, settings});
+        if (playResult != 0)
+            return playResult;
+        loopMode = settings.mode;
+        state = 1;
+        return 0;
+    }
+    PlayingDoc playingDoc() override { return state ? playing : PlayingDoc{}; }
     LocatorPos playPosition() override { return position; }
     int playState() override { return state; }
-    void setSpeedMode(int mode) override { speed = (mode - 1) % 3 + 1; }
+    int setSpeedMode(int mode) override
+    {
+        if (mode < 1)
+            return -971;
+        speed = (mode - 1) % 3 + 1;
+        return 0;
+    }
     int speedMode() override { return speed; }
-    void stop(bool flag) override
+    int stop(bool flag) override
     {
         stops.push_back(flag);
         state = 0;
+        return 0;
     }
 
     struct Play {
@@ -41,6 +60,7 @@ struct FakePlayer : IPlayer {
     LocatorPos position = 0;
     int state = 0;
     int speed = 2;
+    PlayingDoc playing;
     int playResult = 0; // what playClip answers; non-zero leaves the player stopped
 };
 
