@@ -13,6 +13,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -52,6 +53,9 @@ private:
     int _formatCode = 1;
     int _outFormat = 0; // AVSampleFormat of the delivered buffers
     double _duration = 0.0;
+    // Frames the container says the stream holds; -1 when it does not say. Encoders pad
+    // the last packet (AAC to 1024 frames), and the decoder delivers that padding.
+    int64_t _limitFrames = -1;
     std::atomic<int64_t> _frames{0};
     std::vector<uint8_t> _conv;
 };
@@ -151,6 +155,13 @@ int FfmpegDecoder::open(const char *utf8Path)
     else
         _duration = 0.0;
 
+    // Only a duration the container states exactly counts; one estimated from the bit rate
+    // would cut real audio.
+    _limitFrames = -1;
+    if (st->duration > 0 && st->duration != AV_NOPTS_VALUE
+        && _fmt->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+        _limitFrames = av_rescale_q(st->duration, st->time_base, AVRational{1, _sampleRate});
+
     _packet = av_packet_alloc();
     _frame = av_frame_alloc();
     if (!_packet || !_frame)
@@ -160,7 +171,12 @@ int FfmpegDecoder::open(const char *utf8Path)
 
 int FfmpegDecoder::deliver(AVFrame *frame, const Sink &sink)
 {
-    const int n = frame->nb_samples;
+    int n = frame->nb_samples;
+    if (_limitFrames >= 0) {
+        const int64_t left = _limitFrames - _frames.load(std::memory_order_relaxed);
+        if (left < n)
+            n = int(std::max<int64_t>(left, 0));
+    }
     if (n <= 0)
         return 0;
     // A stream that changes its rate or channel count part-way cannot go into one file.

@@ -119,6 +119,35 @@ TEST(MediaDecoder, Mp3LengthIsTheDecodedFramesNotTheContainerDuration)
     EXPECT_GT(d.durationSeconds(), 4.9);
 }
 
+TEST(MediaDecoder, EncoderPaddingIsCutWhereTheContainerStatesTheLength)
+{
+    // AAC pads its last packet to 1024 frames and the decoder hands the padding out; the
+    // MP4 edit list says where the audio ends.
+    rmtest::TempDir dir;
+    struct Case {
+        const char *name;
+        const char *source;
+        QStringList codec;
+        int frames;
+    };
+    const Case cases[] = {
+        {"a.m4a", "sine=frequency=440:duration=3:sample_rate=44100", {"-c:a", "aac"}, 132300},
+        {"b.m4a", "sine=frequency=440:duration=5.3:sample_rate=48000", {"-c:a", "aac"}, 254400},
+        {"c.ogg", "sine=frequency=440:duration=3:sample_rate=44100", {"-c:a", "libvorbis"}, 132300},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.file(k.name);
+        ffmpeg(QStringList{"-f", "lavfi", "-i", k.source, "-ac", "2"} + k.codec + QStringList{path});
+        MediaDecoder d;
+        ASSERT_EQ(d.open(path), 0);
+        const Decoded out = decodeAll(d);
+        ASSERT_EQ(out.rc, 0);
+        EXPECT_EQ(out.pcm.size() / d.frameBytes(), k.frames);
+        EXPECT_EQ(d.framesDecoded(), k.frames);
+    }
+}
+
 TEST(MediaDecoder, RefusesWhatIsNoAudio)
 {
     rmtest::TempDir dir;
