@@ -14,6 +14,7 @@
 #include "control/settings/MTSettings.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/TrackEvents.h"
+#include "engine/interface/EngineInterfaces.h"
 #include "gui/QPixmapButton.h"
 #include "gui/QTimeDisplay.h"
 #include "gui/widgets/AxisLine.h"
@@ -136,6 +137,14 @@ void MTArrangerControl::connectWidgets()
         connect(_recButton, &QPushButton::pressed, this, &MTArrangerControl::startRecord);
     if (_stopButton)
         connect(_stopButton, &QPushButton::pressed, this, &MTArrangerControl::clickedStopButton);
+    if (_loopButton)
+        connect(_loopButton, &QPushButton::pressed, this, &MTArrangerControl::loopModeChanged);
+    if (_speedSlider) {
+        connect(_speedSlider, &QSlider::sliderMoved, this, &MTArrangerControl::speedChanged);
+        connect(_speedSlider, &MTSlider::doubleClicked, this, &MTArrangerControl::speedChanged);
+    }
+    if (_speedEdit)
+        connect(_speedEdit, &WheelLineEdit::textEditFinished, this, &MTArrangerControl::speedTextChanged);
     // The edit requests are run by the arrangement's operations as they come; until then
     // the log shows each of them.
     const auto arrangement = [this] { return _doc; };
@@ -423,6 +432,9 @@ void MTArrangerControl::ensureVisible(LocatorPos timePos, LocatorDiff timeLen, i
 
 void MTArrangerControl::selectionChanged(LocatorPos start, LocatorDiff len)
 {
+    // A track recording in progress keeps the range it records over.
+    if (_trackRecorder && _trackRecorder->state() == 2)
+        return;
     _selectionStart = start;
     _selectionLength = len;
     if (_tracks)
@@ -430,18 +442,38 @@ void MTArrangerControl::selectionChanged(LocatorPos start, LocatorDiff len)
     if (_markerLine)
         _markerLine->setSelection(start, len);
     showSelection();
+    UIRealtimeEngineInterface *engine = Player();
+    if (_playing && engine) {
+        engine->setInnerRange(start, len);
+        if (_loopMode == 4 && _host) {
+            const int64_t pre = int64_t(Globals::AudioConfig().sampleRate()) * _host->settings().innerOuterPlayTime;
+            const int64_t outerStart = std::max<int64_t>(0, int64_t(start) - pre);
+            const int64_t outerEnd = std::min<int64_t>(docLength(), int64_t(start) + len + pre);
+            engine->setOuterRange(LocatorPos(outerStart), LocatorDiff(std::max<int64_t>(outerEnd - outerStart, 0)));
+        }
+    }
 }
 
 void MTArrangerControl::locatorChanged(LocatorPos pos)
 {
     _locatorDragging = true;
+    // While playing the drag only marks where playback will stop.
+    if (_playing) {
+        if (_tracks)
+            _tracks->setStopLocator(pos);
+        return;
+    }
     setLocator(pos);
 }
 
 void MTArrangerControl::locatorChangedFinished(LocatorPos pos)
 {
-    _locatorDragging = false;
+    if (_playing)
+        stopPlay(false);
     setLocator(pos);
+    _locatorDragging = false;
+    if (_tracks)
+        _tracks->setStopLocator(-1);
 }
 
 void MTArrangerControl::setLocator(LocatorPos pos)

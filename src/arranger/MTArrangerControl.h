@@ -26,6 +26,7 @@ class ColorSettings;
 class CommandManager;
 class FocusControl;
 class IArrangerHost;
+class IPlayer;
 class ITrackRecording;
 class MTSettings;
 class MTSlider;
@@ -151,6 +152,20 @@ public:
     TextMarkerBar *markerLine() const { return _markerLine; }
     bool otoneMode() const;
 
+    // ---- transport and speed ----
+    bool playing() const { return _playing; }
+    int loopMode() const { return _loopMode; }
+    LocatorPos playStartLocator() const { return _playStartLocator; }
+    // One timer step while playing: the locator and the view follow the play position;
+    // false once the box no longer plays.
+    bool followPlayback();
+    // The common end of the speed slider and field: the factor of the faster speed in use
+    // (normal speed switches to the first faster one when the speed may change).
+    int setSpeed(float factor);
+    void updatePlayButton();
+    // Makes the placed clips of the list visible: -945 without an arrangement.
+    int zoomToClips(const ClipDocList &clips);
+
 signals:
     void DocLengthChanged(LocatorDiff length);
     void LocatorChanged(LocatorPos pos);
@@ -171,6 +186,14 @@ public slots:
     void clickedStopButton();
     void startRecord();
     void displayFocus(bool focused);
+    void loopModeChanged();
+    void playFaster();
+    void increaseSpeed();
+    void decreaseSpeed();
+    void moveLocatorByHotkey(LocatorPos pos);
+    int speedChanged(int pos);
+    int speedTextChanged(const QString &text);
+    int updateSpeedControls();
 
 private:
     template <class T> T *widget(const char *name) const;
@@ -180,6 +203,10 @@ private:
     void showTotalTime();
     void showSelection();
     void colourCaption();
+    // Moves the locator to pos and brings it into view; the cutters follow when set so.
+    void moveLocatorTo(LocatorPos pos);
+    IPlayer *boxPlayer() const;
+    void updateLoopToolTip();
 
     IArrangerHost *_host;
     QPointer<QWidget> _box;
@@ -188,6 +215,8 @@ private:
     LocatorPos _selectionStart = -1;
     LocatorDiff _selectionLength = -1;
     LocatorPos _locator = 0;
+    LocatorPos _playStartLocator = 0;
+    LocatorPos _playEndLocator = 0;
     int _loopMode = 0;
     int _trackCount = 0;
     bool _playing = false;
@@ -231,3 +260,9 @@ private:
 // multiple of k minutes (an exact multiple gains one unit), k = len / 10 min + 1, computed
 // in 64 bits and clamped to the largest locator position.
 LocatorDiff arrangerDocLength(int64_t len, int sampleRate);
+
+// Where the arranger view of start S and length L (document length D) goes while it follows
+// the play position pos: in page mode it jumps when pos passes nine tenths, so that pos
+// lands at one tenth; with the fixed head pos settles at three quarters and the view then
+// moves on in steps of at least a tenth of a second. S when the view stays.
+LocatorPos arrangerFollowStart(int64_t S, int64_t L, int64_t D, int64_t pos, bool fixedHead, int sampleRate);

@@ -299,6 +299,8 @@ void MTArrangerControl::timer()
         _blinkState = 1 - _blinkState;
         _trackRecButton->setPixmapState(_blinkState);
     }
+    if (_playing && !followPlayback())
+        stopPlay(false);
     updateTrackMeters();
 }
 
@@ -361,20 +363,10 @@ int MTArrangerControl::addDropClip(const ref_ptr<const ClipDoc> &clip)
     return 0;
 }
 
-void MTArrangerControl::startStop()
-{
-    logMessage("arranger: startStop");
-}
-
 void MTArrangerControl::startRecord()
 {
     if (_host)
         _host->openRecordDialog();
-}
-
-void MTArrangerControl::clickedStopButton()
-{
-    stopPlay(false);
 }
 
 bool MTArrangerControl::canChangeSpeed()
@@ -382,11 +374,8 @@ bool MTArrangerControl::canChangeSpeed()
     return !otoneMode() && !(_trackRecorder && _trackRecorder->state() != 0);
 }
 
-// Playback, the clipboard ring, markers, zoom and navigation come with the arrangement's
+// The clipboard ring, markers, zoom and navigation come with the arrangement's
 // operations; meanwhile the pane answers that it has nothing to work on.
-void MTArrangerControl::startPlay() {}
-void MTArrangerControl::stopPlay(bool) {}
-void MTArrangerControl::resetLocator() {}
 bool MTArrangerControl::keyAction(int) { return false; }
 bool MTArrangerControl::midiAction(int, float) { return false; }
 int MTArrangerControl::editCut() { return rc::NO_OBJECT; }

@@ -2,6 +2,8 @@
 // with a fake engine and a fake track recorder: the document length, the time and track
 // views, the view setup, the O-Ton shading and the track meters.
 
+#include "ArrangerFakes.h"
+
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerPositionBar.h"
 #include "arranger/MTArrangerControl.h"
@@ -36,86 +38,9 @@ namespace {
 
 constexpr int kRate = 48000;
 
-class FakeEngine : public UIRealtimeEngineInterface {
-public:
-    std::map<int, LevelInfos> levels;
-    int start() override { return 0; }
-    int stop() override { return 0; }
-    int setInnerRange(LocatorPos, LocatorDiff) override { return 0; }
-    int setOuterRange(LocatorPos, LocatorDiff) override { return 0; }
-    int setLoopMode(int) override { return 0; }
-    int LoopMode() override { return 0; }
-    LocatorPos PlayLocator(int) override { return 0; }
-    int setLocator(LocatorPos) override { return 0; }
-    int setArrangement(ref_ptr<ArrangerDoc>) override { return 0; }
-    int setExclusiveTrack(ref_ptr<TrackDoc>) override { return 0; }
-    int setClip(ref_ptr<ClipDoc>, LocatorPos) override { return 0; }
-    int setClipGain(float) override { return 0; }
-    int setClipReadFlags(int) override { return 0; }
-    int setChannelMask(uint32_t, uint32_t) override { return 0; }
-    ref_ptr<ClipDoc> Clip() override { return nullptr; }
-    ref_ptr<ArrangerDoc> Arrangement() override { return nullptr; }
-    void setMuteArmedTracks(bool) override {}
-    bool MuteArmedTracks() override { return false; }
-    int State() override { return 2; }
-    int setMonitorInput(bool) override { return 0; }
-    int setSpeedIndex(int) override { return 0; }
-    int SpeedIndex() override { return 1; }
-    int setSpeed(int, float) override { return 0; }
-    float Speed(int) override { return 1.0f; }
-    int setBlockProcessor(IBlockProcessor *) override { return 0; }
-    int TrackLevel(int track, LevelInfos &out) override
-    {
-        const auto it = levels.find(track);
-        if (it == levels.end())
-            return -991;
-        out = it->second;
-        return 0;
-    }
-    int ClipLevel(LevelInfos &) override { return 0; }
-    int OutputLevel(LevelInfos &) override { return 0; }
-    int resetMargins() override { return 0; }
-    int setTimeStretch(TimeStretchInterface *) override { return 0; }
-};
-
-class FakeRecording : public ITrackRecording {
-public:
-    explicit FakeRecording(int *state) : _state(state) {}
-    int state() const override { return *_state; }
-    int setArrangement(const ref_ptr<ArrangerDoc> &) override { return 0; }
-    int setPosition(LocatorPos) override { return 0; }
-    bool inputLevel(const TrackDoc *, double[4]) override { return false; }
-
-private:
-    int *_state;
-};
-
-class FakeHost : public IArrangerHost {
-public:
-    MTSettings s;
-    CommandManager mgr;
-    FakeEngine engine;
-    bool due = false;
-    int recorderState = 0;
-    int cutterSnap = -1;
-    int recordDialogs = 0;
-
-    MTSettings &settings() override { return s; }
-    CommandManager *arrangerCmdMgr() override { return &mgr; }
-    UIRealtimeEngineInterface *player() override { return &engine; }
-    IPlayer *boxPlayer() override { return nullptr; }
-    bool tickDue(qint64) const override { return due; }
-    void syncCutterLocators(LocatorPos) override {}
-    void setCutterSnapMarker(bool on) override { cutterSnap = on; }
-    QStringList inputChannelNames(int) override { return {QStringLiteral("In 1")}; }
-    QStringList outputChannelNames(int) override { return {QStringLiteral("Out 1")}; }
-    void openRecordDialog() override { ++recordDialogs; }
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override
-    {
-        return std::make_unique<FakeRecording>(&recorderState);
-    }
-};
+using arrfake::FakeEngine;
+using arrfake::FakeHost;
+using arrfake::FakeRecording;
 
 ref_ptr<ArrangerDoc> arrangementWith(int tracks, int64_t contentSeconds)
 {
