@@ -114,8 +114,14 @@ int openMarkerMenu(CommandManager &mgr, const ref_ptr<TextMarkerList> &list, int
     MenuItem separator;
     separator.separator = true;
     menu.push_back(separator);
-    menu.push_back(MenuItem{QObject::tr("Marker editieren"), 3});
-    menu.push_back(MenuItem{QObject::tr("Marker löschen"), 1});
+    const auto entry = [](const QString &text, int id) {
+        MenuItem item;
+        item.text = text;
+        item.id = id;
+        return item;
+    };
+    menu.push_back(entry(QObject::tr("Marker editieren"), 3));
+    menu.push_back(entry(QObject::tr("Marker löschen"), 1));
     switch (userDialogs().chooseMenu(menu)) {
     case 1:
         return delTextMarker(mgr, list, index);
