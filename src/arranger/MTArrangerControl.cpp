@@ -13,6 +13,7 @@
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
 #include "doc/markers/TextMarkerList.h"
+#include "doc/track/TrackDoc.h"
 #include "doc/track/TrackEvents.h"
 #include "engine/interface/EngineInterfaces.h"
 #include "gui/QPixmapButton.h"
@@ -458,19 +459,14 @@ void MTArrangerControl::locatorChanged(LocatorPos pos)
 {
     _locatorDragging = true;
     // While playing the drag only marks where playback will stop.
-    if (_playing) {
-        if (_tracks)
-            _tracks->setStopLocator(pos);
-        return;
-    }
-    setLocator(pos);
+    moveLocatorSnapped(pos);
 }
 
 void MTArrangerControl::locatorChangedFinished(LocatorPos pos)
 {
     if (_playing)
         stopPlay(false);
-    setLocator(pos);
+    moveLocatorSnapped(pos);
     _locatorDragging = false;
     if (_tracks)
         _tracks->setStopLocator(-1);
@@ -491,8 +487,33 @@ void MTArrangerControl::showLocator()
         _markerLine->setLocator(_locator);
     if (_timePositionBar)
         _timePositionBar->setLocator(_locator);
-    if (_locatorDisplay)
+    if (!_locatorDisplay || !_selectionDisplay)
+        return;
+    if (!otoneMode() || !_doc) {
+        _locatorDisplay->setHeader(tr("Tonkopf"));
         _locatorDisplay->setTime(formatTime(_locator));
+        _selectionDisplay->setHeader(tr("Restzeit"));
+        _selectionDisplay->setTime(formatTime(std::max<int64_t>(int64_t(contentLength()) - _locator, 0)));
+        return;
+    }
+    // The time into and the time left of the O-Ton block at the locator.
+    int64_t begin = _locator, end = _locator;
+    if (const ref_ptr<TrackDoc> track = _doc->Track(_tracks->otoneTrack())) {
+        int i = track->clipIndexAt(_locator);
+        if (i >= 0 && i < track->ClipCount()) {
+            begin = otoneBlockStart(*track, i);
+            end = otoneBlockEnd(*track, i);
+        }
+    }
+    const int rate = std::max(::sampleRate(), 1);
+    const auto minutes = [rate](int64_t samples) {
+        const int64_t s = std::max<int64_t>(samples, 0) / rate;
+        return QString::asprintf("%ld:%02d", long(s / 60), int(s % 60));
+    };
+    _locatorDisplay->setHeader(tr("OTon-Zeit"));
+    _locatorDisplay->setTime(minutes(_locator - begin));
+    _selectionDisplay->setHeader(tr("OTon-Restzeit"));
+    _selectionDisplay->setTime(minutes(end - _locator));
 }
 
 void MTArrangerControl::showTotalTime()
@@ -503,6 +524,8 @@ void MTArrangerControl::showTotalTime()
 
 void MTArrangerControl::showSelection()
 {
-    if (_selectionDisplay)
-        _selectionDisplay->setTime(formatTime(std::max<LocatorDiff>(_selectionLength, 0)));
+    if (!_selectionDisplay)
+        return;
+    _selectionDisplay->setHeader(tr("Auswahl"));
+    _selectionDisplay->setTime(formatTime(std::max<LocatorDiff>(_selectionLength, 0)));
 }

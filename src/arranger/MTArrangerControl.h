@@ -40,6 +40,7 @@ class QPushButton;
 class QTimeDisplay;
 class QWidget;
 class TextMarkerBar;
+class TrackDoc;
 class TrackHeadScrollView;
 class UIRealtimeEngineInterface;
 class WheelLineEdit;
@@ -166,6 +167,17 @@ public:
     // Makes the placed clips of the list visible: -945 without an arrangement.
     int zoomToClips(const ClipDocList &clips);
 
+    // ---- navigation ----
+    // pos on the snapping targets the settings switch on (markers, clip starts and ends).
+    LocatorPos snapLocator(LocatorPos pos) const;
+    // In O-Ton mode the start of a clip of the O-Ton track: the one at or after pos in a
+    // gap, the next block's inside a block, the first clip when nothing follows.
+    LocatorPos otoneLocator(LocatorPos pos) const;
+    // Snapped and O-Ton adjusted; while playing only the view's stop position moves.
+    void moveLocatorSnapped(LocatorPos pos);
+    // The clip starting nearest to pos, closer than |range|; a selected clip wins a tie.
+    ref_ptr<ClipDoc> nearestClipStart(LocatorPos pos, LocatorDiff range) const;
+
 signals:
     void DocLengthChanged(LocatorDiff length);
     void LocatorChanged(LocatorPos pos);
@@ -191,6 +203,8 @@ public slots:
     void increaseSpeed();
     void decreaseSpeed();
     void moveLocatorByHotkey(LocatorPos pos);
+    int prevClip();
+    int nextClip();
     int speedChanged(int pos);
     int speedTextChanged(const QString &text);
     int updateSpeedControls();
@@ -266,3 +280,11 @@ LocatorDiff arrangerDocLength(int64_t len, int sampleRate);
 // lands at one tenth; with the fixed head pos settles at three quarters and the view then
 // moves on in steps of at least a tenth of a second. S when the view stays.
 LocatorPos arrangerFollowStart(int64_t S, int64_t L, int64_t D, int64_t pos, bool fixedHead, int sampleRate);
+
+// The O-Ton blocks of a track: runs of clips each starting before the end of the run so
+// far. The end of the block starting at clip i (i is left on the first clip after it), the
+// start of the block holding clip i, and the start of the block before pos (-1 without
+// clips).
+LocatorPos otoneBlockEnd(const TrackDoc &track, int &i);
+LocatorPos otoneBlockStart(const TrackDoc &track, int i);
+LocatorPos prevOtoneBlockStart(const TrackDoc &track, LocatorPos pos);

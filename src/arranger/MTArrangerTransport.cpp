@@ -186,6 +186,11 @@ void MTArrangerControl::clickedStopButton()
 
 void MTArrangerControl::moveLocatorByHotkey(LocatorPos pos)
 {
+    if (otoneMode()) {
+        if (_playing)
+            stopPlay(false);
+        pos = otoneLocator(pos);
+    }
     moveLocatorTo(std::clamp<LocatorPos>(pos, 0, LocatorPos(std::max<LocatorDiff>(docLength(), 0))));
     if (_playing)
         if (UIRealtimeEngineInterface *engine = Player())

@@ -3,12 +3,22 @@
 // keeps a speed table, a track recorder whose state the test sets, a box player that drives
 // the fake engine as the box's player does, and the host that hands them out.
 
+#include "arranger/MTArrangerControl.h"
+#include "basic/Globals.h"
+#include "box/MTBoxBase.h"
 #include "control/IArrangerHost.h"
 #include "control/IPlayer.h"
 #include "control/settings/MTSettings.h"
 #include "doc/command/CommandManager.h"
 #include "engine/interface/EngineInterfaces.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
 #include "engine/level/LevelInfo.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -186,6 +197,50 @@ public:
     {
         return std::make_unique<FakeRecording>(&recorderState);
     }
+};
+
+constexpr int kTransportRate = 48000;
+
+// A box form with the arranger control over five minutes of content on two tracks.
+class ControlFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::AudioConfig().setSampleRate(kTransportRate);
+        host.boxPlayerToHand = &player;
+        form = std::make_unique<MTBoxBase>();
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->resize(1105, 1000);
+        form->show();
+        QApplication::processEvents();
+        control = std::make_unique<MTArrangerControl>(&host, form.get());
+        // Five minutes of content on two tracks.
+        arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(2));
+        ASSERT_GE(arr->Track(0)->_addClip(ref_ptr<ClipDoc>(new FadeClipDoc(300 * kTransportRate)), 0), 0);
+        control->setDoc(arr);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        control.reset();
+        form.reset();
+    }
+    bool called(const QString &line) const { return host.engine.calls.contains(line); }
+    // Binds a new arrangement of n tracks; clips (track, start, length) placed on it.
+    void rebind(int n, std::initializer_list<std::tuple<int, int32_t, int32_t>> clips)
+    {
+        arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(n));
+        for (const auto &[t, start, length] : clips)
+            EXPECT_GE(arr->Track(t)->_addClip(ref_ptr<ClipDoc>(new FadeClipDoc(length)), start), 0);
+        control->setDoc(arr);
+        QApplication::processEvents();
+    }
+
+    arrfake::FakeHost host;
+    arrfake::FakeBoxPlayer player{host.engine};
+    std::unique_ptr<MTBoxBase> form;
+    std::unique_ptr<MTArrangerControl> control;
+    ref_ptr<ArrangerDoc> arr;
 };
 
 } // namespace arrfake

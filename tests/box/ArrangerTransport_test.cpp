@@ -22,39 +22,9 @@
 
 namespace {
 
-constexpr int kTransportRate = 48000;
+using arrfake::kTransportRate;
 
-class ArrangerTransport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Globals::AudioConfig().setSampleRate(kTransportRate);
-        host.boxPlayerToHand = &player;
-        form = std::make_unique<MTBoxBase>();
-        form->setAttribute(Qt::WA_DontShowOnScreen);
-        form->resize(1105, 1000);
-        form->show();
-        QApplication::processEvents();
-        control = std::make_unique<MTArrangerControl>(&host, form.get());
-        // Five minutes of content on two tracks.
-        arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(2));
-        ASSERT_GE(arr->Track(0)->_addClip(ref_ptr<ClipDoc>(new FadeClipDoc(300 * kTransportRate)), 0), 0);
-        control->setDoc(arr);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        control.reset();
-        form.reset();
-    }
-    bool called(const QString &line) const { return host.engine.calls.contains(line); }
-
-    arrfake::FakeHost host;
-    arrfake::FakeBoxPlayer player{host.engine};
-    std::unique_ptr<MTBoxBase> form;
-    std::unique_ptr<MTArrangerControl> control;
-    ref_ptr<ArrangerDoc> arr;
-};
+using ArrangerTransport = arrfake::ControlFixture;
 
 TEST_F(ArrangerTransport, LoopModesHandTheEngineTheirRanges)
 {
