@@ -82,6 +82,11 @@ QStringList ArrangerHost::outputChannelNames(int flags)
     return engine ? engine->outputChannelNames(flags) : QStringList();
 }
 
+void ArrangerHost::openMarkerDialog(const ref_ptr<TextMarkerList> &list, int index)
+{
+    _mt->openMarkerDialog(nullptr, list, index);
+}
+
 void ArrangerHost::openRecordDialog()
 {
     _mt->openRecordDialog();

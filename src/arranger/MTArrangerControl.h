@@ -175,6 +175,11 @@ public:
     LocatorPos otoneLocator(LocatorPos pos) const;
     // Snapped and O-Ton adjusted; while playing only the view's stop position moves.
     void moveLocatorSnapped(LocatorPos pos);
+    // The track view of len thousandths (at least one track, at most all), the track under
+    // a gesture in progress staying where it is, else the middle.
+    void zoomTrackView(int len);
+    // The marker dialog on the arrangement's text marker exactly at the locator.
+    virtual int editMarker();
     // The clip starting nearest to pos, closer than |range|; a selected clip wins a tie.
     ref_ptr<ClipDoc> nearestClipStart(LocatorPos pos, LocatorDiff range) const;
 

@@ -382,15 +382,7 @@ int MTArrangerControl::editCut() { return rc::NO_OBJECT; }
 int MTArrangerControl::editCopy() { return rc::NO_OBJECT; }
 int MTArrangerControl::editPaste() { return rc::NO_OBJECT; }
 int MTArrangerControl::editProperties() { return rc::NO_OBJECT; }
-int MTArrangerControl::delMarker() { return rc::NO_OBJECT; }
-int MTArrangerControl::setMarker() { return rc::NO_OBJECT; }
-int MTArrangerControl::nextMarker() { return rc::NO_OBJECT; }
-int MTArrangerControl::prevMarker() { return rc::NO_OBJECT; }
 int MTArrangerControl::deleteSelected() { return rc::NO_OBJECT; }
-int MTArrangerControl::zoomIn() { return rc::NO_OBJECT; }
-int MTArrangerControl::zoomOut() { return rc::NO_OBJECT; }
-int MTArrangerControl::zoomInVert() { return rc::NO_OBJECT; }
-int MTArrangerControl::zoomOutVert() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToClipboard() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToTake() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToDB() { return rc::NO_OBJECT; }

@@ -17,6 +17,7 @@ class ArrangerDoc;
 class CommandManager;
 class IPlayer;
 class MTSettings;
+class TextMarkerList;
 class TrackDoc;
 class UIRealtimeEngineInterface;
 
@@ -50,6 +51,12 @@ public:
     virtual QStringList inputChannelNames(int flags) = 0;
     virtual QStringList outputChannelNames(int flags) = 0;
     virtual void openRecordDialog() = 0;
+    // The marker dialog on a marker of the arrangement.
+    virtual void openMarkerDialog(const ref_ptr<TextMarkerList> &list, int index)
+    {
+        (void)list;
+        (void)index;
+    }
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
 };

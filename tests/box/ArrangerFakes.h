@@ -181,6 +181,7 @@ public:
     int recordDialogs = 0;
     IPlayer *boxPlayerToHand = nullptr;
     std::vector<LocatorPos> cutterSyncs;
+    std::vector<int> markerDialogs;
 
     MTSettings &settings() override { return s; }
     CommandManager *arrangerCmdMgr() override { return &mgr; }
@@ -192,6 +193,7 @@ public:
     QStringList inputChannelNames(int) override { return {QStringLiteral("In 1")}; }
     QStringList outputChannelNames(int) override { return {QStringLiteral("Out 1")}; }
     void openRecordDialog() override { ++recordDialogs; }
+    void openMarkerDialog(const ref_ptr<TextMarkerList> &, int index) override { markerDialogs.push_back(index); }
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
     {

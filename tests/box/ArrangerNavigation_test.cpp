@@ -146,3 +146,79 @@ TEST_F(ArrangerNavigation, OToneBlocksAndTheirTimes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArrangerNavigation, ZoomInAroundTheLocatorOrTheMiddleAndOutToTheWholeDocument)
+{
+    const LocatorDiff D = control->docLength();
+    ASSERT_EQ(D, 360 * r);
+    struct Case {
+        const char *name;
+        bool in;
+        LocatorPos viewStart;
+        LocatorDiff viewLength;
+        LocatorPos locator;
+        LocatorPos expStart;
+        LocatorDiff expLength;
+    };
+    const Case cases[] = {
+        {"locator inside: kept in the middle", true, 60 * r, 60 * r, 90 * r, 75 * r, 30 * r},
+        {"locator outside: the middle", true, 60 * r, 60 * r, 0, 75 * r, 30 * r},
+        {"out: twice as long", false, 60 * r, 60 * r, 0, 30 * r, 120 * r},
+        {"out past half the document: all of it", false, 60 * r, 200 * r, 0, 0, 360 * r},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        control->timeViewChanged(k.viewStart, k.viewLength);
+        control->setLocator(k.locator);
+        k.in ? control->zoomIn() : control->zoomOut();
+        EXPECT_EQ(form->tracks->viewStart(), k.expStart);
+        EXPECT_EQ(form->tracks->viewLength(), k.expLength);
+    }
+    control->trackViewChanged(0, 2000);
+    control->zoomInVert();
+    EXPECT_EQ(form->trackPositionBar->viewLength(), 1000);
+    EXPECT_EQ(form->trackPositionBar->viewStart(), 500);
+    control->zoomOutVert();
+    control->zoomOutVert();
+    EXPECT_EQ(form->trackPositionBar->viewLength(), 2000) << "never more than all tracks";
+    EXPECT_EQ(form->trackPositionBar->viewStart(), 0);
+}
+
+TEST_F(ArrangerNavigation, MarkersAtTheLocator)
+{
+    const LocatorDiff D = control->docLength();
+    control->setLocator(10 * r);
+    EXPECT_EQ(control->editMarker(), rc::NO_OBJECT);
+    ASSERT_EQ(control->setMarker(), 0);
+    ASSERT_EQ(arr->TextMarkers()->Count(), 1);
+    EXPECT_EQ(arr->TextMarkers()->Marker(0)->Text(), "1");
+    EXPECT_EQ(control->editMarker(), 0);
+    EXPECT_EQ(host.markerDialogs, std::vector<int>{0});
+    // No marker after or before: both jumps go to the end of the document.
+    control->setLocator(20 * r);
+    control->nextMarker();
+    EXPECT_EQ(control->locator(), D);
+    control->prevMarker();
+    EXPECT_EQ(control->locator(), 10 * r);
+    control->setLocator(5 * r);
+    control->prevMarker();
+    EXPECT_EQ(control->locator(), D);
+    control->nextMarker();
+    EXPECT_EQ(control->locator(), D);
+
+    // A CD marker at the locator is never deleted; the text marker a pixel away is.
+    ASSERT_GE(arr->CDMarkers()->_insertMarker(30 * r, "Track 1"), 0);
+    form->tracks->setShowCDMarkers(true);
+    control->timeViewChanged(0, 60 * r);
+    control->setLocator(30 * r);
+    EXPECT_EQ(control->delMarker(), 0);
+    EXPECT_EQ(arr->CDMarkers()->Count(), 1);
+    control->setLocator(10 * r + form->tracks->locatorAtX(1) - form->tracks->locatorAtX(0));
+    EXPECT_EQ(control->delMarker(), 0);
+    EXPECT_EQ(arr->TextMarkers()->Count(), 0);
+    EXPECT_EQ(host.mgr.undoText(0), "Textmarker löschen");
+}
+
+} // namespace
