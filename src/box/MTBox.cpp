@@ -148,8 +148,11 @@ bool MTBox::isCutter2Maximized() const
 
 QString MTBox::layoutState() const
 {
+    // A splitter collapses a part by moving it out of its own area, keeping its size.
     const auto hidden = [](const QWidget *w) {
-        return !w->isVisible() || w->width() <= 0 || w->height() <= 0 ? QStringLiteral("1") : QStringLiteral("0");
+        const bool outside = w->parentWidget() && !w->parentWidget()->rect().intersects(w->geometry());
+        return !w->isVisible() || w->width() <= 0 || w->height() <= 0 || outside ? QStringLiteral("1")
+                                                                                 : QStringLiteral("0");
     };
     return hidden(ClipboardFrame) + QLatin1Char(' ') + hidden(ClipEdit1Frame) + QLatin1Char(' ') + hidden(ClipEdit2Frame);
 }
