@@ -88,11 +88,8 @@ MTBox::MTBox(QWidget *parent, const char *name) : MTBoxBase(parent, name ? name 
         setMaximizeButton(pane->maximizeButton, false);
     }
     setMaximizeButton(maximizeButton, false);
-    // The views repaint everything themselves; an erased background would flicker.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(false);
-    ArrangerEditFrame->setAttribute(Qt::WA_OpaquePaintEvent);
-    ArrangerEditFrame->setAutoFillBackground(false);
+    // The box and the arranger's frame keep their erase: where no child covers them they
+    // would show whatever the buffer held; the views that paint every pixel skip it.
     ClipboardFrame->installEventFilter(this);
 }
 
