@@ -188,25 +188,16 @@ void MTBox::setSplitterLayout(bool fullRight)
         hidden[i] = frames[i]->isHidden();
 
     auto *grid = qobject_cast<QGridLayout *>(layout());
-    grid->removeWidget(cbSplitter);
-    grid->removeWidget(trackSplitter);
-    // Out of each other first, so that neither ends up inside itself.
-    for (QWidget *w : {static_cast<QWidget *>(cbSplitter), static_cast<QWidget *>(trackSplitter), frames[0], frames[1],
-                       frames[2]})
-        w->setParent(this);
-    QSplitter *outer;
-    if (fullRight) {
-        trackSplitter->addWidget(ArrangerFrame);
-        trackSplitter->addWidget(ClipEditFrame);
-        cbSplitter->addWidget(trackSplitter);
-        cbSplitter->addWidget(ClipboardFrame);
-        outer = cbSplitter;
-    } else {
-        cbSplitter->addWidget(ArrangerFrame);
-        cbSplitter->addWidget(ClipboardFrame);
-        trackSplitter->addWidget(cbSplitter);
-        trackSplitter->addWidget(ClipEditFrame);
-        outer = trackSplitter;
+    // Only the arranger frame and the two splitters move; the cutters stay in trackSplitter
+    // and the clipboard in cbSplitter. Each splitter leaves the other before it takes it in.
+    setUpdatesEnabled(false);
+    QSplitter *outer = fullRight ? cbSplitter : trackSplitter;
+    QSplitter *inner = fullRight ? trackSplitter : cbSplitter;
+    if (isClipboardFullRight() != fullRight) {
+        grid->removeWidget(inner);
+        outer->setParent(this);
+        inner->insertWidget(0, ArrangerFrame);
+        outer->insertWidget(0, inner);
     }
     grid->addWidget(outer, 0, 0);
     for (int i = 0; i < 3; ++i)
@@ -220,6 +211,7 @@ void MTBox::setSplitterLayout(bool fullRight)
     }
     cbSplitter->setSizes(cbSizes);
     trackSplitter->setSizes(trackSizes);
+    setUpdatesEnabled(true);
     if (auto *b = ClipboardFrame->findChild<Q2PixmapButton *>(QStringLiteral("clipboardLayoutButton")))
         b->setPixmapState(fullRight ? 1 : 0);
     updateLayoutControls();
