@@ -2,6 +2,9 @@
 // with 3,200 clips, from setDoc to the arranger view's first painted frame, beside loading
 // the same project (MTDoc::load) in the same run (target: binding <= 100 ms). The project
 // is made by rmtool from a short sox tone.
+// The box's player starting the arrangement on the null device (GUI time, target <= 5 ms)
+// beside the engine's own stop and start in the same run; and the box's layout switch and
+// maximising of the arranger with 16 tracks bound, each under one 10 ms tick.
 
 #include "app/MTDoc.h"
 #include "app/MimeSourceFactory_mtlib.h"
@@ -10,7 +13,13 @@
 #include "basic/Globals.h"
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/startup.h"
+#include "box/IBoxHost.h"
+#include "box/MTBox.h"
 #include "box/MTBoxBase.h"
+#include "box/MTBoxControl.h"
+#include "engine/core/BaseEngine.h"
+#include "engine/core/RealtimeEngine.h"
+#include "engine/device/AudioStreamDevice.h"
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
 #include "doc/clip/ClipReaders.h"
@@ -132,6 +141,119 @@ void BM_BindProject16x200(benchmark::State &state)
     state.counters["bind_ms_max"] = binds.back();
 }
 BENCHMARK(BM_BindProject16x200)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The box over engines of the null device; no effect stacks, no preview, no CD dialog.
+class NullDeviceBoxHost : public IBoxHost {
+public:
+    explicit NullDeviceBoxHost(BaseEngine &base, IArrangerHost &arranger) : _base(base), _arranger(arranger) {}
+    MTSettings *settings() override { return nullptr; }
+    UIRealtimeEngineInterface *engine(int index) override { return _base.UIEngine(index); }
+    void setFXMode(int) override {}
+    ref_ptr<FXStackDoc> fxStack(int) override { return nullptr; }
+    bool previewRunning() override { return false; }
+    void stopPreview() override {}
+    IArrangerHost *arrangerHost() override { return &_arranger; }
+    ICdDialog *cdDialog(bool) override { return nullptr; }
+    QAction *layoutAction(int) override { return nullptr; }
+
+private:
+    BaseEngine &_base;
+    IArrangerHost &_arranger;
+};
+
+void BM_BoxStartOfPlayback(benchmark::State &state)
+{
+    static Home home;
+    BaseEngine base(2, std::make_unique<NullStreamDevice>(2, 2));
+    AudioDeviceConfig config;
+    config.inputDevice = 0;
+    config.outputDevice = 0;
+    config.inputChannels = 2;
+    config.outputChannels = 2;
+    config.mixChannels = 2;
+    config.framesPerBuffer = 256;
+    config.sampleRate = 48000;
+    if (base.setDeviceConfig(config) != 0) {
+        state.SkipWithError("the null device does not open");
+        return;
+    }
+    BenchHost arrangerHost;
+    NullDeviceBoxHost host(base, arrangerHost);
+    MTBox box;
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    MTBoxControl control(&host, &box);
+    control.createControls();
+    control.setDoc(ref_ptr<ArrangerDoc>(new ArrangerDoc(16)));
+    UIRealtimeEngineInterface *engine = base.UIEngine(0);
+    std::vector<double> box_ms, engine_ms;
+    for (auto _ : state) {
+        LoopSettings loop{0, 0, 0, 0, 48000 * 60};
+        QElapsedTimer t;
+        t.start();
+        const int r = control.playArranger(0, loop);
+        box_ms.push_back(msSince(t));
+        if (r != 0 || control.stop(false) != 0) {
+            state.SkipWithError("the box does not play on the null device");
+            return;
+        }
+        t.restart();
+        const int s = engine->start();
+        engine_ms.push_back(msSince(t));
+        engine->stop();
+        if (s != 0) {
+            state.SkipWithError("the engine does not start");
+            return;
+        }
+    }
+    std::sort(box_ms.begin(), box_ms.end());
+    std::sort(engine_ms.begin(), engine_ms.end());
+    state.counters["box_play_ms_median"] = box_ms[box_ms.size() / 2];
+    state.counters["box_play_ms_max"] = box_ms.back();
+    state.counters["engine_start_ms_median"] = engine_ms[engine_ms.size() / 2];
+}
+BENCHMARK(BM_BoxStartOfPlayback)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_BoxLayoutSwitch(benchmark::State &state)
+{
+    static Home home;
+    BenchHost arrangerHost;
+    MTBox box;
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.resize(1600, 1000);
+    box.show();
+    QApplication::processEvents();
+    struct NoEngineHost : NullDeviceBoxHost {
+        using NullDeviceBoxHost::NullDeviceBoxHost;
+        UIRealtimeEngineInterface *engine(int) override { return nullptr; }
+    };
+    BaseEngine unused(2, std::make_unique<NullStreamDevice>(2, 2));
+    NoEngineHost host(unused, arrangerHost);
+    MTBoxControl control(&host, &box);
+    control.createControls();
+    control.setDoc(ref_ptr<ArrangerDoc>(new ArrangerDoc(16)));
+    QApplication::processEvents();
+    std::vector<double> layouts, maximise;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        box.setSplitterLayout(false);
+        box.setSplitterLayout(true);
+        QApplication::processEvents();
+        layouts.push_back(msSince(t));
+        t.restart();
+        box.maximizeArranger(true);
+        box.maximizeArranger(false);
+        QApplication::processEvents();
+        maximise.push_back(msSince(t));
+    }
+    std::sort(layouts.begin(), layouts.end());
+    std::sort(maximise.begin(), maximise.end());
+    state.counters["layout_roundtrip_ms_median"] = layouts[layouts.size() / 2];
+    state.counters["layout_roundtrip_ms_max"] = layouts.back();
+    state.counters["maximise_onoff_ms_median"] = maximise[maximise.size() / 2];
+    state.counters["maximise_onoff_ms_max"] = maximise.back();
+}
+BENCHMARK(BM_BoxLayoutSwitch)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

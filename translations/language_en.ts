@@ -1403,6 +1403,25 @@ conflict with other exported settings.</translation>
     </message>
 </context>
 <context>
+    <name>MTBox</name>
+    <message>
+        <source>Verkleinern</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Maximieren</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>Cutter schliessen</source>
+        <translation>Close cutter</translation>
+    </message>
+    <message>
+        <source>Zwei Cutter anzeigen</source>
+        <translation>Show two cutters</translation>
+    </message>
+</context>
+<context>
     <name>MTBoxBase</name>
     <message>
         <source>MultiTrack</source>

@@ -1,4 +1,5 @@
 #include "app/ArrangerHost.h"
+#include "box/MTBoxControl.h"
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
@@ -100,4 +101,9 @@ QString ArrangerHost::uniqueName(const QString &title, bool roundBrackets, bool 
 std::unique_ptr<ITrackRecording> ArrangerHost::createTrackRecorder()
 {
     return std::make_unique<AppTrackRecording>(_mt, this);
+}
+
+IPlayer *ArrangerHost::boxPlayer()
+{
+    return _mt->MTCtrl();
 }

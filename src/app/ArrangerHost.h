@@ -11,7 +11,7 @@ public:
     MTSettings &settings() override;
     CommandManager *arrangerCmdMgr() override;
     UIRealtimeEngineInterface *player() override;
-    IPlayer *boxPlayer() override { return nullptr; }
+    IPlayer *boxPlayer() override;
     bool tickDue(qint64 periodMs) const override;
     void syncCutterLocators(LocatorPos) override {}
     void setCutterSnapMarker(bool) override {}

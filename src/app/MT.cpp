@@ -7,6 +7,9 @@
 #include "app/ArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxBase.h"
+#include "box/MTBox.h"
+#include "box/MTBoxControl.h"
+#include "app/BoxHost.h"
 #include "cutter/MTClipEditor.h"
 #include "app/SoundProblemWatch.h"
 #include "app/midi/MidiConnection.h"
@@ -82,9 +85,12 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
 
     // The box form fills the middle of the window; its controllers find their widgets in it.
     if (!centralWidget()) {
-        _boxForm = new MTBoxBase(this);
-        _boxForm->clipEditor1 = MTClipEditor::replacePlaceholder(_boxForm->clipEditor1);
-        _boxForm->clipEditor2 = MTClipEditor::replacePlaceholder(_boxForm->clipEditor2);
+        _box = new MTBox(this);
+        _box->setSettings(_settings);
+        _box->setLayoutActions(hideClipboardAction, twoCutterViewAction);
+        connect(hideClipboardAction, &QAction::toggled, _box, &MTBox::clipboardCloseToggled);
+        connect(twoCutterViewAction, &QAction::toggled, _box, &MTBox::twoCutterToggled);
+        _boxForm = _box;
         setCentralWidget(_boxForm);
     }
 
@@ -102,10 +108,14 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     setMonitorGain(_settings->waveMonitorGain);
 
     _controllers = createControllers();
-    if (auto *holder = dynamic_cast<BoxControlHolder *>(_controllers.box.get());
-        holder && _boxForm && _controllers.arrangerInBox) {
+    // The program's own set gets the real box controller over the box; a factory's set
+    // (tests) keeps its own.
+    if (_box && _controllers.arrangerInBox) {
         _arrangerHost = std::make_unique<ArrangerHost>(this);
-        holder->setArrangerControl(std::make_unique<MTArrangerControl>(_arrangerHost.get(), _boxForm));
+        _boxHost = std::make_unique<BoxHost>(this);
+        auto control = std::make_unique<MTBoxControl>(_boxHost.get(), _box);
+        control->createControls();
+        _controllers.box = std::move(control);
     }
     connectPoolView();
 
@@ -159,6 +169,16 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
             copy.sampleFormat = 1;
             setDefaultAudioFormat(copy);
         }
+}
+
+MTBoxControl *MT::MTCtrl() const
+{
+    return dynamic_cast<MTBoxControl *>(_controllers.box.get());
+}
+
+IArrangerHost *MT::arrangerHost() const
+{
+    return _arrangerHost.get();
 }
 
 MT::~MT()
@@ -350,6 +370,8 @@ int MT::applyAudioIOSettings()
     config.inputChannels = in ? std::max(2, in->maxChannel() + 1) : 0;
     config.outputChannels = out ? std::max(2, out->maxChannel() + 1) : 2;
     config.mixChannels = config.outputChannels;
+    if (_box)
+        _box->setVUMeterChannels(config.outputChannels);
     audio.setSampleRate(config.sampleRate);
     return _engine ? _engine->setDeviceConfig(config) : -990;
 }

@@ -24,6 +24,9 @@
 
 class ArrangerHost;
 class MTBoxBase;
+class MTBoxControl;
+class BoxHost;
+class IArrangerHost;
 class ArrangerEdit;
 class ClipBoardView;
 class ClickLabel;
@@ -75,6 +78,9 @@ public:
     const ref_ptr<MTDoc> &Doc() const { return _doc; }
     IProjectEngine *Engine() const { return _engine.get(); }
     IBoxControl *BoxControl() const { return _controllers.box.get(); }
+    // The box controller of the program's own controller set; null under a factory's set.
+    MTBoxControl *MTCtrl() const;
+    IArrangerHost *arrangerHost() const;
     IClipBoardControl *ClipBoardControl() const { return _controllers.pool.get(); }
     QLabel *versionLabel() const { return _versionLabel; }
     QLabel *modifiedLabel() const { return _modifiedLabel; }
@@ -136,6 +142,8 @@ public:
     MTMarkerDialog *markerDialog() const { return _markerDialog; }
     RecordDialog *recordDialog() const { return _recordDialog; }
     ICdDialog *cdDialog() const { return _cdDialog; }
+    // The CD dialog, made on first use; null when none can be made.
+    ICdDialog *ensureCdDialog();
     UndoRedoList *undoRedoList() const { return _undoRedoList; }
     UndoRedoPopupMenu *undoPopupMenu() const { return _undoPopup; }
     UndoRedoPopupMenu *redoPopupMenu() const { return _redoPopup; }
@@ -347,6 +355,7 @@ private:
     MTSettings *_settings = nullptr;
     // Outlives the controllers: the arranger's controller and its track recorder call it.
     std::unique_ptr<ArrangerHost> _arrangerHost;
+    std::unique_ptr<BoxHost> _boxHost;
     ControllerSet _controllers;
     MTBoxBase *_boxForm = nullptr;
     CopyProgress *_copyProgress = nullptr;

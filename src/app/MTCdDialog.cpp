@@ -2,6 +2,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
+#include "box/MTBoxControl.h"
 #include "cd/MTCDRDialog.h"
 #include "control/CdDialogSeam.h"
 #include "control/ControllerInterfaces.h"
@@ -49,15 +50,26 @@ void MT::createCdDialogEntry()
     connect(action, &QAction::triggered, this, &MT::openCDDialog);
 }
 
-void MT::openCDDialog()
+ICdDialog *MT::ensureCdDialog()
 {
-    if (!_cdDialog) {
+    if (!_cdDialog && _cdHost) {
         _cdDialog = createCdDialog(*_cdHost, this);
         if (!_cdDialog)
-            return;
+            return nullptr;
         connect(_cdDialog->widget(), &QObject::destroyed, this, [this] { _cdDialog = nullptr; });
     }
-    _cdDialog->openFor(_doc ? _doc->Arranger() : ref_ptr<ArrangerDoc>(), 0);
+    return _cdDialog;
+}
+
+void MT::openCDDialog()
+{
+    // The box binds the dialog to its arrangement and the arranger's locator.
+    if (MTBoxControl *box = MTCtrl()) {
+        box->openCDDialog();
+        return;
+    }
+    if (ICdDialog *dialog = ensureCdDialog())
+        dialog->openFor(_doc ? _doc->Arranger() : ref_ptr<ArrangerDoc>(), 0);
 }
 
 void MT::deleteCdDialog()

@@ -5,6 +5,7 @@
 #include "arranger/TrackHead.h"
 #include "app/WindowLayout.h"
 #include "box/ClipBoardPane.h"
+#include "box/MTBox.h"
 #include "basic/log.h"
 
 #include <QAction>
@@ -24,8 +25,10 @@ void MT::storeWindowLayout()
     _settings->windowSetup = QString::fromLatin1(saveState().toBase64());
     _settings->showTrackPlaybackControls = int(TrackHead::playbackColumns());
     _settings->showTrackRecordControls = int(TrackHead::recordColumns());
-    // The pool view's switches and order; the splitter values stay as the settings hold
-    // them until the box exists.
+    // The panes' splitters, the clipboard's place and the maximised pane.
+    if (_box)
+        _box->storeLayout(*_settings);
+    // The pool view's switches and order.
     storePoolViewState(centralWidget(), _settings->mtBoxClipboardShowClips, _settings->mtBoxClipboardShowTakes,
                        _settings->mtBoxClipboardShowArrangerClips, _settings->mtBoxClipboardSort);
 }
@@ -56,6 +59,8 @@ void MT::applyWindowLayout()
     }
     if (!_settings->windowSetup.isEmpty())
         restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
+    if (_box)
+        _box->applyLayout(*_settings);
     applyPoolViewState(centralWidget(), _settings->mtBoxClipboardShowClips, _settings->mtBoxClipboardShowTakes,
                        _settings->mtBoxClipboardShowArrangerClips, _settings->mtBoxClipboardSort);
     // The track heads' column choice is shared by all heads; -1 (all bits) shows everything.

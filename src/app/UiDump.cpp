@@ -7,6 +7,8 @@
 #include "arranger/MTArrangerControl.h"
 #include "box/ClipBoardView.h"
 #include "box/MTBoxBase.h"
+#include "box/MTBox.h"
+#include "box/MTBoxControl.h"
 #include "gui/QTimeDisplay.h"
 #include "gui/TimeToolbar.h"
 
@@ -124,6 +126,20 @@ void dumpBox(const MTMainWindow &w, QStringList &lines)
             if (const QWidget *row = pool->board()->row(i)->widget())
                 rows.insert(row);
     dumpWidgets(&w, form, rows, lines);
+    if (const auto *layout = qobject_cast<const MTBox *>(form)) {
+        MTBoxControl *player = mt->MTCtrl();
+        static const char *const panes[] = {"arranger", "cutter1", "cutter2"};
+        lines << QStringLiteral("box:\t%1\tfullright %2\tmax %3 %4 %5\theader %6\tfocus %7\tplay %8\tspeed %9")
+                     .arg(layout->layoutState())
+                     .arg(int(layout->isClipboardFullRight()))
+                     .arg(int(layout->isArrangerMaximized()))
+                     .arg(int(layout->isCutter1Maximized()))
+                     .arg(int(layout->isCutter2Maximized()))
+                     .arg(layout->clipboardHeaderMode())
+                     .arg(QLatin1String(panes[player ? player->focusedPane() : 0]))
+                     .arg(player ? player->playState() : 0)
+                     .arg(player ? player->speedMode() : 1);
+    }
     IBoxControl *box = mt->BoxControl();
     const auto *control = box ? dynamic_cast<const MTArrangerControl *>(box->arranger()) : nullptr;
     const ArrangerEdit *view = control ? control->tracks() : nullptr;

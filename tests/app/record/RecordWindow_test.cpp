@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>

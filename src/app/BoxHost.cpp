@@ -1,0 +1,58 @@
+#include "app/BoxHost.h"
+
+#include "app/ArrangerHost.h"
+#include "app/MT.h"
+#include "app/MTDoc.h"
+#include "app/engine/MTEngine.h"
+
+MTSettings *BoxHost::settings()
+{
+    return _mt->Settings();
+}
+
+UIRealtimeEngineInterface *BoxHost::engine(int index)
+{
+    return _mt->Engine() ? _mt->Engine()->UIEngine(index) : nullptr;
+}
+
+void BoxHost::setFXMode(int mode)
+{
+    if (MTEngine *engine = _mt->Engine() ? _mt->Engine()->recordEngine() : nullptr)
+        engine->setFXMode(mode);
+}
+
+ref_ptr<FXStackDoc> BoxHost::fxStack(int which)
+{
+    const ref_ptr<MTDoc> &doc = _mt->Doc();
+    if (!doc)
+        return nullptr;
+    return which == 0 ? doc->MasterFXStack() : which == 1 ? doc->Cutter1FXStack() : doc->Cutter2FXStack();
+}
+
+// The pool plays its previews on engine 1; while it runs, that engine plays.
+bool BoxHost::previewRunning()
+{
+    UIRealtimeEngineInterface *preview = engine(1);
+    return preview && preview->State() == 1;
+}
+
+void BoxHost::stopPreview()
+{
+    if (UIRealtimeEngineInterface *preview = engine(1); preview && preview->State() == 1)
+        (void)preview->stop();
+}
+
+IArrangerHost *BoxHost::arrangerHost()
+{
+    return _mt->arrangerHost();
+}
+
+ICdDialog *BoxHost::cdDialog(bool create)
+{
+    return create ? _mt->ensureCdDialog() : _mt->cdDialog();
+}
+
+QAction *BoxHost::layoutAction(int which)
+{
+    return which == 0 ? _mt->hideClipboardAction : which == 1 ? _mt->twoCutterViewAction : nullptr;
+}

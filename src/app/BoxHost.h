@@ -1,0 +1,23 @@
+#pragma once
+// The main controller as the box controller sees it.
+
+#include "box/IBoxHost.h"
+
+class MT;
+
+class BoxHost : public IBoxHost {
+public:
+    explicit BoxHost(MT *mt) : _mt(mt) {}
+    MTSettings *settings() override;
+    UIRealtimeEngineInterface *engine(int index) override;
+    void setFXMode(int mode) override;
+    ref_ptr<FXStackDoc> fxStack(int which) override;
+    bool previewRunning() override;
+    void stopPreview() override;
+    IArrangerHost *arrangerHost() override;
+    ICdDialog *cdDialog(bool create) override;
+    QAction *layoutAction(int which) override;
+
+private:
+    MT *_mt;
+};

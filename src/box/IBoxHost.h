@@ -1,0 +1,36 @@
+#pragma once
+// What the box controller needs of the main controller around it: the settings, the two
+// real-time engines (0 plays the arrangement and the cutters, 1 the pool's preview), the
+// effect mode of the output, the project's effect stacks, the arranger's host, the CD
+// dialog and the main window's layout toggles. The main controller implements it; tests
+// give a fake. GUI thread only.
+
+#include "basic/ref_ptr.h"
+#include "VST/FXStackDoc.h"
+
+class IArrangerHost;
+class ICdDialog;
+class MTSettings;
+class QAction;
+class UIRealtimeEngineInterface;
+
+class IBoxHost {
+public:
+    virtual ~IBoxHost() = default;
+    // Null for a tool without a settings file.
+    virtual MTSettings *settings() = 0;
+    // Null when there is no such engine.
+    virtual UIRealtimeEngineInterface *engine(int index) = 0;
+    // 0 none, 1 the master stack, 2 the first cutter's, 3 the second cutter's.
+    virtual void setFXMode(int mode) = 0;
+    // 0 master, 1 first cutter, 2 second cutter; null without a project.
+    virtual ref_ptr<FXStackDoc> fxStack(int which) = 0;
+    // Whether the pool previews a clip, and stopping that preview.
+    virtual bool previewRunning() = 0;
+    virtual void stopPreview() = 0;
+    virtual IArrangerHost *arrangerHost() = 0;
+    // The one CD dialog, made on first use when create is set; null when none can be made.
+    virtual ICdDialog *cdDialog(bool create) = 0;
+    // The main window's "Clipboard anzeigen" and "zwei Cutter darstellen"; null without.
+    virtual QAction *layoutAction(int which) = 0;
+};

@@ -1,0 +1,167 @@
+#pragma once
+// The controller of the editor box. It owns the three pane controllers (the arranger and
+// the two cutters), binds the arrangement to them, is the editor's one player (engine 0 of
+// the application engine) and forwards the common edit operations to the pane that holds
+// the keyboard focus, the arranger when none does. It keeps the clip ring the panes share.
+// GUI thread only.
+
+#include "box/CutterStandIn.h"
+#include "control/ClipRing.h"
+#include "control/ControllerInterfaces.h"
+#include "control/ICommonControl.h"
+#include "control/IPlayer.h"
+
+#include <QObject>
+
+#include <memory>
+
+class IBoxHost;
+class MTArrangerControl;
+class MTBox;
+
+class MTBoxControl : public QObject, public IBoxControl, public IPlayer {
+    Q_OBJECT
+public:
+    MTBoxControl(IBoxHost *host, MTBox *box);
+    ~MTBoxControl() override;
+
+    // Makes the arranger's and both cutters' controllers; once, right after construction.
+    void createControls();
+
+    MTBox *Box() const { return _box; }
+    ClipRing &Ring() { return _ring; }
+    MTArrangerControl *arrangerControl() const { return _arranger.get(); }
+    const ref_ptr<ArrangerDoc> &Doc() const { return _doc; }
+    // The cutter controller's object (0 or 1); null before createControls.
+    QObject *cutterObject(int index) const;
+    ICommonControl *cutterCommon(int index) const;
+    // How often a colour template changed the application palette.
+    int paletteInstalls() const { return _paletteInstalls; }
+    // The cutter that last announced its playback (-1 none yet).
+    int playbackCutter() const { return _playbackCutter; }
+    // The focused pane: 0 arranger (also when none holds the focus), 1 cutter 1, 2 cutter 2.
+    int focusedPane() const;
+
+    // ---- ICommandUser, IBoxControl ----
+    void setCmdMgr(CommandManager *manager) override { _mgr = manager; }
+    CommandManager *CmdMgr() const override { return _mgr; }
+    // One without tracks binds as none and empties the clip ring.
+    void setDoc(const ref_ptr<ArrangerDoc> &arrangement) override;
+    IArrangerControl *arranger() override;
+    IClipEditControl *cutter(int index) override;
+    IFXRackControl *masterRack() override;
+    int playState() const override { return _playState; }
+    void ClearFilter() override;
+    void timer() override;
+    void deleteMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index) override;
+    void setMarkerText(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                       const QString &text) override;
+    void setMarkerCommand(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                          const QString &command) override;
+    void setMarkerLocator(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
+                          LocatorPos pos) override;
+    void enableRecord(bool on) override;
+    void applyColors(const ColorSettings &colors) override;
+    void showMasterFXRack(bool on) override;
+    void showSpeedFrame(bool on) override;
+    void enableDBAction(bool on) override { _dbAction = on; }
+
+    // ---- IPlayer ----
+    int setSpeedMode(int mode) override;
+    LocatorPos playPosition() override { return _playPosition; }
+    int LoopMode() override;
+    int speedMode() override { return _speedMode; }
+    int playState() override { return _playState; }
+    PlayingDoc playingDoc() override;
+    UIRealtimeEngineInterface *Engine() override;
+
+    // The focused pane's common operations; the arranger's when none holds the focus.
+    ICommonControl *focusControl() const;
+    bool isArrangerVisible() const;
+
+signals:
+    void update();
+    void LocatorChanged(LocatorPos pos);
+
+public slots:
+    int playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) override;
+    int playArranger(LocatorPos start, LoopSettings &settings) override;
+    int stop(bool resetLocator) override;
+    // 0 the first cutter, 1 the second.
+    void setPlaybackCutter(int cutter) { _playbackCutter = cutter; }
+    void startStop();
+    void resetLocator();
+
+    void editClip(ref_ptr<ClipDoc> clip);
+    void openCDDialog();
+    void selectAllInClipboard();
+    void deselectAllInClipboard();
+    void focusNextWindow();
+    void maximizeOrRestoreFocusWindow();
+    int restoreArranger();
+    void FocusFilter();
+
+    // Forwarded to the focused pane, in the order of the box's table.
+    virtual int editCut();
+    virtual int editCopy();
+    virtual int editPaste();
+    virtual int editProperties();
+    virtual int setMarker();
+    virtual int delMarker();
+    virtual int nextMarker();
+    virtual int prevMarker();
+    virtual int deleteSelected();
+    virtual int zoomIn();
+    virtual int zoomOut();
+    virtual int zoomInVert();
+    virtual int zoomOutVert();
+    virtual int zoomComplete();
+    virtual int jumpToLocator();
+    virtual int zoom300s();
+    virtual int zoom60s();
+    virtual int zoom30s();
+    virtual int zoom10s();
+    virtual int zoom2s();
+    virtual int setLocatorToSelectionStart();
+    virtual int setLocatorToSelectionEnd();
+    virtual int setLocatorToStart();
+    virtual int setLocatorToEnd();
+    virtual int setSelectionStartToLocator();
+    virtual int setSelectionEndToLocator();
+    virtual int scrollLeft();
+    virtual int scrollRight();
+    virtual int scrollUp();
+    virtual int scrollDown();
+    virtual int clearSelection();
+    virtual int selectAll();
+    virtual int selectIncludeLoopMode();
+    virtual int selectExcludeLoopMode();
+    virtual int selectNoLoopMode();
+    virtual int SelectionToClipboard();
+    virtual int SelectionToTake();
+    virtual int SelectionToDB();
+    virtual int SelectionToFile();
+
+private:
+    int _play(LocatorPos start, const LoopSettings &loop);
+    int stopPreviewIfRunning();
+    void focusCutter(int index);
+    void focusArranger();
+    template <typename Op> int forward(Op op);
+
+    IBoxHost *_host;
+    MTBox *_box;
+    CommandManager *_mgr = nullptr;
+    ClipRing _ring;
+    ref_ptr<ArrangerDoc> _doc;
+    std::unique_ptr<MTArrangerControl> _arranger;
+    CutterParts _cutters[2];
+    int _nextCutter = 0;
+    int _speedMode = 1;
+    int _playState = 0;
+    LocatorPos _playPosition = 0;
+    int _playbackCutter = -1;
+    int _paletteInstalls = 0;
+    bool _cdConnected = false;
+    bool _dbAction = false;
+};

@@ -1,0 +1,85 @@
+// The editor's own controller set: the box window and its controller in the main window,
+// the layout toggles of the View menu, the box line of the UI dump, and the layout with a
+// maximised pane kept across a restart.
+
+#include "ControllerFixture.h"
+
+#include "app/UiDump.h"
+#include "box/MTBox.h"
+#include "box/MTBoxControl.h"
+#include "control/IArrangerHost.h"
+
+#include <QAction>
+#include <QSplitter>
+
+namespace {
+
+class BoxWiring : public ControllerFixture {
+protected:
+    MTBox &shown()
+    {
+        make();
+        mt->resize(1400, 900);
+        mt->show();
+        settle();
+        return *mt->MTCtrl()->Box();
+    }
+    QString boxLine() const
+    {
+        for (const QString &line : dumpUi(*mt))
+            if (line.startsWith(QLatin1String("box:\t")))
+                return line;
+        return {};
+    }
+};
+
+TEST_F(BoxWiring, TheBoxIsTheRealOneAndItsLayoutSurvivesARestart)
+{
+    setControllerSetFactory({});
+    settings([](MTSettings &s) { s.restoreLayoutFromProject = false; });
+    MTBox &box = shown();
+    MTBoxControl *control = mt->MTCtrl();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(mt->BoxControl(), control);
+    EXPECT_EQ(mt->centralWidget(), &box);
+    EXPECT_EQ(mt->arrangerHost()->boxPlayer(), control);
+    EXPECT_TRUE(control->cutter(0) && control->cutter(1));
+    // The settings' defaults give the second cutter no width.
+    EXPECT_TRUE(boxLine().startsWith(QLatin1String("box:\t0 0 1\tfullright 1\tmax 0 0 0\theader ")))
+        << qPrintable(boxLine());
+    EXPECT_TRUE(boxLine().endsWith(QLatin1String("\tfocus arranger\tplay 0\tspeed 1"))) << qPrintable(boxLine());
+
+    // "Clipboard anzeigen" closes the clipboard and brings it back 240 pixels wide.
+    ASSERT_TRUE(mt->hideClipboardAction->isChecked());
+    mt->hideClipboardAction->trigger();
+    settle();
+    EXPECT_EQ(box.layoutState().left(1), QStringLiteral("1"));
+    mt->hideClipboardAction->trigger();
+    settle();
+    EXPECT_EQ(box.cbSplitter->sizes().value(1), 240);
+    // "zwei Cutter darstellen" opens both cutters, then closes the first.
+    ASSERT_FALSE(mt->twoCutterViewAction->isChecked());
+    mt->twoCutterViewAction->trigger();
+    settle();
+    EXPECT_EQ(box.layoutState(), QStringLiteral("0 0 0"));
+    EXPECT_TRUE(mt->twoCutterViewAction->isChecked());
+    mt->twoCutterViewAction->trigger();
+    settle();
+    EXPECT_EQ(box.layoutState(), QStringLiteral("0 1 0"));
+    EXPECT_FALSE(mt->twoCutterViewAction->isChecked());
+
+    box.setSplitterLayout(false);
+    box.maximizeArranger(true);
+    settle();
+    EXPECT_TRUE(boxLine().contains(QLatin1String("\tfullright 0\tmax 1 0 0\t"))) << qPrintable(boxLine());
+    mt.reset();
+
+    MTBox &again = shown();
+    EXPECT_FALSE(again.isClipboardFullRight());
+    EXPECT_TRUE(again.isArrangerMaximized());
+    again.restoreArranger();
+    settle();
+    EXPECT_EQ(again.layoutState(), QStringLiteral("0 1 0"));
+}
+
+} // namespace
