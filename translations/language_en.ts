@@ -1857,6 +1857,65 @@ Please fix the error (see the report window).</translation>
     </message>
 </context>
 <context>
+    <name>MTClipBoardControl</name>
+    <message>
+        <source>Datei kopieren...</source>
+        <translation>Copying file...</translation>
+    </message>
+    <message>
+        <source>Datei importieren...</source>
+        <translation>Importing file...</translation>
+    </message>
+    <message>
+        <source>Clip aus Datei importieren</source>
+        <translation>Import clip from file</translation>
+    </message>
+    <message>
+        <source>Clip hinzufügen</source>
+        <translation>Add clip</translation>
+    </message>
+    <message>
+        <source>Externes Audio kopieren</source>
+        <translation>Copy external audio</translation>
+    </message>
+    <message>
+        <source>Sollen die vom Clip verwendeten Audiodateien in das Projektverzeichnis
+kopiert oder der Clip in das Projektverzeichnis zusammengeführt werden?</source>
+        <translation>Should the audio files used by the clip be copied into the project directory,
+or should the clip be merged into the project directory?</translation>
+    </message>
+    <message>
+        <source>Audiodateien kopieren</source>
+        <translation>Copy audio files</translation>
+    </message>
+    <message>
+        <source>Clip zusammenführen</source>
+        <translation>Merge clip</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Audiodatei kopieren</source>
+        <translation>Copy audio file</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht nach %2 kopiert werden.</source>
+        <translation>The file %1 cannot be copied to %2.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht
+durch %2 ersetzt werden.</source>
+        <translation>The file %1 cannot
+be replaced by %2.</translation>
+    </message>
+    <message>
+        <source>Audiodatei ersetzen</source>
+        <translation>Replace audio file</translation>
+    </message>
+</context>
+<context>
     <name>MTClipEdit</name>
     <message>
         <source>kein Clip ausgewählt</source>

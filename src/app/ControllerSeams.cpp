@@ -1,6 +1,7 @@
 #include "app/ControllerSeams.h"
 
 #include "arranger/MTArrangerControl.h"
+#include "box/ClipBoardControl.h"
 
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
@@ -277,9 +278,10 @@ void ClipBoardHolder::uneditClip(const ref_ptr<ClipDoc> &clip)
     note("uneditClip", bool(clip));
 }
 
-void ClipBoardHolder::addClip(const ref_ptr<const ClipDoc> &clip, bool, bool)
+int ClipBoardHolder::addClip(const ref_ptr<const ClipDoc> &clip, bool, bool)
 {
     note("addClip", bool(clip));
+    return 0;
 }
 
 int ClipBoardHolder::addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip)
@@ -352,6 +354,7 @@ ControllerSet createControllers()
     if (installedFactory())
         return installedFactory()();
     ControllerSet set = makeControllerHolders();
+    set.pool = std::make_unique<MTClipBoardControl>();
     set.arrangerInBox = true;
     return set;
 }

@@ -213,7 +213,7 @@ public:
     void setDoc(const ref_ptr<ClipBoardDoc> &pool) override;
     void uneditClip(const ref_ptr<ClipDoc> &clip) override;
     void timer() override { ++ticks; }
-    void addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) override;
+    int addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) override;
     // Opens the file through the audio factory and adds the clip by command.
     int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
     int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip) override;

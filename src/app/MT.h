@@ -23,6 +23,7 @@
 #include <memory>
 
 class ArrangerHost;
+class ClipBoardHost;
 class MTBoxBase;
 class ArrangerEdit;
 class ClipBoardView;
@@ -73,6 +74,8 @@ public:
 
     MTSettings *Settings() const { return _settings; }
     const ref_ptr<MTDoc> &Doc() const { return _doc; }
+    // The progress display of file copies and imports.
+    CopyProgress *copyProgress() const { return _copyProgress; }
     IProjectEngine *Engine() const { return _engine.get(); }
     IBoxControl *BoxControl() const { return _controllers.box.get(); }
     IClipBoardControl *ClipBoardControl() const { return _controllers.pool.get(); }
@@ -347,6 +350,7 @@ private:
     MTSettings *_settings = nullptr;
     // Outlives the controllers: the arranger's controller and its track recorder call it.
     std::unique_ptr<ArrangerHost> _arrangerHost;
+    std::unique_ptr<ClipBoardHost> _clipBoardHost;
     ControllerSet _controllers;
     MTBoxBase *_boxForm = nullptr;
     CopyProgress *_copyProgress = nullptr;

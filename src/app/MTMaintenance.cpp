@@ -13,6 +13,7 @@
 #include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
+#include "basic/resultcodes.h"
 #include "basic/singlefile.h"
 #include "doc/actions/ClipActions.h"
 #include "doc/clip/ClipDoc.h"
