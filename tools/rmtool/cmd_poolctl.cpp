@@ -9,6 +9,7 @@
 
 #include "Subcommand.h"
 #include "AudioToolSetup.h"
+#include "ListedCards.h"
 #include "arrctl_pool.h"
 
 #include "app/MTDoc.h"
@@ -77,6 +78,15 @@ QStringList takeRepeatedPoolOption(QStringList &args, const QString &name)
     }
 }
 
+// Undo steps of a history: a group counts once.
+int undoSteps(CommandManager &mgr)
+{
+    int n = 0;
+    while (!mgr.undoText(n).isEmpty())
+        ++n;
+    return n;
+}
+
 void applyPoolSetting(MTSettings &settings, const QString &assignment)
 {
     const int eq = assignment.indexOf(QLatin1Char('='));
@@ -96,6 +106,9 @@ void applyPoolSetting(MTSettings &settings, const QString &assignment)
 int poolctl(const QStringList &argsIn)
 {
     QStringList args = argsIn;
+    // The pool asks no sound card: the settings' defaults are made without one.
+    static rmtool::ListedCards noCards;
+    setAudioDeviceInfo(&noCards);
     MTSettings settings;
     for (const QString &s : takeRepeatedPoolOption(args, QStringLiteral("--set")))
         applyPoolSetting(settings, s);
@@ -124,8 +137,8 @@ int poolctl(const QStringList &argsIn)
     control.setDoc(doc.ClipBoard());
     CommandManager *poolMgr = doc.ClipBoardCmdMgr();
     CommandManager *arrMgr = doc.ArrangerCmdMgr();
-    const int poolBefore = poolMgr->undoCount();
-    const int arrBefore = arrMgr->undoCount();
+    const int poolBefore = undoSteps(*poolMgr);
+    const int arrBefore = undoSteps(*arrMgr);
 
     // The actions, "+" between them.
     std::vector<QStringList> actions(1);
@@ -148,10 +161,10 @@ int poolctl(const QStringList &argsIn)
     control.setDoc({});
     for (int rc : results)
         std::printf("rc: %d\n", rc);
-    std::printf("steps: %d\nundo: %s\n", arrMgr->undoCount() - arrBefore,
-                arrMgr->undoCount() > arrBefore ? qUtf8Printable(arrMgr->undoText(0)) : "");
-    std::printf("pool-steps: %d\npool-undo: %s\n", poolMgr->undoCount() - poolBefore,
-                poolMgr->undoCount() > poolBefore ? qUtf8Printable(poolMgr->undoText(0)) : "");
+    const int arrSteps = undoSteps(*arrMgr) - arrBefore;
+    const int poolSteps = undoSteps(*poolMgr) - poolBefore;
+    std::printf("steps: %d\nundo: %s\n", arrSteps, arrSteps > 0 ? qUtf8Printable(arrMgr->undoText(0)) : "");
+    std::printf("pool-steps: %d\npool-undo: %s\n", poolSteps, poolSteps > 0 ? qUtf8Printable(poolMgr->undoText(0)) : "");
     std::printf("tracks: %d\n", doc.Arranger() ? doc.Arranger()->TrackCount() : 0);
     rmtool::printPool(doc);
     if (!noSave) {
