@@ -1403,6 +1403,97 @@ conflict with other exported settings.</translation>
     </message>
 </context>
 <context>
+    <name>MTArrangerControl</name>
+    <message>
+        <source>Clip zum Arrangement hinzufügen</source>
+        <translation>Add clip to arrangement</translation>
+    </message>
+    <message>
+        <source>Zeitbereich als Clip einfügen</source>
+        <translation>Insert time range as clip</translation>
+    </message>
+    <message>
+        <source>Aufnahmeclip einfügen</source>
+        <translation>Insert recorded clip</translation>
+    </message>
+    <message>
+        <source>Clips verschieben</source>
+        <translation>Move clips</translation>
+    </message>
+    <message>
+        <source>Clipanfang verschieben</source>
+        <translation>Move clip start</translation>
+    </message>
+    <message>
+        <source>Clipende verschieben</source>
+        <translation>Move clip end</translation>
+    </message>
+    <message>
+        <source>Clips am Tonkopf zerschneiden</source>
+        <translation>Split clips at the play head</translation>
+    </message>
+    <message>
+        <source>Clips duplizieren</source>
+        <translation>Duplicate clips</translation>
+    </message>
+    <message>
+        <source>Spur Name ändern</source>
+        <translation>Rename track</translation>
+    </message>
+    <message>
+        <source>Spur stumm schalten</source>
+        <translation>Mute track</translation>
+    </message>
+    <message>
+        <source>Spur anschalten</source>
+        <translation>Unmute track</translation>
+    </message>
+    <message>
+        <source>Spur Solo setzen</source>
+        <translation>Solo track</translation>
+    </message>
+    <message>
+        <source>Spur Solo zurücknehmen</source>
+        <translation>Unsolo track</translation>
+    </message>
+    <message>
+        <source>Spur auf Aufnahme stellen</source>
+        <translation>Arm track for recording</translation>
+    </message>
+    <message>
+        <source>Spur auf Wiedergabe stellen</source>
+        <translation>Set track to playback</translation>
+    </message>
+    <message>
+        <source>Spur Aufnahmekanal setzen</source>
+        <translation>Set track input channel</translation>
+    </message>
+    <message>
+        <source>Spur Ausgabekanal setzen</source>
+        <translation>Set track output channel</translation>
+    </message>
+    <message>
+        <source>Spur löschen</source>
+        <translation>Delete track</translation>
+    </message>
+    <message>
+        <source>Spur duplizieren</source>
+        <translation>Duplicate track</translation>
+    </message>
+    <message>
+        <source>Spur einfügen</source>
+        <translation>Insert track</translation>
+    </message>
+    <message>
+        <source>Verstärkung ändern</source>
+        <translation>Change gain</translation>
+    </message>
+    <message>
+        <source>Panorama ändern</source>
+        <translation>Change pan</translation>
+    </message>
+</context>
+<context>
     <name>MTBoxBase</name>
     <message>
         <source>MultiTrack</source>

@@ -19,6 +19,7 @@ public:
     QStringList outputChannelNames(int flags) override;
     void openRecordDialog() override;
     QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
+    int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;
     std::unique_ptr<ITrackRecording> createTrackRecorder() override;
 
 private:

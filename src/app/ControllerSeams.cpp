@@ -321,6 +321,13 @@ int ClipBoardHolder::removeClipboardClip(const ref_ptr<ClipDoc> &clip)
     return _mgr->executeCommand(new RemoveClipboardClipCommand(_doc, clip));
 }
 
+int ClipBoardHolder::addTakesFromClip(const ref_ptr<ClipDoc> &clip)
+{
+    note("addTakesFromClip", bool(clip));
+    takeClips.push_back(clip);
+    return 0;
+}
+
 void ClipBoardHolder::applyColors(const ColorSettings &colors)
 {
     firstColor = colors.color(0);

@@ -119,6 +119,9 @@ public:
         (void)title;
         return addClipFromFile(path, clip);
     }
+    // One take per audio file of the clip's regions, for files the pool has no take of yet
+    // (a recording placed in the arrangement): 0 or the code.
+    virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     // Takes the clip out of the pool again when the pool holds it; 0 otherwise.
     virtual int removeClipboardClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual void applyColors(const ColorSettings &colors) = 0;

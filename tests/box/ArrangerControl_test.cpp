@@ -111,6 +111,7 @@ public:
     QStringList outputChannelNames(int) override { return {QStringLiteral("Out 1")}; }
     void openRecordDialog() override { ++recordDialogs; }
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
+    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
     {
         return std::make_unique<FakeRecording>(&recorderState);
