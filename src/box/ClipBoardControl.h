@@ -46,6 +46,7 @@ public:
     void processDelayedDeletes() override;
     void uneditClip(const ref_ptr<ClipDoc> &clip) override;
     int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
+    int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override { return addTakesFromClip(ref_ptr<const ClipDoc>(clip)); }
 
     int notify(ObservedSubject *subject, Event *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "arrctl_pool.h"
 
+#include "ArrctlActions.h"
 #include "Subcommand.h"
 
 #include "app/MTDoc.h"
@@ -153,18 +154,31 @@ bool runPoolAction(MTClipBoardControl &control, const QString &action, const QSt
     return false;
 }
 
-void printPool(const MTDoc &doc)
+} // namespace rmtool
+
+namespace {
+
+int poolAction(rmtool::arrctl::Context &c, const QString &name, const QStringList &args)
 {
-    const ref_ptr<ClipBoardDoc> pool = doc.ClipBoard();
-    const QString dir = doc.ProjectDir();
-    for (int i = 0; pool && i < pool->ClipCount(); ++i) {
-        const ref_ptr<ClipDoc> clip = pool->clipAt(i);
-        QString file = clip->RegionCount() > 0 ? clip->Region(0)->Filename() : QString();
-        if (!file.isEmpty() && isInsideDirectory(file, dir))
-            file = QDir(QDir(dir).canonicalPath()).relativeFilePath(QFileInfo(file).canonicalFilePath());
-        std::printf("pool: %d %d %d\t%s\t%s\n", i, int(clip->Length()), clip->isTake() ? 1 : 0,
-                    qUtf8Printable(clip->Title()), qUtf8Printable(file));
-    }
+    auto *control = dynamic_cast<MTClipBoardControl *>(c.pool);
+    if (!control)
+        return rc::NO_OBJECT;
+    int result = 0;
+    rmtool::runPoolAction(*control, name, args, result);
+    return result;
 }
 
-} // namespace rmtool
+#define RM_POOL_ACTION(name, minArgs, maxArgs, usage)                                                        \
+    RMTOOL_ARRCTL_ACTION(name, minArgs, maxArgs, usage,                                                      \
+                         [](rmtool::arrctl::Context &c, const QStringList &args) {                           \
+                             return poolAction(c, QStringLiteral(name), args);                               \
+                         })
+
+RM_POOL_ACTION("pool-add", 1, 2, "pool-add FILE [TITLE]");
+RM_POOL_ACTION("pool-take", 1, 2, "pool-take FILE [TITLE]");
+RM_POOL_ACTION("pool-copy-audio", 1, 1, "pool-copy-audio I");
+RM_POOL_ACTION("pool-merge", 1, 1, "pool-merge I");
+RM_POOL_ACTION("pool-copy-question", 1, 1, "pool-copy-question I");
+RM_POOL_ACTION("pool-takes-from-dir", 0, 0, "pool-takes-from-dir");
+
+} // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The clip pool's actions of the project drivers: the real pool controller over an opened
-// project, with the settings of the run, a preview engine of none and no property window.
+// The clip pool's actions of rmtool arrctl: the real pool controller over the opened
+// project, with the settings of the run, no preview engine and no property window.
 // runPoolAction answers false for an action that is not the pool's.
 
 #include "box/ClipBoardControl.h"
@@ -39,8 +39,5 @@ private:
 // Runs one pool action ("pool-add FILE [TITLE]", "pool-take FILE [TITLE]", "pool-copy-audio I",
 // "pool-merge I", "pool-copy-question I", "pool-takes-from-dir") and sets rc.
 bool runPoolAction(MTClipBoardControl &control, const QString &action, const QStringList &args, int &rc);
-
-// "pool: I LENGTH TAKE<TAB>TITLE<TAB>FILE" per pool clip; FILE relative to dir when inside it.
-void printPool(const MTDoc &doc);
 
 } // namespace rmtool

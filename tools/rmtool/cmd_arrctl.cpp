@@ -11,6 +11,7 @@
 
 #include "ArrangerToolView.h"
 #include "ArrctlActions.h"
+#include "arrctl_pool.h"
 #include "AudioToolSetup.h"
 #include "ClipInput.h"
 #include "Subcommand.h"
@@ -206,6 +207,7 @@ private:
 
 // What the binding made; destroyed in reverse order, the controllers before the form.
 struct Binding {
+    std::unique_ptr<PoolToolHost> poolHost;
     std::unique_ptr<ToolArrangerHost> host;
     std::unique_ptr<MTBoxBase> form;
     std::unique_ptr<MTArrangerControl> arranger;
@@ -226,7 +228,8 @@ struct Binding {
 // and the pool's own controllers once they are there.
 void bindControllers(Context &c, Binding &b)
 {
-    b.pool = makeControllerHolders(nullptr, false).pool;
+    b.poolHost = std::make_unique<PoolToolHost>(*c.doc, *c.settings);
+    b.pool = std::make_unique<MTClipBoardControl>(b.poolHost.get());
     b.pool->setCmdMgr(c.doc->ClipBoardCmdMgr());
     b.pool->setDoc(c.doc->ClipBoard());
     c.pool = b.pool.get();
