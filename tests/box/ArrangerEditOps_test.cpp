@@ -8,12 +8,14 @@
 #include "arranger/TrackHeadScrollView.h"
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
+#include "basic/Globals.h"
 #include "basic/vunoSettings.h"
 #include "box/MTBoxBase.h"
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/command/CommandManager.h"
+#include "doc/commands/clip/SetClipGainCommand.h"
 #include "doc/commands/track/SetTrackClipFadeinCommand.h"
 #include "doc/commands/track/SetTrackClipFadeoutCommand.h"
 #include "doc/track/ArrangerDoc.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -71,6 +74,14 @@ public:
     }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
 };
+
+ClipDocList list(std::initializer_list<ref_ptr<ClipDoc>> clips)
+{
+    ClipDocList l;
+    for (const ref_ptr<ClipDoc> &c : clips)
+        l.append(c);
+    return l;
+}
 
 ref_ptr<ClipDoc> silent(int32_t length, const QString &title)
 {
@@ -145,8 +156,8 @@ protected:
 TEST_F(EditOps, AGestureGroupHoldsItsRequestsAsOneStepAndACancelTakesThemBack)
 {
     control->startCommandGroup("Clip verschieben");
-    EXPECT_EQ(move({b}, 1000, 0), 0);
-    EXPECT_EQ(move({b}, 1000, 1), 0);
+    EXPECT_EQ(move(list({b}), 1000, 0), 0);
+    EXPECT_EQ(move(list({b}), 1000, 1), 0);
     control->endCommandGroup(false);
     EXPECT_EQ(arr->findTrackOfClip(b.get()), 1);
     EXPECT_EQ(host.mgr.undoText(0), "Clip verschieben");
@@ -156,7 +167,7 @@ TEST_F(EditOps, AGestureGroupHoldsItsRequestsAsOneStepAndACancelTakesThemBack)
     EXPECT_FALSE(host.mgr.canUndo()) << "the nested moves were one step";
 
     control->startCommandGroup("Clip verschieben");
-    EXPECT_EQ(move({a, c}, 5000, 1), 0);
+    EXPECT_EQ(move(list({a, c}), 5000, 1), 0);
     control->endCommandGroup(true);
     EXPECT_EQ(locatorOf(a), 0);
     EXPECT_EQ(locatorOf(c), 48000);
@@ -182,14 +193,22 @@ TEST_F(EditOps, AControlDestroyedWithAnOpenGroupRollsItBack)
 TEST_F(EditOps, AMoveWithAClipOnNoTrackMovesNothing)
 {
     const ref_ptr<ClipDoc> loose = silent(1000, "lose");
-    EXPECT_EQ(move({a, loose}, 1000, 0), rc::INVALID_ARGUMENT);
+    EXPECT_EQ(move(list({a, loose}), 1000, 0), rc::INVALID_ARGUMENT);
     EXPECT_EQ(locatorOf(a), 0);
     EXPECT_FALSE(host.mgr.canUndo());
     int code = 0;
-    EXPECT_EQ(control->trimClipStart(arr, {loose}, 10, code), rc::INVALID_ARGUMENT);
+    EXPECT_EQ(control->trimClipStart(arr, list({loose}), 10, code), rc::INVALID_ARGUMENT);
     EXPECT_EQ(code, rc::INVALID_ARGUMENT);
-    EXPECT_EQ(control->splitClips(arr, {loose}, 10), 0) << "a split passes it over";
-    EXPECT_EQ(control->duplicateClips(arr, {loose}, true), 0) << "a duplicate passes it over";
+    EXPECT_EQ(control->splitClips(arr, list({loose}), 10), 0) << "a split passes it over";
+    EXPECT_EQ(control->duplicateClips(arr, list({loose}), true), 0) << "a duplicate passes it over";
+    EXPECT_FALSE(host.mgr.canUndo());
+
+    // A clip of length 0 on a track is passed over by both trims.
+    const ref_ptr<ClipDoc> empty = silent(0, "leer");
+    ASSERT_GE(arr->Track(2)->_addClip(empty, 5000), 0);
+    EXPECT_EQ(control->trimClipStart(arr, list({empty}), 10, code), 0);
+    EXPECT_EQ(control->trimClipEnd(arr, list({empty}), 10, code), 0);
+    EXPECT_EQ(locatorOf(empty), 5000);
     EXPECT_FALSE(host.mgr.canUndo());
 }
 
@@ -197,7 +216,7 @@ TEST_F(EditOps, OnlyNewOverlapsGetTheStandardCrossfade)
 {
     standardCrossfade(0.5f);
     // B onto the end of A.
-    EXPECT_EQ(move({b}, -48000, 0), 0);
+    EXPECT_EQ(move(list({b}), -48000, 0), 0);
     EXPECT_FLOAT_EQ(placement(a)->fadeoutLen(), 0.5f);
     EXPECT_FLOAT_EQ(placement(b)->fadeinLen(), 0.5f);
     EXPECT_EQ(host.mgr.undoText(0), "Clips verschieben");
@@ -205,7 +224,7 @@ TEST_F(EditOps, OnlyNewOverlapsGetTheStandardCrossfade)
     // The user sets the pair's shares; a move that starts from that overlap keeps them.
     ASSERT_EQ(host.mgr.executeCommand(new SetTrackClipFadeoutCommand(arr->Track(0), a, 0.2f, 0, 0)), 0);
     ASSERT_EQ(host.mgr.executeCommand(new SetTrackClipFadeinCommand(arr->Track(0), b, 0.2f, 0, 0)), 0);
-    EXPECT_EQ(move({b}, -1000, 0), 0);
+    EXPECT_EQ(move(list({b}), -1000, 0), 0);
     EXPECT_FLOAT_EQ(placement(a)->fadeoutLen(), 0.2f);
     EXPECT_FLOAT_EQ(placement(b)->fadeinLen(), 0.2f);
 
@@ -221,7 +240,7 @@ TEST_F(EditOps, WithoutATemplateNoShareChanges)
 {
     ScriptedUserDialogs dialogs;
     const ScopedUserDialogs scoped(&dialogs);
-    EXPECT_EQ(move({b}, -48000, 0), 0);
+    EXPECT_EQ(move(list({b}), -48000, 0), 0);
     EXPECT_FLOAT_EQ(placement(a)->fadeoutLen(), 1.0f);
     EXPECT_FLOAT_EQ(placement(b)->fadeinLen(), 1.0f);
     EXPECT_TRUE(dialogs.calls().empty());
@@ -278,9 +297,9 @@ TEST_F(EditOps, TrackOperationsAreOneStepEachAndTheLastTrackStays)
     const ref_ptr<TrackDoc> copy = arr->Track(1);
     ASSERT_EQ(copy->ClipCount(), 2);
     EXPECT_NE(copy->Clip(0).get(), a.get()) << "the copy's clips are new clips";
-    int code = 0;
-    EXPECT_EQ(control->trimClipEnd(arr, {copy->Clip(0)}, -1000, code), 0);
-    EXPECT_EQ(a->Length(), 96000) << "trimming the copy leaves the source";
+    ASSERT_EQ(host.mgr.executeCommand(new SetClipGainCommand(copy->Clip(0), 0.5f)), 0);
+    EXPECT_FLOAT_EQ(a->Gain(), 1.0f) << "editing the copy leaves the source";
+    EXPECT_EQ(copy->ClipLocator(0), 0);
 
     EXPECT_EQ(control->insertTrack(arr, 4), 0);
     EXPECT_EQ(arr->TrackCount(), 6);

@@ -302,8 +302,13 @@ TEST_F(ArrctlTool, JournalsOfTwentyEditsAreWellFormedAndReopenAsTheSameClips)
     EXPECT_EQ(rmtest::lineValue(r.out, "steps").toInt(), 20);
     for (const char *journal : {"arranger.xml.log", "clipboard.xml.log"}) {
         ASSERT_TRUE(QFile::exists(project + journal)) << journal;
-        if (rmtest::haveTool("xmllint"))
-            EXPECT_EQ(rmtest::xmllintErrors(project + journal), QString()) << journal;
+        // A journal is a sequence of elements: well-formed once a root is put around it.
+        if (rmtest::haveTool("xmllint")) {
+            const QByteArray text = rmtest::readAll(project + journal);
+            const QString wrapped = dir.file(QString::fromLatin1(journal) + ".wrapped.xml");
+            ASSERT_TRUE(rmtest::writeAll(wrapped, "<journal>" + text.mid(text.indexOf("?>") + 2) + "</journal>\n"));
+            EXPECT_EQ(rmtest::xmllintErrors(wrapped).toStdString(), "") << journal;
+        }
     }
     const auto open = rmtest::run(rmtest::rmtool(), {"project", "open", project});
     ASSERT_EQ(open.exitCode, 0) << open.err.constData();
