@@ -2005,6 +2005,10 @@ be replaced by %2.</translation>
         <source>Audiodatei ersetzen</source>
         <translation>Replace audio file</translation>
     </message>
+    <message>
+        <source>Clipboard aus Projektverzeichnis aktualisieren</source>
+        <translation>Update clipboard from project directory</translation>
+    </message>
 </context>
 <context>
     <name>MTClipEdit</name>

@@ -1,7 +1,10 @@
 #pragma once
-// The main controller as the clip pool's controller sees it, and the stand-in of the clip
-// property window until the real one takes its place.
+// The main controller as the clip pool's controller sees it, the pool's controller as the
+// project maintenance asks it, and the stand-in of the clip property window until the real
+// one takes its place.
 
+#include "app/maintenance/PoolMaintenance.h"
+#include "box/ClipBoardControl.h"
 #include "control/IClipBoardHost.h"
 
 #include "doc/clip/ClipDoc.h"
@@ -53,4 +56,17 @@ public:
 private:
     MT *_mt;
     std::unique_ptr<ClipPropertyStandIn> _properties;
+};
+
+// The program's pool controller: the project maintenance copies external audio and adds
+// the project directory's takes through it.
+class AppClipBoardControl : public MTClipBoardControl, public IPoolMaintenance {
+public:
+    using MTClipBoardControl::MTClipBoardControl;
+    using MTClipBoardControl::copyExternalAudioFiles;
+    int copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip) override
+    {
+        return MTClipBoardControl::copyExternalAudioFiles(clip);
+    }
+    int addTakesFromProjectDir() override { return MTClipBoardControl::addTakesFromProjectDir(); }
 };

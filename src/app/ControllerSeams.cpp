@@ -1,7 +1,7 @@
 #include "app/ControllerSeams.h"
 
 #include "arranger/MTArrangerControl.h"
-#include "box/ClipBoardControl.h"
+#include "app/ClipBoardHost.h"
 
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
@@ -361,7 +361,7 @@ ControllerSet createControllers()
     if (installedFactory())
         return installedFactory()();
     ControllerSet set = makeControllerHolders();
-    set.pool = std::make_unique<MTClipBoardControl>();
+    set.pool = std::make_unique<AppClipBoardControl>();
     set.arrangerInBox = true;
     return set;
 }

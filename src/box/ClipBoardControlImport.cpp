@@ -40,6 +40,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 const QString kCounterPattern = QStringLiteral(" (%0)");
@@ -387,20 +390,34 @@ int MTClipBoardControl::addTakesFromProjectDir()
             candidates << path;
     }
     const int rate = Globals::AudioConfig().sampleRate();
+    std::vector<AudioFile *> qualified;
     for (const QString &path : candidates) {
         AudioFile *file = fab->open(path);
         if (!file)
             continue;
-        int result = 0;
         if (file->Channels() <= 2 && file->SampleRate() == rate)
+            qualified.push_back(file);
+        else
+            fab->release(file);
+    }
+    if (qualified.empty())
+        return 0;
+    // The new takes are one undo step, so that none is left half made by an undo.
+    CommandManager *mgr = CmdMgr();
+    int result = mgr ? 0 : rc::NO_OBJECT;
+    std::optional<CommandGroup> group;
+    if (mgr)
+        group.emplace(*mgr, tr("Clipboard aus Projektverzeichnis aktualisieren"));
+    for (AudioFile *file : qualified) {
+        if (result == 0)
             result = addTakeFromAudioFile(file);
         fab->release(file);
-        if (result != 0) {
-            RM_LOG_FAILURE("addTakeFromAudioFile( file )", result);
-            return result;
-        }
     }
-    return 0;
+    if (result == 0)
+        result = group->end();
+    if (result != 0)
+        RM_LOG_FAILURE("addTakeFromAudioFile( file )", result);
+    return result;
 }
 
 // ---- external audio ----

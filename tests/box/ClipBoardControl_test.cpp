@@ -4,6 +4,7 @@
 // audio brought into the project (in place, copied, converted, decoded, merged).
 
 #include "doc/ClipTestFiles.h"
+#include "support/SmallDisk.h"
 
 #include "basic/Globals.h"
 #include "basic/ScriptedUserDialogs.h"
@@ -609,6 +610,53 @@ TEST_F(PoolControl, UnreadableSourcesAddNothingAndLeaveNoFile)
     }
 }
 
+TEST_F(PoolControl, TitlesOfAnyLengthAndScriptGiveOneNameInsideTheProject)
+{
+    const QString source = tone(elsewhere("lang.wav"), 44100, 0.1);
+    const QString titles[] = {QString(300, QChar(0x00e4)), QString(300, QLatin1Char('x')),
+                              QStringLiteral("Новости дня"), QStringLiteral("a\\b"), QStringLiteral("C:x")};
+    for (const QString &title : titles) {
+        ref_ptr<ClipDoc> clip;
+        ASSERT_EQ(control.addClipFromFile(source, title, clip), 0) << title.toStdString();
+        const QFileInfo used(clip->Region(0)->Filename());
+        EXPECT_EQ(used.absolutePath(), QDir(host.dir).absolutePath()) << title.toStdString();
+        EXPECT_LE(used.fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(used.fileName().endsWith(QStringLiteral(".wav")));
+        EXPECT_FALSE(used.fileName().contains(QChar(0xfffd))) << "cut inside a character";
+        EXPECT_EQ(clip->Title(), title) << "the clip keeps the title as given";
+    }
+}
+
+TEST_F(PoolControl, AFullDiskFailsTheCopyRemovesThePartAndAddsNothing)
+{
+    rmtest::SmallDisk disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    host.dir = disk.path();
+    // Two seconds of 44.1 kHz stereo become 384000 bytes at 48 kHz: far more than fits.
+    const QString big = tone(elsewhere("gross.wav"), 44100, 2.0);
+    ref_ptr<ClipDoc> clip;
+    const int imported = control.addClipFromFile(big, QStringLiteral("gross"), clip);
+    EXPECT_TRUE(imported == rc::COPY_WRITE || imported == rc::SHORT_WRITE || imported == rc::FILE_WRITE) << imported;
+    EXPECT_FALSE(clip);
+    EXPECT_EQ(host.pool->ClipCount(), 0);
+    EXPECT_EQ(steps(host.poolMgr), 0);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList());
+
+    // Copying external audio shows the critical box and leaves the clip as it was.
+    const QString outside = tone(elsewhere("gross48.wav"), 48000, 2.0);
+    ref_ptr<ClipDoc> pooled = poolClip(outside, QStringLiteral("G"));
+    const int copied = control.copyExternalAudioFiles(pooled);
+    EXPECT_NE(copied, 0);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].message.kind, MessageKind::Critical);
+    EXPECT_EQ(dialogs.calls()[0].message.text,
+              QStringLiteral("Die Datei %1 kann nicht nach %2 kopiert werden.")
+                  .arg(outside, QDir(disk.path()).absoluteFilePath(QStringLiteral("gross48.wav"))));
+    EXPECT_EQ(pooled->Region(0)->Filename(), QFileInfo(outside).absoluteFilePath());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(PoolControl, TakesFromTheProjectDirectorySkipWideForeignRateAndUsedFiles)
 {
     tone(proj("b.wav"), 48000);
@@ -623,6 +671,15 @@ TEST_F(PoolControl, TakesFromTheProjectDirectorySkipWideForeignRateAndUsedFiles)
     EXPECT_EQ(host.pool->clipAt(1)->Title(), QStringLiteral("a.wav")) << "appended in name order";
     EXPECT_EQ(host.pool->clipAt(2)->Title(), QStringLiteral("b.wav"));
     EXPECT_TRUE(host.pool->clipAt(1)->isTake());
+    EXPECT_EQ(steps(host.poolMgr), 1);
+    EXPECT_EQ(host.poolMgr.undoText(0), QStringLiteral("Clipboard aus Projektverzeichnis aktualisieren"));
+    // Once they are takes, a second refresh finds nothing and leaves no step.
+    ASSERT_EQ(control.addTakesFromProjectDir(), 0);
+    EXPECT_EQ(host.pool->ClipCount(), 3);
+    EXPECT_EQ(steps(host.poolMgr), 1);
+    // Undone, neither take is left half made.
+    ASSERT_EQ(host.poolMgr.undo(), 0);
+    EXPECT_EQ(host.pool->ClipCount(), 1);
 }
 
 TEST_F(PoolControl, CopyingAClipKeepsTheTakeOfItsFileAndClearsTheTakeFlagOnRequest)
