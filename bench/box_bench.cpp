@@ -5,6 +5,9 @@
 // The box's player starting the arrangement on the null device (GUI time, target <= 5 ms)
 // beside the engine's own stop and start in the same run; and the box's layout switch and
 // maximising of the arranger with 16 tracks bound, each under one 10 ms tick.
+// One request of a clip drag: moving 200 selected clips of 16 tracks onto their neighbours,
+// with the overlap pairs collected before and after and the standard crossfade given to
+// each new overlap (target: under 10 ms, printed beside the 10 ms UI tick).
 
 #include "app/MTDoc.h"
 #include "app/MimeSourceFactory_mtlib.h"
@@ -23,14 +26,20 @@
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
 #include "doc/clip/ClipReaders.h"
+#include "doc/clip/FadeClipDoc.h"
 #include "doc/command/CommandManager.h"
 #include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackClipData.h"
+#include "doc/track/TrackDoc.h"
+#include "basic/vunoSettings.h"
+#include "gui/templates/Templates.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFormats.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -63,6 +72,7 @@ public:
     QStringList outputChannelNames(int) override { return {}; }
     void openRecordDialog() override {}
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
+    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
 };
 
@@ -254,6 +264,56 @@ void BM_BoxLayoutSwitch(benchmark::State &state)
     state.counters["maximise_onoff_ms_max"] = maximise.back();
 }
 BENCHMARK(BM_BoxLayoutSwitch)->Iterations(30)->Unit(benchmark::kMillisecond);
+void BM_MoveClips200On16Tracks(benchmark::State &state)
+{
+    static Home home;
+    const QString settingsDir = home.dir.path() + "/settings/";
+    setSettingsFilePath(settingsDir + "mtsettings.pjxset");
+    TrackClipData shares(nullptr, 0);
+    shares.setFadein(0.5f, 0.0f, 0.0f);
+    shares.setFadeout(0.5f, 0.0f, 0.0f);
+    if (!QDir().mkpath(settingsDir) || saveXMLtoFile(shares, "Crossfade", settingsDir + "Standard.cfade") != 0) {
+        state.SkipWithError("the crossfade template cannot be written");
+        return;
+    }
+    // 16 tracks of 50 one-second clips 1.25 s apart; every fourth clip moved by 0.5 s
+    // overlaps the next one.
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(16));
+    ClipDocList selected;
+    for (int t = 0; t < 16; ++t)
+        for (int k = 0; k < 50; ++k) {
+            ref_ptr<ClipDoc> clip(new FadeClipDoc(48000));
+            arr->Track(t)->_addClip(clip, 60000 * k);
+            if (k % 4 == 0 && selected.count() < 200)
+                selected.append(clip);
+        }
+    BenchHost host;
+    MTBoxBase form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.resize(1600, 1000);
+    form.show();
+    QApplication::processEvents();
+    MTArrangerControl control(&host, &form);
+    control.setDoc(arr);
+    std::vector<double> moves;
+    for (auto _ : state) {
+        int code = 0;
+        QElapsedTimer t;
+        t.start();
+        const int r = control.moveClips(arr, selected, 24000, 0, code);
+        moves.push_back(msSince(t));
+        if (r != 0 || host.mgr.undo() != 0) {
+            state.SkipWithError("the move or its undo failed");
+            return;
+        }
+    }
+    control.setDoc(nullptr);
+    std::sort(moves.begin(), moves.end());
+    state.counters["move_ms_median"] = moves[moves.size() / 2];
+    state.counters["move_ms_max"] = moves.back();
+    state.counters["ui_tick_ms"] = 10;
+}
+BENCHMARK(BM_MoveClips200On16Tracks)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

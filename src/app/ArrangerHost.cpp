@@ -8,6 +8,7 @@
 #include "app/record/Recorder.h"
 #include "app/record/TrackRecorder.h"
 #include "arranger/MTArrangerControl.h"
+#include "basic/resultcodes.h"
 #include "control/settings/MTSettings.h"
 #include "doc/track/TrackDoc.h"
 
@@ -96,6 +97,12 @@ void ArrangerHost::openRecordDialog()
 QString ArrangerHost::uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool)
 {
     return _mt->uniqueName(title, roundBrackets, inArrangement, inPool);
+}
+
+int ArrangerHost::addTakesFromClip(const ref_ptr<ClipDoc> &clip)
+{
+    IClipBoardControl *pool = _mt->ClipBoardControl();
+    return pool ? pool->addTakesFromClip(clip) : rc::NO_OBJECT;
 }
 
 std::unique_ptr<ITrackRecording> ArrangerHost::createTrackRecorder()

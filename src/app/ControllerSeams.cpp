@@ -1,6 +1,7 @@
 #include "app/ControllerSeams.h"
 
 #include "arranger/MTArrangerControl.h"
+#include "app/ClipBoardHost.h"
 
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
@@ -277,9 +278,10 @@ void ClipBoardHolder::uneditClip(const ref_ptr<ClipDoc> &clip)
     note("uneditClip", bool(clip));
 }
 
-void ClipBoardHolder::addClip(const ref_ptr<const ClipDoc> &clip, bool, bool)
+int ClipBoardHolder::addClip(const ref_ptr<const ClipDoc> &clip, bool, bool)
 {
     note("addClip", bool(clip));
+    return 0;
 }
 
 int ClipBoardHolder::addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip)
@@ -319,6 +321,13 @@ int ClipBoardHolder::removeClipboardClip(const ref_ptr<ClipDoc> &clip)
     return _mgr->executeCommand(new RemoveClipboardClipCommand(_doc, clip));
 }
 
+int ClipBoardHolder::addTakesFromClip(const ref_ptr<ClipDoc> &clip)
+{
+    note("addTakesFromClip", bool(clip));
+    takeClips.push_back(clip);
+    return 0;
+}
+
 void ClipBoardHolder::applyColors(const ColorSettings &colors)
 {
     firstColor = colors.color(0);
@@ -352,6 +361,7 @@ ControllerSet createControllers()
     if (installedFactory())
         return installedFactory()();
     ControllerSet set = makeControllerHolders();
+    set.pool = std::make_unique<AppClipBoardControl>();
     set.arrangerInBox = true;
     return set;
 }

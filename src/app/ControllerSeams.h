@@ -213,13 +213,16 @@ public:
     void setDoc(const ref_ptr<ClipBoardDoc> &pool) override;
     void uneditClip(const ref_ptr<ClipDoc> &clip) override;
     void timer() override { ++ticks; }
-    void addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) override;
+    int addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) override;
     // Opens the file through the audio factory and adds the clip by command.
     int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
     int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip) override;
     int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
+    // Keeps the clips handed over for takes, in order.
+    int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;
     void applyColors(const ColorSettings &colors) override;
     const ref_ptr<ClipBoardDoc> &Doc() const { return _doc; }
+    std::vector<ref_ptr<ClipDoc>> takeClips;
     int ticks = 0;
     QColor firstColor;
 

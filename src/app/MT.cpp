@@ -43,6 +43,8 @@
 #include "gui/CopyProgress.h"
 #include "gui/TimeToolbar.h"
 #include "box/ClipBoardPane.h"
+#include "box/ClipBoardControl.h"
+#include "app/ClipBoardHost.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -117,6 +119,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         control->createControls();
         _controllers.box = std::move(control);
     }
+    if (auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get())) {
+        _clipBoardHost = std::make_unique<ClipBoardHost>(this);
+        pool->setHost(_clipBoardHost.get());
+    }
     connectPoolView();
 
     connectToolbarActions();
@@ -142,8 +148,11 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     connect(&_uiTimer, &QTimer::timeout, this, [this] {
         if (_controllers.box)
             _controllers.box->timer();
-        if (_controllers.pool)
+        if (_controllers.pool) {
             _controllers.pool->timer();
+            if (centralWidget() && centralWidget()->isVisible())
+                _controllers.pool->processDelayedDeletes();
+        }
         timer();
     });
     _uiTimer.start(_settings->timermsec);

@@ -23,6 +23,7 @@
 #include <memory>
 
 class ArrangerHost;
+class ClipBoardHost;
 class MTBoxBase;
 class MTBoxControl;
 class BoxHost;
@@ -76,6 +77,8 @@ public:
 
     MTSettings *Settings() const { return _settings; }
     const ref_ptr<MTDoc> &Doc() const { return _doc; }
+    // The progress display of file copies and imports.
+    CopyProgress *copyProgress() const { return _copyProgress; }
     IProjectEngine *Engine() const { return _engine.get(); }
     IBoxControl *BoxControl() const { return _controllers.box.get(); }
     // The box controller of the program's own controller set; null under a factory's set.
@@ -356,6 +359,7 @@ private:
     // Outlives the controllers: the arranger's controller and its track recorder call it.
     std::unique_ptr<ArrangerHost> _arrangerHost;
     std::unique_ptr<BoxHost> _boxHost;
+    std::unique_ptr<ClipBoardHost> _clipBoardHost;
     ControllerSet _controllers;
     MTBoxBase *_boxForm = nullptr;
     CopyProgress *_copyProgress = nullptr;

@@ -4,6 +4,7 @@
 #include "app/MT.h"
 
 #include "arranger/ArrangerEdit.h"
+#include "box/ClipBoardControl.h"
 #include "box/ClipBoardPane.h"
 #include "box/ClipBoardView.h"
 #include "control/settings/MTSettings.h"
@@ -59,6 +60,21 @@ void MT::connectPoolView()
     if (!view)
         return;
     _controllers.poolView = std::make_unique<ClipBoardViewSeam>(std::move(_controllers.poolView), view);
+    if (auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get())) {
+        // The rows' buttons and keys reach the pool's controller; its preview lights the row.
+        connect(view, &ClipListView::playClip, pool, &MTClipBoardControl::playClip);
+        connect(view, &ClipListView::copyAudio, pool, &MTClipBoardControl::copyAudio);
+        connect(view, &ClipListView::delClip, pool, &MTClipBoardControl::delClip);
+        connect(view, &ClipListView::delClipDelayed, pool, &MTClipBoardControl::delClipDelayed);
+        connect(view, &ClipListView::propClip, pool, &MTClipBoardControl::clipProperties);
+        connect(view, &ClipListView::updatePropClip, pool, &MTClipBoardControl::updateClipProperties);
+        connect(view, &ClipListView::delMultipleClips, pool, &MTClipBoardControl::delMultipleClips);
+        connect(view, qOverload<ref_ptr<ClipDoc>>(&ClipListView::clipContextMenu), pool,
+                qOverload<ref_ptr<ClipDoc>>(&MTClipBoardControl::clipContextMenu));
+        connect(view, qOverload<ref_ptr<ClipDoc>, const ClipDocList *>(&ClipListView::clipContextMenu), pool,
+                qOverload<ref_ptr<ClipDoc>, const ClipDocList *>(&MTClipBoardControl::clipContextMenu));
+        connect(pool, &MTClipBoardControl::playingClip, view, &ClipListView::setPlayState);
+    }
     connectPoolViewControls(centralWidget());
     if (_settings)
         applyPoolViewState(centralWidget(), _settings->mtBoxClipboardShowClips, _settings->mtBoxClipboardShowTakes,

@@ -45,6 +45,17 @@ QString markerList(const ArrangerEdit *v, const ref_ptr<TextMarkerList> &list)
     return markerListOf(v->arrangement(), list);
 }
 
+// The line writer without the requests named in handled.
+std::function<void(const QString &)> unhandled(std::function<void(const QString &)> line, const QStringList &handled)
+{
+    if (handled.isEmpty())
+        return line;
+    return [line = std::move(line), handled](const QString &text) {
+        if (!handled.contains(text.section(QLatin1Char(' '), 0, 0)))
+            line(text);
+    };
+}
+
 QString trackOf(const ref_ptr<ArrangerDoc> &arr, const ref_ptr<TrackDoc> &track)
 {
     return QString::number(arr && track ? arr->indexOfTrack(track.get()) : -1);
@@ -52,8 +63,10 @@ QString trackOf(const ref_ptr<ArrangerDoc> &arr, const ref_ptr<TrackDoc> &track)
 
 } // namespace
 
-void connectRequests(ArrangerEdit *v, QObject *context, std::function<void(const QString &)> line, bool viewState)
+void connectRequests(ArrangerEdit *v, QObject *context, std::function<void(const QString &)> line, bool viewState,
+                     const QStringList &handled)
 {
+    line = unhandled(std::move(line), handled);
     using A = ref_ptr<ArrangerDoc>;
     using C = ref_ptr<ClipDoc>;
     using L = ClipDocList;
@@ -196,8 +209,9 @@ void connectRequests(ArrangerEdit *v, QObject *context, std::function<void(const
 }
 
 void connectMarkerBar(TextMarkerBar *bar, ArrangementOf arrangement, QObject *context,
-                      std::function<void(const QString &)> line)
+                      std::function<void(const QString &)> line, const QStringList &handled)
 {
+    line = unhandled(std::move(line), handled);
     using M = ref_ptr<TextMarkerList>;
     auto out = [line](const QString &name, const QStringList &args) {
         line(args.isEmpty() ? name : name + ' ' + args.join(' '));
@@ -222,8 +236,9 @@ void connectMarkerBar(TextMarkerBar *bar, ArrangementOf arrangement, QObject *co
 }
 
 void connectTrackHeads(TrackHeadScrollView *heads, ArrangementOf arrangement, QObject *context,
-                       std::function<void(const QString &)> line)
+                       std::function<void(const QString &)> line, const QStringList &handled)
 {
+    line = unhandled(std::move(line), handled);
     using T = ref_ptr<TrackDoc>;
     auto out = [line](const QString &name, const QStringList &args) {
         line(args.isEmpty() ? name : name + ' ' + args.join(' '));

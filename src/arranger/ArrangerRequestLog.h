@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,8 +19,9 @@ namespace arrangerlog {
 // Connects every edit request signal of the view (and with viewState also its time view,
 // track view, selection and locator requests); each emission calls line with its text. The
 // connections live as long as the view and the context object.
+// Requests named in handled are left out: something else runs them.
 void connectRequests(ArrangerEdit *view, QObject *context, std::function<void(const QString &)> line,
-                     bool viewState);
+                     bool viewState, const QStringList &handled = {});
 
 } // namespace arrangerlog
 
@@ -33,8 +35,8 @@ using ArrangementOf = std::function<ref_ptr<ArrangerDoc>()>;
 // The same for the marker bar's marker requests and the head column's track settings
 // (tracks by their index in the arrangement).
 void connectMarkerBar(TextMarkerBar *bar, ArrangementOf arrangement, QObject *context,
-                      std::function<void(const QString &)> line);
+                      std::function<void(const QString &)> line, const QStringList &handled = {});
 void connectTrackHeads(TrackHeadScrollView *heads, ArrangementOf arrangement, QObject *context,
-                       std::function<void(const QString &)> line);
+                       std::function<void(const QString &)> line, const QStringList &handled = {});
 
 } // namespace arrangerlog

@@ -12,6 +12,7 @@
 #include "basic/timetext.h"
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
+#include "doc/command/CommandGroup.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/TrackDoc.h"
 #include "doc/track/TrackEvents.h"
@@ -105,6 +106,9 @@ MTArrangerControl::MTArrangerControl(IArrangerHost *host, QWidget *box, QObject 
 
 MTArrangerControl::~MTArrangerControl()
 {
+    // A gesture still open when the control goes is rolled back, innermost group first.
+    while (!_groups.empty())
+        _groups.pop_back();
     Globals::AudioConfig().detach(this);
     setDoc(nullptr);
     _focusControl.reset();
@@ -146,15 +150,27 @@ void MTArrangerControl::connectWidgets()
     }
     if (_speedEdit)
         connect(_speedEdit, &WheelLineEdit::textEditFinished, this, &MTArrangerControl::speedTextChanged);
-    // The edit requests are run by the arrangement's operations as they come; until then
-    // the log shows each of them.
+    // The requests the control runs go to its slots; the log shows the others, whose
+    // operations come later.
     const auto arrangement = [this] { return _doc; };
+    const QStringList groups = {QStringLiteral("startCommandGroup"), QStringLiteral("endCommandGroup")};
+    const QStringList viewHandled = groups + QStringList{
+        QStringLiteral("moveClips"), QStringLiteral("trimClipStart"), QStringLiteral("trimClipEnd"),
+        QStringLiteral("splitClips"), QStringLiteral("duplicateClips"), QStringLiteral("setClipCrossFadeIn"),
+        QStringLiteral("setClipCrossFadeOut"), QStringLiteral("setClipDuckin"), QStringLiteral("setClipDuckout"),
+        QStringLiteral("setClipDuckDepth"), QStringLiteral("deleteTrack"), QStringLiteral("duplicateTrack"),
+        QStringLiteral("insertTrack")};
+    const QStringList headsHandled = groups + QStringList{
+        QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
+        QStringLiteral("setTrackRecord"), QStringLiteral("setTrackInput"), QStringLiteral("setTrackOutput"),
+        QStringLiteral("setTrackGain"), QStringLiteral("setTrackRecordGain"), QStringLiteral("setTrackPan")};
+    connectEditRequests();
     if (_tracks) {
-        arrangerlog::connectRequests(_tracks, this, logRequest, false);
+        arrangerlog::connectRequests(_tracks, this, logRequest, false, viewHandled);
         connect(_tracks, &ArrangerEdit::otoneTrackSelected, this, &MTArrangerControl::otoneTrackSelected);
     }
     if (_markerLine) {
-        arrangerlog::connectMarkerBar(_markerLine, arrangement, this, logRequest);
+        arrangerlog::connectMarkerBar(_markerLine, arrangement, this, logRequest, groups);
         connect(_markerLine, &TimeViewBase::LocatorChanged, this, &MTArrangerControl::locatorChanged);
         connect(_markerLine, &TimeViewBase::LocatorChangedFinished, this, &MTArrangerControl::locatorChangedFinished);
         connect(_markerLine, &TimeViewBase::ViewChanged, this,
@@ -162,7 +178,7 @@ void MTArrangerControl::connectWidgets()
         connect(_markerLine, &TimeViewBase::SelectionChanged, this, &MTArrangerControl::selectionChanged);
     }
     if (_trackHeads) {
-        arrangerlog::connectTrackHeads(_trackHeads, arrangement, this, logRequest);
+        arrangerlog::connectTrackHeads(_trackHeads, arrangement, this, logRequest, headsHandled);
         connect(_trackHeads, &TrackHeadScrollView::trackHeadsMoving, this, &MTArrangerControl::trackHeadsMoving);
         connect(_trackHeads, &TrackHeadScrollView::setLocator, this, &MTArrangerControl::setLocator);
     }

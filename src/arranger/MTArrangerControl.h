@@ -3,9 +3,10 @@
 // box form by their object names, keeps the views in step with the bound arrangement (the
 // document length, the time and track views, the locator and selection), applies colours
 // and settings, stores and applies the pane's view setup as an undo step, and runs the
-// track meters on every UI tick. The edit requests of the view whose handling comes with
-// later work are written to the log as "arranger: NAME ARGS" lines meanwhile.
-// GUI thread only.
+// track meters on every UI tick. It runs the view's and the track heads' edit requests as
+// commands on the arrangement's command manager, each request one named group, a gesture
+// one undo step; requests whose handling comes with later work are written to the log as
+// "arranger: NAME ARGS" lines meanwhile. GUI thread only.
 
 #include "basic/Observer.h"
 #include "basic/ref_ptr.h"
@@ -18,11 +19,14 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class ArrangerEdit;
+class CommandGroup;
 class ArrangerPositionBar;
 class AxisLine;
 class ColorSettings;
+class Command;
 class CommandManager;
 class FocusControl;
 class IArrangerHost;
@@ -44,6 +48,14 @@ class TrackDoc;
 class TrackHeadScrollView;
 class UIRealtimeEngineInterface;
 class WheelLineEdit;
+
+// Two clips of one track, the second overlapping the end of the first: a crossfade.
+struct ClipPair {
+    ref_ptr<ClipDoc> c1;
+    ref_ptr<ClipDoc> c2;
+    bool operator==(const ClipPair &o) const { return c1.get() == o.c1.get() && c2.get() == o.c2.get(); }
+};
+using ClipPairList = std::vector<ClipPair>;
 
 class MTArrangerControl : public QObject, public Observer, public IArrangerControl, public ICommonControl {
     Q_OBJECT
@@ -144,6 +156,18 @@ public:
 
     // Any argument -1 leaves that half alone.
     virtual void ensureVisible(LocatorPos timePos, LocatorDiff timeLen, int trackPos, int trackLen);
+    int zoomToClips(const ClipDocList &clips);
+
+    // The title made unique in the project (the counter in round brackets).
+    QString uniqueClipTitle(const QString &title, bool inPool = true);
+    // The overlapping neighbours of the arrangement, track by track.
+    void _collectClipPairs(const ref_ptr<ArrangerDoc> &arrangement, ClipPairList &pairs) const;
+    // Gives the overlaps that are not in before (and not between two excluded clips) the
+    // standard crossfade; 0 without a standard crossfade template.
+    int _setNewCrossFades(const ref_ptr<ArrangerDoc> &arrangement, const ClipPairList &before,
+                          const ClipDocList &excluded);
+    // The count of command groups opened by startCommandGroup and not yet ended.
+    int openGroups() const { return int(_groups.size()); }
 
     // The widgets, read by the dump and by tests.
     ArrangerEdit *tracks() const { return _tracks; }
@@ -188,6 +212,58 @@ signals:
     void LocatorChanged(LocatorPos pos);
 
 public slots:
+    // Gesture groups: a start pushes a named group, an end commits (cancel false) or rolls
+    // back (cancel true) the innermost one.
+    void startCommandGroup(const QString &name);
+    void endCommandGroup(bool cancel);
+    void endCommandGroup() { endCommandGroup(false); }
+
+    // The track heads' requests: switches and texts are one step each; gain, record gain
+    // and pan join the group the head opened for its slider drag.
+    int setTrackName(ref_ptr<TrackDoc> track, const QString &name);
+    int setTrackMute(ref_ptr<TrackDoc> track, bool on);
+    int setTrackSolo(ref_ptr<TrackDoc> track, bool on);
+    int setTrackRecord(ref_ptr<TrackDoc> track, bool on);
+    int setTrackInput(ref_ptr<TrackDoc> track, const QString &device);
+    int setTrackOutput(ref_ptr<TrackDoc> track, const QString &device);
+    int setTrackGain(ref_ptr<TrackDoc> track, float gain);
+    int setTrackRecordGain(ref_ptr<TrackDoc> track, float gain);
+    int setTrackPan(ref_ptr<TrackDoc> track, float pan);
+
+    int showClip(ref_ptr<ClipDoc> clip);
+    int showClips(const ClipDocList &clips);
+    int selectClips(const ClipDocList &clips, bool replace = true);
+    int selectClip(ref_ptr<ClipDoc> clip);
+
+    // Clip edits, each one named undo group.
+    int moveClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorDiff diff, int dt,
+                  int &rc);
+    int trimClipStart(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorDiff d, int &rc);
+    int trimClipEnd(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorDiff d, int &rc);
+    int splitClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorPos pos);
+    int duplicateClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, bool sameTrack);
+
+    // A placement's crossfade and ducking, in the group of the gesture.
+    int setClipCrossFadeIn(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, double share, double h, double v,
+                           int &rc);
+    int setClipCrossFadeOut(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, double share, double h, double v,
+                            int &rc);
+    int setClipDuckin(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, LocatorPos start, LocatorDiff length,
+                      float h, float v);
+    int setClipDuckout(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, LocatorPos end, LocatorDiff length,
+                       float h, float v);
+    int setClipDuckDepth(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, float depth);
+
+    // Tracks.
+    int deleteTrack(ref_ptr<ArrangerDoc> arrangement, int index);
+    int duplicateTrack(ref_ptr<ArrangerDoc> arrangement, int index);
+    int insertTrack(ref_ptr<ArrangerDoc> arrangement, int index);
+
+    // Clips arriving on tracks.
+    int addClip2Arrangement(ref_ptr<TrackDoc> track, ref_ptr<ClipDoc> clip, LocatorPos pos, bool crossfade, bool duck);
+    int insertClip(ref_ptr<ClipDoc> clip, int track, LocatorPos pos, const QString &title);
+    int insertClip(ref_ptr<ClipDoc> clip, int track, LocatorPos pos) { return insertClip(clip, track, pos, QString()); }
+
     void timer();
     void trackViewResized(const QSize &size);
     void trackHeadsMoving(int x, int y);
@@ -216,6 +292,11 @@ public slots:
 
 private:
     template <class T> T *widget(const char *name) const;
+    void connectEditRequests();
+    // A track setter's own group around one command.
+    int runTrackCommand(const QString &name, Command *cmd, const char *what);
+    // A command straight on the manager, joining the open group.
+    int executeDirect(Command *cmd, const char *what);
     void connectWidgets();
     void applyStartSettings();
     void showLocator();
@@ -248,6 +329,9 @@ private:
     LocatorDiff _minDocLength = 0;
     std::unique_ptr<FocusControl> _focusControl;
     std::unique_ptr<ITrackRecording> _trackRecorder;
+    // The gesture groups, innermost last.
+    std::vector<std::unique_ptr<CommandGroup>> _groups;
+    bool _strayEndLogged = false;
 
     ArrangerEdit *_tracks = nullptr;
     TrackHeadScrollView *_trackHeads = nullptr;

@@ -342,25 +342,10 @@ void MTArrangerControl::updateTrackMeters()
     }
 }
 
-void MTArrangerControl::uneditClip(const ref_ptr<ClipDoc> &)
+void MTArrangerControl::uneditClip(const ref_ptr<ClipDoc> &clip)
 {
-}
-
-int MTArrangerControl::dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos)
-{
-    if (!clip)
-        return rc::NO_OBJECT;
-    logMessage("arranger: dropRecordClip \"%s\" %d", qPrintable(clip->Title()), int(pos));
-    return 0;
-}
-
-int MTArrangerControl::addDropClip(const ref_ptr<const ClipDoc> &clip)
-{
-    if (!_doc || !clip || !_tracks)
-        return rc::NO_OBJECT;
-    // The view carries its own copy: the caller's clip may change or go before the drop.
-    _tracks->addDropClip(clip->clone(nullptr, nullptr, true));
-    return 0;
+    if (_tracks)
+        _tracks->forgetClip(clip);
 }
 
 void MTArrangerControl::startRecord()

@@ -107,8 +107,9 @@ public:
     virtual void uneditClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual void timer() = 0;
 
-    // A copy of the clip into the pool (a recording handed over).
-    virtual void addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) = 0;
+    // A copy of the clip into the pool (a recording handed over): the second flag shows the
+    // copy in the clip property window, the third clears a take flag on the copy.
+    virtual int addClip(const ref_ptr<const ClipDoc> &clip, bool take, bool select) = 0;
     // The audio file as a new pool clip titled with its name up to the last dot: 0 and the
     // clip, or the failure.
     virtual int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) = 0;
@@ -118,9 +119,14 @@ public:
         (void)title;
         return addClipFromFile(path, clip);
     }
+    // One take per audio file of the clip's regions, for files the pool has no take of yet
+    // (a recording placed in the arrangement): 0 or the code.
+    virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     // Takes the clip out of the pool again when the pool holds it; 0 otherwise.
     virtual int removeClipboardClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual void applyColors(const ColorSettings &colors) = 0;
+    // Removes the clips queued for a later tick; called on the UI ticks while the box shows.
+    virtual void processDelayedDeletes() {}
 };
 
 class IClipBoardView {

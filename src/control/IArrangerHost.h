@@ -14,6 +14,7 @@
 #include <memory>
 
 class ArrangerDoc;
+class ClipDoc;
 class CommandManager;
 class IPlayer;
 class MTSettings;
@@ -58,5 +59,7 @@ public:
         (void)index;
     }
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
+    // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
+    virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
 };

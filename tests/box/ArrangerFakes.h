@@ -195,6 +195,7 @@ public:
     void openRecordDialog() override { ++recordDialogs; }
     void openMarkerDialog(const ref_ptr<TextMarkerList> &, int index) override { markerDialogs.push_back(index); }
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
+    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
     {
         return std::make_unique<FakeRecording>(&recorderState);

@@ -562,6 +562,7 @@ public:
     LocatorPos Locator() override { return _inner->Locator(); }
     int LastError() override { return _inner->LastError(); }
     int setApplyFades(bool on) override { return _inner->setApplyFades(on); }
+    int setClipVolumeFlags(int flags) override { return _inner->setClipVolumeFlags(flags); }
     void setApplyOutputGain(bool on) override { _inner->setApplyOutputGain(on); }
 
 private:

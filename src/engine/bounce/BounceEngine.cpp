@@ -97,7 +97,7 @@ AudioSourceStream *BounceEngine::createTrackStream(ref_ptr<TrackDoc> track)
 AudioSourceStream *BounceEngine::createClipStream(ref_ptr<ClipDoc> clip)
 {
     auto *s = new ClipStream(clip, this);
-    s->setVolumeFlags(_applyFades ? -1 : ClipDoc::kApplyEnvelopes);
+    s->setVolumeFlags(_volumeFlags);
     return s;
 }
 
@@ -157,10 +157,15 @@ int BounceEngine::resume()
 
 int BounceEngine::setApplyFades(bool on)
 {
+    return setClipVolumeFlags(on ? -1 : ClipDoc::kApplyEnvelopes);
+}
+
+int BounceEngine::setClipVolumeFlags(int flags)
+{
     QMutexLocker lock(&mutex());
-    _applyFades = on;
+    _volumeFlags = flags;
     if (auto *cs = dynamic_cast<ClipStream *>(clipStream()))
-        cs->setVolumeFlags(on ? -1 : ClipDoc::kApplyEnvelopes);
+        cs->setVolumeFlags(flags);
     return 0;
 }
 

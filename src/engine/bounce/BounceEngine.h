@@ -70,6 +70,7 @@ public:
     LocatorPos Locator() override { return locator(); }
     int LastError() override { return _firstError.load(std::memory_order_acquire); }
     int setApplyFades(bool on) override;
+    int setClipVolumeFlags(int flags) override;
     void setApplyOutputGain(bool on) override { _applyOutputGain.store(on, std::memory_order_relaxed); }
 
     // One block of at most n frames at the locator, under the engine mutex; the locator
@@ -85,7 +86,8 @@ public:
     // The render reached the end of its range without a failing block.
     bool reachedRangeEnd() const;
     LocatorPos FilePosition() const { return _filePosition; }
-    bool ApplyFades() const { return _applyFades; }
+    bool ApplyFades() const { return _volumeFlags == -1; }
+    int ClipVolumeFlags() const { return _volumeFlags; }
 
 protected:
     FileRecordStream *fileStream() const { return _fileStream; }
@@ -99,7 +101,7 @@ private:
     ProcessThread *_processThread = nullptr;
     std::atomic<int> _firstError{0};
     LocatorPos _filePosition = 0;
-    bool _applyFades = true;
+    int _volumeFlags = -1;
     std::atomic<bool> _applyOutputGain{true};
     FileRecordStream *_fileStream = nullptr;
 };

@@ -96,5 +96,8 @@ public:
     virtual LocatorPos Locator() = 0;
     virtual int LastError() = 0;
     virtual int setApplyFades(bool on) = 0;
+    // What of the clip's own volume processing a clip render applies (ClipDoc's kApply*
+    // bits): 0 renders its regions only, -1 everything. Overrides setApplyFades.
+    virtual int setClipVolumeFlags(int flags) = 0;
     virtual void setApplyOutputGain(bool on) = 0;
 };

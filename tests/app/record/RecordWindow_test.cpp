@@ -15,6 +15,7 @@
 #include "recording/RecordDialog.h"
 #include "recording/RecordingRules.h"
 
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,72 @@
+#pragma once
+// The main controller as the clip pool's controller sees it, the pool's controller as the
+// project maintenance asks it, and the stand-in of the clip property window until the real
+// one takes its place.
+
+#include "app/maintenance/PoolMaintenance.h"
+#include "box/ClipBoardControl.h"
+#include "control/IClipBoardHost.h"
+
+#include "doc/clip/ClipDoc.h"
+
+#include <memory>
+
+class MT;
+
+// Keeps the clip it is handed and whether it was shown; follows the selection like the
+// real window with "Clip folgen" checked.
+class ClipPropertyStandIn : public IClipPropertyWindow {
+public:
+    void setClip(const ref_ptr<ClipDoc> &clip, CommandManager *manager) override
+    {
+        _clip = clip;
+        _manager = manager;
+    }
+    bool followClip() const override { return _follow; }
+    bool isOpen() const override { return _open; }
+    void showAndFocusTitle() override { _open = true; }
+    void setFollowClip(bool on) { _follow = on; }
+    const ref_ptr<ClipDoc> &clip() const { return _clip; }
+    CommandManager *manager() const { return _manager; }
+
+private:
+    ref_ptr<ClipDoc> _clip;
+    CommandManager *_manager = nullptr;
+    bool _follow = true;
+    bool _open = false;
+};
+
+class ClipBoardHost : public IClipBoardHost {
+public:
+    explicit ClipBoardHost(MT *mt) : _mt(mt) {}
+    MTSettings &settings() override;
+    CommandManager *poolCmdMgr() override;
+    CommandManager *arrangerCmdMgr() override;
+    ref_ptr<ArrangerDoc> arrangement() override;
+    QString projectDir() override;
+    int sampleRate() override;
+    UIRealtimeEngineInterface *previewPlayer() override;
+    void setFXMode(int mode) override;
+    QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
+    IClipPropertyWindow *propertyWindow(bool create) override;
+    QWidget *boxForm() override;
+    progressFileCallBack *copyProgress() override;
+    IMergeController *mergeController() override;
+
+private:
+    MT *_mt;
+    std::unique_ptr<ClipPropertyStandIn> _properties;
+};
+
+// The program's pool controller: the project maintenance copies external audio and adds
+// the project directory's takes through it.
+class AppClipBoardControl : public MTClipBoardControl, public IPoolMaintenance {
+public:
+    using MTClipBoardControl::MTClipBoardControl;
+    using MTClipBoardControl::copyExternalAudioFiles;
+    int copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip) override
+    {
+        return MTClipBoardControl::copyExternalAudioFiles(clip);
+    }
+    int addTakesFromProjectDir() override { return MTClipBoardControl::addTakesFromProjectDir(); }
+};

@@ -1,0 +1,115 @@
+#pragma once
+// The controller of the project's clip pool ("Clipboard"): the pool list's requests become
+// commands on the pool's command manager, a pool clip is previewed on the second real-time
+// engine without effects, clips are handed to the clip property window, and audio enters
+// the pool (files copied or decoded into the project, copies of clips, takes). It reaches
+// the application only through IClipBoardHost. GUI thread only.
+
+#include "control/ControllerInterfaces.h"
+#include "control/IClipBoardHost.h"
+
+#include "basic/Observer.h"
+#include "basic/ref_ptr.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/track/ClipBoardDoc.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class AudioFile;
+class ColorSettings;
+class CommandManager;
+class TextMarkerList;
+
+class MTClipBoardControl : public QObject, public IClipBoardControl, public Observer {
+    Q_OBJECT
+
+public:
+    explicit MTClipBoardControl(IClipBoardHost *host = nullptr, QObject *parent = nullptr);
+    ~MTClipBoardControl() override;
+    // The main controller hands itself over once it is built.
+    void setHost(IClipBoardHost *host) { _host = host; }
+    IClipBoardHost *host() const { return _host; }
+
+    // ---- IClipBoardControl ----
+    // The pool's manager is always the current project's, looked up on every call; a
+    // manager handed over is kept only for a control without host.
+    void setCmdMgr(CommandManager *manager) override { _givenMgr = manager; }
+    CommandManager *CmdMgr() const override;
+    void setDoc(const ref_ptr<ClipBoardDoc> &pool) override;
+    void timer() override;
+    int addClip(const ref_ptr<const ClipDoc> &clip, bool showProperties, bool clearTakeFlag) override;
+    int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
+    int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip) override;
+    void applyColors(const ColorSettings &colors) override;
+    void processDelayedDeletes() override;
+    void uneditClip(const ref_ptr<ClipDoc> &clip) override;
+    int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
+    int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override { return addTakesFromClip(ref_ptr<const ClipDoc>(clip)); }
+
+    int notify(ObservedSubject *subject, Event *event) override;
+
+    // The pool's manager for a pool clip, else the arrangement's.
+    CommandManager *CmdMgr(const ref_ptr<ClipDoc> &clip) const;
+    const ref_ptr<ClipBoardDoc> &Doc() const { return _doc; }
+    bool notInPool(const ref_ptr<ClipDoc> &clip) const;
+    QString uniqueTitle(const QString &title) const;
+    int findClipByTitle(const QString &title) const;
+    ref_ptr<ClipDoc> clipAt(int index) const;
+    ref_ptr<ClipDoc> findTakeByFile(const QString &file) const;
+    ref_ptr<ClipDoc> previewClip() const { return _previewClip; }
+    ref_ptr<ClipDoc> propertyClip() const { return _propertyClip; }
+    int delayedDeleteCount() const { return int(_delayedDeletes.size()); }
+
+    // ---- audio brought into the project ----
+    // On entry filename is the wanted base name (may be empty); on success the path of the
+    // audio to use, with the file's markers in markers and its creation time.
+    int createKnownFileInProjectDir(const QString &source, QString &filename, const ref_ptr<TextMarkerList> &markers,
+                                    QDateTime &creation);
+    int importFileToProjectDir(const QString &source, QString &filename, const ref_ptr<TextMarkerList> &markers,
+                               QDateTime &creation);
+    int copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip);
+    int copyExternalAudioFiles(const ClipDocList &clips);
+    int notifyModifiedRegions(const AudioFile *oldFile, const QString &filename);
+    int mergeAndReplace(const ref_ptr<ClipDoc> &clip, const QString &directory);
+    int mergeAndReplace(const ClipDocList &clips, const QString &directory);
+
+    // The whole form of the pool's import: out may be null.
+    int addClipFromFile(const QString &file, const QString &title, bool showProperties, ref_ptr<ClipDoc> *out,
+                        bool isTake);
+
+public slots:
+    int updateClipProperties(ref_ptr<ClipDoc> clip);
+    int clipProperties(ref_ptr<ClipDoc> clip);
+    int playClip(ref_ptr<ClipDoc> clip);
+    int delClip(ref_ptr<ClipDoc> clip);
+    void delClipDelayed(ref_ptr<ClipDoc> clip);
+    void delTake(ref_ptr<ClipDoc> clip);
+    void clipContextMenu(ref_ptr<ClipDoc> clip);
+    void clipContextMenu(ref_ptr<ClipDoc> clip, const ClipDocList *selected);
+    void copyAudio(ref_ptr<ClipDoc> clip);
+    int setClipTitle(ref_ptr<ClipDoc> clip, const QString &title);
+    int delMultipleClips(const ClipDocList &clips);
+    int addTakesFromProjectDir();
+    int addTakeFromAudioFile(const AudioFile *file);
+    int addTakesFromClip(ref_ptr<const ClipDoc> clip);
+
+signals:
+    void playingClip(ref_ptr<ClipDoc> clip);
+    void showClipInArrangement(ref_ptr<ClipDoc> clip);
+    void showClipsInArrangement(const ClipDocList &clips);
+
+private:
+    UIRealtimeEngineInterface *Player() const;
+    CommandManager *arrangerMgr() const;
+    QString projectDir() const;
+    int projectRate() const;
+
+    IClipBoardHost *_host;
+    CommandManager *_givenMgr = nullptr;
+    ref_ptr<ClipBoardDoc> _doc;
+    ref_ptr<ClipDoc> _propertyClip;
+    ref_ptr<ClipDoc> _previewClip;
+    ClipDocList _delayedDeletes;
+};
