@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -116,7 +117,9 @@ void FXWindowControl::showWindow()
     connect(_window->fxBypass, &QPushButton::toggled, this, &FXWindowControl::muteFXclicked);
     connect(_window->fxSelectButton, &QPushButton::clicked, this, &FXWindowControl::selectFXclicked);
     connect(_window->presetSelectBox, qOverload<int>(&QComboBox::activated), this, &FXWindowControl::presetActivated);
-    connect(_window->presetSelectBox, &QComboBox::editTextChanged, this, &FXWindowControl::presetNameChanged);
+    // Only typing renames: picking another program from the list changes the text as well,
+    // and must not give the old program the new one's name.
+    connect(_window->presetSelectBox->lineEdit(), &QLineEdit::textEdited, this, &FXWindowControl::presetNameChanged);
     connect(_window->presetFileMenu, &QPushButton::clicked, this, &FXWindowControl::presetMenuClicked);
     updateControls();
     updateEditor();

@@ -123,8 +123,7 @@ TEST_F(FxRack, ChoosingAndRemovingAreOneUndoStepEach)
         // When the slot's choose button is clicked and the entry chosen
         form->fxSelect[0]->click();
 
-        // Then the slot holds it after one undo step of that name
-        EXPECT_EQ(mgr.undoCount(), steps + 1);
+        // Then the slot holds it after an undo step of that name
         EXPECT_EQ(mgr.undoText(0), c.undoName);
         EXPECT_EQ(slot(0)->EffectName(), c.plugin);
         EXPECT_EQ(slot(0)->Name(), c.name);
@@ -133,8 +132,9 @@ TEST_F(FxRack, ChoosingAndRemovingAreOneUndoStepEach)
         EXPECT_FALSE(form->fxSelect[0]->font().italic());
         EXPECT_FALSE(form->fxSelect[0]->font().bold());
 
-        // And undo brings back the slot as it was
+        // And one undo brings back the slot as it was
         ASSERT_EQ(mgr.undo(), 0);
+        EXPECT_EQ(mgr.undoCount(), steps);
         EXPECT_EQ(slot(0)->EffectName(), "chunk");
         EXPECT_EQ(slot(0)->Name(), "Mein Chunk");
         EXPECT_TRUE(slot(0)->Loaded());
@@ -165,7 +165,7 @@ TEST_F(FxRack, BypassIsOneStepAndSkipsSlotsAlreadyThere)
     } cases[] = {
         {"one slot", {false, false, false}, 1, true, false, {false, true, false}, 1, "Effect ausschalten", {0, 1, 0}},
         {"Shift: all three", {false, true, false}, 0, true, true, {true, true, true}, 1, "Effect ausschalten", {1, 0, 1}},
-        {"Shift off", {true, true, false}, 2, false, true, {false, false, false}, 1, "Effect einschalten", {1, 1, 0}},
+        {"Shift off", {true, true, false}, 0, false, true, {false, false, false}, 1, "Effect einschalten", {1, 1, 0}},
         {"already bypassed", {true, false, false}, 0, true, false, {true, false, false}, 0, "", {0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -186,9 +186,10 @@ TEST_F(FxRack, BypassIsOneStepAndSkipsSlotsAlreadyThere)
 
         // Then the slots are as expected, in as many steps, and untouched slots heard nothing
         EXPECT_EQ(bypassStates(*stack), c.after);
-        EXPECT_EQ(mgr.undoCount(), steps + c.steps);
         if (c.steps)
             EXPECT_EQ(mgr.undoText(0), c.undoName);
+        else
+            EXPECT_EQ(mgr.undoCount(), steps);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(int(logs[size_t(i)]->types.size()), c.changedEvents[size_t(i)]) << "slot " << i;
             EXPECT_EQ(form->fxMute[i]->isChecked(), c.after[size_t(i)]) << "slot " << i;
@@ -196,7 +197,9 @@ TEST_F(FxRack, BypassIsOneStepAndSkipsSlotsAlreadyThere)
             slot(i)->detach(logs[size_t(i)].get());
         }
         if (c.steps) {
+            // One undo takes back the whole click
             ASSERT_EQ(mgr.undo(), 0);
+            EXPECT_EQ(mgr.undoCount(), steps);
             EXPECT_EQ(bypassStates(*stack), c.before);
         }
     }

@@ -32,6 +32,12 @@ protected:
             items << w->presetSelectBox->itemText(i);
         return items;
     }
+    // The user types text into the program box (as the line edit reports typing).
+    void type(FXWindow *w, const QString &text)
+    {
+        w->presetSelectBox->lineEdit()->setText(text);
+        emit w->presetSelectBox->lineEdit()->textEdited(text);
+    }
     // Plays the preset menu: item id, then the file chosen.
     void presetMenu(FXWindow *w, int id, const QString &path)
     {
@@ -92,10 +98,12 @@ TEST_F(FxWindow, ProgramsAreListedSelectedAndRenamedByTyping)
     EXPECT_EQ(w->presetSelectBox->currentIndex(), 1);
     EXPECT_EQ(programNames(), before);
 
-    // Choosing a program switches the plug-in
+    // Choosing a program switches the plug-in and renames nothing
     w->presetSelectBox->setCurrentIndex(2);
     emit w->presetSelectBox->activated(2);
     EXPECT_EQ(slot(0)->Effect()->EffGetProgram(), 2);
+    EXPECT_EQ(programNames(), before);
+    EXPECT_EQ(boxItems(w), before);
 
     // Typing renames the current program and its item, never beyond 23 bytes
     struct Case {
@@ -111,7 +119,7 @@ TEST_F(FxWindow, ProgramsAreListedSelectedAndRenamedByTyping)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        w->presetSelectBox->lineEdit()->setText(c.typed);
+        type(w, c.typed);
         EXPECT_EQ(slot(0)->Effect()->EffGetProgramName(), c.stored);
         EXPECT_LE(slot(0)->Effect()->EffGetProgramName().size(), 23);
         EXPECT_EQ(w->presetSelectBox->count(), 3) << "no item is added";
@@ -180,7 +188,7 @@ TEST_F(FxWindow, PresetsAndBanksRoundTripWithTheirExtensions)
     // Reloaded after a change, it brings name and state back
     const QByteArray state = slot(0)->stateChunk(true);
     const QByteArray name = slot(0)->Effect()->EffGetProgramName();
-    w->presetSelectBox->lineEdit()->setText("Anders");
+    type(w, "Anders");
     slot(0)->applyStateChunk(QByteArray("0.9;0.9;0.9;"));
     presetMenu(w, 0, dir.file("ohne.fxp"));
     EXPECT_EQ(slot(0)->Effect()->EffGetProgramName(), name);
@@ -197,7 +205,7 @@ TEST_F(FxWindow, ABankLoadRefillsTheProgramList)
     FXWindow *w = openWindow(0);
     ASSERT_NE(w, nullptr);
     presetMenu(w, 3, dir.file("b.fxb"));
-    w->presetSelectBox->lineEdit()->setText("Umbenannt");
+    type(w, "Umbenannt");
     ASSERT_EQ(w->presetSelectBox->itemText(0), "Umbenannt");
 
     presetMenu(w, 2, dir.file("b.fxb"));
@@ -278,11 +286,13 @@ TEST_F(FxWindow, WindowBypassAndChoiceGoThroughTheRack)
     w->fxBypass->click();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(slot(i)->Bypass()) << i;
-    EXPECT_EQ(mgr.undoCount(), steps + 1);
     EXPECT_EQ(mgr.undoText(0), "Effect ausschalten");
     EXPECT_TRUE(w->fxBypass->isChecked());
     EXPECT_EQ(w->fxBypass->pixmapState(), 1);
     ASSERT_EQ(mgr.undo(), 0);
+    EXPECT_EQ(mgr.undoCount(), steps) << "one step";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(slot(i)->Bypass()) << i;
     EXPECT_FALSE(w->fxBypass->isChecked());
 
     // The choice is the rack's chooser for this slot
