@@ -28,7 +28,10 @@ protected:
             return true;
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
-        const auto r = rmtest::run("xvfb-run", {"-a", "env", "QT_QPA_PLATFORM=xcb",
+        // libxkbcommon-x11 reads its keymap names with strndup past their end, which the
+        // strict string checks take for an overflow of ours.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":strict_string_checks=0");
+        const auto r = rmtest::run("xvfb-run", {"-a", "env", "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=" + asan,
                                                 QCoreApplication::applicationFilePath(), filter});
         EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
         EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.constData();
