@@ -55,26 +55,34 @@ TEST_F(RmtoolFxRack, TheChooserListsTheScannedStereoEffectsInOrder)
     QStringList lines = QString::fromUtf8(menu.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().startsWith("seconds: "));
+    lines.removeLast();
     EXPECT_EQ(lines.first(), "item: 0\t0\tkein Effekt");
 
     // Leaves in menu order, with their submenu path; ids counting from 100
     QStringList shown;
-    QStringList path;
+    QStringList titles; // the submenus above the current line
     int id = 100;
     std::map<QString, int> perLevel;
+    // A leaf's name is its submenu path without the group titles.
+    auto name = [&](const QString &leaf) {
+        QString n;
+        for (const QString &t : titles)
+            if (!t.endsWith(" ..."))
+                n += t;
+        return n + leaf;
+    };
     for (const QString &line : lines.mid(1)) {
         const QStringList f = line.split('\t');
+        const int depth = f[0].mid(6).toInt();
+        ASSERT_LE(depth, titles.size()) << qPrintable(line);
+        titles = titles.mid(0, depth);
+        ++perLevel[titles.join('|')];
         if (line.startsWith("menu: ")) {
-            const int depth = f[0].mid(6).toInt();
-            path = path.mid(0, depth);
-            path << (f[1].endsWith(" ...") ? QString() : f[1]);
-            ++perLevel[path.mid(0, depth).join('|')];
-        } else if (line.startsWith("item: ")) {
-            const int depth = f[0].mid(6).toInt();
-            path = path.mid(0, depth);
+            titles << f[1];
+        } else {
+            ASSERT_TRUE(line.startsWith("item: ")) << qPrintable(line);
             EXPECT_EQ(f[1].toInt(), id++) << qPrintable(line);
-            shown << path.join(QString()) + f[2];
-            ++perLevel[path.join('|')];
+            shown << name(f[2]);
         }
     }
     EXPECT_EQ(shown, expected);
