@@ -286,6 +286,15 @@ TEST_F(FxRack, IdleCallsGoToLoadedPluginsUntilOneThrows)
     EXPECT_EQ(idleLines(), 3);
     qunsetenv("RM_VST_THROW_IDLE");
     qunsetenv("RM_VST_LOAD_LOG");
+
+    // And the audio keeps running: the failed slot passes its input on, the others process
+    put(1, "gain");
+    slot(1)->Effect()->EffSetProgram(1); // a gain of a half
+    SampleBuffer in(2, 256), out(2, 256);
+    fxtest::fillRamp(in);
+    ASSERT_EQ(stack->apply(256, in, 0, out, 0), 0);
+    for (int i = 0; i < 256; i += 51)
+        EXPECT_FLOAT_EQ(out.channel(1)[i], 0.5f * fxtest::ramp(1, i)) << i;
 }
 
 TEST_F(FxRack, AnotherStackRebindsTheOpenWindows)

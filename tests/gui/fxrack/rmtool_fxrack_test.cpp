@@ -35,7 +35,8 @@ TEST_F(RmtoolFxRack, TheChooserListsTheScannedStereoEffectsInOrder)
     vsttest::install("latency", plugins, "Dynamik/latency.so");
     for (int i = 1; i <= 30; ++i)
         vsttest::install("gain", plugins, QStringLiteral("Viele/v%1.so").arg(i, 2, 10, QLatin1Char('0')));
-    // A library without the entry point is never offered.
+    // A library without the entry point, and a file that is no library, are never offered.
+    ASSERT_TRUE(QFile::copy(rmtest::binDir() + "/cdafile.so", plugins + "/ohneeinsprung.so"));
     ASSERT_TRUE(rmtest::writeAll(plugins + "/kaputt.so", QByteArray("kein ELF")));
 
     const auto scan = rmtool({"vst-scan", plugins});
@@ -91,6 +92,7 @@ TEST_F(RmtoolFxRack, TheChooserListsTheScannedStereoEffectsInOrder)
     EXPECT_TRUE(lines.contains("menu: 1\tv01 ...")) << menu.out.constData();
     EXPECT_TRUE(lines.contains("menu: 1\tv26 ...")) << menu.out.constData();
     EXPECT_FALSE(menu.out.contains("kaputt"));
+    EXPECT_FALSE(menu.out.contains("ohneeinsprung"));
 }
 
 TEST_F(RmtoolFxRack, ProgramNamesAreCutAndPresetsRoundTrip)
