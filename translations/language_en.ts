@@ -807,6 +807,174 @@ Zero pauses are therefore not available.
     </message>
 </context>
 <context>
+    <name>FXRack</name>
+    <message>
+        <source>FXRack</source>
+        <translation>FXRack</translation>
+    </message>
+    <message>
+        <source>Effekt deaktivieren</source>
+        <translation>Bypass effect</translation>
+    </message>
+    <message>
+        <source>Effekt-Fenster öffnen</source>
+        <translation>Open effect window</translation>
+    </message>
+    <message>
+        <source>Effekt auswählen</source>
+        <translation>Choose effect</translation>
+    </message>
+    <message>
+        <source>kein Effekt</source>
+        <translation>no effect</translation>
+    </message>
+</context>
+<context>
+    <name>FXRackControl</name>
+    <message>
+        <source>Master Insert </source>
+        <translation>Master Insert </translation>
+    </message>
+    <message>
+        <source>Effect ausschalten</source>
+        <translation>Bypass effect</translation>
+    </message>
+    <message>
+        <source>Effect einschalten</source>
+        <translation>Enable effect</translation>
+    </message>
+    <message>
+        <source>kein Effekt</source>
+        <translation>no effect</translation>
+    </message>
+    <message>
+        <source>Effect setzen</source>
+        <translation>Set effect</translation>
+    </message>
+    <message>
+        <source>Effect löschen</source>
+        <translation>Remove effect</translation>
+    </message>
+</context>
+<context>
+    <name>FXWindow</name>
+    <message>
+        <source>FXWindow</source>
+        <translation>FXWindow</translation>
+    </message>
+    <message>
+        <source>Effekt deaktivieren</source>
+        <translation>Bypass effect</translation>
+    </message>
+    <message>
+        <source>kein Effekt</source>
+        <translation>no effect</translation>
+    </message>
+    <message>
+        <source>Effekt auswählen</source>
+        <translation>Choose effect</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Preset/Bank laden/speichern</source>
+        <translation>Load/save preset/bank</translation>
+    </message>
+</context>
+<context>
+    <name>FXWindowControl</name>
+    <message>
+        <source>Preset laden...</source>
+        <translation>Load preset...</translation>
+    </message>
+    <message>
+        <source>Preset speichern...</source>
+        <translation>Save preset...</translation>
+    </message>
+    <message>
+        <source>Bank laden...</source>
+        <translation>Load bank...</translation>
+    </message>
+    <message>
+        <source>Bank speichern...</source>
+        <translation>Save bank...</translation>
+    </message>
+    <message>
+        <source>Bank (*.fxb)</source>
+        <translation>Bank (*.fxb)</translation>
+    </message>
+    <message>
+        <source>Preset (*.fxp)</source>
+        <translation>Preset (*.fxp)</translation>
+    </message>
+    <message>
+        <source>Presetdatei auswählen</source>
+        <translation>Choose preset file</translation>
+    </message>
+    <message>
+        <source>neue Presetdatei wählen</source>
+        <translation>Choose new preset file</translation>
+    </message>
+    <message>
+        <source>Bankdatei auswählen</source>
+        <translation>Choose bank file</translation>
+    </message>
+    <message>
+        <source>neue Bankdatei wählen</source>
+        <translation>Choose new bank file</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Preset laden</source>
+        <translation>Load preset</translation>
+    </message>
+    <message>
+        <source>Der Preset konnte nicht aus der Datei
+%1
+geladen werden.</source>
+        <translation>The preset could not be loaded from the file
+%1.</translation>
+    </message>
+    <message>
+        <source>Preset speichern</source>
+        <translation>Save preset</translation>
+    </message>
+    <message>
+        <source>Der Preset konnte nicht in die Datei
+%1
+gespeichert werden.</source>
+        <translation>The preset could not be saved to the file
+%1.</translation>
+    </message>
+    <message>
+        <source>Bank laden</source>
+        <translation>Load bank</translation>
+    </message>
+    <message>
+        <source>Die Bank konnte nicht aus der Datei
+%1
+geladen werden.</source>
+        <translation>The bank could not be loaded from the file
+%1.</translation>
+    </message>
+    <message>
+        <source>Bank speichern</source>
+        <translation>Save bank</translation>
+    </message>
+    <message>
+        <source>Die Bank konnte nicht in die Datei
+%1
+gespeichert werden.</source>
+        <translation>The bank could not be saved to the file
+%1.</translation>
+    </message>
+</context>
+<context>
     <name>IOConfigDialog</name>
     <message>
         <source>Audiokanäle konfigurieren</source>

@@ -463,6 +463,18 @@ void FXDoc::readProgramNames(vnVSTEffect &effect)
     noteFailure(effect);
 }
 
+bool FXDoc::setCurrentProgramName(const QByteArray &name)
+{
+    vnVSTEffect *effect = Effect();
+    if (!effect)
+        return false;
+    effect->EffSetProgramName(name);
+    const int current = effect->EffGetProgram();
+    if (current >= 0 && current < _programNames.size())
+        _programNames[current] = programName(effect->EffGetProgramName());
+    return !noteFailure(*effect);
+}
+
 bool FXDoc::loadPresetFile(const QString &path)
 {
     vnVSTEffect *effect = Effect();

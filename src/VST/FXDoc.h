@@ -72,6 +72,10 @@ public:
     // plug-in change brings the earlier plug-in's settings back this way).
     int setStateChunk(const QByteArray &chunk);
 
+    // Names the plug-in's current program (the plug-in cuts what it cannot hold) and keeps
+    // the slot's list of program names in step. False without a plug-in.
+    bool setCurrentProgramName(const QByteArray &name);
+
     bool loadPresetFile(const QString &path);
     bool savePresetFile(const QString &path);
     bool loadBankFile(const QString &path);

@@ -1,6 +1,9 @@
-// rmtool fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--bypass]: runs a file
-// through one catalogued VST plug-in in an effect slot, in blocks of 1024 frames as the
-// engine does. OUT may be IN: the result replaces the input only once it is complete.
+// rmtool fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--program-name TEXT]
+// [--save-preset OUT.fxp] [--save-bank OUT.fxb] [--bypass]: runs a file through one
+// catalogued VST plug-in in an effect slot, in blocks of 1024 frames as the engine does. OUT
+// may be IN: the result replaces the input only once it is complete. --program-name renames
+// the current program as the effect window does (and prints the name the plug-in then
+// holds); the preset and bank are saved after the run.
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
@@ -8,6 +11,7 @@
 #include "VST/FXDoc.h"
 #include "VST/vnVSTHost.h"
 #include "basic/Globals.h"
+#include "gui/fxrack/FXWindowControl.h"
 #include "file/AudioFile.h"
 #include "file/SampleBuffer.h"
 
@@ -19,7 +23,7 @@
 
 namespace {
 
-const QString kFxUsage = QStringLiteral("fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--bypass]");
+const QString kFxUsage = QStringLiteral("fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--program-name TEXT] [--save-preset OUT.fxp] [--save-bank OUT.fxb] [--bypass]");
 
 // The slot finds its plug-in through the program-wide catalogue; a name it does not hold
 // yet may belong to a library added since the last scan.
@@ -38,6 +42,10 @@ int fxCommand(const QStringList &argsIn)
     const QString plugin = rmtool::takeOption(args, "--plugin");
     const QString programText = rmtool::takeOption(args, "--program");
     const QString preset = rmtool::takeOption(args, "--preset");
+    const bool renaming = args.contains(QStringLiteral("--program-name"));
+    const QString programName = rmtool::takeOption(args, "--program-name");
+    const QString savePreset = rmtool::takeOption(args, "--save-preset");
+    const QString saveBank = rmtool::takeOption(args, "--save-bank");
     const bool bypass = rmtool::takeFlag(args, "--bypass");
     rmtool::expectArgs(args, 2, kFxUsage);
     if (plugin.isEmpty())
@@ -72,6 +80,10 @@ int fxCommand(const QStringList &argsIn)
     }
     if (!preset.isEmpty() && !slot->loadPresetFile(preset))
         throw rmtool::Failure{"preset " + preset + " does not fit " + plugin};
+    if (renaming) {
+        slot->setCurrentProgramName(FXWindowControl::programNameBytes(programName));
+        std::printf("program-name: %s\n", slot->Effect()->EffGetProgramName().constData());
+    }
     slot->setBypass(bypass);
 
     // Written beside the target and renamed at the end, so OUT == IN works and a failed
@@ -101,6 +113,10 @@ int fxCommand(const QStringList &argsIn)
             throw rmtool::Failure{"write to " + outPath + " failed"};
         pos += got;
     }
+    if (!savePreset.isEmpty() && !slot->savePresetFile(savePreset))
+        throw rmtool::Failure{"preset " + savePreset + " cannot be written"};
+    if (!saveBank.isEmpty() && !slot->saveBankFile(saveBank))
+        throw rmtool::Failure{"bank " + saveBank + " cannot be written"};
     const bool failed = slot->Failed();
     out.reset();
     in.reset();
@@ -116,4 +132,4 @@ int fxCommand(const QStringList &argsIn)
 
 } // namespace
 
-RMTOOL_SUBCOMMAND("fx", "fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--bypass]", fxCommand);
+RMTOOL_SUBCOMMAND("fx", "fx IN OUT --plugin NAME [--program N] [--preset FILE.fxp] [--program-name TEXT] [--save-preset OUT.fxp] [--save-bank OUT.fxb] [--bypass]", fxCommand);

@@ -1,5 +1,5 @@
 // Test VST 2 plug-ins, one variant per build (RMVST_GAIN, _CHUNK, _LATENCY, _ECHO, _SHELL,
-// _THROW, _CRASH, _MANY, _SLOW). All share a stereo gain: output = input * parameter 0, with
+// _THROW, _CRASH, _MANY, _SLOW, _EDITOR). All share a stereo gain: output = input * parameter 0, with
 // three programs. The MANY variant has 1000 parameters and reports that it has no tail. The
 // SLOW variant keeps its state in a chunk and takes RM_VST_SLOW_CHUNK_MS (default 300) to
 // hand it out, as large plug-ins do.
@@ -12,6 +12,11 @@
 //   0.5 in[n - 2064]), and no fixed tail reported (VST's 0), for render until silence.
 // With RM_VST_LOAD_LOG set, every entry-point call appends one line to that file, so tests
 // can count library loads from outside the host.
+// The EDITOR variant has an editor of 320 x 200: effEditOpen makes an X11 child window of
+// that size, filled with one colour, in the window it is given; effEditIdle and effEditClose
+// are logged too ("effEditIdle MS" on a monotonic clock, "effEditClose parent N" with N 1
+// when the host's window still existed when the editor closed, as hosts must keep it).
+// With RM_VST_THROW_IDLE set, its effEditIdle throws after logging.
 // With RM_VST_AUTOMATE_IN_PROCESS set when a plug-in is made, every process call reports
 // parameter 1 at that value (without taking it itself), as plug-ins with internal modulation
 // do; a host that answers inside the call sets it there.
@@ -41,6 +46,13 @@
 #endif
 #ifndef RMVST_SLOW
 #define RMVST_SLOW 0
+#endif
+#ifndef RMVST_EDITOR
+#define RMVST_EDITOR 0
+#endif
+
+#if RMVST_EDITOR
+#include <X11/Xlib.h>
 #endif
 
 #include <chrono>
@@ -78,6 +90,12 @@ struct Plugin {
     std::vector<float> history[2] = {std::vector<float>(kHistory, 0.f), std::vector<float>(kHistory, 0.f)};
     int pos = 0;
     float automateInProcess = -1.0f; // < 0: no reports from the process call
+#if RMVST_EDITOR
+    Display *display = nullptr;
+    Window editor = 0;
+    Window parent = 0;
+    vst2::Rect rect{0, 0, 200, 320};
+#endif
 };
 
 Plugin *self(vst2::Effect *e)
@@ -104,6 +122,75 @@ bool throwsOn(int32_t op)
 }
 #endif
 
+#if RMVST_EDITOR
+int xErrors = 0;
+int countXError(Display *, XErrorEvent *)
+{
+    ++xErrors;
+    return 0;
+}
+
+long long monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+intptr_t editorCall(Plugin *p, int32_t op, void *ptr)
+{
+    switch (op) {
+    case vst2::op::EditGetRect:
+        *static_cast<vst2::Rect **>(ptr) = &p->rect;
+        return 1;
+    case vst2::op::EditOpen: {
+        logLoad("effEditOpen");
+        if (p->display || !ptr)
+            return 0;
+        p->display = XOpenDisplay(nullptr);
+        if (!p->display)
+            return 0;
+        p->parent = Window(reinterpret_cast<uintptr_t>(ptr));
+        p->editor = XCreateSimpleWindow(p->display, p->parent, 0, 0, 320, 200, 0, 0, 0x3366cc);
+        XMapWindow(p->display, p->editor);
+        XSync(p->display, False);
+        return 1;
+    }
+    case vst2::op::EditIdle: {
+        char line[64];
+        std::snprintf(line, sizeof line, "effEditIdle %lld", monotonicMs());
+        logLoad(line);
+        if (std::getenv("RM_VST_THROW_IDLE"))
+            throw std::runtime_error("broken editor");
+        return 0;
+    }
+    case vst2::op::EditClose: {
+        int alive = 0;
+        if (p->display) {
+            // Asking for the parent's attributes fails once the host destroyed it.
+            xErrors = 0;
+            XErrorHandler old = XSetErrorHandler(countXError);
+            XWindowAttributes attributes;
+            XGetWindowAttributes(p->display, p->parent, &attributes);
+            XSync(p->display, False);
+            alive = xErrors == 0 ? 1 : 0;
+            XDestroyWindow(p->display, p->editor);
+            XSync(p->display, False);
+            XSetErrorHandler(old);
+            XCloseDisplay(p->display);
+            p->display = nullptr;
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "effEditClose parent %d", alive);
+        logLoad(line);
+        return 0;
+    }
+    default:
+        return -1;
+    }
+}
+#endif
+
 struct ShellEntry {
     int32_t id;
     const char *name;
@@ -119,8 +206,17 @@ intptr_t dispatch(vst2::Effect *e, int32_t op, int32_t index, intptr_t value, vo
     if (throwsOn(op))
         throw std::runtime_error("broken plug-in");
 #endif
+#if RMVST_EDITOR
+    if (op == vst2::op::EditGetRect || op == vst2::op::EditOpen || op == vst2::op::EditIdle ||
+        op == vst2::op::EditClose)
+        return editorCall(p, op, ptr);
+#endif
     switch (op) {
     case vst2::op::Close:
+#if RMVST_EDITOR
+        if (p->display)
+            XCloseDisplay(p->display);
+#endif
         delete p;
         return 1;
     case vst2::op::SetProgram:
@@ -275,7 +371,8 @@ vst2::Effect *create(vst2::HostCallback host, int32_t uniqueID, const char *name
     fx.numParams = kParams;
     fx.numInputs = 2;
     fx.numOutputs = 2;
-    fx.flags = vst2::flag::CanReplacing | (RMVST_CHUNK || RMVST_SLOW ? vst2::flag::ProgramChunks : 0);
+    fx.flags = vst2::flag::CanReplacing | (RMVST_CHUNK || RMVST_SLOW ? vst2::flag::ProgramChunks : 0) |
+               (RMVST_EDITOR ? vst2::flag::HasEditor : 0);
     fx.initialDelay = kLatency;
     fx.uniqueID = uniqueID;
     fx.version = 1100;
@@ -316,6 +413,9 @@ extern "C" __attribute__((visibility("default"))) vst2::Effect *VSTPluginMain(vs
 #elif RMVST_MANY
     logLoad("many");
     return create(host, vst2::fourCC('R', 'm', 'M', 'y'), "RM Many");
+#elif RMVST_EDITOR
+    logLoad("editor");
+    return create(host, vst2::fourCC('R', 'm', 'E', 'd'), "RM Editor");
 #elif RMVST_THROW
     logLoad("throw");
     return create(host, vst2::fourCC('R', 'm', 'T', 'h'), "RM Throw");
