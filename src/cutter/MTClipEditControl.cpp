@@ -361,6 +361,9 @@ void MTClipEditControl::setClip(const ref_ptr<ClipDoc> &clip)
 {
     if (playingHere())
         TimeViewControl::stop(false);
+    // A gesture cannot outlive its clip: what it started is rolled back.
+    while (openGroupCount() > 0)
+        endCommandGroup(true);
     _attaching = true;
     ClipEditControl::editClip(clip);
     clipEdit()->setClip(clip);
@@ -433,10 +436,13 @@ void MTClipEditControl::timer()
             _form->titleEdit->setText(clip->Title());
         }
         const int gainValue = 10000 - gainToFaderPos(clip->Gain());
-        if (_form->gainSlider->value() != gainValue) {
+        if (_form->gainSlider->value() != gainValue)
             _form->gainSlider->blockedSetValue(gainValue);
+        // Also after a refused text: the field shows the clip's gain again.
+        const QString gainString = QString::number(linearToDb(clip->Gain()), 'f', 1);
+        if (_form->gainEdit->text() != gainString) {
             const QSignalBlocker block(_form->gainEdit);
-            _form->gainEdit->setText(QString::number(linearToDb(clip->Gain()), 'f', 1));
+            _form->gainEdit->setText(gainString);
         }
         const int panValue = gainToInt5000(clip->Pan());
         if (_form->panSlider->value() != panValue)
@@ -595,7 +601,7 @@ int MTClipEditControl::setGainByText(const QString &text)
     const double db = text.trimmed().toDouble(&ok);
     // A typo is no level: it must not silently become unity gain. The field shows the
     // clip's gain again at the next tick.
-    if (!ok || std::isnan(db)) {
+    if (!ok || !std::isfinite(db)) {
         _propertiesChanged = true;
         return rc::INVALID_ARGUMENT;
     }
