@@ -27,11 +27,6 @@ namespace {
 // Ids of entries that stand for a global cutter action.
 constexpr int kCutterEntryBase = kCutterActionMenuBase + 1000;
 
-QString trMenu(const char *text)
-{
-    return QCoreApplication::translate("MTClipEditControl", text);
-}
-
 MenuItem entry(const QString &text, int id, bool checkable = false, bool checked = false)
 {
     MenuItem m;
@@ -114,10 +109,10 @@ int MTClipEditControl::openRegionBorderMenu(LocatorPos position)
     std::vector<MenuItem> menu;
     std::vector<QAction *> actions;
     if (canUnskipClipRegion(clip, position))
-        menu.push_back(entry(trMenu("Schnitt aufheben"), MenuUnskip));
+        menu.push_back(entry(MTClipEditControl::tr("Schnitt aufheben"), MenuUnskip));
     cutterEntry(menu, ActSelectToStart);
     cutterEntry(menu, ActSelectToEnd);
-    menu.push_back(entry(trMenu("Region markieren"), MenuMarkRegion));
+    menu.push_back(entry(MTClipEditControl::tr("Region markieren"), MenuMarkRegion));
     if (ringHoldsClip())
         addBoxItem(menu, actions, QStringLiteral("Einfügen"));
     const int id = runMenu(menu, actions);
@@ -139,7 +134,7 @@ int MTClipEditControl::openMarkerMenu()
         return -1;
     std::vector<MenuItem> menu;
     std::vector<QAction *> actions;
-    menu.push_back(entry(trMenu("Marker editieren"), MenuEditMarker));
+    menu.push_back(entry(MTClipEditControl::tr("Marker editieren"), MenuEditMarker));
     addBoxItem(menu, actions, QStringLiteral("Marker löschen"));
     cutterEntry(menu, ActSelectToStart);
     cutterEntry(menu, ActSelectToEnd);
@@ -159,8 +154,8 @@ int MTClipEditControl::openMenu()
         addBoxItem(menu, actions, QStringLiteral("Einfügen"));
     addBoxItem(menu, actions, QStringLiteral("Marker setzen"));
     addBoxItem(menu, actions, QStringLiteral("Zeitbereich über alles setzen"));
-    menu.push_back(entry(trMenu("Region markieren"), MenuGeneralMarkRegion));
-    menu.push_back(entry(trMenu("Clip Eigenschaften"), MenuClipProperties));
+    menu.push_back(entry(MTClipEditControl::tr("Region markieren"), MenuGeneralMarkRegion));
+    menu.push_back(entry(MTClipEditControl::tr("Clip Eigenschaften"), MenuClipProperties));
     const int id = runMenu(menu, actions);
     if (id == MenuGeneralMarkRegion)
         markRegion(EditLocator());
@@ -183,15 +178,15 @@ int MTClipEditControl::nodeMenu(uint index, bool pan)
     const int type = node->Type();
     const float value = node->Gain();
     std::vector<MenuItem> menu;
-    menu.push_back(entry(trMenu("Linear"), MenuCurveLinear, true, type == MenuCurveLinear));
+    menu.push_back(entry(MTClipEditControl::tr("Linear"), MenuCurveLinear, true, type == MenuCurveLinear));
     if (!pan)
-        menu.push_back(entry(trMenu("Logarithmic"), MenuCurveLog, true, type == MenuCurveLog));
-    menu.push_back(entry(trMenu("Cosine"), MenuCurveCosine, true, type == MenuCurveCosine));
+        menu.push_back(entry(MTClipEditControl::tr("Logarithmic"), MenuCurveLog, true, type == MenuCurveLog));
+    menu.push_back(entry(MTClipEditControl::tr("Cosine"), MenuCurveCosine, true, type == MenuCurveCosine));
     menu.push_back(separator());
     if (value != 1.0f)
-        menu.push_back(entry(pan ? trMenu("&Auf Mittelstellung zurücksetzen") : trMenu("&Auf 0dB zurücksetzen"),
+        menu.push_back(entry(pan ? MTClipEditControl::tr("&Auf Mittelstellung zurücksetzen") : MTClipEditControl::tr("&Auf 0dB zurücksetzen"),
                              MenuResetNode));
-    menu.push_back(entry(trMenu("&Entfernen"), MenuRemoveNode));
+    menu.push_back(entry(MTClipEditControl::tr("&Entfernen"), MenuRemoveNode));
     const int id = userDialogs().chooseMenu(menu);
 
     // Inside the selection the menu acts on all of the selection's nodes.
@@ -240,15 +235,15 @@ int MTClipEditControl::openXFadeMenu()
         return -1;
     const QStringList list = templateList(QStringLiteral("*.xfade"));
     std::vector<MenuItem> menu;
-    templateAddToMenu(menu, list, trMenu("Kreuzblende"));
+    templateAddToMenu(menu, list, MTClipEditControl::tr("Kreuzblende"));
     QString path;
-    const QString saveCaption = trMenu("Kreuzblendenvorlage speichern");
+    const QString saveCaption = MTClipEditControl::tr("Kreuzblendenvorlage speichern");
     const int result = templateMenuExec(menu, QStringLiteral(".xfade"), list, saveCaption, path, viewWidget());
     if (result == 0) {
         XFadeDoc xf;
         xf.clear();
         if (loadXMLfromFile(xf, "XFade", path) != 0) {
-            userDialogs().critical(trMenu("Kreuzblendenvorlage laden"), templateLoadFailedText(path));
+            userDialogs().critical(MTClipEditControl::tr("Kreuzblendenvorlage laden"), templateLoadFailedText(path));
             return result;
         }
         const int rc = setXFade(uint(region - 1), xf);
@@ -269,12 +264,12 @@ int MTClipEditControl::openFadeMenu(bool out)
     const ref_ptr<ClipDoc> clip = ClipEditControl::Clip();
     if (!clip)
         return -1;
-    const QString kind = trMenu("Ein-/Ausblendkurve");
+    const QString kind = MTClipEditControl::tr("Ein-/Ausblendkurve");
     const QStringList list = templateList(QStringLiteral("*.fade"));
     std::vector<MenuItem> menu;
     templateAddToMenu(menu, list, kind);
     QString path;
-    const QString saveCaption = trMenu("%1-Vorlage speichern").arg(kind);
+    const QString saveCaption = MTClipEditControl::tr("%1-Vorlage speichern").arg(kind);
     const int result = templateMenuExec(menu, QStringLiteral(".fade"), list, saveCaption, path, viewWidget());
     if (result == 1) {
         const FadeParams &f = out ? clip->Fadeout() : clip->Fadein();
@@ -293,12 +288,12 @@ int MTClipEditControl::openFadeMenu(bool out)
     } else if (result == 0) {
         TrackClipData xcd(nullptr, 0);
         if (loadXMLfromFile(xcd, "fade", path) != 0) {
-            userDialogs().critical(trMenu("%1-Vorlage laden").arg(kind), templateLoadFailedText(path));
+            userDialogs().critical(MTClipEditControl::tr("%1-Vorlage laden").arg(kind), templateLoadFailedText(path));
             return result;
         }
         if (!CmdMgr())
             return result;
-        CommandGroup grp(*CmdMgr(), trMenu("%1 setzen").arg(kind));
+        CommandGroup grp(*CmdMgr(), MTClipEditControl::tr("%1 setzen").arg(kind));
         const int rc = out ? setFadeOutStretch(xcd.fadeoutStretchHor(), xcd.fadeoutStretchVer())
                            : setFadeInStretch(xcd.fadeinStretchHor(), xcd.fadeinStretchVer());
         if (rc != 0) {
