@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,72 @@ TEST_F(CutterControl, EveryGestureIsOneStepThatUndoAndRedoTakeBackByteForByte)
         const QString wrapped = dir.file("wrapped.xml");
         ASSERT_TRUE(rmtest::writeAll(wrapped, "<journal>" + text.mid(text.indexOf("?>") + 2) + "</journal>\n"));
         EXPECT_EQ(rmtest::xmllintErrors(wrapped), QString());
+    }
+}
+
+// The same with real mouse gestures on the view: press, moves and release make one step.
+TEST_F(CutterControl, MouseGesturesOnTheViewAreOneStepEach)
+{
+    ASSERT_TRUE(activated);
+    struct Row {
+        const char *name;
+        std::function<void(CutterControl &)> prepare;
+        // The press point in the view, the button, the modifiers and the drag in pixels.
+        std::function<QPoint(CutterControl &)> at;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        int dx, dy;
+        const char *undoText;
+    };
+    const Row rows[] = {
+        {"shift + right drag moves the selected audio", [](CutterControl &t) { t.c().setSelection(48000, 48000); },
+         [](CutterControl &t) {
+             return QPoint(t.view().xOfLocator(72000), t.view().waveformRect().center().y());
+         },
+         Qt::RightButton, Qt::ShiftModifier, 100, 0, "Ausschnitt verschieben"},
+        {"fade-in length handle", [](CutterControl &t) { ASSERT_EQ(t.c().setFadeInLength(24000), 0); },
+         [](CutterControl &t) { return t.view().fadeInLengthHandle().center(); }, Qt::LeftButton, Qt::NoModifier, 40,
+         0, "Einblende Länge ändern"},
+        {"volume node", [](CutterControl &t) {
+             ASSERT_EQ(t.c().insertVolumeMarker(96000, 0.5f, 0), 0);
+             t.c().toogleEditVolCurve();
+         },
+         [](CutterControl &t) {
+             const QRect w = t.view().waveformRect();
+             return QPoint(t.view().xOfLocator(96000), w.bottom() - int(w.height() * 0.5 / 2.0));
+         },
+         Qt::LeftButton, Qt::NoModifier, 30, -20, "Lautstärkeknoten verschieben"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        clip = clipOver(sweep, 10 * 48000, "Sweep");
+        c().setClip(clip);
+        focus(0);
+        r.prepare(*this);
+        c().setXView(0, clip->Length());
+        (void)view().grab();
+        mgr.clear();
+        const QByteArray before = clip->toXml();
+        const QPoint at = r.at(*this);
+        MTClipEdit &v = view();
+        auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(p), v.mapToGlobal(QPointF(p)), b, held, r.mods);
+            QApplication::sendEvent(&v, &e);
+        };
+        send(QEvent::MouseButtonPress, at, r.button, r.button);
+        for (int k = 1; k <= 4; ++k)
+            send(QEvent::MouseMove, at + QPoint(r.dx * k / 4, r.dy * k / 4), Qt::NoButton, r.button);
+        send(QEvent::MouseButtonRelease, at + QPoint(r.dx, r.dy), r.button, Qt::NoButton);
+        EXPECT_EQ(c().openGroupCount(), 0);
+        EXPECT_EQ(mgr.depth(), 0);
+        const QByteArray after = clip->toXml();
+        ASSERT_NE(after, before) << "the gesture changed the clip";
+        EXPECT_EQ(mgr.undoText(0), QString::fromUtf8(r.undoText));
+        ASSERT_EQ(mgr.undo(), 0);
+        EXPECT_EQ(mgr.undoCount(), 0) << "one step";
+        EXPECT_EQ(clip->toXml(), before);
+        ASSERT_EQ(mgr.redoUser(), 0);
+        EXPECT_EQ(clip->toXml(), after);
     }
 }
 
