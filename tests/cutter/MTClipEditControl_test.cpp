@@ -994,6 +994,27 @@ TEST_F(CutterControl, ACrossfadeSavedAsTemplateLoadsBackIntoTheRegion)
     EXPECT_DOUBLE_EQ(xf.OffCenter(), 0.25);
 }
 
+TEST_F(CutterControl, ATemplateFolderThatCannotBeWrittenShowsTheSaveMessage)
+{
+    ASSERT_TRUE(activated);
+    // The settings folder lies below a plain file: nothing can be written there.
+    const QString blocker = settingsDir.file("blocker");
+    ASSERT_TRUE(rmtest::writeAll(blocker, "x"));
+    setSettingsFilePath(blocker + "/sub/mtsettings.pjxset");
+    ASSERT_EQ(c().setFadeOutLength(4800), 0);
+    const QByteArray before = clip->toXml();
+    dialogs.answerMenu(templates::GlobalDefaultId);
+    dialogs.answerButton(0);
+    EXPECT_EQ(c().openFadeOutMenu(), 1);
+    const auto messages = dialogs.callsOf(ScriptedUserDialogs::CallKind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message.kind, MessageKind::Critical);
+    EXPECT_TRUE(messages[0].message.text.endsWith("\" gespeichert werden")) << messages[0].message.text.toStdString();
+    EXPECT_EQ(clip->toXml(), before);
+    TrackClipData t(nullptr, 0);
+    EXPECT_EQ(saveXMLtoFile(t, "fade", blocker + "/sub/Standard.fade"), rc::FILE_WRITE);
+}
+
 TEST_F(CutterControl, ATemplateNameWithAFolderPartWritesNothing)
 {
     ASSERT_TRUE(activated);
