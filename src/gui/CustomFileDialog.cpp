@@ -114,6 +114,9 @@ QString getTakeFileName(const QString &start, const QString &filter, QWidget *, 
                         QString *selectedFilter, TakeOptions &options)
 {
     SaveFileRequest request = requestOf(start, filter, caption, selectedFilter);
+    // The toolkit's dialog always has an entry in force: the first when none was chosen.
+    if (request.selectedFilter < 0 && !request.filters.isEmpty())
+        request.selectedFilter = 0;
     request.channelLabel = TakeText::tr("Kanäle");
     request.channels << TakeText::tr("Stereo") << TakeText::tr("Mono");
     if (!options.hideLeftRight)
