@@ -79,6 +79,13 @@ float clipPeakLevel(const ref_ptr<ClipDoc> &clip)
     return std::max(std::fabs(minimum), std::fabs(maximum)) / 32767.0f;
 }
 
+// The display values cannot tell silence from one unit of their 16 bits: at or below that the
+// clip has no level to measure, and a gain from it would be some 90 dB of nothing.
+bool isSilent(float peak)
+{
+    return !(peak * 32767.0f > 1.0f);
+}
+
 bool sameDb(float a, float b)
 {
     return std::fabs(linearToDb(a) - linearToDb(b)) < 0.01;
@@ -502,7 +509,7 @@ int ClipPropertyDialog::absGainText(const QString &text)
     if (!ok)
         return rc::INVALID_ARGUMENT;
     // Silence has no level to move: any gain would only blow up audio added later.
-    if (!(_peak > 0.0f)) {
+    if (isSilent(_peak)) {
         RM_LOG_FAILURE("absGainTextChanged( silence )", rc::NOTHING_TO_ACT_ON);
         return rc::NOTHING_TO_ACT_ON;
     }
@@ -516,7 +523,7 @@ int ClipPropertyDialog::normalizeRc()
 {
     if (!_clip)
         return rc::NO_OBJECT;
-    if (!(_peak > 0.0f)) {
+    if (isSilent(_peak)) {
         RM_LOG_FAILURE("normalize( silence )", rc::NOTHING_TO_ACT_ON);
         return rc::NOTHING_TO_ACT_ON;
     }
