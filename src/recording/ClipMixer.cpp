@@ -12,6 +12,7 @@
 #include "doc/commands/clip/SetClipGainCommand.h"
 #include "doc/commands/clip/SetClipPanCommand.h"
 #include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
 #include "doc/track/TrackEvents.h"
 #include "recording/DetectPeak.h"
 
@@ -63,6 +64,34 @@ bool isMuteEvent(Event *event)
 }
 
 } // namespace
+
+ref_ptr<ArrangerDoc> arrangementOfClips(const ArrangerDoc &arrangement, const ClipDocList &clips, LocatorPos &start,
+                                        LocatorPos &end)
+{
+    ref_ptr<ArrangerDoc> copy(new ArrangerDoc(arrangement.TrackCount()));
+    bool any = false;
+    for (int t = 0; t < arrangement.TrackCount(); ++t) {
+        const ref_ptr<TrackDoc> track = arrangement.Track(t);
+        for (int i = 0; i < track->ClipCount(); ++i) {
+            const ref_ptr<ClipDoc> clip = track->Clip(i);
+            bool listed = false;
+            for (int k = 0; k < clips.count() && !listed; ++k)
+                listed = clips.at(k) == clip;
+            if (!listed)
+                continue;
+            const LocatorPos at = track->ClipLocator(i);
+            const ref_ptr<TrackDoc> target = copy->Track(t);
+            // The placement's own settings (mute, fades, crossfades) come along.
+            if (target->_addClip(clip, at, 0, track->clipData(i)) != 0)
+                continue;
+            const LocatorPos stop = at + clip->Length();
+            start = any ? std::min(start, at) : at;
+            end = any ? std::max(end, stop) : stop;
+            any = true;
+        }
+    }
+    return any ? copy : nullptr;
+}
 
 SampleMixer::SampleMixer(QWidget *parent, const char *name, Qt::WindowFlags flags) : QDialog(parent, flags)
 {

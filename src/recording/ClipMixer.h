@@ -22,6 +22,12 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
+// A fresh arrangement with the placements of the listed clips only (same tracks, same
+// positions and mutes), with the earliest start and the latest end; null when none of the
+// clips lies in the arrangement. For hosts that have no arranger of their own (rmtool).
+ref_ptr<ArrangerDoc> arrangementOfClips(const ArrangerDoc &arrangement, const ClipDocList &clips, LocatorPos &start,
+                                        LocatorPos &end);
+
 // The form: the strips' frame on the left, the button column on the right.
 class SampleMixer : public QDialog {
     Q_OBJECT
