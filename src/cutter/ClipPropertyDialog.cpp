@@ -29,6 +29,7 @@
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -417,7 +418,9 @@ void ClipPropertyDialog::updateFields()
             paths << p;
     }
     bool external = false;
-    const QString project = _host.projectDir();
+    QString project = _host.projectDir();
+    if (!project.isEmpty())
+        project = QDir(project).absolutePath() + QLatin1Char('/');
     AudioFactory *fab = Globals::AudioFab();
     for (const QString &p : paths) {
         AudioFile *file = fab ? fab->open(p) : nullptr;

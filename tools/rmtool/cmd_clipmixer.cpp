@@ -26,7 +26,7 @@
 
 namespace {
 
-const char *kUsage = "clipmixer ARRANGER.xml --clips T:I,T:I... [--norm DB] [--answer N]... [--out FILE] OP...";
+const char *kClipMixerUsage = "clipmixer ARRANGER.xml --clips T:I,T:I... [--norm DB] [--answer N]... [--out FILE] OP...";
 
 class ToolMixerHost : public IClipMixerHost {
 public:
@@ -50,7 +50,7 @@ public:
 };
 
 // The user's undo steps (a group counts once).
-int undoSteps(CommandManager &mgr)
+int mixerUndoSteps(CommandManager &mgr)
 {
     int n = 0;
     while (n < mgr.undoCount() && !mgr.undoText(n).isEmpty())
@@ -58,7 +58,7 @@ int undoSteps(CommandManager &mgr)
     return n;
 }
 
-int modifiersOf(QStringList &ops)
+int mixerModifiers(QStringList &ops)
 {
     if (ops.isEmpty())
         return 0;
@@ -83,7 +83,7 @@ int clipmixer(const QStringList &argsIn)
     for (QString a = rmtool::takeOption(args, "--answer"); !a.isEmpty(); a = rmtool::takeOption(args, "--answer"))
         dialogs.answerButton(rmtool::wholeArg(a, "--answer"));
     if (args.isEmpty())
-        throw rmtool::Failure{QStringLiteral("usage: ") + kUsage};
+        throw rmtool::Failure{QStringLiteral("usage: ") + kClipMixerUsage};
     const QString path = args.takeFirst();
     if (clipText.isEmpty())
         throw rmtool::Failure{"--clips names the clips as TRACK:INDEX,..."};
@@ -138,11 +138,11 @@ int clipmixer(const QStringList &argsIn)
             } else if (op == "gain") {
                 ClipChannelStrip *s = stripArg(ops);
                 const double db = valueArg(ops, "DB");
-                rc = s->gainSliderMoved(gainToFaderPos(dbToLinear(db)), modifiersOf(ops));
+                rc = s->gainSliderMoved(gainToFaderPos(dbToLinear(db)), mixerModifiers(ops));
             } else if (op == "pan") {
                 ClipChannelStrip *s = stripArg(ops);
                 const double p = valueArg(ops, "P");
-                rc = s->panSliderMoved(int(std::lround(p * 5000)), modifiersOf(ops));
+                rc = s->panSliderMoved(int(std::lround(p * 5000)), mixerModifiers(ops));
             } else if (op == "mute") {
                 ClipChannelStrip *s = stripArg(ops);
                 const QString on = ops.isEmpty() ? QString() : ops.takeFirst();
@@ -162,7 +162,7 @@ int clipmixer(const QStringList &argsIn)
         for (int i = 0; i < mixer.stripCount(); ++i)
             std::printf("gain: %d %.1f\n", i, linearToDb(mixer.strip(i)->Clip()->Gain()));
     }
-    std::printf("steps: %d\nundo: %s\n", undoSteps(host.mgr), qPrintable(host.mgr.undoText(0)));
+    std::printf("steps: %d\nundo: %s\n", mixerUndoSteps(host.mgr), qPrintable(host.mgr.undoText(0)));
     for (const auto &c : dialogs.calls())
         if (c.kind == ScriptedUserDialogs::CallKind::Message)
             std::printf("message: %s\n", qPrintable(QString(c.message.text).replace('\n', ' ')));
@@ -175,4 +175,4 @@ int clipmixer(const QStringList &argsIn)
 
 } // namespace
 
-RMTOOL_GUI_SUBCOMMAND("clipmixer", kUsage, clipmixer);
+RMTOOL_GUI_SUBCOMMAND("clipmixer", kClipMixerUsage, clipmixer);

@@ -23,13 +23,14 @@
 #include "doc/track/TrackDoc.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <QDir>
 #include <QTreeWidget>
 
 #include <cstdio>
 
 namespace {
 
-const char *kUsage = "clipprops CLIP --project DIR [--pool] [--answer N]... OP...";
+const char *kClipPropsUsage = "clipprops CLIP --project DIR [--pool] [--answer N]... OP...";
 
 class ToolPropertyHost : public IClipPropertyHost {
 public:
@@ -44,7 +45,7 @@ public:
         if (inPool) {
             const ref_ptr<ClipBoardDoc> pool = _doc.ClipBoard();
             for (int i = 0; pool && i < pool->ClipCount(); ++i)
-                if (pool->Clip(i)->Title() == title && !pool->Clip(i)->isTake())
+                if (pool->clipAt(i)->Title() == title && !pool->clipAt(i)->isTake())
                     return true;
             return false;
         }
@@ -65,7 +66,7 @@ private:
     MTDoc &_doc;
 };
 
-int undoSteps(CommandManager &mgr)
+int propsUndoSteps(CommandManager &mgr)
 {
     int n = 0;
     while (n < mgr.undoCount() && !mgr.undoText(n).isEmpty())
@@ -73,13 +74,13 @@ int undoSteps(CommandManager &mgr)
     return n;
 }
 
-ref_ptr<ClipDoc> findClip(MTDoc &doc, const QString &title, bool inPool)
+ref_ptr<ClipDoc> findPropsClip(MTDoc &doc, const QString &title, bool inPool)
 {
     if (inPool) {
         const ref_ptr<ClipBoardDoc> pool = doc.ClipBoard();
         for (int i = 0; pool && i < pool->ClipCount(); ++i)
-            if (pool->Clip(i)->Title() == title)
-                return pool->Clip(i);
+            if (pool->clipAt(i)->Title() == title)
+                return pool->clipAt(i);
         return nullptr;
     }
     const ref_ptr<ArrangerDoc> arr = doc.Arranger();
@@ -99,7 +100,7 @@ int clipprops(const QStringList &argsIn)
     for (QString a = rmtool::takeOption(args, "--answer"); !a.isEmpty(); a = rmtool::takeOption(args, "--answer"))
         dialogs.answerButton(rmtool::wholeArg(a, "--answer"));
     if (args.isEmpty() || dir.isEmpty())
-        throw rmtool::Failure{QStringLiteral("usage: ") + kUsage};
+        throw rmtool::Failure{QStringLiteral("usage: ") + kClipPropsUsage};
     const QString title = args.takeFirst();
 
     rmtool::audioFactoryWithFormats();
@@ -107,7 +108,7 @@ int clipprops(const QStringList &argsIn)
     MTDoc doc;
     if (const int r = doc.load(dir); r != 0 && r != -936)
         throw rmtool::Failure{QStringLiteral("cannot load the project %1 (rc=%2)").arg(dir).arg(r)};
-    const ref_ptr<ClipDoc> clip = findClip(doc, title, inPool);
+    const ref_ptr<ClipDoc> clip = findPropsClip(doc, title, inPool);
     if (!clip)
         throw rmtool::Failure{"no clip titled " + title};
     CommandManager *mgr = inPool ? doc.ClipBoardCmdMgr() : doc.ArrangerCmdMgr();
@@ -150,14 +151,14 @@ int clipprops(const QStringList &argsIn)
         }
         w.timer();
         int external = 0;
-        const QString project = doc.ProjectDir();
+        const QString project = QDir(doc.ProjectDir()).absolutePath() + "/";
         for (int i = 0; i < w.takeList->topLevelItemCount(); ++i)
             if (!(w.takeList->topLevelItem(i)->text(1) + "/").startsWith(project))
                 ++external;
         std::printf("title: %s\ngain-db: %.1f\npeak-dbfs: %s\npan: %s\nfiles: %d\nexternal: %d\n",
                     qPrintable(clip->Title()), linearToDb(clip->Gain()), qPrintable(w.absGainEdit->text()),
                     qPrintable(w.panEdit->text()), w.takeList->topLevelItemCount(), external);
-        std::printf("steps: %d\nundo: %s\nreadonly: %d\n", undoSteps(*mgr), qPrintable(mgr->undoText(0)),
+        std::printf("steps: %d\nundo: %s\nreadonly: %d\n", propsUndoSteps(*mgr), qPrintable(mgr->undoText(0)),
                     w.gainEdit->isEnabled() ? 0 : 1);
     }
     return 0;
@@ -165,4 +166,4 @@ int clipprops(const QStringList &argsIn)
 
 } // namespace
 
-RMTOOL_GUI_SUBCOMMAND("clipprops", kUsage, clipprops);
+RMTOOL_GUI_SUBCOMMAND("clipprops", kClipPropsUsage, clipprops);
