@@ -26,7 +26,7 @@
 
 namespace {
 
-const char *kClipMixerUsage = "clipmixer ARRANGER.xml --clips T:I,T:I... [--norm DB] [--answer N]... [--out FILE] OP...";
+const char *kClipMixerUsage = "clipmixer ARRANGER.xml --clips T:I,T:I... [--norm DB] [--answer N]... [--out FILE] [--shot PNG] OP...";
 
 class ToolMixerHost : public IClipMixerHost {
 public:
@@ -79,6 +79,7 @@ int clipmixer(const QStringList &argsIn)
     const QString clipText = rmtool::takeOption(args, "--clips");
     const QString norm = rmtool::takeOption(args, "--norm");
     const QString outPath = rmtool::takeOption(args, "--out");
+    const QString shot = rmtool::takeOption(args, "--shot");
     ScriptedUserDialogs dialogs;
     for (QString a = rmtool::takeOption(args, "--answer"); !a.isEmpty(); a = rmtool::takeOption(args, "--answer"))
         dialogs.answerButton(rmtool::wholeArg(a, "--answer"));
@@ -158,6 +159,8 @@ int clipmixer(const QStringList &argsIn)
             if (rc != 0 && result == 0)
                 result = rc;
         }
+        if (!shot.isEmpty() && !mixer.grab().save(shot))
+            throw rmtool::Failure{"cannot write " + shot};
         std::printf("level: %s\n", qPrintable(mixer.peakLevel->text()));
         for (int i = 0; i < mixer.stripCount(); ++i)
             std::printf("gain: %d %.1f\n", i, linearToDb(mixer.strip(i)->Clip()->Gain()));

@@ -1,10 +1,11 @@
-// rmtool clipprops CLIP --project DIR [--pool] [--answer N]... OP...: a clip property window
-// on the clip titled CLIP of the project in DIR (placed in the arrangement, or in the pool
-// with --pool, edited through that document's manager). OPs: normalize, gain TEXT, absgain
-// TEXT, pan TEXT, title TEXT, start TIME, tick, undo; after each "op: NAME rc: N". At the end
-// the clip's title, gain, the window's absolute level and pan fields, its file rows and how
-// many lie outside the project, the undo steps, the newest step and whether the window
-// edits nothing. --answer N answers the title question with button N.
+// rmtool clipprops CLIP --project DIR [--pool] [--answer N]... [--shot PNG] OP...: a clip
+// property window on the clip titled CLIP of the project in DIR (placed in the arrangement,
+// or in the pool with --pool, edited through that document's manager); --shot writes a
+// picture of the window at the end. OPs: normalize, gain TEXT, absgain TEXT, pan TEXT,
+// title TEXT, start TIME, tick, undo; after each "op: NAME rc: N". At the end the clip's
+// title, gain, the window's absolute level and pan fields, its file rows and how many lie
+// outside the project, the undo steps, the newest step and whether the window edits
+// nothing. --answer N answers the title question with button N.
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const char *kClipPropsUsage = "clipprops CLIP --project DIR [--pool] [--answer N]... OP...";
+const char *kClipPropsUsage = "clipprops CLIP --project DIR [--pool] [--answer N]... [--shot PNG] OP...";
 
 class ToolPropertyHost : public IClipPropertyHost {
 public:
@@ -96,6 +97,7 @@ int clipprops(const QStringList &argsIn)
     QStringList args = argsIn;
     const QString dir = rmtool::takeOption(args, "--project");
     const bool inPool = rmtool::takeFlag(args, "--pool");
+    const QString shot = rmtool::takeOption(args, "--shot");
     ScriptedUserDialogs dialogs;
     for (QString a = rmtool::takeOption(args, "--answer"); !a.isEmpty(); a = rmtool::takeOption(args, "--answer"))
         dialogs.answerButton(rmtool::wholeArg(a, "--answer"));
@@ -158,6 +160,8 @@ int clipprops(const QStringList &argsIn)
         std::printf("title: %s\ngain-db: %.1f\npeak-dbfs: %s\npan: %s\nfiles: %d\nexternal: %d\n",
                     qPrintable(clip->Title()), linearToDb(clip->Gain()), qPrintable(w.absGainEdit->text()),
                     qPrintable(w.panEdit->text()), w.takeList->topLevelItemCount(), external);
+        if (!shot.isEmpty() && !w.grab().save(shot))
+            throw rmtool::Failure{"cannot write " + shot};
         std::printf("steps: %d\nundo: %s\nreadonly: %d\n", propsUndoSteps(*mgr), qPrintable(mgr->undoText(0)),
                     w.gainEdit->isEnabled() ? 0 : 1);
     }
