@@ -24,7 +24,6 @@ struct MergeText {
 MTMergeTools::MTMergeTools(IMergeHost &host, IMergeController *controller)
     : FXMergeTools(controller ? controller : host.mergeController(), host.fxModeSwitch()), _host(host)
 {
-    setRenderUntilSilence(host.settings().fxAddTail);
 }
 
 MTMergeTools::~MTMergeTools() = default;
