@@ -402,6 +402,33 @@ Zero pauses are therefore not available.
     </message>
 </context>
 <context>
+    <name>ClipChannelStrip</name>
+    <message>
+        <source>Clipverstärkung ändern</source>
+        <translation>Change clip gain</translation>
+    </message>
+    <message>
+        <source>Clippanorama ändern</source>
+        <translation>Change clip pan</translation>
+    </message>
+    <message>
+        <source>Clippanorama</source>
+        <translation>Clip pan</translation>
+    </message>
+    <message>
+        <source>Spur stumm an-/ausschalten</source>
+        <translation>Mute track on/off</translation>
+    </message>
+    <message>
+        <source>Clipverstärkung</source>
+        <translation>Clip gain</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
+</context>
+<context>
     <name>ClipEditControl</name>
     <message>
         <source>Fehler</source>
@@ -504,6 +531,169 @@ Zero pauses are therefore not available.
     <message>
         <source>Clip löschen</source>
         <translation>Delete clip</translation>
+    </message>
+</context>
+<context>
+    <name>ClipMixer</name>
+    <message>
+        <source>Clips normalisieren</source>
+        <translation>Normalise clips</translation>
+    </message>
+    <message>
+        <source>Ermittle Maximalpegel...</source>
+        <translation>Measuring the peak level...</translation>
+    </message>
+    <message>
+        <source>Pegel ermitteln</source>
+        <translation>Measure level</translation>
+    </message>
+    <message>
+        <source>Beim Ermitteln des Maximalpegels ist ein Fehler aufgetreten.
+Der Wert kann daher nicht angezeigt werden.
+</source>
+        <translation>An error occurred while measuring the peak level.
+The value can therefore not be shown.
+</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;Ok</translation>
+    </message>
+</context>
+<context>
+    <name>ClipProperties</name>
+    <message>
+        <source>Kanäle:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>Clip Eigenschaften</source>
+        <translation>Clip Properties</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Clipstart</source>
+        <translation>Clip start</translation>
+    </message>
+    <message>
+        <source>Cliplänge</source>
+        <translation>Clip length</translation>
+    </message>
+    <message>
+        <source>aktueller Pegel des Clips</source>
+        <translation>current level of the clip</translation>
+    </message>
+    <message>
+        <source>Normalisieren</source>
+        <translation>Normalise</translation>
+    </message>
+    <message>
+        <source>Clip normalisieren</source>
+        <translation>Normalise clip</translation>
+    </message>
+    <message>
+        <source>Clipverstärkung</source>
+        <translation>Clip gain</translation>
+    </message>
+    <message>
+        <source>Clippanorama</source>
+        <translation>Clip pan</translation>
+    </message>
+    <message>
+        <source>Erstellungsdatum</source>
+        <translation>Creation date</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Verzeichnis</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Kanäle</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Abtastrate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Alle Audiodateien in das Projektverzeichnis kopieren</source>
+        <translation>Copy all audio files into the project folder</translation>
+    </message>
+    <message>
+        <source>Aktuelles Clip als Take in Datenbank exportieren</source>
+        <translation>Export the current clip as a take into the database</translation>
+    </message>
+    <message>
+        <source>Aktuelle Clip als Take in Datei exportieren</source>
+        <translation>Export the current clip as a take into a file</translation>
+    </message>
+    <message>
+        <source>Clip folgen</source>
+        <translation>Follow clip</translation>
+    </message>
+    <message>
+        <source>Immer das zuletzt angeklickte Clip anzeigen.</source>
+        <translation>Always show the clip clicked last.</translation>
+    </message>
+    <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ClipPropertyDialog</name>
+    <message>
+        <source>Clip umbenennen</source>
+        <translation>Rename clip</translation>
+    </message>
+    <message>
+        <source>Der Titel des Clips muß eindeutig sein. Es gibt aber bereits
+einen Clip mit dem angegebenen Titel.</source>
+        <translation>The title of the clip must be unique. But there already is
+a clip with the given title.</translation>
+    </message>
+    <message>
+        <source>Titel ändern</source>
+        <translation>Change title</translation>
+    </message>
+    <message>
+        <source>Bisheriger Titel</source>
+        <translation>Previous title</translation>
+    </message>
+    <message>
+        <source>Cliptitel ändern</source>
+        <translation>Change clip title</translation>
+    </message>
+    <message>
+        <source>Cliplautstärke ändern</source>
+        <translation>Change clip volume</translation>
+    </message>
+    <message>
+        <source>Clip normalisieren</source>
+        <translation>Normalise clip</translation>
+    </message>
+    <message>
+        <source>Clippanorama ändern</source>
+        <translation>Change clip pan</translation>
+    </message>
+    <message>
+        <source>Clipverstärkung ändern</source>
+        <translation>Change clip gain</translation>
     </message>
 </context>
 <context>
@@ -2702,6 +2892,13 @@ Please fix the error (see the report window).</translation>
     </message>
 </context>
 <context>
+    <name>MTMergeTools</name>
+    <message>
+        <source>Wählen Sie einen Datei-Namen für den neuen Take!</source>
+        <translation>Choose a file name for the new take!</translation>
+    </message>
+</context>
+<context>
     <name>MTSettings</name>
     <message>
         <source>neue Aufnahme</source>
@@ -2714,6 +2911,37 @@ Please fix the error (see the report window).</translation>
     <message>
         <source>Neues Projekt/</source>
         <translation>New Project/</translation>
+    </message>
+</context>
+<context>
+    <name>MergeFileDialog</name>
+    <message>
+        <source>Kanäle</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Effekte einrechnen</source>
+        <translation>Include effects</translation>
+    </message>
+    <message>
+        <source>Zeit von %1 anpassen auf</source>
+        <translation>Adjust time of %1 to</translation>
     </message>
 </context>
 <context>
@@ -3211,6 +3439,53 @@ Close the recorder anyway?</translation>
     <message>
         <source>&amp;Abbrechen</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SampleMixer</name>
+    <message>
+        <source>Clip Mixer</source>
+        <translation>Clip Mixer</translation>
+    </message>
+    <message>
+        <source>Pegel ermitteln</source>
+        <translation>Measure level</translation>
+    </message>
+    <message>
+        <source>Summenpegel der Clips ermitteln</source>
+        <translation>Measure the summed level of the clips</translation>
+    </message>
+    <message>
+        <source>Summenpegel der Clips für Normalisierung</source>
+        <translation>Summed level of the clips for normalisation</translation>
+    </message>
+    <message>
+        <source>Zielpegel für Normalisierung der Clips</source>
+        <translation>Target level for normalising the clips</translation>
+    </message>
+    <message>
+        <source>Normalisieren</source>
+        <translation>Normalise</translation>
+    </message>
+    <message>
+        <source>Clip normalisieren</source>
+        <translation>Normalise clip</translation>
+    </message>
+    <message>
+        <source>Aktuelle Clips als Take in das Clipboard oder den Arranger einstellen</source>
+        <translation>Put the current clips as a take into the clipboard or the arranger</translation>
+    </message>
+    <message>
+        <source>Aktuelle Clips als Take in Datenbank exportieren</source>
+        <translation>Export the current clips as a take into the database</translation>
+    </message>
+    <message>
+        <source>Aktuelle Clips als Take in Datei exportieren</source>
+        <translation>Export the current clips as a take into a file</translation>
+    </message>
+    <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -4302,8 +4577,20 @@ Please use the player built into SPOOLdb.</translation>
 <context>
     <name>TakeList</name>
     <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
+        <source>Takes</source>
+        <translation>Takes</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Takes von %1</source>
+        <translation>Takes of %1</translation>
     </message>
 </context>
 <context>

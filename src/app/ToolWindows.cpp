@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,36 +24,7 @@ ToolWindowFactory &installed()
     return factory;
 }
 
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    return b;
-}
-
 } // namespace
-
-// ---- take list ----
-
-TakeList::TakeList(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TakeList"));
-    auto *box = new QVBoxLayout(this);
-    list = new QListWidget(this);
-    list->setObjectName(QStringLiteral("list"));
-    box->addWidget(list);
-    auto *ok = button(tr("&OK"), "buttonOk", this);
-    box->addWidget(ok, 0, Qt::AlignRight);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-TakeList::~TakeList() = default;
-
-void TakeList::setList(const QStringList &paths)
-{
-    list->clear();
-    list->addItems(paths);
-}
 
 // ---- factory ----
 

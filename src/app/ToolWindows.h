@@ -15,6 +15,7 @@
 #include "doc/markers/MarkerListParent.h"
 #include "doc/markers/TextMarkerList.h"
 #include "recording/RecordDialog.h"
+#include "cutter/TakeList.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -29,23 +30,10 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class TextMarkerList;
 class RecorderSettings;
-
-// A dialog listing file names in one column.
-class TakeList : public QDialog {
-    Q_OBJECT
-
-public:
-    explicit TakeList(QWidget *parent);
-    ~TakeList() override;
-
-    virtual void setList(const QStringList &paths);
-    QListWidget *list;
-};
 
 // How the main controller makes these windows. Each function gets the arguments the
 // window's constructor takes; a null function means the plain window above.

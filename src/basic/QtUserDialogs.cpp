@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -192,11 +193,63 @@ SaveFileAnswer QtUserDialogs::saveFile(const SaveFileRequest &request)
     box->setChecked(request.checked);
     box->setEnabled(request.checkEnabled);
     box->setVisible(!request.checkText.isEmpty());
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+    if (grid)
         grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    answer.channel = request.channel;
+    answer.includeEffects = request.includeEffects;
+    answer.timeChecked = request.timeChecked;
+    answer.timeText = request.timeText;
+    QComboBox *channels = nullptr;
+    QCheckBox *effects = nullptr;
+    QCheckBox *timeBox = nullptr;
+    QLineEdit *timeField = nullptr;
+    if (grid && (!request.channels.isEmpty() || !request.effectsText.isEmpty() || !request.timeText.isEmpty())) {
+        auto *options = new QWidget(&dialog);
+        auto *row = new QGridLayout(options);
+        row->setContentsMargins(0, 0, 0, 0);
+        if (!request.channels.isEmpty()) {
+            row->addWidget(new QLabel(request.channelLabel, options), 0, 0);
+            channels = new QComboBox(options);
+            channels->setObjectName(QStringLiteral("channelCombo"));
+            channels->addItems(request.channels);
+            channels->setCurrentIndex(qBound(0, request.channel, int(request.channels.size()) - 1));
+            row->addWidget(channels, 0, 1);
+        }
+        if (!request.effectsText.isEmpty()) {
+            effects = new QCheckBox(request.effectsText, options);
+            effects->setObjectName(QStringLiteral("effectsCheckBox"));
+            effects->setChecked(request.includeEffects);
+            row->addWidget(effects, 0, 2);
+        }
+        if (!request.timeText.isEmpty()) {
+            timeBox = new QCheckBox(request.timeCheckText, options);
+            timeBox->setObjectName(QStringLiteral("timeCheckBox"));
+            timeBox->setChecked(request.timeChecked);
+            timeField = new QLineEdit(request.timeText, options);
+            timeField->setObjectName(QStringLiteral("timeField"));
+            timeField->setAlignment(Qt::AlignCenter);
+            timeField->setMaxLength(63);
+            timeField->setEnabled(request.timeChecked);
+            QObject::connect(timeBox, &QCheckBox::toggled, timeField, &QWidget::setEnabled);
+            row->addWidget(timeBox, 1, 1);
+            row->addWidget(timeField, 1, 2);
+        }
+        grid->addWidget(options, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (request.checkEnabled)
         answer.checked = box->isChecked();
+    if (channels)
+        answer.channel = channels->currentIndex();
+    if (effects)
+        answer.includeEffects = effects->isChecked();
+    if (timeBox) {
+        answer.timeChecked = timeBox->isChecked();
+        // An emptied field keeps the last text it had.
+        if (answer.timeChecked && !timeField->text().trimmed().isEmpty())
+            answer.timeText = timeField->text();
+    }
     if (!ok)
         return answer;
     answer.path = dialog.selectedFiles().constFirst();

@@ -217,6 +217,16 @@ ScriptedUserDialogs &ScriptedUserDialogs::cancelNewProject()
     return *this;
 }
 
+ScriptedUserDialogs &ScriptedUserDialogs::answerTakeSave(const QString &path, int filter, const TakeOptions &options)
+{
+    Answer a{AnswerKind::Save};
+    a.texts = QStringList{path};
+    a.number = filter;
+    a.take = options;
+    _answers.push_back(a);
+    return *this;
+}
+
 ScriptedUserDialogs &ScriptedUserDialogs::answerSave(const QString &path, int filter, bool checked)
 {
     Answer a{AnswerKind::Save};
@@ -256,6 +266,10 @@ SaveFileAnswer ScriptedUserDialogs::saveFile(const SaveFileRequest &request)
     SaveFileAnswer result;
     result.filter = request.selectedFilter;
     result.checked = request.checked;
+    result.channel = request.channel;
+    result.includeEffects = request.includeEffects;
+    result.timeChecked = request.timeChecked;
+    result.timeText = request.timeText;
     Answer a;
     // A plain path answer serves as well, for scripts written before the check box.
     if (!take(AnswerKind::Save, a) && !take(AnswerKind::Path, a))
@@ -267,6 +281,17 @@ SaveFileAnswer ScriptedUserDialogs::saveFile(const SaveFileRequest &request)
             result.filter = a.number;
         if (request.checkEnabled)
             result.checked = a.flag;
+        if (a.take) {
+            if (!request.channels.isEmpty() && a.take->channel >= 0 && a.take->channel < request.channels.size())
+                result.channel = a.take->channel;
+            if (!request.effectsText.isEmpty())
+                result.includeEffects = a.take->includeEffects;
+            if (!request.timeText.isEmpty()) {
+                result.timeChecked = a.take->timeChecked;
+                if (!a.take->timeText.isEmpty())
+                    result.timeText = a.take->timeText;
+            }
+        }
     } else if (const QString entry = a.texts.value(1); !entry.isEmpty()) {
         result.filter = int(request.filters.indexOf(entry));
     }

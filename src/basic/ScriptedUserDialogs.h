@@ -7,6 +7,7 @@
 #include "basic/UserInterface.h"
 
 #include <deque>
+#include <optional>
 #include <functional>
 
 class ScriptedUserDialogs : public IUserDialogs {
@@ -53,6 +54,15 @@ public:
     // A save dialog answered with a path (empty: cancelled), the filter chosen (-1 keeps the
     // selected one) and the check box ticked or not.
     ScriptedUserDialogs &answerSave(const QString &path, int filter = -1, bool checked = false);
+    // A save dialog with take options answered: the options take effect only where the
+    // request offered them (an empty timeText leaves the field as shown).
+    struct TakeOptions {
+        int channel = 0;
+        bool includeEffects = false;
+        bool timeChecked = false;
+        QString timeText;
+    };
+    ScriptedUserDialogs &answerTakeSave(const QString &path, int filter, const TakeOptions &options);
     // A form run through execDialog: the function plays the user on the dialog's widgets
     // and returns its result (QDialog::Accepted or Rejected).
     using DialogScript = std::function<int(QDialog &)>;
@@ -90,6 +100,7 @@ private:
         QStringList texts{}; // a colour answer keeps its colour as "#aarrggbb" (empty: cancelled)
         NewProjectRequest project{};
         DialogScript script{};
+        std::optional<TakeOptions> take{};
     };
 
     // Takes the next answer when it is of the wanted kind; false leaves the script as it is.

@@ -71,12 +71,29 @@ struct SaveFileRequest {
     QString checkText;
     bool checkEnabled = false; // false: the box is shown disabled
     bool checked = false;
+    // The take options below the file list. The channel choice is offered when channels
+    // holds entries (channel: the one preselected); the effects box when effectsText is not
+    // empty; the duration box with its field when timeText is not empty (the field starts
+    // with it, enabled only while the box is ticked).
+    QString channelLabel;
+    QStringList channels;
+    int channel = 0;
+    QString effectsText;
+    bool includeEffects = false;
+    QString timeCheckText;
+    QString timeText;
+    bool timeChecked = false;
 };
 
 struct SaveFileAnswer {
     QString path;       // empty when cancelled
     int filter = -1;    // index of the filter in force
     bool checked = false;
+    // The take options as left by the user, also on cancel (unchanged when not offered).
+    int channel = 0;
+    bool includeEffects = false;
+    bool timeChecked = false;
+    QString timeText;
 };
 
 class IUserDialogs {

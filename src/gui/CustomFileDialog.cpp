@@ -55,8 +55,12 @@ QString extensionOf(const QString &filter)
     return ext;
 }
 
-QString getSaveFileName(const QString &start, const QString &filter, QWidget *, const char *, const QString &caption,
-                        QString *selectedFilter, bool *checkState, const QString &checkText)
+namespace {
+
+bool g_takeTimeChecked = false; // GUI thread only
+
+SaveFileRequest requestOf(const QString &start, const QString &filter, const QString &caption,
+                          const QString *selectedFilter)
 {
     const Start where = startOf(start);
     SaveFileRequest request;
@@ -66,12 +70,12 @@ QString getSaveFileName(const QString &start, const QString &filter, QWidget *, 
     request.filters = splitFilters(filter);
     if (selectedFilter)
         request.selectedFilter = int(request.filters.indexOf(*selectedFilter));
-    request.checkText = checkText;
-    request.checkEnabled = checkState != nullptr;
-    request.checked = checkState && *checkState;
-    const SaveFileAnswer answer = userDialogs().saveFile(request);
-    if (checkState)
-        *checkState = answer.checked;
+    return request;
+}
+
+// The absolute path of the answer, with the selected filter's extension where the name has none.
+QString pathOf(const SaveFileRequest &request, const SaveFileAnswer &answer, QString *selectedFilter)
+{
     if (answer.path.isEmpty())
         return QString();
     QString path = QFileInfo(answer.path).absoluteFilePath();
@@ -86,5 +90,60 @@ QString getSaveFileName(const QString &start, const QString &filter, QWidget *, 
     }
     return path;
 }
+
+struct TakeText {
+    Q_DECLARE_TR_FUNCTIONS(MergeFileDialog)
+};
+
+} // namespace
+
+QString getSaveFileName(const QString &start, const QString &filter, QWidget *, const char *, const QString &caption,
+                        QString *selectedFilter, bool *checkState, const QString &checkText)
+{
+    SaveFileRequest request = requestOf(start, filter, caption, selectedFilter);
+    request.checkText = checkText;
+    request.checkEnabled = checkState != nullptr;
+    request.checked = checkState && *checkState;
+    const SaveFileAnswer answer = userDialogs().saveFile(request);
+    if (checkState)
+        *checkState = answer.checked;
+    return pathOf(request, answer, selectedFilter);
+}
+
+QString getTakeFileName(const QString &start, const QString &filter, QWidget *, const QString &caption,
+                        QString *selectedFilter, TakeOptions &options)
+{
+    SaveFileRequest request = requestOf(start, filter, caption, selectedFilter);
+    // The toolkit's dialog always has an entry in force: the first when none was chosen.
+    if (request.selectedFilter < 0 && !request.filters.isEmpty())
+        request.selectedFilter = 0;
+    request.channelLabel = TakeText::tr("Kanäle");
+    request.channels << TakeText::tr("Stereo") << TakeText::tr("Mono");
+    if (!options.hideLeftRight)
+        request.channels << TakeText::tr("Links") << TakeText::tr("Rechts");
+    request.channel = qBound(0, options.channelSelection, int(request.channels.size()) - 1);
+    if (options.includeEffects) {
+        request.effectsText = TakeText::tr("Effekte einrechnen");
+        request.includeEffects = *options.includeEffects;
+    }
+    if (!options.timeText.isEmpty()) {
+        request.timeCheckText = TakeText::tr("Zeit von %1 anpassen auf").arg(options.timeText);
+        request.timeText = options.timeText;
+        request.timeChecked = g_takeTimeChecked;
+    }
+    const SaveFileAnswer answer = userDialogs().saveFile(request);
+    options.channelSelection = qBound(0, answer.channel, int(request.channels.size()) - 1);
+    if (options.includeEffects)
+        options.includeEffects = answer.includeEffects;
+    if (!options.timeText.isEmpty()) {
+        g_takeTimeChecked = answer.timeChecked;
+        if (answer.timeChecked && !answer.timeText.trimmed().isEmpty())
+            options.timeText = answer.timeText;
+    }
+    return pathOf(request, answer, selectedFilter);
+}
+
+bool takeTimeChecked() { return g_takeTimeChecked; }
+void setTakeTimeChecked(bool on) { g_takeTimeChecked = on; }
 
 } // namespace CustomFileDialog

@@ -2,6 +2,7 @@
 // recording goes on in a new file.
 
 #include "recording/RecordDialog.h"
+#include "gui/widgets/WheelLineEdit.h"
 
 #include "basic/Globals.h"
 #include "doc/actions/MarkerActions.h"
