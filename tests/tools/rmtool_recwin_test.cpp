@@ -111,7 +111,8 @@ TEST_F(RmtoolRecwin, NamesTheFileByTheClockAndRecordsTheTone)
     ASSERT_EQ(files.size(), 1u) << r.out.constData();
     EXPECT_EQ(files[0].path, out + "/Aufnahme 13-12-2026 14-05-33.wav");
     EXPECT_EQ(files[0].frames, 240000);
-    const auto stat = run("sox", {files[0].path, "-n", "stat"});
+    // (sox rates the frequency of one channel; of two it gives a mixture.)
+    const auto stat = run("sox", {files[0].path, "-n", "remix", "1", "stat"});
     const auto freq = QRegularExpression("Rough\\s+frequency:\\s+(\\d+)").match(QString::fromUtf8(stat.err));
     ASSERT_TRUE(freq.hasMatch()) << stat.err.constData();
     EXPECT_NEAR(freq.captured(1).toInt(), 1000, 10);

@@ -16,6 +16,7 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
+#include "app/MimeSourceFactory_mtlib.h"
 #include "app/engine/MTEngine.h"
 #include "app/record/RecordClipDoc.h"
 #include "app/record/Recorder.h"
@@ -76,7 +77,11 @@ struct Action {
 // project, the inputs of the device in use.
 class ToolHost : public IRecordingHost {
 public:
-    ToolHost(MTEngine *engine, int inputs, int rate) : _engine(engine), _inputs(inputs), _rate(rate) {}
+    ToolHost(MTEngine *engine, int inputs, int rate) : _engine(engine), _inputs(inputs), _rate(rate)
+    {
+        // No project: the window's own folder is the target.
+        _settings.audioInProjectDir = false;
+    }
     std::unique_ptr<IRecorder> createRecorder() override { return std::make_unique<RecorderPort>(_engine); }
     QString projectDir() const override { return QString(); }
     MTSettings *settings() const override { return const_cast<MTSettings *>(&_settings); }
@@ -295,7 +300,7 @@ int recwin(const QStringList &argsIn)
         atList.emplace_back(t, action);
     }
     rmtool::expectArgs(args, 1, usage);
-    const QString folder = args.at(0);
+    const QString folder = QFileInfo(args.at(0)).absoluteFilePath();
     if (source.isEmpty() || secondsText.isEmpty())
         throw rmtool::Failure{"usage: rmtool " + usage};
     const double seconds = rmtool::numberArg(secondsText, "--seconds");
@@ -396,6 +401,8 @@ int recwin(const QStringList &argsIn)
     // As "rmtool record": the first two inputs where there are two, else the first.
     settings.channel = deviceInputs >= 2 ? 2 : 0;
 
+    // The transport buttons find their pictures by name, as in the editor.
+    installMtLibImages();
     auto owned = std::make_unique<RecordDialog>(QStringLiteral("Aufnahme"), nullptr, "recordDialog", Qt::Window);
     RecordDialog *window = owned.get();
     QPointer<RecordDialog> guard(window);

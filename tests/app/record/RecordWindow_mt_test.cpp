@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -71,6 +72,7 @@ protected:
         device->setAfterCallback(nullptr, nullptr);
         engine->setCallbacksPerWake(32);
         host = std::make_unique<RecWinThreadHost>(engine.get());
+        host->mtSettings.audioInProjectDir = false;
         settings.diskDir = dir.path();
         settings.recordOutsideProjectDir = true;
         settings.recordFormat = "Linear Wave";
@@ -148,6 +150,14 @@ protected:
         return first;
     }
 
+    QString logText() const
+    {
+        QStringList log;
+        for (const auto &e : window->log().entries())
+            log << (e.error ? "error: " : "") + e.text;
+        return log.join('\n');
+    }
+
     CommandManager commands;
     std::unique_ptr<RecWinThreadHost> host;
     RecorderSettings settings;
@@ -172,7 +182,7 @@ TEST_F(RecordWindowThreads, FiftyTakesAndDeletionsWhileRecordingAndSplitting)
     QObject::connect(window, &RecordDialog::addToClipBoard,
                      [&takes](ref_ptr<const ClipDoc> c, bool, bool) { takes.push_back(c); });
     window->play();
-    ASSERT_EQ(window->recorder()->State(), IRecorder::Recording);
+    ASSERT_EQ(window->recorder()->State(), IRecorder::Recording) << logText().toStdString();
     startFeeding();
 
     QStringList deleted;
@@ -209,13 +219,13 @@ TEST_F(RecordWindowThreads, FiftyTakesAndDeletionsWhileRecordingAndSplitting)
     ASSERT_FALSE(pumpFailed.load());
     window->stop();
 
-    QStringList log;
-    for (const auto &e : window->log().entries())
-        log << (e.error ? "error: " : "") + e.text;
+    const QString log = logText();
     // A take may be refused when the disk pass is late; most are not.
-    EXPECT_GE(takes.size(), 25u) << log.join('\n').toStdString();
-    EXPECT_GE(deleted.size(), 1) << log.join('\n').toStdString();
+    EXPECT_GE(takes.size(), 25u) << log.toStdString();
+    EXPECT_GE(deleted.size(), 1) << log.toStdString();
 
+    // The splits fired: some takes hold more than one file.
+    EXPECT_TRUE(std::any_of(takes.begin(), takes.end(), [](const auto &t) { return t->RegionCount() > 1; }));
     QStringList kept;
     for (const auto &t : takes)
         for (int r = 0; r < t->RegionCount(); ++r)
@@ -225,8 +235,8 @@ TEST_F(RecordWindowThreads, FiftyTakesAndDeletionsWhileRecordingAndSplitting)
         kept << rest->Region(r)->Filename();
     QStringList unique = kept;
     EXPECT_EQ(unique.removeDuplicates(), 0) << kept.join('\n').toStdString();
-    for (const QString &f : deleted)
-        EXPECT_FALSE(kept.contains(f)) << f.toStdString();
+    // (A deleted file's name comes back with the next file made on the fixed clock: what
+    // the kept files hold is checked by their contents below.)
 
     // In the order taken, the files hold ever later input; a gap is only where a deletion was.
     int64_t next = 0;

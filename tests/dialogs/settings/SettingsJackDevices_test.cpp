@@ -9,6 +9,7 @@
 #include "basic/AudioDevices.h"
 #include "basic/ScriptedUserDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,9 +17,33 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
+
+qint64 g_jackPid = 0;
+QString g_jackName;
+
+// Runs after the device layer let go of PortAudio (it is made after this is registered): a
+// server stopped under a live PortAudio makes its termination fail at exit.
+void stopJackAtExit()
+{
+    if (g_jackPid <= 0)
+        return;
+    const pid_t pid = pid_t(g_jackPid);
+    // SIGTERM: a server killed outright keeps its slot in JACK's shared registry.
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
+        ::usleep(50000);
+    if (::kill(pid, 0) == 0)
+        ::kill(pid, SIGKILL);
+    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
+        ::usleep(50000);
+    rmtest::removeJackLeftovers(g_jackName, g_jackPid);
+}
 
 class SettingsJackDevices : public ::testing::Test {
 protected:
@@ -28,30 +53,19 @@ protected:
             GTEST_SKIP() << "jackd is missing";
         // PortAudio finds the JACK host API only when the server runs before it starts: the
         // real device layer is not asked before this point in this process.
-        name = QStringLiteral("rmdlg-%1").arg(QCoreApplication::applicationPid());
+        const QString name = QStringLiteral("rmdlg-%1").arg(QCoreApplication::applicationPid());
+        QProcess server;
         server.setProgram("jackd");
         server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "1024"});
         server.setStandardOutputFile(QProcess::nullDevice());
         server.setStandardErrorFile(QProcess::nullDevice());
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(5000));
+        ASSERT_TRUE(server.startDetached(&g_jackPid));
+        g_jackName = name;
+        std::atexit(&stopJackAtExit);
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
         setAudioDeviceInfo(nullptr);
     }
-    void TearDown() override
-    {
-        dialog.reset();
-        if (server.state() == QProcess::NotRunning)
-            return;
-        // By SIGTERM: a server killed outright keeps its slot in JACK's shared registry.
-        const qint64 pid = server.processId();
-        ::kill(pid_t(pid), SIGTERM);
-        if (!server.waitForFinished(5000)) {
-            ::kill(pid_t(pid), SIGKILL);
-            server.waitForFinished(5000);
-        }
-        rmtest::removeJackLeftovers(name, pid);
-    }
+    void TearDown() override { dialog.reset(); }
     static QStringList items(const QComboBox *c)
     {
         QStringList list;
@@ -60,8 +74,6 @@ protected:
         return list;
     }
 
-    QString name;
-    QProcess server;
     FakeHost host;
     ScriptedUserDialogs answers;
     ScopedUserDialogs scripted{&answers};
