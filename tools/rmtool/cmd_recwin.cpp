@@ -23,6 +23,7 @@
 #include "app/record/RecorderPort.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
+#include "basic/PortAudioLibrary.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/clip/WritableClipDoc.h"
@@ -52,6 +53,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -114,10 +116,9 @@ public:
           _total(total)
     {
         _waitEvery = std::max<int64_t>(1, (Recorder::kRingFrames / 2) / block);
-        if (!realtime)
-            engine->setCallbacksPerWake(int(_waitEvery));
-        else
-            device->setAfterCallback(&rmtool::waitForAsyncPass, engine);
+        // Fast: the feeder hands over to the disk pass once per half ring. Real time: the
+        // pass is woken every few blocks, as a sound card's callbacks wake it.
+        engine->setCallbacksPerWake(realtime ? 8 : int(_waitEvery));
         _thread = std::thread([this] { run(); });
     }
     ~Feeder() { finish(); }
@@ -485,9 +486,19 @@ int recwin(const QStringList &argsIn)
         actions.push_back({std::llround(t * rate), name});
     std::stable_sort(actions.begin(), actions.end(), [](const Action &a, const Action &b) { return a.frame < b.frame; });
     std::size_t nextAction = 0;
+    // Frames taken from the recording clip by takes and deletions: the recorded time on a
+    // sound server goes on counting them.
+    int64_t taken = 0;
+    auto clipLength = [&guard]() -> int64_t {
+        ref_ptr<WritableClipDoc> c = guard && guard->recorder() ? guard->recorder()->Clip() : nullptr;
+        return c ? int64_t(c->Length()) : 0;
+    };
     auto runDue = [&](int64_t frame) {
-        while (guard && nextAction < actions.size() && actions[nextAction].frame <= frame)
+        while (guard && nextAction < actions.size() && actions[nextAction].frame <= frame) {
+            const int64_t before = clipLength();
             runAction(window, actions[nextAction++].name);
+            taken += std::max<int64_t>(0, before - clipLength());
+        }
     };
 
     window->show();
@@ -527,7 +538,9 @@ int recwin(const QStringList &argsIn)
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            const int64_t done = feeder ? feeder->fed() : clock.elapsed() * rate / 1000;
+            // On a sound server the recorded time is what the recording holds.
+            ref_ptr<WritableClipDoc> recording = guard && guard->recorder() ? guard->recorder()->Clip() : nullptr;
+            const int64_t done = feeder ? feeder->fed() : (recording ? int64_t(recording->Length()) : 0) + taken;
             if (done >= total || !guard || (feeder && feeder->failed()) || (!feeder && watch.lost()))
                 break;
             runDue(done);
@@ -579,6 +592,13 @@ int recwin(const QStringList &argsIn)
     takes.clear();
     owned.reset();
     engine.shutdown();
+    if (server) {
+        // The device lists keep PortAudio until the process ends, which is after this
+        // server stops here: PortAudio is left to the end of the process without a
+        // termination that would fail on the vanished server.
+        portaudio::markAbandoned();
+        server.reset();
+    }
     if (watch.lostStatus())
         throw rmtool::Failure{watch.reason()};
     return 0;
