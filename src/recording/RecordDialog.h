@@ -122,6 +122,8 @@ protected:
     // requestUpdate with waiting, and a check that none of the first n regions is still the
     // open file; logs the failure.
     bool separateRecording(int n);
+    // The clip's region count read under the recorder's lock.
+    int regionCountLocked(const WritableClipDoc &clip);
 
     IRecordingHost *_host = nullptr;
     RecorderSettings *_recorderSettings = nullptr;

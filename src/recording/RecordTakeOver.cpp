@@ -42,6 +42,12 @@ QString expandTimes(QString text, const QDateTime &when)
 
 } // namespace
 
+int RecordDialog::regionCountLocked(const WritableClipDoc &clip)
+{
+    std::unique_lock<QMutex> lock = _recorder->lockClip();
+    return clip.RegionCount();
+}
+
 bool RecordDialog::separateRecording(int n)
 {
     bool ok = _recorder->requestUpdate(true);
@@ -59,9 +65,10 @@ bool RecordDialog::separateRecording(int n)
 ref_ptr<ClipDoc> RecordDialog::takeRecording(bool toArrangement)
 {
     ref_ptr<WritableClipDoc> clip = _recorder ? _recorder->Clip() : nullptr;
-    if (!clip || clip->RegionCount() == 0)
+    // The disk pass adds regions under the recorder's lock.
+    const int n = clip ? regionCountLocked(*clip) : 0;
+    if (n == 0)
         return nullptr;
-    const int n = clip->RegionCount();
     if (recordState() > 1 && !separateRecording(n))
         return nullptr;
     ref_ptr<ClipDoc> take(new WritableClipDoc);
@@ -83,6 +90,7 @@ void RecordDialog::removeRecordedRegions(bool keepFiles, int n)
     ref_ptr<WritableClipDoc> clip = _recorder ? _recorder->Clip() : nullptr;
     if (!clip)
         return;
+    std::unique_lock<QMutex> lock = _recorder->lockClip();
     QStringList files;
     if (!keepFiles) {
         for (int i = 0; i < n && i < clip->RegionCount(); ++i) {
@@ -94,7 +102,6 @@ void RecordDialog::removeRecordedRegions(bool keepFiles, int n)
                 files << display;
         }
     }
-    std::unique_lock<QMutex> lock = _recorder->lockClip();
     {
         CommandManager once;
         RemoveMarkers(&once, clip, 0, std::max<LocatorDiff>(clip->Length(), 1));
@@ -198,9 +205,9 @@ void RecordDialog::closeAndPlace()
 void RecordDialog::deleteAudio()
 {
     ref_ptr<WritableClipDoc> clip = _recorder ? _recorder->Clip() : nullptr;
-    if (!clip || clip->RegionCount() == 0)
+    const int n = clip ? regionCountLocked(*clip) : 0;
+    if (n == 0)
         return;
-    const int n = clip->RegionCount();
     const bool recording = recordState() > 1;
     const QString text = recording ? tr("Die Aufnahme läuft noch. Soll die bisherige Aufnahme gelöscht werden?")
                                    : tr("Soll die bisherige Aufnahme gelöscht werden?");
@@ -208,7 +215,11 @@ void RecordDialog::deleteAudio()
         return;
     if (recording && !separateRecording(n))
         return;
-    const LocatorDiff length = clip->RegionCount() > n ? clip->Region(n)->Locator() : clip->Length();
+    LocatorDiff length = 0;
+    {
+        std::unique_lock<QMutex> lock = _recorder->lockClip();
+        length = clip->RegionCount() > n ? clip->Region(n)->Locator() : clip->Length();
+    }
     removeRecordedRegions(false, n);
     if (_recorder->StartPosition() >= 0)
         _recorder->setStartPosition(_recorder->StartPosition() + length);

@@ -9,6 +9,7 @@
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"
+#include "doc/markers/TextMarkerList.h"
 #include "gui/QPixmapButton.h"
 #include "gui/QTimeDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
@@ -17,18 +18,23 @@
 
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -367,4 +373,153 @@ TEST_F(RecordWindowTest, ReturnInTheTitleStartsButNeverStopsARecording)
     window->setFocus();
     window->runKeyCommand("Aufnahme starten");
     EXPECT_EQ(window->recorder()->State(), IRecorder::Attached);
+}
+
+TEST_F(RecordWindowTest, AMissingTargetFolderIsMadeOnlyWhenTheUserSaysSo)
+{
+    struct Case {
+        const char *answer;
+        bool creatable;
+        bool records;
+        const char *log;
+    };
+    // A file where the folder's parent should be: no folder can be made under it.
+    QFile blocker(dir.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Case cases[] = {
+        {"Nein", true, false, nullptr},
+        {"Ja", true, true, nullptr},
+        {"Ja", false, false, "error: Das Verzeichnis %1 konnte nicht angelegt werden."},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer + std::string(c.creatable ? " creatable" : " blocked"));
+        const QString folder = c.creatable ? dir.file(QString("neu%1/Aufnahmen").arg(n++)) : dir.file("blocker/Aufnahmen");
+        settings.diskDir = folder;
+        answer = c.answer;
+        questions.clear();
+        makeWindow();
+        window->play();
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions[0], QString("Das Verzeichnis %1 existiert nicht.\nSoll es jetzt angelegt werden?").arg(folder));
+        EXPECT_EQ(window->recorder()->State() == IRecorder::Recording, c.records);
+        EXPECT_EQ(QFileInfo(folder).isDir(), c.records);
+        QStringList log;
+        for (const QString &line : logTexts())
+            log << line.trimmed();
+        if (c.log)
+            EXPECT_TRUE(log.contains(QString(c.log).arg(folder))) << log.join('\n').toStdString();
+        if (c.records) {
+            run(1);
+            window->stop();
+            ASSERT_EQ(regionFiles(*clip()).size(), 1);
+            EXPECT_EQ(QFileInfo(regionFiles(*clip())[0]).absolutePath(), folder);
+        }
+        answer = "Ja";
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(RecordWindowTest, FolderTroubleDuringTheRecordingIsLoggedOnce)
+{
+    struct Case {
+        const char *what;
+        bool removeFolder;
+        qint64 freeBytes;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"folder removed", true, -1, "error: Zielverzeichnis %1 existiert nicht."},
+        {"low disk", false, 1000, "error: Platz im Zielverzeichnis wird knapp oder es ist nicht beschreibbar."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.file(QString("ziel-%1").arg(c.removeFolder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        settings.diskDir = folder;
+        makeWindow();
+        if (c.freeBytes >= 0)
+            window->setFreeSpaceProbe([c](const QString &) { return c.freeBytes; });
+        window->play();
+        run(1);
+        if (c.removeFolder)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        // Three checks of the folder (one every twenty polls)
+        for (int i = 0; i < 60; ++i)
+            window->timer();
+        run(1);
+        const QString expected = QString(c.error).arg(folder);
+        EXPECT_EQ(logTexts().count(expected), 1) << logTexts().join('\n').toStdString();
+        window->stop();
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(RecordWindowTest, AFileThatCannotBeDeletedStaysAndItsRegionGoes)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root deletes files in a read-only folder";
+    makeWindow();
+    window->play();
+    run(2);
+    // The new file of the recording that goes on is made before the folder is locked.
+    ASSERT_TRUE(window->recorder()->requestUpdate(true));
+    run(0.5);
+    const QStringList before = regionFiles(*clip());
+    ASSERT_GE(before.size(), 2);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    answer = "Ja";
+    window->deleteAudio();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(logTexts().contains(QString("error: Datei %1 kann nicht gelöscht werden.").arg(before[0])))
+        << logTexts().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(before[0]));
+    EXPECT_FALSE(regionFiles(*clip()).contains(before[0]));
+    window->stop();
+}
+
+TEST_F(RecordWindowTest, WithoutInputsNothingStartsAndNothingAsks)
+{
+    struct NoInputs : RecWinHost {
+        using RecWinHost::RecWinHost;
+        int inputChannelCount() const override { return 0; }
+    };
+    host = std::make_unique<NoInputs>(engine.get());
+    settings.diskDir = dir.path();
+    makeWindow();
+    EXPECT_EQ(window->channelComboBox->count(), 0);
+    EXPECT_FALSE(window->playButton->isEnabled());
+    window->show();
+    window->titleEdit->setFocus();
+    window->runKeyCommand("Aufnahme starten");
+    window->play();
+    run(0.5);
+    EXPECT_NE(window->recorder()->State(), IRecorder::Recording);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(RecordWindowTest, ReturnInAMarkerDescriptionOnlyEndsTheEdit)
+{
+    settings.markersShown = true;
+    makeWindow();
+    window->show();
+    window->play();
+    run(1);
+    window->setMarker();
+    window->timer();
+    // The new marker's description is open for typing.
+    QLineEdit *editor = window->markerListView->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Anruf Hörer");
+    window->runKeyCommand("Aufnahme starten");
+    EXPECT_EQ(window->recorder()->State(), IRecorder::Recording);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->markerListView->findChild<QLineEdit *>(), nullptr);
+    ASSERT_EQ(clip()->TextMarkers()->Count(), 1);
+    EXPECT_EQ(clip()->TextMarkers()->Marker(0)->Text(), "Anruf Hörer");
+    window->stop();
 }
