@@ -57,6 +57,8 @@ public:
         QString title;
         // The frames the rendered file holds (-1 before the render).
         int64_t frames = -1;
+        // The size of the rendered file in bytes.
+        int64_t bytes = 0;
     };
     enum Destination { AudioCD = 0, DataCD = 1, Folder = 2 };
 

@@ -59,11 +59,14 @@ bool MTCDRDialog::switchBackEnd(bool zeroPausesNotNeeded)
 {
     QStringList log;
     const QString item = _cdrCombo->currentText();
+    const CdPersonality before = _backEnds.active();
     if (_backEnds.switchBackEnd(zeroPausesNotNeeded, log))
         return true;
     for (const QString &line : log)
         appendLog(line.trimmed());
-    if (_backEnds.active() != CdPersonality::None && _backEnds.active() != CdPersonality::Library)
+    // Only a personality that takes over announces itself; one that stays lists again.
+    if (_backEnds.active() != before && _backEnds.active() != CdPersonality::None
+        && _backEnds.active() != CdPersonality::Library)
         appendLog(CdBackEnds::startText(_backEnds.active()));
     listRecorders();
     if (_cdrCombo->count() == 0)

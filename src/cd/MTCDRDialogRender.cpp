@@ -139,6 +139,7 @@ int MTCDRDialog::_mergeSeparatedTracks(std::vector<TrackInfo> &tracks, const Aud
         if (!check)
             return rc::FILE_WRITE;
         t.frames = check->Length();
+        t.bytes = QFileInfo(t.filename).size();
     }
     return rc::OK;
 }
@@ -259,6 +260,7 @@ int MTCDRDialog::_mergeContinuousTracks(std::vector<TrackInfo> &tracks, const Au
             for (std::size_t i = 0; i < tracks.size(); ++i) {
                 tracks[i].filename = clip->Region(int(i))->Filename();
                 tracks[i].frames = clip->Region(int(i))->Length();
+                tracks[i].bytes = QFileInfo(tracks[i].filename).size();
             }
     }
     _renderClip = nullptr;

@@ -265,15 +265,10 @@ int cdr(const QStringList &argsIn)
     const auto &render = dialog.lastRender();
     int64_t dataBytes = 0;
     for (std::size_t i = 0; i < render.size(); ++i) {
+        // The frames as the render left them: a burn removes its temporary files.
         const QString &path = render[i].filename;
-        int64_t frames = -1;
-        {
-            AudioFileHandle in(fab.open(path), false, &fab);
-            if (in)
-                frames = in->Length();
-        }
-        dataBytes += QFileInfo(path).size();
-        cdrLine(QString("file: %1 %2 %3").arg(i + 1).arg(frames).arg(path));
+        dataBytes += render[i].bytes;
+        cdrLine(QString("file: %1 %2 %3").arg(i + 1).arg(render[i].frames).arg(path));
     }
     const CdWritePlan &plan = dialog.lastPlan;
     if (dest == MTCDRDialog::AudioCD) {
