@@ -5,6 +5,7 @@
 
 #include "basic/ref_ptr.h"
 #include "basic/types.h"
+#include "VST/FXStackDoc.h"
 #include "doc/track/ArrangerDoc.h"
 
 #include <QString>
@@ -12,7 +13,6 @@
 #include <functional>
 
 class CommandManager;
-class FXStackDoc;
 class IFXModeSwitch;
 class IMergeController;
 class MTSettings;
