@@ -357,6 +357,66 @@ Nullpausen sind daher nicht verfügbar.
 Zero pauses are therefore not available.
 </translation>
     </message>
+    <message>
+        <source>Initialisierung der IMAPIv2 Schnittstelle erfolgreich.</source>
+        <translation>The IMAPIv2 interface was initialised.</translation>
+    </message>
+    <message>
+        <source>Initialisierung der IMAPIv1 Schnittstelle erfolgreich.</source>
+        <translation>The IMAPIv1 interface was initialised.</translation>
+    </message>
+    <message>
+        <source>Medium und Brenner vorbereiten</source>
+        <translation>Preparing medium and recorder</translation>
+    </message>
+    <message>
+        <source>Schreibe Daten-CD</source>
+        <translation>Writing data CD</translation>
+    </message>
+    <message>
+        <source>Schreibe Audiodaten</source>
+        <translation>Writing audio data</translation>
+    </message>
+    <message>
+        <source>Finalisiere Medium</source>
+        <translation>Finalising medium</translation>
+    </message>
+    <message>
+        <source>Schreiben abgeschlossen</source>
+        <translation>Writing finished</translation>
+    </message>
+    <message>
+        <source>Brennvorgang wird vorbereitet</source>
+        <translation>Preparing to burn</translation>
+    </message>
+    <message>
+        <source>Schreibe Daten</source>
+        <translation>Writing data</translation>
+    </message>
+    <message>
+        <source>Schreibe Spur %1</source>
+        <translation>Writing track %1</translation>
+    </message>
+    <message>
+        <source>Schreibe Lead-out</source>
+        <translation>Writing lead-out</translation>
+    </message>
+    <message>
+        <source>Brennvorgang wird abgeschlossen</source>
+        <translation>Finishing the burn</translation>
+    </message>
+    <message>
+        <source>Fehler beim Erstellen der CD (Fehler %1).</source>
+        <translation>Error creating the CD (error %1).</translation>
+    </message>
+    <message>
+        <source>Fehler beim Brennen der CD (Fehler %1).</source>
+        <translation>Error burning the CD (error %1).</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler.</source>
+        <translation>Unknown error.</translation>
+    </message>
 </context>
 <context>
     <name>CdBurner</name>
@@ -383,22 +443,6 @@ Zero pauses are therefore not available.
     <message>
         <source>Das Laufwerk %1 kann nicht geöffnet werden.</source>
         <translation>The drive %1 cannot be opened.</translation>
-    </message>
-    <message>
-        <source>Schreibe Daten</source>
-        <translation>Writing data</translation>
-    </message>
-    <message>
-        <source>Schreibe Spur %1</source>
-        <translation>Writing track %1</translation>
-    </message>
-    <message>
-        <source>Brennvorgang wird vorbereitet</source>
-        <translation>Preparing to burn</translation>
-    </message>
-    <message>
-        <source>Brennvorgang wird abgeschlossen</source>
-        <translation>Finishing the burn</translation>
     </message>
 </context>
 <context>
@@ -2230,6 +2274,28 @@ Please fix the error (see the report window).</translation>
     <message>
         <source>Unbekannter Fehler.</source>
         <translation>Unknown error.</translation>
+    </message>
+    <message>
+        <source>Aktuelle Schreibgeschwindigkeit: %1x</source>
+        <translation>Current write speed: %1x</translation>
+    </message>
+    <message>
+        <source>Erzeuge Dateisystem...</source>
+        <translation>Creating file system...</translation>
+    </message>
+    <message>
+        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
+und wurde daher geclippt.</source>
+        <translation>The take &quot;%1&quot; has a peak level of %2 dB
+and was therefore clipped.</translation>
+    </message>
+    <message>
+        <source>Take speichern</source>
+        <translation>Save take</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 #include "app/MT.h"
 #include "app/MTDoc.h"
 #include "box/MTBoxControl.h"
+#include "app/ProjectEngine.h"
+#include "app/engine/MTEngine.h"
 #include "cd/MTCDRDialog.h"
 #include "control/CdDialogSeam.h"
 #include "control/ControllerInterfaces.h"
@@ -25,6 +27,8 @@ public:
             _mt.Doc()->setCdrTitle(title);
     }
     QWidget *mainWindow() override { return &_mt; }
+    ref_ptr<FXStackDoc> masterEffects() override { return _mt.Doc() ? _mt.Doc()->MasterFXStack() : nullptr; }
+    IFXModeSwitch *fxModeSwitch() override { return _mt.Engine() ? _mt.Engine()->recordEngine() : nullptr; }
     int playState() override { return _mt.BoxControl() ? _mt.BoxControl()->playState() : 0; }
 
 private:

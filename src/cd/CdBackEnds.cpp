@@ -40,6 +40,48 @@ void CdBackEnds::choose(bool tryLibrary, bool zeroPausesNotNeeded, QStringList &
         _active = CdPersonality::ServiceV1;
 }
 
+QString CdBackEnds::startText(CdPersonality p)
+{
+    switch (p) {
+    case CdPersonality::ServiceV2: return tr("Initialisierung der IMAPIv2 Schnittstelle erfolgreich.");
+    case CdPersonality::ServiceV1: return tr("Initialisierung der IMAPIv1 Schnittstelle erfolgreich.");
+    default: return {};
+    }
+}
+
+QString CdBackEnds::phaseText(CdPersonality p, bool data, CdBurnStage stage, int track)
+{
+    if (p == CdPersonality::ServiceV2) {
+        switch (stage) {
+        case CdBurnStage::Preparing: return tr("Medium und Brenner vorbereiten");
+        case CdBurnStage::Writing: return data ? tr("Schreibe Daten-CD") : tr("Schreibe Audiodaten");
+        case CdBurnStage::LeadOut:
+        case CdBurnStage::Closing: return tr("Finalisiere Medium");
+        case CdBurnStage::Finished: return tr("Schreiben abgeschlossen");
+        }
+        return {};
+    }
+    switch (stage) {
+    case CdBurnStage::Preparing: return tr("Brennvorgang wird vorbereitet");
+    case CdBurnStage::Writing: return data ? tr("Schreibe Daten") : tr("Schreibe Spur %1").arg(track + 1);
+    case CdBurnStage::LeadOut:
+        return p == CdPersonality::ServiceV1 && !data ? tr("Schreibe Lead-out") : tr("Brennvorgang wird abgeschlossen");
+    case CdBurnStage::Closing: return tr("Brennvorgang wird abgeschlossen");
+    case CdBurnStage::Finished: return {};
+    }
+    return {};
+}
+
+QString CdBackEnds::failureText(CdPersonality p, int code)
+{
+    const QString hex = code < 0 ? "-" + QString::number(-int64_t(code), 16) : QString::number(code, 16);
+    switch (p) {
+    case CdPersonality::ServiceV2: return tr("Fehler beim Erstellen der CD (Fehler %1).").arg(hex);
+    case CdPersonality::ServiceV1: return tr("Fehler beim Brennen der CD (Fehler %1).").arg(hex);
+    default: return tr("Unbekannter Fehler.");
+    }
+}
+
 bool CdBackEnds::switchBackEnd(bool zeroPausesNotNeeded, QStringList &log)
 {
     if (_active == CdPersonality::Library || switches.disableV1 || switches.disableV2

@@ -13,6 +13,9 @@
 
 enum class CdPersonality { None, Library, ServiceV2, ServiceV1 };
 
+// Where a write stands, as every personality names it in its own words.
+enum class CdBurnStage { Preparing, Writing, LeadOut, Closing, Finished };
+
 class CdBackEnds {
 public:
     struct Switches {
@@ -42,6 +45,13 @@ public:
     QStringList pauseItems() const;
     // The personality's name for logs and tools: "library", "v2", "v1" or "none".
     static QString name(CdPersonality p);
+    // The line a personality logs once it is started and lists its recorders.
+    static QString startText(CdPersonality p);
+    // The phase label of a write: track counts from 0.
+    static QString phaseText(CdPersonality p, bool data, CdBurnStage stage, int track);
+    // The line a failed write shows: the library's plain text, the services' with the code
+    // in hexadecimal (a negative code with a minus sign and its magnitude).
+    static QString failureText(CdPersonality p, int code);
 
 private:
     CdPersonality _active = CdPersonality::None;

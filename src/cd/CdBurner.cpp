@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <optional>
+
 #include <stdint.h>
 #include <libburn/libburn.h>
 #include <libisofs/libisofs.h>
@@ -491,13 +493,18 @@ CdBurner::Result CdBurner::write(const QString &address, const CdWritePlan &plan
         if (p.sectors > 0)
             percent = std::clamp(100.0 * double(p.sector) / double(p.sectors), 0.0, 100.0);
         QString phase;
+        std::optional<CdBurnStage> stage;
         if (s == BURN_DRIVE_WRITING || s == BURN_DRIVE_WRITING_PREGAP)
-            phase = plan.data ? tr("Schreibe Daten") : tr("Schreibe Spur %1").arg(p.track + 1);
+            stage = CdBurnStage::Writing;
         else if (s == BURN_DRIVE_WRITING_LEADIN)
-            phase = tr("Brennvorgang wird vorbereitet");
-        else if (s == BURN_DRIVE_WRITING_LEADOUT || s == BURN_DRIVE_CLOSING_TRACK
-                 || s == BURN_DRIVE_CLOSING_SESSION)
-            phase = tr("Brennvorgang wird abgeschlossen");
+            stage = CdBurnStage::Preparing;
+        else if (s == BURN_DRIVE_WRITING_LEADOUT)
+            stage = CdBurnStage::LeadOut;
+        else if (s == BURN_DRIVE_CLOSING_TRACK || s == BURN_DRIVE_CLOSING_SESSION)
+            stage = CdBurnStage::Closing;
+        if (stage)
+            phase = phaseText ? phaseText(*stage, p.track, plan.data)
+                              : CdBackEnds::phaseText(CdPersonality::Library, plan.data, *stage, p.track);
         if (progress && progress(percent, phase) && !cancelSent) {
             burn_drive_cancel(g.drive());
             cancelSent = true;
@@ -509,6 +516,7 @@ CdBurner::Result CdBurner::write(const QString &address, const CdWritePlan &plan
     result.messages << drainMessages(&failed);
     result.ok = burn_drive_wrote_well(g.drive()) == 1 && !cancelSent && !failed;
     if (progress)
-        progress(result.ok ? 100.0 : 0.0, QString());
+        progress(result.ok ? 100.0 : 0.0,
+                 result.ok && phaseText ? phaseText(CdBurnStage::Finished, 0, plan.data) : QString());
     return result;
 }

@@ -7,6 +7,7 @@
 // file: the image recorder. GUI thread only; the waits call the progress function, which
 // keeps the window alive.
 
+#include "cd/CdBackEnds.h"
 #include "cd/CdWritePlan.h"
 
 #include <QString>
@@ -47,6 +48,8 @@ public:
         // libburn's messages of the attempt, oldest first.
         QStringList messages;
     };
+    // The phase label of each stage; the default speaks as the library does.
+    std::function<QString(CdBurnStage stage, int track, bool data)> phaseText;
     // speed -1: the highest the drive offers.
     Result write(const QString &address, const CdWritePlan &plan, int speed, const Progress &progress);
 

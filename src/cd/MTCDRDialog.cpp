@@ -7,6 +7,8 @@
 #include "basic/UserInterface.h"
 #include "control/settings/MTSettings.h"
 #include "doc/actions/CDRAction.h"
+#include "doc/clip/ClipDocEvents.h"
+#include "doc/clip/WritableClipDoc.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "file/AudioFactory.h"
@@ -435,8 +437,18 @@ void MTCDRDialog::setArrangement(const ref_ptr<ArrangerDoc> &arrangement)
         enableControls(true);
 }
 
-int MTCDRDialog::notify(ObservedSubject *subject, Event *)
+int MTCDRDialog::notify(ObservedSubject *subject, Event *event)
 {
+    // Comes on the render thread: the clip of a gapless render finished the file of one
+    // track, and the next file gets the next track's length. No widget is touched here.
+    if (_renderClip && subject == static_cast<ObservedSubject *>(_renderClip.get())) {
+        if (const auto *closed = dynamic_cast<const ClosedAudioFileEvent *>(event)) {
+            const std::size_t next = std::size_t(closed->index) + 1;
+            if (next < _fileLengths.size())
+                return _renderClip->setMaxLenPerFile(_fileLengths[next]);
+        }
+        return 0;
+    }
     if (_arrangement && subject == static_cast<ObservedSubject *>(_arrangement->CDMarkers().get()))
         _rowsDirty = true;
     return 0;

@@ -55,6 +55,10 @@ public:
         LocatorDiff length = 0; // end marker - start marker: the track covers length + 1
         QString filename;
         QString title;
+        // The frames the rendered file holds (-1 before the render).
+        int64_t frames = -1;
+        // The size of the rendered file in bytes.
+        int64_t bytes = 0;
     };
     enum Destination { AudioCD = 0, DataCD = 1, Folder = 2 };
 
@@ -118,6 +122,9 @@ public:
     int currentSpeed() const;
     // Fills the speed combo with "maximum" and the speeds, keeping it when they are shown already.
     void applySpeedList(const std::vector<int> &speeds);
+    // Chooses the speed item of that multiple (-1 "maximum"); false when it is not offered.
+    bool selectSpeed(int speed);
+    int progressValue() const;
 
     static const char *kImageRecorderName;
 
@@ -177,6 +184,13 @@ private:
     int _mergeTracks(std::vector<TrackInfo> &tracks, const QString &folder);
     int _mergeSeparatedTracks(std::vector<TrackInfo> &tracks, const struct AudioFormat &format,
                               const QString &folder, bool nameByTitle);
+    // One gapless render of all tracks, split into one file per track at their boundaries.
+    int _mergeContinuousTracks(std::vector<TrackInfo> &tracks, const struct AudioFormat &format,
+                               const QString &folder);
+    // The warning for a track of a gapless disc that ends between two CD frames.
+    void noteFrameAlignment(int n, const TrackInfo &t);
+    // "Effekte einrechnen" is ticked and the master stack has something to run.
+    bool effectsWanted();
     bool burnTracks(int recorder, const std::vector<TrackInfo> &tracks);
     QString tempFolder();
     class MTSettings *settings() const;
@@ -209,6 +223,10 @@ private:
     std::vector<CdDrive> _recorders;
     bool _recordersFixed = false;
     std::unique_ptr<struct AudioFormat> _dbFormat;
+    // The clip of a gapless render and the length of each of its files; the render thread
+    // reads both when the clip closes a file.
+    ref_ptr<class WritableClipDoc> _renderClip;
+    std::vector<int32_t> _fileLengths;
 
     QTimeDisplay *_trackDisplay = nullptr;
     QTimeDisplay *_titleLengthDisplay = nullptr;

@@ -39,6 +39,8 @@ void MTCDRDialog::chooseBackEnd(bool tryLibrary, bool zeroPausesNotNeeded)
         appendLog(line.trimmed());
     if (_backEnds.active() == CdPersonality::Library)
         appendLog(CdBurner::versionText());
+    else if (_backEnds.active() != CdPersonality::None)
+        appendLog(CdBackEnds::startText(_backEnds.active()));
     _titleEdit->setEnabled(_backEnds.titleAndArtistShown());
     _titleEdit->setVisible(_backEnds.titleAndArtistShown());
     _titleLabel->setVisible(_backEnds.titleAndArtistShown());
@@ -57,10 +59,15 @@ bool MTCDRDialog::switchBackEnd(bool zeroPausesNotNeeded)
 {
     QStringList log;
     const QString item = _cdrCombo->currentText();
+    const CdPersonality before = _backEnds.active();
     if (_backEnds.switchBackEnd(zeroPausesNotNeeded, log))
         return true;
     for (const QString &line : log)
         appendLog(line.trimmed());
+    // Only a personality that takes over announces itself; one that stays lists again.
+    if (_backEnds.active() != before && _backEnds.active() != CdPersonality::None
+        && _backEnds.active() != CdPersonality::Library)
+        appendLog(CdBackEnds::startText(_backEnds.active()));
     listRecorders();
     if (_cdrCombo->count() == 0)
         LogAndPhaseMsg(tr("Keine CD-Brenner gefunden."));
@@ -204,6 +211,20 @@ void MTCDRDialog::applySpeedList(const std::vector<int> &speeds)
     _speedCombo->setCurrentIndex(std::max(0, i));
 }
 
+bool MTCDRDialog::selectSpeed(int speed)
+{
+    const int i = speed < 0 ? 0 : _speedCombo->findText(QString::asprintf("%d  x", speed));
+    if (i < 0 || i >= _speedCombo->count())
+        return false;
+    _speedCombo->setCurrentIndex(i);
+    return true;
+}
+
+int MTCDRDialog::progressValue() const
+{
+    return _progressBar->value();
+}
+
 void MTCDRDialog::refreshSpeedList()
 {
     if (_busy || _closeRequested)
@@ -280,6 +301,7 @@ void MTCDRDialog::burn()
     // A close asked for during an earlier flow that ended open is not this flow's.
     _closeRequested = false;
     _lastResult = 0;
+    _lastRender.clear();
     const int dest = destination();
     int recorder = currentDeviceIndex();
     const auto finish = [this](int result) {
@@ -299,8 +321,10 @@ void MTCDRDialog::burn()
         LogAndPhaseMsg(tr("Brennvorgang wird gestartet"));
     }
     std::vector<TrackInfo> copy = _tracks;
-    for (TrackInfo &t : copy)
+    for (TrackInfo &t : copy) {
         t.filename.clear();
+        t.frames = -1;
+    }
     enableControls(false);
     if (dest == AudioCD && int(copy.size()) > cdplan::kMaxAudioTracks) {
         const QString text = tr("Eine Audio-CD kann höchstens 99 Spuren enthalten.");
@@ -388,86 +412,6 @@ void MTCDRDialog::burn()
         accept();
 }
 
-int MTCDRDialog::_mergeTracks(std::vector<TrackInfo> &tracks, const QString &exportFolder)
-{
-    QWidget *main = _host.mainWindow();
-    if (main)
-        main->setEnabled(false);
-    setEnabled(true);
-    QString folder = exportFolder;
-    if (folder.isEmpty()) {
-        folder = tempFolder();
-        if (QFileInfo::exists(folder)) {
-            QDir dir(folder);
-            for (const QString &f : dir.entryList(QDir::Files))
-                dir.remove(f);
-        }
-    }
-    int result = rc::OK;
-    if (!QDir().mkpath(folder)) {
-        appendLog(tr("Verzeichnis %1 kann nicht angelegt werden.").arg(folder));
-        result = rc::FILE_WRITE;
-    }
-    const int projectRate = Globals::AudioConfig().sampleRate();
-    const int dest = destination();
-    AudioFormat format;
-    AudioFormatParameters parameters;
-    if (dest == AudioCD) {
-        format = AudioFormat("Linear Wave", 44100, 2, 1, 0);
-    } else {
-        format = AudioFormat(_formatCombo->currentText().toUtf8().constData(), projectRate, 2, 4, 0);
-        parameters["Bitrate"] = _bitrateCombo->currentText().section(' ', 0, 0).toStdString();
-        format.parameters = &parameters;
-    }
-    _ratio = projectRate > 0 ? double(format.sampleRate) / double(projectRate) : 1.0;
-    if (result == rc::OK) {
-        if (!format.create)
-            result = rc::NOT_SUPPORTED;
-        else
-            result = _mergeSeparatedTracks(tracks, format, folder, dest != AudioCD);
-    }
-    if (main)
-        main->setEnabled(true);
-    return result;
-}
-
-int MTCDRDialog::_mergeSeparatedTracks(std::vector<TrackInfo> &tracks, const AudioFormat &format,
-                                       const QString &folder, bool nameByTitle)
-{
-    MergeTools mt(this);
-    mt.setCreateDisplayData(false);
-    int answer = 2;
-    const QString dir = QDir(folder).absolutePath();
-    const QString ext = QString::fromStdString(format.extension());
-    const int pause = pauseSeconds();
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        TrackInfo &t = tracks[i];
-        const int n = int(i) + 1;
-        _progressBar->setValue(0);
-        _phaseLabel->setText(tr("Mische Spur %1").arg(n));
-        _lastPhase = _phaseLabel->text();
-        const int len = int(t.length + 1);
-        // Without pauses the tracks play as one: one that ends between CD frames leaves a
-        // gap or a click at the boundary.
-        if (destination() == AudioCD && pause == 0 && int64_t(double(len) * _ratio) % cdplan::kFramesPerSector != 0)
-            appendLog(tr("Track %1 ( %2, %3) ist nicht auf CDR Frames ausgerichtet ").arg(n).arg(t.start).arg(len));
-        if (nameByTitle)
-            t.filename = dir + "/" + QString::asprintf("%02i ", n) + toSafeFileName(t.title) + ext;
-        else
-            t.filename = dir + "/track" + QString::asprintf("%02i", n) + ext;
-        const int r = mt.mergeArrangement(_arrangement, t.filename, &format, t.start, len, -1, &answer, true);
-        if (r != rc::OK) {
-            logFailure("mtcdrdialog", __LINE__, "MTCDRDialog::_mergeSeparatedTracks()",
-                       "mt.mergeArrangement( _arrangement, ti->filename, fmt, start, len, -1, &warn )", r);
-            return r;
-        }
-        AudioFileHandle check(Globals::AudioFab() ? Globals::AudioFab()->open(t.filename, true) : nullptr);
-        if (!check)
-            return rc::FILE_WRITE;
-    }
-    return rc::OK;
-}
-
 bool MTCDRDialog::burnTracks(int recorder, const std::vector<TrackInfo> &tracks)
 {
     const bool data = destination() == DataCD;
@@ -524,6 +468,17 @@ bool MTCDRDialog::burnTracks(int recorder, const std::vector<TrackInfo> &tracks)
             QThread::msleep(500);
         }
     }
+    const CdPersonality personality = _backEnds.active();
+    if (personality == CdPersonality::ServiceV2) {
+        const int speed = currentSpeed();
+        appendLog(tr("Aktuelle Schreibgeschwindigkeit: %1x")
+                      .arg(speed > 0 ? speed : (_speedCombo->count() > 1 ? _speedCombo->itemText(1).left(3).trimmed().toInt() : 0)));
+        if (data)
+            appendLog(tr("Erzeuge Dateisystem..."));
+    }
+    _burner.phaseText = [personality](CdBurnStage stage, int track, bool isData) {
+        return CdBackEnds::phaseText(personality, isData, stage, track);
+    };
     const CdBurner::Result r = _burner.write(address, plan, currentSpeed(),
                                              [this](double p, const QString &phase) { return cdProgress(p, phase); });
     if (r.ok) {
@@ -532,13 +487,21 @@ bool MTCDRDialog::burnTracks(int recorder, const std::vector<TrackInfo> &tracks)
         LogAndPhaseMsg(tr("Brennvorgang erfolgreich abgeschlossen"));
         return true;
     }
-    appendLog(tr("Brennvorgang fehlgeschlagen:"));
+    if (personality == CdPersonality::Library) {
+        appendLog(tr("Brennvorgang fehlgeschlagen:"));
+        for (const QString &m : r.messages)
+            if (!m.isEmpty())
+                appendLog(m);
+        if (_abort)
+            LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
+        else
+            LogAndPhaseMsg(tr("Unbekannter Fehler."));
+        return false;
+    }
+    // The services report a cancel like any failure; the abort flag spares the retry.
+    LogAndPhaseMsg(CdBackEnds::failureText(personality, r.cancelled ? rc::CANCELLED : rc::FILE_WRITE));
     for (const QString &m : r.messages)
         if (!m.isEmpty())
             appendLog(m);
-    if (_abort)
-        LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
-    else
-        LogAndPhaseMsg(tr("Unbekannter Fehler."));
     return false;
 }

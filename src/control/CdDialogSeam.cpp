@@ -1,6 +1,7 @@
 #include "control/CdDialogSeam.h"
 
 #include "basic/resultcodes.h"
+#include "VST/FXStackDoc.h"
 
 namespace {
 CdDialogFactory &installed()
@@ -13,6 +14,12 @@ CdDialogFactory &installed()
 int ICdDialogHost::playRange(const ref_ptr<ArrangerDoc> &, LocatorPos, LocatorDiff)
 {
     return rc::NOT_SUPPORTED;
+}
+
+bool ICdDialogHost::masterEffectsActive()
+{
+    const ref_ptr<FXStackDoc> stack = masterEffects();
+    return stack && stack->hasActiveEffect();
 }
 
 CdDialogFactory setCdDialogFactory(CdDialogFactory factory)

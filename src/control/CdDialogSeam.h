@@ -5,6 +5,7 @@
 
 #include "basic/ref_ptr.h"
 #include "basic/types.h"
+#include "VST/FXStackDoc.h"
 #include "doc/track/ArrangerDoc.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class CommandManager;
+class IFXModeSwitch;
 class IMergeController;
 class MTSettings;
 class QWidget;
@@ -29,8 +31,13 @@ public:
     virtual void setCdTitle(const QString &title) = 0;
     // Disabled while a render runs; null without a main window.
     virtual QWidget *mainWindow() = 0;
+    // The project's master effect stack; null without a project.
+    virtual ref_ptr<FXStackDoc> masterEffects() { return {}; }
+    // The live engine's effect mode, which must not run the stack a render runs; null
+    // without a sound output.
+    virtual IFXModeSwitch *fxModeSwitch() { return nullptr; }
     // The master effect stack holds an active effect.
-    virtual bool masterEffectsActive() { return false; }
+    virtual bool masterEffectsActive();
     // ---- the preview player: 1 while playing ----
     virtual int playState() { return 0; }
     // Plays the arrangement's range once; 0 or a result code.

@@ -17,6 +17,7 @@
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "file/AudioFile.h"
+#include "file/AudioFormat.h"
 
 #include "basic/resultcodes.h"
 
@@ -266,10 +267,12 @@ TEST_F(CdDialogFixture, AnAudioCdToTheImageRecorderFailsWithLibburnsReasonAndAsk
     EXPECT_TRUE(d.logText().contains("audio track prohibited")) << d.logText().toStdString();
     // 48 kHz becomes 44.1 kHz for the CD
     EXPECT_NEAR(d.rateRatio(), 0.91875, 1e-9);
+    // Without pauses one gapless render names its files by the clip's counter
     ASSERT_EQ(d.lastRender().size(), 2u);
-    EXPECT_TRUE(d.lastRender()[0].filename.endsWith("/track01.wav"));
+    EXPECT_TRUE(d.lastRender()[0].filename.endsWith("/track 1.wav")) << d.lastRender()[0].filename.toStdString();
     ASSERT_EQ(d.lastLayout.pregaps.size(), 2u);
     EXPECT_EQ(d.lastLayout.pregaps[0], 150);
+    EXPECT_EQ(d.lastLayout.pregaps[1], 0);
     EXPECT_TRUE(!QFileInfo::exists(image) || QFileInfo(image).size() == 0);
     ASSERT_FALSE(dialogs.calls().empty());
     EXPECT_TRUE(dialogs.calls().back().message.text.startsWith("Das Brennen der CD ist fehlgeschlagen."));
@@ -394,3 +397,147 @@ TEST_F(CdDialogFixture, ASpeedListEqualToTheShownOneKeepsTheChoiceAndTheSettings
 }
 
 } // namespace
+
+// Reads frames of channel 0 of a file; empty when it cannot be opened.
+static std::vector<float> channelSamples(AudioFactory &fab, const QString &path)
+{
+    AudioFileHandle in(fab.open(path), false, &fab);
+    if (!in)
+        return {};
+    std::vector<float> left(size_t(in->Length())), right(size_t(in->Length()));
+    float *ptrs[2] = {left.data(), right.data()};
+    if (in->read(0, int32_t(in->Length()), ptrs, 0) != int(in->Length()))
+        return {};
+    return left;
+}
+
+// Keeps a copy of the temporary folder when the burn's retry question comes: the burn
+// removes the folder once it gives up.
+class KeepingDialogs : public ScriptedUserDialogs {
+public:
+    MessageAnswer message(const MessageRequest &request) override
+    {
+        if (request.text.startsWith("Das Brennen der CD ist fehlgeschlagen.")) {
+            QDir(keep).removeRecursively();
+            QDir().mkpath(keep);
+            for (const QString &f : QDir(from).entryList(QDir::Files))
+                QFile::copy(from + "/" + f, keep + "/" + f);
+        }
+        return ScriptedUserDialogs::message(request);
+    }
+    QString from;
+    QString keep;
+};
+
+TEST_F(CdDialogFixture, AGaplessAudioCdRendersOnceAndSplitsIntoOneFilePerTrack)
+{
+    // At the CD's own rate nothing is converted: the files joined are the source's samples.
+    Globals::AudioConfig().setSampleRate(44100);
+    constexpr int kTrack1 = 588 * 300; // exactly 4 s, whole CD frames
+    constexpr int kTrack2 = kTrack1 + 1;
+    constexpr int kStart3 = kTrack1 + kTrack2 + 5000;
+    constexpr int kTrack3 = 180000;
+    const QString src = ramp("ramp.wav", kStart3 + kTrack3);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, src, 0, kStart3 + kTrack3), 0);
+    ASSERT_EQ(arrangement->Track(0)->_addClip(clip, 0), 0);
+    // The third track starts after a gap in the arrangement that the disc does not keep.
+    addTracks({{0, kTrack1, "Eins"}, {kTrack1, kTrack2, "Zwei"}, {kStart3, kTrack3, "Drei"}});
+    KeepingDialogs keeping;
+    keeping.from = host.merge.project + "/__cdrtmp__";
+    keeping.keep = dir.file("kept");
+    keeping.answerButton(1); // "&Abbrechen" after the image recorder refused the audio
+    ScopedUserDialogs keepingScope(&keeping);
+    MTCDRDialog &d = open();
+    d.setRecorders({{"stdio:" + dir.file("a.iso"), "Bild"}});
+    d.setDestination(MTCDRDialog::AudioCD);
+    d.setPauseSeconds(0);
+    d.burn();
+    EXPECT_TRUE(d.logText().contains("audio track prohibited")) << d.logText().toStdString();
+    EXPECT_DOUBLE_EQ(d.rateRatio(), 1.0);
+    ASSERT_EQ(d.lastRender().size(), 3u);
+    const std::vector<std::pair<int, int>> ranges = {{0, kTrack1}, {kTrack1, kTrack2}, {kStart3, kTrack3}};
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const QString name = QString("track %1.wav").arg(i + 1);
+        EXPECT_TRUE(d.lastRender()[i].filename.endsWith("/__cdrtmp__/" + name))
+            << d.lastRender()[i].filename.toStdString();
+        EXPECT_EQ(d.lastRender()[i].frames, ranges[i].second) << i;
+        const std::vector<float> got = channelSamples(fab, keeping.keep + "/" + name);
+        ASSERT_EQ(int(got.size()), ranges[i].second) << i;
+        int wrong = 0;
+        for (int f = 0; f < ranges[i].second; ++f)
+            if (got[size_t(f)] != cliptest::rampValue(int16_t(ranges[i].first + f)))
+                ++wrong;
+        EXPECT_EQ(wrong, 0) << "track " << i + 1;
+    }
+    // The frame warning names exactly the tracks that end between two CD frames
+    const QString log = d.logText();
+    EXPECT_FALSE(log.contains("Track 1 (")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString("Track 2 ( %1, %2) ist nicht auf CDR Frames ausgerichtet").arg(kTrack1).arg(kTrack2)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QString("Track 3 ( %1, %2) ist nicht auf CDR Frames ausgerichtet").arg(kStart3).arg(kTrack3)))
+        << log.toStdString();
+    ASSERT_EQ(d.lastLayout.sectors.size(), 3u);
+    EXPECT_EQ(d.lastLayout.sectors, (std::vector<int>{300, 301, (kTrack3 + 587) / 588}));
+    EXPECT_EQ(d.lastLayout.pregaps, (std::vector<int>{150, 0, 0}));
+    EXPECT_FALSE(QFileInfo::exists(keeping.from));
+}
+
+TEST_F(CdDialogFixture, AGaplessRenderAt48kHzGivesEachTrackItsConvertedLengthAndTheLastTheRest)
+{
+    addSource(20);
+    addTracks({{0, 4 * kRate, "Eins"}, {4 * kRate, int(7.25 * kRate), "Zwei"}, {int(11.25 * kRate), 5 * kRate, "Drei"}});
+    MTCDRDialog &d = open();
+    d.setRecorders({{"stdio:" + dir.file("never.iso"), "Bild"}});
+    d.setDestination(MTCDRDialog::AudioCD);
+    d.setPauseSeconds(0);
+    d.prepareOnly = true;
+    d.burn();
+    ASSERT_EQ(d.lastResult(), 0) << d.logText().toStdString();
+    EXPECT_NEAR(d.rateRatio(), 0.91875, 1e-12);
+    ASSERT_EQ(d.lastRender().size(), 3u);
+    std::vector<int64_t> frames;
+    for (const auto &t : d.lastRender())
+        frames.push_back(t.frames);
+    // prepare only: nothing written, and the temporary folder goes as after a burn
+    EXPECT_FALSE(QFileInfo::exists(dir.file("never.iso")));
+    EXPECT_FALSE(QFileInfo::exists(host.merge.project + "/__cdrtmp__"));
+    // The layout reads the files as 44.1 kHz stereo of 16 bits: 588 frames per sector
+    ASSERT_EQ(d.lastLayout.sectors.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(d.lastLayout.sectors[i], (frames[i] + 587) / 588) << i;
+    EXPECT_EQ(frames[0], int64_t(4 * kRate * 0.91875));
+    EXPECT_EQ(frames[1], int64_t(7.25 * kRate * 0.91875));
+    // The converter's rounding may leave the very end a frame or two off the ideal
+    EXPECT_NEAR(double(frames[2]), 5 * kRate * 0.91875, 2.0);
+    const QString log = d.logText();
+    EXPECT_FALSE(log.contains("Track 1 (")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Track 2 (")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Track 3 (")) << log.toStdString();
+}
+
+TEST_F(CdDialogFixture, AbortingAGaplessRenderAfterTheSecondOfFiveTracksAssignsNoFiles)
+{
+    addSource(20);
+    std::vector<std::tuple<int, int, QString>> five;
+    for (int i = 0; i < 5; ++i)
+        five.emplace_back(i * 4 * kRate, 4 * kRate, QString::number(i + 1));
+    addTracks(five);
+    MTCDRDialog &d = open();
+    d.setRecorders({{"stdio:" + dir.file("c.iso"), "Bild"}});
+    d.setDestination(MTCDRDialog::AudioCD);
+    d.setPauseSeconds(0);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &d, [&d] {
+        if (d.phaseText() == "Mische Spur 3")
+            d.abort();
+    });
+    watch.start(1);
+    d.burn();
+    watch.stop();
+    EXPECT_EQ(d.lastResult(), rc::RENDER_CANCELLED);
+    EXPECT_EQ(d.phaseText(), "Mischen durch Benutzer abgebrochen.");
+    EXPECT_TRUE(d.lastRender().empty());
+    EXPECT_FALSE(d.busy());
+    EXPECT_FALSE(QFileInfo::exists(dir.file("c.iso")));
+}

@@ -85,6 +85,9 @@ public:
     int stopRecord() override;
 
     FXFileRecordStream *Stream() const { return _stream; }
+    // Whether the next stop renders the effects' tail. A gapless render that records its
+    // range piece by piece into one clip wants the tail after its last piece only.
+    void setFlushOnStop(bool on) { _flushOnStop = on; }
 
 private:
     FXFileRecordStream *_stream;
