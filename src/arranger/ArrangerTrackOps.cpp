@@ -2,6 +2,7 @@
 // operations, the placements' crossfade and ducking requests, and the small slots that
 // show and select clips; the wiring of the view's and the heads' requests to them.
 
+#include "arranger/ArrangerClipActions.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerRequestLog.h"
 #include "arranger/MTArrangerControl.h"
@@ -14,11 +15,6 @@
 #include "doc/commands/track/AddTrackCommand.h"
 #include "doc/commands/track/MuteTrackCommand.h"
 #include "doc/commands/track/RemoveTrackCommand.h"
-#include "doc/commands/track/SetTrackClipDuckDepthCommand.h"
-#include "doc/commands/track/SetTrackClipDuckinCommand.h"
-#include "doc/commands/track/SetTrackClipDuckoutCommand.h"
-#include "doc/commands/track/SetTrackClipFadeinCommand.h"
-#include "doc/commands/track/SetTrackClipFadeoutCommand.h"
 #include "doc/commands/track/SetTrackGainCommand.h"
 #include "doc/commands/track/SetTrackInputDeviceCommand.h"
 #include "doc/commands/track/SetTrackInputGainCommand.h"
@@ -194,55 +190,51 @@ ref_ptr<TrackDoc> trackHolding(const ref_ptr<ArrangerDoc> &arrangement, const re
 
 } // namespace
 
+// The placement requests run straight on the manager, inside the gesture's group; the
+// crossfade requests write the code only when the clip lies on a track.
 int MTArrangerControl::setClipCrossFadeIn(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, double share,
                                           double h, double v, int &code)
 {
-    const ref_ptr<TrackDoc> track = trackHolding(arrangement, clip);
-    if (!track)
-        return rc::INVALID_ARGUMENT;
-    code = executeDirect(new SetTrackClipFadeinCommand(track, clip, float(share), float(h), float(v)),
-                         "executeCommand(new SetTrackClipFadeinCommand(track, clip, share, h, v))");
-    return code;
+    if (!arrangement || !CmdMgr())
+        return rc::NO_OBJECT;
+    const int r = arrangeractions::setClipCrossFade(*CmdMgr(), *arrangement, clip, false, share, h, v);
+    if (trackHolding(arrangement, clip))
+        code = r;
+    return r;
 }
 
 int MTArrangerControl::setClipCrossFadeOut(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, double share,
                                            double h, double v, int &code)
 {
-    const ref_ptr<TrackDoc> track = trackHolding(arrangement, clip);
-    if (!track)
-        return rc::INVALID_ARGUMENT;
-    code = executeDirect(new SetTrackClipFadeoutCommand(track, clip, float(share), float(h), float(v)),
-                         "executeCommand(new SetTrackClipFadeoutCommand(track, clip, share, h, v))");
-    return code;
+    if (!arrangement || !CmdMgr())
+        return rc::NO_OBJECT;
+    const int r = arrangeractions::setClipCrossFade(*CmdMgr(), *arrangement, clip, true, share, h, v);
+    if (trackHolding(arrangement, clip))
+        code = r;
+    return r;
 }
 
 int MTArrangerControl::setClipDuckin(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, LocatorPos start,
                                      LocatorDiff length, float h, float v)
 {
-    const ref_ptr<TrackDoc> track = trackHolding(arrangement, clip);
-    if (!track)
-        return rc::INVALID_ARGUMENT;
-    return executeDirect(new SetTrackClipDuckinCommand(track, clip, start, length, h, v),
-                         "executeCommand(new SetTrackClipDuckinCommand(track, clip, start, length, h, v))");
+    if (!arrangement || !CmdMgr())
+        return rc::NO_OBJECT;
+    return arrangeractions::setClipDuckIn(*CmdMgr(), *arrangement, clip, start, length, h, v);
 }
 
 int MTArrangerControl::setClipDuckout(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, LocatorPos end,
                                       LocatorDiff length, float h, float v)
 {
-    const ref_ptr<TrackDoc> track = trackHolding(arrangement, clip);
-    if (!track)
-        return rc::INVALID_ARGUMENT;
-    return executeDirect(new SetTrackClipDuckoutCommand(track, clip, end, length, h, v),
-                         "executeCommand(new SetTrackClipDuckoutCommand(track, clip, end, length, h, v))");
+    if (!arrangement || !CmdMgr())
+        return rc::NO_OBJECT;
+    return arrangeractions::setClipDuckOut(*CmdMgr(), *arrangement, clip, end, length, h, v);
 }
 
 int MTArrangerControl::setClipDuckDepth(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, float depth)
 {
-    const ref_ptr<TrackDoc> track = trackHolding(arrangement, clip);
-    if (!track)
-        return rc::INVALID_ARGUMENT;
-    return executeDirect(new SetTrackClipDuckDepthCommand(track, clip, depth),
-                         "executeCommand(new SetTrackClipDuckDepthCommand(track, clip, depth))");
+    if (!arrangement || !CmdMgr())
+        return rc::NO_OBJECT;
+    return arrangeractions::setClipDuckDepth(*CmdMgr(), *arrangement, clip, depth);
 }
 
 // ---- showing and selecting ----

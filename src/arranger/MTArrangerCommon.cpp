@@ -2,6 +2,7 @@
 // and out (around the item a gesture holds, else the locator), the vertical zoom, and the
 // markers at the locator.
 
+#include "arranger/ArrangerClipActions.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerMarkers.h"
 #include "arranger/ArrangerPositionBar.h"
@@ -10,14 +11,18 @@
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "control/IArrangerHost.h"
+#include "control/settings/MTSettings.h"
 #include "doc/actions/MarkerActions.h"
 #include "doc/markers/TextMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "gui/templates/Templates.h"
 #include "gui/widgets/PositionBar.h"
 
 #include <QCursor>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -170,4 +175,102 @@ int MTArrangerControl::editMarker()
     if (_host)
         _host->openMarkerDialog(list, i);
     return 0;
+}
+
+QStringList MTArrangerControl::clipActionRequests()
+{
+    return {QStringLiteral("fadeInClips"),  QStringLiteral("fadeOutClips"), QStringLiteral("fadeInStretchClips"),
+            QStringLiteral("fadeOutStretchClips"), QStringLiteral("deleteClips"), QStringLiteral("muteClips"),
+            QStringLiteral("freezeClips"),  QStringLiteral("duckClips"),    QStringLiteral("normalizeClips")};
+}
+
+QStringList MTArrangerControl::markerRequests()
+{
+    return {QStringLiteral("addTextMarker"), QStringLiteral("editTextMarker"), QStringLiteral("moveTextMarker"),
+            QStringLiteral("delTextMarker"), QStringLiteral("openMarkerMenu")};
+}
+
+void MTArrangerControl::connectClipActions()
+{
+    using A = ref_ptr<ArrangerDoc>;
+    using L = ClipDocList;
+    using M = ref_ptr<TextMarkerList>;
+    using arrangeractions::PlacementState;
+    const auto fades = [this](const L &clips, LocatorDiff length, bool out, ErrorCode &code) {
+        if (CommandManager *mgr = CmdMgr())
+            code = arrangeractions::fadeClips(*mgr, clips, length, out, templateDefaultPath);
+    };
+    const auto stretch = [this](const L &clips, double h, double v, bool out) {
+        if (CommandManager *mgr = CmdMgr())
+            arrangeractions::fadeStretchClips(*mgr, clips, h, v, out);
+    };
+    const auto state = [this](A a, const L &clips, PlacementState which, bool on) {
+        CommandManager *mgr = CmdMgr();
+        if (!mgr || !a)
+            return;
+        const auto duckTemplate = [this](const ref_ptr<ClipDoc> &clip) {
+            const QString path = templateDefaultPath(QStringLiteral(".duck"));
+            return path.isEmpty() || !_tracks ? 0 : _tracks->setDuckFromTemplate(clip, path);
+        };
+        arrangeractions::setClipsState(*mgr, *a, clips, which, on, duckTemplate);
+    };
+    if (ArrangerEdit *v = _tracks) {
+        connect(v, &ArrangerEdit::fadeInClips, this,
+                [fades](A, const L &c, LocatorDiff n, ErrorCode &rc) { fades(c, n, false, rc); });
+        connect(v, &ArrangerEdit::fadeOutClips, this,
+                [fades](A, const L &c, LocatorDiff n, ErrorCode &rc) { fades(c, n, true, rc); });
+        connect(v, &ArrangerEdit::fadeInStretchClips, this,
+                [stretch](A, const L &c, double h, double vv, ErrorCode &) { stretch(c, h, vv, false); });
+        connect(v, &ArrangerEdit::fadeOutStretchClips, this,
+                [stretch](A, const L &c, double h, double vv, ErrorCode &) { stretch(c, h, vv, true); });
+        connect(v, &ArrangerEdit::muteClips, this,
+                [state](A a, const L &c, bool on) { state(a, c, PlacementState::Muted, on); });
+        connect(v, &ArrangerEdit::freezeClips, this,
+                [state](A a, const L &c, bool on) { state(a, c, PlacementState::Frozen, on); });
+        connect(v, &ArrangerEdit::duckClips, this,
+                [state](A a, const L &c, bool on) { state(a, c, PlacementState::DuckMaster, on); });
+        connect(v, &ArrangerEdit::deleteClips, this, [this](A a, const L &c) {
+            if (CommandManager *mgr = CmdMgr(); mgr && a)
+                arrangeractions::deleteClips(*mgr, *a, c, [this](const ref_ptr<ClipDoc> &clip) { uneditClip(clip); });
+            if (_tracks)
+                _tracks->forgetRemovedClips();
+        });
+        connect(v, &ArrangerEdit::normalizeClips, this, [this](A, const L &c) {
+            if (CommandManager *mgr = CmdMgr(); mgr && _host)
+                arrangeractions::normalizeClips(*mgr, c, _host->settings().normalizeLevel);
+        });
+    }
+    const auto markers = [this](auto *source) {
+        connect(source, &std::remove_pointer_t<decltype(source)>::addTextMarker, this,
+                [this](M list, LocatorPos pos, const QString &text) {
+                    if (CommandManager *mgr = CmdMgr())
+                        arrangermarkers::addTextMarker(*mgr, list, pos, text);
+                });
+        connect(source, &std::remove_pointer_t<decltype(source)>::editTextMarker, this, [this](M list, int i) {
+            if (_host && list && !isCDMarkerList(list.get()))
+                _host->openMarkerDialog(list, i);
+        });
+        connect(source, &std::remove_pointer_t<decltype(source)>::moveTextMarker, this,
+                [this](M list, int i, LocatorPos pos, int &newIndex) {
+                    if (CommandManager *mgr = CmdMgr())
+                        arrangermarkers::moveTextMarker(*mgr, list, i, pos, LocatorPos(_maxLocator), newIndex);
+                });
+        connect(source, &std::remove_pointer_t<decltype(source)>::openMarkerMenu, this,
+                [this](M list, int i, const QPoint &) {
+                    if (CommandManager *mgr = CmdMgr(); mgr && _doc)
+                        arrangermarkers::openMarkerMenu(*mgr, list, i, [this](const M &l, int k) {
+                            if (_host)
+                                _host->openMarkerDialog(l, k);
+                        });
+                });
+    };
+    if (_tracks) {
+        markers(_tracks);
+        connect(_tracks, &ArrangerEdit::delTextMarker, this, [this](M list, int i) {
+            if (CommandManager *mgr = CmdMgr())
+                arrangermarkers::delTextMarker(*mgr, list, i);
+        });
+    }
+    if (_markerLine)
+        markers(_markerLine);
 }

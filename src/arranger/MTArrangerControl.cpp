@@ -159,18 +159,19 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("splitClips"), QStringLiteral("duplicateClips"), QStringLiteral("setClipCrossFadeIn"),
         QStringLiteral("setClipCrossFadeOut"), QStringLiteral("setClipDuckin"), QStringLiteral("setClipDuckout"),
         QStringLiteral("setClipDuckDepth"), QStringLiteral("deleteTrack"), QStringLiteral("duplicateTrack"),
-        QStringLiteral("insertTrack")};
+        QStringLiteral("insertTrack")} + clipActionRequests() + markerRequests();
     const QStringList headsHandled = groups + QStringList{
         QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
         QStringLiteral("setTrackRecord"), QStringLiteral("setTrackInput"), QStringLiteral("setTrackOutput"),
         QStringLiteral("setTrackGain"), QStringLiteral("setTrackRecordGain"), QStringLiteral("setTrackPan")};
     connectEditRequests();
+    connectClipActions();
     if (_tracks) {
         arrangerlog::connectRequests(_tracks, this, logRequest, false, viewHandled);
         connect(_tracks, &ArrangerEdit::otoneTrackSelected, this, &MTArrangerControl::otoneTrackSelected);
     }
     if (_markerLine) {
-        arrangerlog::connectMarkerBar(_markerLine, arrangement, this, logRequest, groups);
+        arrangerlog::connectMarkerBar(_markerLine, arrangement, this, logRequest, groups + markerRequests());
         connect(_markerLine, &TimeViewBase::LocatorChanged, this, &MTArrangerControl::locatorChanged);
         connect(_markerLine, &TimeViewBase::LocatorChangedFinished, this, &MTArrangerControl::locatorChangedFinished);
         connect(_markerLine, &TimeViewBase::ViewChanged, this,

@@ -188,8 +188,6 @@ public:
     // (normal speed switches to the first faster one when the speed may change).
     int setSpeed(float factor);
     void updatePlayButton();
-    // Makes the placed clips of the list visible: -945 without an arrangement.
-    int zoomToClips(const ClipDocList &clips);
 
     // ---- navigation ----
     // pos on the snapping targets the settings switch on (markers, clip starts and ends).
@@ -293,6 +291,10 @@ public slots:
 private:
     template <class T> T *widget(const char *name) const;
     void connectEditRequests();
+    // The view's clip-set and marker requests and the marker bar's, to their operations.
+    void connectClipActions();
+    static QStringList clipActionRequests();
+    static QStringList markerRequests();
     // A track setter's own group around one command.
     int runTrackCommand(const QString &name, Command *cmd, const char *what);
     // A command straight on the manager, joining the open group.

@@ -378,26 +378,3 @@ bool MTArrangerControl::followPlayback()
         timeViewChanged(start, LocatorDiff(L));
     return true;
 }
-
-int MTArrangerControl::zoomToClips(const ClipDocList &clips)
-{
-    if (!_doc)
-        return rc::NO_OBJECT;
-    int64_t first = INT64_MAX, last = INT64_MIN;
-    int firstTrack = INT_MAX, lastTrack = -1;
-    for (const ref_ptr<ClipDoc> &clip : clips) {
-        int k = -1;
-        const int t = clip ? _doc->findTrackOfClip(clip.get(), &k) : -1;
-        if (t < 0 || k < 0)
-            continue;
-        const int64_t s = _doc->Track(t)->ClipLocator(k);
-        first = std::min(first, s);
-        last = std::max(last, s + clip->Length());
-        firstTrack = std::min(firstTrack, t);
-        lastTrack = std::max(lastTrack, t);
-    }
-    if (lastTrack >= 0)
-        ensureVisible(LocatorPos(first), LocatorDiff(last - first), firstTrack * 1000,
-                      (lastTrack - firstTrack + 1) * 1000);
-    return 0;
-}

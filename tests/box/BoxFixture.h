@@ -140,6 +140,7 @@ public:
     QStringList outputChannelNames(int) override { return {}; }
     void openRecordDialog() override {}
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
+    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
 };
 

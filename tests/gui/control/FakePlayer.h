@@ -19,8 +19,6 @@ struct FakePlayer : IPlayer {
             return playResult;
         loopMode = settings.mode;
         state = 1;
-        playing.clip = clip;
-        playing.arrangement = nullptr;
         return 0;
     }
     int playArranger(LocatorPos start, LoopSettings &settings) override
@@ -32,7 +30,8 @@ struct FakePlayer : IPlayer {
         state = 1;
         return 0;
     }
-    PlayingDoc playingDoc() override { return state ? playing : PlayingDoc{}; }
+    // The time view controls never ask; holding the clip here would keep it past its factory.
+    PlayingDoc playingDoc() override { return {}; }
     LocatorPos playPosition() override { return position; }
     int playState() override { return state; }
     int setSpeedMode(int mode) override
@@ -60,7 +59,6 @@ struct FakePlayer : IPlayer {
     LocatorPos position = 0;
     int state = 0;
     int speed = 2;
-    PlayingDoc playing;
     int playResult = 0; // what playClip answers; non-zero leaves the player stopped
 };
 
