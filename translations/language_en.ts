@@ -1943,6 +1943,113 @@ Please fix the error (see the report window).</translation>
     </message>
 </context>
 <context>
+    <name>MTClipEditControl</name>
+    <message>
+        <source>Cutter1 Insert </source>
+        <translation>Cutter1 Insert </translation>
+    </message>
+    <message>
+        <source>Cutter2 Insert </source>
+        <translation>Cutter2 Insert </translation>
+    </message>
+    <message>
+        <source>Erst linke, dann rechte Maustaste</source>
+        <translation>First left, then right mouse button</translation>
+    </message>
+    <message>
+        <source>Linke Maustaste</source>
+        <translation>Left mouse button</translation>
+    </message>
+    <message>
+        <source>Panoramaknoten einfügen</source>
+        <translation>Insert pan node</translation>
+    </message>
+    <message>
+        <source>Panoramaknoten verschieben</source>
+        <translation>Move pan nodes</translation>
+    </message>
+    <message>
+        <source>Panoramaknoten-Typ ändern</source>
+        <translation>Change pan node type</translation>
+    </message>
+    <message>
+        <source>Panoramaknoten löschen</source>
+        <translation>Delete pan nodes</translation>
+    </message>
+    <message>
+        <source>Panoramaeinstellungen entfernen</source>
+        <translation>Remove pan settings</translation>
+    </message>
+    <message>
+        <source>Schnitt aufheben</source>
+        <translation>Undo cut</translation>
+    </message>
+    <message>
+        <source>Region markieren</source>
+        <translation>Mark region</translation>
+    </message>
+    <message>
+        <source>Marker editieren</source>
+        <translation>Edit marker</translation>
+    </message>
+    <message>
+        <source>Clip Eigenschaften</source>
+        <translation>Clip properties</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Logarithmic</source>
+        <translation>Logarithmic</translation>
+    </message>
+    <message>
+        <source>Cosine</source>
+        <translation>Cosine</translation>
+    </message>
+    <message>
+        <source>&amp;Auf Mittelstellung zurücksetzen</source>
+        <translation>&amp;Reset to centre</translation>
+    </message>
+    <message>
+        <source>&amp;Auf 0dB zurücksetzen</source>
+        <translation>&amp;Reset to 0dB</translation>
+    </message>
+    <message>
+        <source>&amp;Entfernen</source>
+        <translation>&amp;Remove</translation>
+    </message>
+    <message>
+        <source>Kreuzblende</source>
+        <translation>Crossfade</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenvorlage speichern</source>
+        <translation>Save crossfade template</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenvorlage laden</source>
+        <translation>Load crossfade template</translation>
+    </message>
+    <message>
+        <source>Ein-/Ausblendkurve</source>
+        <translation>Fade curve</translation>
+    </message>
+    <message>
+        <source>%1-Vorlage speichern</source>
+        <translation>Save %1 template</translation>
+    </message>
+    <message>
+        <source>%1-Vorlage laden</source>
+        <translation>Load %1 template</translation>
+    </message>
+    <message>
+        <source>%1 setzen</source>
+        <translation>Set %1</translation>
+    </message>
+</context>
+<context>
     <name>MTDoc</name>
     <message>
         <source>Die Sicherungskopie der Projektdatei &quot;%0&quot; ist nicht lesbar und wurde als &quot;%1&quot; aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.

@@ -85,3 +85,60 @@ TEST_F(RmtoolCutter, WidgetKinds)
 }
 
 } // namespace
+
+namespace {
+
+// rmtool cutter: the controller's operations run end to end, each step proven by the tool
+// itself (exit 3 on a mismatch), the journal and the saved templates well-formed XML.
+TEST_F(RmtoolCutter, CutterRunsOperationsAndProvesTheirSteps)
+{
+    const QString project = dir.file("proj");
+    struct Row {
+        QStringList args;
+        int exit;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {{"--sel", "4800", "4800", "muteSelection", "undo", "redo"},
+         0,
+         {"op: muteSelection rc: 0", "op: undo rc: 0", "op: redo rc: 0", "steps: 1", "undo: Auswahl stummschalten"}},
+        {{"moveRegionTo", "24000", "4800", "4800"},
+         0,
+         {"op: moveRegionTo rc: 0", "length: 48000", "steps: 1", "undo: Ausschnitt verschieben"}},
+        {{"setGainByText", "x", "setPanByText", "L 50", "tick"},
+         1,
+         {"op: setGainByText rc: -971", "op: setPanByText rc: 0", "caption: s|0.0|L 50", "steps: 1"}},
+        {{"--pool", "--sel", "0", "100", "addRegion"}, 1, {"op: addRegion rc: -987", "steps: 0"}},
+        {{"--sel", "0", "4800", "editCopy", "--locator", "9600", "editPaste"},
+         0,
+         {"op: editPaste rc: 0", "length: 52800", "selection: 9600 4800", "ring: 1", "undo: Clip einfügen"}},
+        {{"--view", "0", "1", "zoomIn"}, 0, {"view: 0 1"}},
+        {{"setFadeInStretch", "0.5", "-0.25", "menu", "fade-in", "--choose", "1004"},
+         0,
+         {"op: menu rc: 1", "fade-in: 0 0.5000 -0.2500"}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        QStringList args{"cutter", dir.file("s.wav"), dir.file("out.xml"), "--project", project};
+        const auto res = run(rmtest::rmtool(), args + r.args);
+        EXPECT_EQ(res.exitCode, r.exit) << res.err.constData();
+        for (const QString &l : r.lines)
+            EXPECT_TRUE(res.out.contains((l + "\n").toUtf8())) << l.toStdString() << "\n" << res.out.constData();
+        EXPECT_EQ(rmtest::xmllintErrors(dir.file("out.xml")), QString());
+    }
+    const QByteArray journal = rmtest::readAll(project + "/arranger.journal");
+    ASSERT_FALSE(journal.isEmpty());
+    const QString wrapped = dir.file("wrapped.xml");
+    ASSERT_TRUE(rmtest::writeAll(wrapped, "<journal>" + journal.mid(journal.indexOf("?>") + 2) + "</journal>\n"));
+    EXPECT_EQ(rmtest::xmllintErrors(wrapped), QString());
+    EXPECT_EQ(rmtest::xmllintErrors(project + "/Standard.fade"), QString());
+
+    // Bad input: an unknown operation, a missing argument, a step that does not parse.
+    const QStringList bad[] = {{"wiggle"}, {"setFadeInLength"}, {"do", "press:1,2,up"}, {"menu", "nowhere"}};
+    for (const QStringList &b : bad) {
+        const auto res = run(rmtest::rmtool(), QStringList{"cutter", dir.file("s.wav"), dir.file("o.xml")} + b);
+        EXPECT_EQ(res.exitCode, 1) << b.join(' ').toStdString();
+    }
+}
+
+} // namespace
