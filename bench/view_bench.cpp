@@ -201,12 +201,26 @@ BENCHMARK(BM_ScheduleTenThousandOverHundredWidgets)->Unit(benchmark::kMillisecon
 struct Player : IPlayer {
     UIRealtimeEngineInterface *Engine() override { return nullptr; }
     int LoopMode() override { return 0; }
-    void playClip(ref_ptr<ClipDoc>, LocatorPos, LoopSettings &) override { state = 1; }
+    int playClip(ref_ptr<ClipDoc>, LocatorPos, LoopSettings &) override
+    {
+        state = 1;
+        return 0;
+    }
+    int playArranger(LocatorPos, LoopSettings &) override
+    {
+        state = 1;
+        return 0;
+    }
     LocatorPos playPosition() override { return position; }
     int playState() override { return state; }
-    void setSpeedMode(int) override {}
+    PlayingDoc playingDoc() override { return {}; }
+    int setSpeedMode(int) override { return 0; }
     int speedMode() override { return 2; }
-    void stop(bool) override { state = 0; }
+    int stop(bool) override
+    {
+        state = 0;
+        return 0;
+    }
     LocatorPos position = 0;
     int state = 0;
 };

@@ -10,6 +10,7 @@
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
 #include "app/BoxHost.h"
+#include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
 #include "app/SoundProblemWatch.h"
 #include "app/midi/MidiConnection.h"
@@ -115,6 +116,22 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     if (_box && _controllers.arrangerInBox) {
         _arrangerHost = std::make_unique<ArrangerHost>(this);
         _boxHost = std::make_unique<BoxHost>(this);
+        // The real cutter controllers unless a test or tool installed its own.
+        CutterControlFactory cutters = setCutterControlFactory({});
+        if (!cutters)
+            cutters = [](QWidget *pane, int index, ICutterHost *host) {
+                CutterParts parts;
+                auto *form = qobject_cast<MTClipEditor *>(pane);
+                if (!form)
+                    return parts;
+                auto *cutter = new MTClipEditControl(host, form, index);
+                parts.object.reset(cutter);
+                parts.edit = cutter;
+                parts.common = cutter;
+                parts.focusView = [cutter] { cutter->setFocusToView(); };
+                return parts;
+            };
+        setCutterControlFactory(cutters);
         auto control = std::make_unique<MTBoxControl>(_boxHost.get(), _box);
         control->createControls();
         _controllers.box = std::move(control);

@@ -22,10 +22,10 @@ CutterControlFactory setCutterControlFactory(CutterControlFactory factory)
     return previous;
 }
 
-CutterParts createCutterControl(QWidget *pane, int index)
+CutterParts createCutterControl(QWidget *pane, int index, ICutterHost *host)
 {
     if (installedCutterFactory())
-        return installedCutterFactory()(pane, index);
+        return installedCutterFactory()(pane, index, host);
     auto *standIn = new CutterStandIn(pane);
     CutterParts parts;
     parts.object.reset(standIn);

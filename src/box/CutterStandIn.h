@@ -18,6 +18,7 @@
 #include <memory>
 
 class FocusControl;
+class ICutterHost;
 class QWidget;
 
 // What the box keeps of one cutter controller. object owns the controller; edit and common
@@ -29,11 +30,11 @@ struct CutterParts {
     std::function<void()> focusView;
 };
 
-// Makes the controller of cutter index (0 or 1) on its pane.
-using CutterControlFactory = std::function<CutterParts(QWidget *pane, int index)>;
+// Makes the controller of cutter index (0 or 1) on its pane; host is the box around it.
+using CutterControlFactory = std::function<CutterParts(QWidget *pane, int index, ICutterHost *host)>;
 // Installs the factory and returns the previous one; without one the box makes CutterStandIns.
 CutterControlFactory setCutterControlFactory(CutterControlFactory factory);
-CutterParts createCutterControl(QWidget *pane, int index);
+CutterParts createCutterControl(QWidget *pane, int index, ICutterHost *host);
 
 // A time control without a view: the kept clip is its document.
 class StandInTimeControl : public TimeViewControl {

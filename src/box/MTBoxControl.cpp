@@ -6,7 +6,11 @@
 
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
+#include "basic/log.h"
 #include "basic/resultcodes.h"
+#include "control/IArrangerHost.h"
+#include "doc/track/TrackClipData.h"
+#include "doc/track/TrackDoc.h"
 #include "control/CdDialogSeam.h"
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
@@ -44,7 +48,7 @@ void MTBoxControl::createControls()
     if (_host && _host->arrangerHost())
         _arranger = std::make_unique<MTArrangerControl>(_host->arrangerHost(), _box);
     for (int i = 0; i < 2; ++i)
-        _cutters[i] = createCutterControl(_box->cutterPane(i), i);
+        _cutters[i] = createCutterControl(_box->cutterPane(i), i, this);
     MTSettings *settings = _host ? _host->settings() : nullptr;
     if (settings)
         applyColors(settings->colorSettings);
@@ -246,9 +250,48 @@ bool MTBoxControl::isArrangerVisible() const
     return _box && _box->ArrangerFrame->isVisible();
 }
 
-int MTBoxControl::restoreArranger()
+void MTBoxControl::restoreArranger()
 {
-    return _box ? _box->restoreArranger() : 0;
+    if (_box)
+        _box->restoreArranger();
+}
+
+MTSettings &MTBoxControl::settings()
+{
+    // A box without a settings file (a tool) lends its cutters defaults.
+    static MTSettings defaults;
+    MTSettings *s = _host ? _host->settings() : nullptr;
+    return s ? *s : defaults;
+}
+
+CommandManager *MTBoxControl::arrangerCmdMgr()
+{
+    IArrangerHost *host = _host ? _host->arrangerHost() : nullptr;
+    return host ? host->arrangerCmdMgr() : nullptr;
+}
+
+void MTBoxControl::syncLocatorFromCutter(int cutter, LocatorPos pos)
+{
+    IClipEditControl *edit = cutter == 0 || cutter == 1 ? _cutters[cutter].edit : nullptr;
+    const ref_ptr<ClipDoc> clip = edit ? edit->Clip() : nullptr;
+    if (!clip || !_doc || !_arranger)
+        return;
+    // The first place of the clip in the arrangement, track by track.
+    for (int t = 0; t < _doc->TrackCount(); ++t) {
+        const ref_ptr<TrackDoc> track = _doc->Track(t);
+        const int index = track ? track->indexOfClip(clip) : -1;
+        if (index >= 0) {
+            _arranger->setLocator(track->clipData(index)->Locator() + pos);
+            return;
+        }
+    }
+}
+
+int MTBoxControl::insertClipIntoArranger(const ref_ptr<ClipDoc> &, int, LocatorPos)
+{
+    // Placing clips is the arranger's edit, which comes with its clip operations.
+    RM_LOG_FAILURE("insertClipIntoArranger", rc::NO_OBJECT);
+    return rc::NO_OBJECT;
 }
 
 void MTBoxControl::focusCutter(int index)

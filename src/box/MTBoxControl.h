@@ -9,6 +9,7 @@
 #include "control/ClipRing.h"
 #include "control/ControllerInterfaces.h"
 #include "control/ICommonControl.h"
+#include "control/ICutterHost.h"
 #include "control/IPlayer.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ class IBoxHost;
 class MTArrangerControl;
 class MTBox;
 
-class MTBoxControl : public QObject, public IBoxControl, public IPlayer {
+class MTBoxControl : public QObject, public IBoxControl, public IPlayer, public ICutterHost {
     Q_OBJECT
 public:
     MTBoxControl(IBoxHost *host, MTBox *box);
@@ -79,6 +80,25 @@ public:
     ICommonControl *focusControl() const;
     bool isArrangerVisible() const;
 
+    // ---- ICutterHost ----
+    MTSettings &settings() override;
+    CommandManager *arrangerCmdMgr() override;
+    IPlayer *player() override { return this; }
+    ClipRing &clipRing() override { return _ring; }
+    void setPlaybackCutter(int cutter) override { _playbackCutter = cutter; }
+    void syncLocatorFromCutter(int cutter, LocatorPos pos) override;
+    bool isArrangerVisible() override { return static_cast<const MTBoxControl *>(this)->isArrangerVisible(); }
+    bool cutterFocused(int cutter) override { return focusedPane() == cutter + 1; }
+    // The box's global actions come with its key and MIDI tables; until then it makes none.
+    QAction *setupHotKeyAction(const CutterHotKeyAction &, QObject *, const char *) override { return nullptr; }
+    QAction *boxAction(const QString &) override { return nullptr; }
+    ref_ptr<ArrangerDoc> arrangement() override { return _doc; }
+    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos) override;
+    void clipProperties(const ref_ptr<ClipDoc> &, bool) override {}
+    void openMarkerDialog(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int) override {}
+    void updateSpeedControls() override {}
+    void loadDefaultXFade() override {}
+
 signals:
     void update();
     void LocatorChanged(LocatorPos pos);
@@ -87,8 +107,6 @@ public slots:
     int playClip(ref_ptr<ClipDoc> clip, LocatorPos start, LoopSettings &settings) override;
     int playArranger(LocatorPos start, LoopSettings &settings) override;
     int stop(bool resetLocator) override;
-    // 0 the first cutter, 1 the second.
-    void setPlaybackCutter(int cutter) { _playbackCutter = cutter; }
     void startStop();
     void resetLocator();
 
@@ -98,7 +116,7 @@ public slots:
     void deselectAllInClipboard();
     void focusNextWindow();
     void maximizeOrRestoreFocusWindow();
-    int restoreArranger();
+    void restoreArranger() override;
     void FocusFilter();
 
     // Forwarded to the focused pane, in the order of the box's table.

@@ -80,6 +80,7 @@ MTClipEditControl::~MTClipEditControl()
     for (int i = 0; i < GlobalActionCount; ++i)
         if (QAction *a = globalAction(i))
             QObject::disconnect(a, nullptr, this, nullptr);
+    forgetGlobalActions();
     delete _toolBar.data();
     _focus.reset();
 }

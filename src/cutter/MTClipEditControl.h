@@ -246,6 +246,8 @@ signals:
 private:
     // Switches all nine global actions and remembers the state for both controllers.
     static void enableGlobalActions(bool on);
+    // The controller that goes takes the program-wide action pointers with it.
+    static void forgetGlobalActions();
     void connectView();
     void setupWidgets();
     void applyFocusColors(const ColorSettings &colors, bool focused);

@@ -87,6 +87,13 @@ void MTClipEditControl::enableGlobalActions(bool on)
             a->setEnabled(on);
 }
 
+void MTClipEditControl::forgetGlobalActions()
+{
+    for (auto &a : g_actions)
+        a = nullptr;
+    g_actionsEnabled = false;
+}
+
 // ---- playback ----
 
 void MTClipEditControl::startPlay()

@@ -274,9 +274,45 @@ TEST_F(BoxControl, TheFilterLineIsFocusedAndCleared)
     box->maximizeCutter(0, true);
     settle();
     EXPECT_FALSE(control->isArrangerVisible());
-    EXPECT_EQ(control->restoreArranger(), 0);
+    control->restoreArranger();
     settle();
     EXPECT_TRUE(control->isArrangerVisible());
 }
+
+TEST_F(BoxControl, TheCuttersHostAnswersForTheBox)
+{
+    ASSERT_TRUE(active);
+    const ref_ptr<ArrangerDoc> arr = bindTracks(2);
+    ref_ptr<ClipDoc> clip(new FadeClipDoc(4800));
+    ASSERT_GE(arr->Track(1)->_addClip(clip, 96000), 0);
+    control->arrangerControl()->updateDocLength();
+    control->cutter(0)->setClip(clip);
+    ICutterHost &cutterHost = *control;
+    // The locator goes to the clip's place plus the cutter's position; a cutter without a
+    // clip, or with one the arrangement does not hold, moves nothing.
+    cutterHost.syncLocatorFromCutter(0, 100);
+    EXPECT_EQ(control->arrangerControl()->locator(), 96100);
+    cutterHost.syncLocatorFromCutter(1, 5);
+    control->cutter(1)->setClip(ref_ptr<ClipDoc>(new FadeClipDoc(10)));
+    cutterHost.syncLocatorFromCutter(1, 5);
+    EXPECT_EQ(control->arrangerControl()->locator(), 96100);
+    focusCutter(1);
+    EXPECT_TRUE(cutterHost.cutterFocused(1));
+    EXPECT_FALSE(cutterHost.cutterFocused(0));
+    EXPECT_EQ(cutterHost.player(), static_cast<IPlayer *>(control.get()));
+    EXPECT_EQ(&cutterHost.clipRing(), &control->Ring());
+    EXPECT_EQ(cutterHost.arrangement().get(), arr.get());
+    EXPECT_EQ(cutterHost.arrangerCmdMgr(), &host.arrangerHost_.mgr);
+    EXPECT_EQ(&cutterHost.settings(), &host.s);
+    cutterHost.setPlaybackCutter(0);
+    EXPECT_EQ(control->playbackCutter(), 0);
+    EXPECT_EQ(cutterHost.insertClipIntoArranger(clip, 0, 0), rc::NO_OBJECT);
+    EXPECT_TRUE(cutterHost.isArrangerVisible());
+    box->maximizeCutter(1, true);
+    EXPECT_FALSE(cutterHost.isArrangerVisible());
+    cutterHost.restoreArranger();
+    EXPECT_TRUE(cutterHost.isArrangerVisible());
+}
+
 
 } // namespace

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 
@@ -177,6 +179,32 @@ public:
         EXPECT_EQ(c->_insertRegion(0, path, 0, frames), 0);
         c->setTitle(title);
         return c;
+    }
+
+    // The view's gesture frame around one request, through the real connections.
+    template <class F>
+    void gesture(const QString &name, F request)
+    {
+        emit view().startCommandGroup(name);
+        request();
+        emit view().endCommandGroup(false);
+    }
+    // Cuts [at, at + len) so that the clip has two regions with a boundary at at.
+    void cutAt(LocatorPos at, LocatorDiff len)
+    {
+        c().setSelection(at, len);
+        ASSERT_EQ(c().deleteSelected(), 0);
+    }
+    QStringList menuTexts(int call = -1) const
+    {
+        const auto menus = dialogs.callsOf(ScriptedUserDialogs::CallKind::Menu);
+        QStringList texts;
+        if (menus.empty())
+            return texts;
+        const auto &m = call < 0 ? menus.back().menu : menus.at(size_t(call)).menu;
+        for (const MenuItem &i : m)
+            texts << (i.separator ? QStringLiteral("-") : i.text);
+        return texts;
     }
 
     MTClipEditControl &c(int i = 0) { return *control[i]; }
