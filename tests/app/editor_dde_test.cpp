@@ -93,9 +93,12 @@ TEST_F(EditorDde, DigasHandsFilesToTheRunningEditor)
 
     ASSERT_TRUE(editor.waitForFinished(60000));
     const QByteArray out = editor.readAllStandardOutput();
-    EXPECT_EQ(rmtest::lineValue(out, "pool"), "2") << out.toStdString();
-    EXPECT_TRUE(out.contains("pool-clip: Nachrichten\t" + n.toUtf8())) << out.toStdString();
-    EXPECT_TRUE(out.contains("pool-clip: Wetter\t" + a.toUtf8())) << out.toStdString();
+    // Each file arrives as a clip and a take; audio from outside the project is copied into it.
+    EXPECT_EQ(rmtest::lineValue(out, "pool"), "4") << out.toStdString();
+    const QByteArray project = rmtest::lineValue(out, "project");
+    EXPECT_TRUE(out.contains("pool-clip: Nachrichten\t" + project + "n.wav\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("pool-clip: Wetter\t" + project + "a #1.wav\n")) << out.toStdString();
+    EXPECT_EQ(rmtest::readAll(QString::fromUtf8(project + "n.wav")), rmtest::readAll(n));
     // The socket goes with the program.
     EXPECT_FALSE(QFileInfo::exists(home.file("run/dde-Dazododevu-Durodo")));
 }

@@ -188,7 +188,9 @@ public:
     int fxMode = -1;
 
     MTSettings &settings() override { return s; }
-    CommandManager *poolCmdMgr() override { return &poolMgr; }
+    // Another project's manager once one is "opened".
+    CommandManager *otherPoolMgr = nullptr;
+    CommandManager *poolCmdMgr() override { return otherPoolMgr ? otherPoolMgr : &poolMgr; }
     CommandManager *arrangerCmdMgr() override { return &arrMgr; }
     ref_ptr<ArrangerDoc> arrangement() override { return arr; }
     QString projectDir() override { return dir; }
@@ -333,6 +335,21 @@ TEST_F(PoolControl, RenamingMakesClipTitlesUniqueButLeavesTakesAsTyped)
     EXPECT_EQ(first->Title(), QStringLiteral("Nachrichten (2)"));
     EXPECT_EQ(host.poolMgr.undo(), 0);
     EXPECT_EQ(first->Title(), QStringLiteral("Nachrichten"));
+}
+
+TEST_F(PoolControl, TheCommandManagerFollowsTheOpenProjectWithoutRebinding)
+{
+    const QString a = ramp("a.wav", 1000);
+    ref_ptr<ClipDoc> x = poolClip(a, QStringLiteral("X"));
+    EXPECT_EQ(control.CmdMgr(), &host.poolMgr);
+    CommandManager next;
+    host.otherPoolMgr = &next;
+    EXPECT_EQ(control.CmdMgr(), &next);
+    EXPECT_EQ(control.CmdMgr(x), &next) << "a pool clip is edited on the pool's manager";
+    ASSERT_EQ(control.setClipTitle(x, QStringLiteral("Y")), 0);
+    EXPECT_EQ(steps(next), 1);
+    EXPECT_EQ(steps(host.poolMgr), 0);
+    host.otherPoolMgr = nullptr;
 }
 
 // ---- removal ----

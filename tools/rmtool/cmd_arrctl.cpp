@@ -14,6 +14,7 @@
 #include "arrctl_pool.h"
 #include "AudioToolSetup.h"
 #include "ClipInput.h"
+#include "ListedCards.h"
 #include "Subcommand.h"
 
 #include "app/ControllerSeams.h"
@@ -405,6 +406,9 @@ int arrctl(const QStringList &argsIn)
     } else {
         MTSettings::setSettingsFile(MTSettings::defaultSettingsFile());
     }
+    // A run plays nothing: the settings' defaults are made without asking the sound system.
+    static ListedCards noCards;
+    setAudioDeviceInfo(&noCards);
     MTSettings settings;
     settings.setWritesOnDestroy(false);
     if (QFileInfo::exists(settingsFilePath()))
