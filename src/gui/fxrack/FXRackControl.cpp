@@ -15,6 +15,7 @@
 #include "gui/fxrack/FXRackForms.h"
 #include "gui/fxrack/FXWindowControl.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -360,10 +361,18 @@ void FXRackControl::SelectFx1clicked() { selectFx(0); }
 void FXRackControl::SelectFx2clicked() { selectFx(1); }
 void FXRackControl::SelectFx3clicked() { selectFx(2); }
 
-std::unique_ptr<FXRackControl> makeMasterFXRack(QWidget *parent)
+std::unique_ptr<FXRackControl> makeFXRack(QWidget *parent, const QString &name, QBoxLayout *layout)
 {
     auto *form = new FXRack(parent);
+    if (layout)
+        layout->addWidget(form);
     auto control = std::make_unique<FXRackControl>(form);
     control->setOwnsForm(true);
+    control->setName(name);
     return control;
+}
+
+std::unique_ptr<FXRackControl> makeMasterFXRack(QWidget *parent, QBoxLayout *layout)
+{
+    return makeFXRack(parent, FXRackControl::tr("Master Insert "), layout);
 }
