@@ -16,6 +16,7 @@
 #include "gui/fxrack/FXWindowControl.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -60,6 +61,7 @@ FXRackControl::FXRackControl(FXRack *form, QObject *parent)
         connect(_form->fxSelect[0], &QPushButton::clicked, this, &FXRackControl::SelectFx1clicked);
         connect(_form->fxSelect[1], &QPushButton::clicked, this, &FXRackControl::SelectFx2clicked);
         connect(_form->fxSelect[2], &QPushButton::clicked, this, &FXRackControl::SelectFx3clicked);
+        _form->installEventFilter(this);
     }
     connect(&_timer, &QTimer::timeout, this, &FXRackControl::timer);
     _timer.start(40);
@@ -76,6 +78,19 @@ FXRackControl::~FXRackControl()
         _stack->detach(this);
     if (_ownsForm)
         delete _form.data();
+}
+
+bool FXRackControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the form is watched; its pointer is not asked for, as it also hears the events
+    // of its own destruction here.
+    if (event->type() == QEvent::LanguageChange) {
+        updateAllSlots();
+        for (auto &w : _windows)
+            if (w)
+                w->refresh();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FXRackControl::setModifierSource(ModifierSource source)

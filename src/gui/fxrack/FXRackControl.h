@@ -84,6 +84,10 @@ public slots:
     void notifyWindowClose(int slot);
     void timer();
 
+protected:
+    // The slot texts are the control's: a language change writes them again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void editFxToggled(int slot, bool on);
     int replaceFX(int slot, const QString &group, const QString &dll, const QString &name);
