@@ -15,6 +15,8 @@
 #include "gui/fxrack/FXRackForms.h"
 #include "gui/fxrack/FXWindowControl.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -59,6 +61,7 @@ FXRackControl::FXRackControl(FXRack *form, QObject *parent)
         connect(_form->fxSelect[0], &QPushButton::clicked, this, &FXRackControl::SelectFx1clicked);
         connect(_form->fxSelect[1], &QPushButton::clicked, this, &FXRackControl::SelectFx2clicked);
         connect(_form->fxSelect[2], &QPushButton::clicked, this, &FXRackControl::SelectFx3clicked);
+        _form->installEventFilter(this);
     }
     connect(&_timer, &QTimer::timeout, this, &FXRackControl::timer);
     _timer.start(40);
@@ -75,6 +78,19 @@ FXRackControl::~FXRackControl()
         _stack->detach(this);
     if (_ownsForm)
         delete _form.data();
+}
+
+bool FXRackControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the form is watched; its pointer is not asked for, as it also hears the events
+    // of its own destruction here.
+    if (event->type() == QEvent::LanguageChange) {
+        updateAllSlots();
+        for (auto &w : _windows)
+            if (w)
+                w->refresh();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FXRackControl::setModifierSource(ModifierSource source)
@@ -360,10 +376,18 @@ void FXRackControl::SelectFx1clicked() { selectFx(0); }
 void FXRackControl::SelectFx2clicked() { selectFx(1); }
 void FXRackControl::SelectFx3clicked() { selectFx(2); }
 
-std::unique_ptr<FXRackControl> makeMasterFXRack(QWidget *parent)
+std::unique_ptr<FXRackControl> makeFXRack(QWidget *parent, const QString &name, QBoxLayout *layout)
 {
     auto *form = new FXRack(parent);
+    if (layout)
+        layout->addWidget(form);
     auto control = std::make_unique<FXRackControl>(form);
     control->setOwnsForm(true);
+    control->setName(name);
     return control;
+}
+
+std::unique_ptr<FXRackControl> makeMasterFXRack(QWidget *parent, QBoxLayout *layout)
+{
+    return makeFXRack(parent, FXRackControl::tr("Master Insert "), layout);
 }

@@ -18,6 +18,7 @@
 
 class FXWindowControl;
 class MTSettings;
+class QBoxLayout;
 class QPushButton;
 class Q2PixmapButton;
 struct MenuItem;
@@ -83,6 +84,10 @@ public slots:
     void notifyWindowClose(int slot);
     void timer();
 
+protected:
+    // The slot texts are the control's: a language change writes them again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void editFxToggled(int slot, bool on);
     int replaceFX(int slot, const QString &group, const QString &dll, const QString &name);
@@ -97,6 +102,8 @@ private:
     bool _ownsForm = false;
 };
 
-// The master rack of the box: its form in parent (not laid out), its control over it; the
-// control deletes the form when it goes.
-std::unique_ptr<FXRackControl> makeMasterFXRack(QWidget *parent);
+// A rack named name ("Cutter1 Insert " for a cutter's): its form in parent, added to layout
+// when one is given, and its control over it; the control deletes the form when it goes.
+std::unique_ptr<FXRackControl> makeFXRack(QWidget *parent, const QString &name, QBoxLayout *layout = nullptr);
+// The master rack of the box ("Master Insert "), as the box's rack factory asks for it.
+std::unique_ptr<FXRackControl> makeMasterFXRack(QWidget *parent, QBoxLayout *layout = nullptr);

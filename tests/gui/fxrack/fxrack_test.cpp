@@ -5,6 +5,7 @@
 #include "basic/resultcodes.h"
 
 #include <QFile>
+#include <QHBoxLayout>
 #include <functional>
 
 using namespace fxracktest;
@@ -330,4 +331,19 @@ TEST_F(FxRack, TheMasterRackMadeForTheBoxGoesWithItsControl)
     master.reset();
     EXPECT_TRUE(made.isNull());
     EXPECT_FALSE(stack->isAttached(was));
+
+    // A cutter's rack is named by its maker and laid out where it is asked to be
+    auto *layout = new QHBoxLayout(&box);
+    std::unique_ptr<FXRackControl> cutter = makeFXRack(&box, "Cutter1 Insert ", layout);
+    EXPECT_EQ(layout->indexOf(cutter->form()), 0);
+    cutter->setFXStack(stack);
+    FXWindow *w = nullptr;
+    cutter->form()->fxEdit[1]->click();
+    ASSERT_NE(cutter->windowControl(1), nullptr);
+    w = cutter->windowControl(1)->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Cutter1 Insert 2: kein Effekt");
+    QPointer<FXWindow> window = w;
+    cutter.reset();
+    EXPECT_TRUE(window.isNull()) << "the rack's windows go with it";
 }
