@@ -3,7 +3,7 @@
 // clip ring and scripted dialogs. Runs the operations in order, prints each one's result
 // code, proves every one that added undo steps (undo gives the clip's XML back byte for
 // byte, redo the result; exit 3 on a mismatch), then prints the pane's state and writes the
-// clip.
+// clip (and, with --png, a picture of the pane).
 
 #include "ClipInput.h"
 #include "CutterSteps.h"
@@ -368,6 +368,7 @@ int cutter(const QStringList &argsIn)
     const QString editLocator = rmtool::takeOption(args, "--edit-locator");
     const QString ringClip = rmtool::takeOption(args, "--ring");
     const bool pool = rmtool::takeFlag(args, "--pool");
+    const QString png = rmtool::takeOption(args, "--png");
     ToolDialogs dialogs;
     dialogs.templateName = rmtool::takeOption(args, "--template-name", QString());
     const QString global = rmtool::takeOption(args, "--template-global");
@@ -541,6 +542,8 @@ int cutter(const QStringList &argsIn)
                 pane->gainEdit->text().toUtf8().constData(), pane->panEdit->text().toUtf8().constData());
     std::printf("refreshes: %d\n", control->captionRefreshes());
     std::printf("ring: %d\n", host.ring.count());
+    if (!png.isEmpty() && !top->grab().save(png, "PNG"))
+        throw rmtool::Failure{"cannot write " + png};
     const int saved = clip->save(args.at(1));
     mgr.closeLog();
     control.reset();
@@ -555,6 +558,6 @@ int cutter(const QStringList &argsIn)
 
 RMTOOL_GUI_SUBCOMMAND("cutter",
                       "cutter CLIP OUT.xml [--project DIR] [--sel S L] [--view S L] [--locator P] [--edit-locator P] "
-                      "[--ring CLIP2] [--pool] [--choose ID]... [--answer BUTTON]... [--template-name NAME] "
+                      "[--ring CLIP2] [--pool] [--png PANE.png] [--choose ID]... [--answer BUTTON]... [--template-name NAME] "
                       "[--template-global on|off] OP...",
                       cutter_tool::cutter);
