@@ -80,6 +80,9 @@ ClipChannelStrip::ClipChannelStrip(IClipMixerHost &host, MixerGroup &group, QWid
     clipGain->setDisplayMode(MTSlider::Gain);
     clipGain->setTickPosition(QSlider::TicksBothSides);
     clipGain->setTickInterval(2000);
+    // Position 0 (+12 dB) is at the top, as on a desk.
+    clipGain->setInvertedAppearance(true);
+    clipGain->setInvertedControls(true);
     grid->addWidget(clipGain, 3, 0);
 
     dbScala = new QFrame(this);
