@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-scripts/install-deps.sh samplerate-programs soundstretch hyperfine bc time
+scripts/install-deps.sh samplerate-programs soundstretch hyperfine bc time xorriso
 
 export CCACHE_BASEDIR="$top"
 gen=(-G Ninja)

@@ -13,6 +13,7 @@
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 
+#include <QHash>
 #include <QString>
 
 class SpooleditImport {
@@ -25,7 +26,12 @@ public:
     // A clip file of the earlier editor as a clip, or null.
     ref_ptr<ClipDoc> _readFromSPOOLFile(const QString &path);
 
+    // findOldProjectFile, asked of the disk once per name and folder during one import: a
+    // large project names the same few files in thousands of regions.
+    QString findFile(const QString &path, const QString &folder);
+
     QString baseFolder;
+    QHash<QString, QString> foundFiles;
     ref_ptr<ArrangerDoc> arrangement;
     ref_ptr<TrackDoc> track;
     ref_ptr<ClipDoc> clip;

@@ -91,6 +91,17 @@ QString findOldProjectFile(const QString &path, const QString &folder)
     return QFileInfo::exists(candidate) ? candidate : path;
 }
 
+QString SpooleditImport::findFile(const QString &path, const QString &folder)
+{
+    const QString key = folder + QLatin1Char('\n') + path;
+    const auto known = foundFiles.constFind(key);
+    if (known != foundFiles.constEnd())
+        return known.value();
+    const QString found = findOldProjectFile(path, folder);
+    foundFiles.insert(key, found);
+    return found;
+}
+
 ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
 {
     SPOOLFileImport file;
@@ -110,7 +121,7 @@ ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
         RM_LOG_FAILURE("cmdmgr.executeCommand( new SetClipGainCommand( clip, sf.sampleVolume ) )", rc);
         return nullptr;
     }
-    const QString audioPath = findOldProjectFile(file.audioFile, QFileInfo(path).path());
+    const QString audioPath = findFile(file.audioFile, QFileInfo(path).path());
     AudioFactory *fab = Globals::AudioFab();
     AudioFile *audio = fab ? fab->open(audioPath) : nullptr;
     if (!audio)
@@ -207,7 +218,7 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
         if (s.track < 0 || s.track >= arrangement->TrackCount())
             continue;
         const ref_ptr<TrackDoc> t = arrangement->Track(s.track);
-        const QString clipFile = findOldProjectFile(s.clipFile, baseFolder);
+        const QString clipFile = findFile(s.clipFile, baseFolder);
         const ref_ptr<ClipDoc> c = _readFromSPOOLFile(clipFile);
         if (!c || cmd.executeCommand(new AddClipCommand(t, c, s.start)) != 0) {
             report("Kann Datei '%0' nicht dem Arrangement hinzufügen.\n", {s.clipFile});

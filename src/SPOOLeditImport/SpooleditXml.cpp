@@ -167,7 +167,7 @@ private:
                    XML::Handler("Filename", [&](XML::Element &c) { readXmlTextLatin1(c, &filename); })});
         // A name with backslashes only is a Windows name: it is looked for in the folder.
         if (!filename.contains(QLatin1Char('/')))
-            filename = findOldProjectFile(s.baseFolder + filename, s.baseFolder.chopped(1));
+            filename = s.findFile(s.baseFolder + filename, s.baseFolder.chopped(1));
         const long long length = first && last ? (long long)*last - *first : 0;
         CommandManager cmd;
         int rc = rc::INVALID_ARGUMENT;

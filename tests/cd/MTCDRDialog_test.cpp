@@ -541,3 +541,40 @@ TEST_F(CdDialogFixture, AbortingAGaplessRenderAfterTheSecondOfFiveTracksAssignsN
     EXPECT_FALSE(d.busy());
     EXPECT_FALSE(QFileInfo::exists(dir.file("c.iso")));
 }
+
+TEST(CdBackEndsTest, EachPersonalityNamesTheStagesOfAWriteAndItsFailureInItsOwnWords)
+{
+    using P = CdPersonality;
+    using S = CdBurnStage;
+    const struct {
+        P personality;
+        bool data;
+        S stage;
+        int track;
+        const char *text;
+    } cases[] = {
+        {P::ServiceV2, false, S::Preparing, 0, "Medium und Brenner vorbereiten"},
+        {P::ServiceV2, false, S::Writing, 3, "Schreibe Audiodaten"},
+        {P::ServiceV2, true, S::Writing, 0, "Schreibe Daten-CD"},
+        {P::ServiceV2, false, S::LeadOut, 0, "Finalisiere Medium"},
+        {P::ServiceV2, true, S::Finished, 0, "Schreiben abgeschlossen"},
+        {P::ServiceV1, false, S::Preparing, 0, "Brennvorgang wird vorbereitet"},
+        {P::ServiceV1, false, S::Writing, 1, "Schreibe Spur 2"},
+        {P::ServiceV1, true, S::Writing, 1, "Schreibe Daten"},
+        {P::ServiceV1, false, S::LeadOut, 2, "Schreibe Lead-out"},
+        {P::ServiceV1, false, S::Closing, 0, "Brennvorgang wird abgeschlossen"},
+        {P::ServiceV1, false, S::Finished, 0, ""},
+        {P::Library, false, S::Writing, 0, "Schreibe Spur 1"},
+        {P::Library, false, S::LeadOut, 0, "Brennvorgang wird abgeschlossen"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CdBackEnds::phaseText(c.personality, c.data, c.stage, c.track), QString::fromUtf8(c.text))
+            << CdBackEnds::name(c.personality).toStdString() << " " << int(c.stage);
+    // Codes in hexadecimal, a negative one with its sign and magnitude
+    EXPECT_EQ(CdBackEnds::failureText(P::ServiceV2, -984), "Fehler beim Erstellen der CD (Fehler -3d8).");
+    EXPECT_EQ(CdBackEnds::failureText(P::ServiceV1, 0x218), "Fehler beim Brennen der CD (Fehler 218).");
+    EXPECT_EQ(CdBackEnds::failureText(P::Library, -984), "Unbekannter Fehler.");
+    EXPECT_EQ(CdBackEnds::startText(P::ServiceV2), "Initialisierung der IMAPIv2 Schnittstelle erfolgreich.");
+    EXPECT_EQ(CdBackEnds::startText(P::ServiceV1), "Initialisierung der IMAPIv1 Schnittstelle erfolgreich.");
+    EXPECT_TRUE(CdBackEnds::startText(P::Library).isEmpty());
+}

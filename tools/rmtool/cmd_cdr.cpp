@@ -1,14 +1,15 @@
 // rmtool cdr ARR.xml --dest audio|data|folder [--folder DIR] [--drive ADDR] [--pause S]
 //   [--format NAME] [--bitrate K] [--artist A] [--title T] [--backend library|v2|v1]
 //   [--disable library,v2,v1] [--effects 0|1] [--speed N] [--rate R] [--project DIR]
-//   [--prepare-only] [--answer BUTTON]... [--abort-at TRACK:PERCENT]
+//   [--prepare-only] [--answer BUTTON]... [--abort-at TRACK:PERCENT] [--screenshot PNG]
 // The CD dialog as the editor shows it, offscreen, on the CD tracks of an arrangement: the
 // options set its controls, then its burn button runs. Questions take the --answer buttons
 // in order (by text, with or without "&"), else their cancel button. --drive replaces the
 // recorder list by one libburn address ("stdio:PATH" writes an image). --prepare-only stops
 // once the write plan and the disc are laid out. --rate is the project rate (default: the
 // rate of the arrangement's first audio file); --project the folder that holds the
-// temporary renders (default: the arrangement's folder).
+// temporary renders (default: the arrangement's folder); --screenshot saves a picture of the
+// dialog with its log pane after the flow.
 //
 // Lines: "backend: NAME", "recorders: N", "ratio: R", "file: N FRAMES PATH",
 // "track: N pregap P sectors S title "T" artist "A"", "data: N files, B bytes",
@@ -35,6 +36,7 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -46,7 +48,8 @@ namespace {
 const QString kCdrUsageText = QStringLiteral(
     "cdr ARR.xml --dest audio|data|folder [--folder DIR] [--drive ADDR] [--pause S] [--format NAME] "
     "[--bitrate K] [--artist A] [--title T] [--backend library|v2|v1] [--disable library,v2,v1] [--effects 0|1] "
-    "[--speed N] [--rate R] [--project DIR] [--prepare-only] [--answer BUTTON]... [--abort-at TRACK:PERCENT]");
+    "[--speed N] [--rate R] [--project DIR] [--prepare-only] [--answer BUTTON]... [--abort-at TRACK:PERCENT] "
+    "[--screenshot PNG]");
 
 QString cdrOneLine(QString text)
 {
@@ -183,6 +186,7 @@ int cdr(const QStringList &argsIn)
     const QString projectOption = rmtool::takeOption(args, "--project");
     const bool prepareOnly = rmtool::takeFlag(args, "--prepare-only");
     const QString abortAt = rmtool::takeOption(args, "--abort-at");
+    const QString screenshot = rmtool::takeOption(args, "--screenshot");
     QStringList answers;
     for (;;) {
         const QString a = rmtool::takeOption(args, "--answer");
@@ -288,6 +292,14 @@ int cdr(const QStringList &argsIn)
         cdrLine("log: " + line);
     cdrLine("phase: " + cdrOneLine(dialog.phaseText()));
     cdrLine(QString("rc: %1").arg(dialog.lastResult()));
+    if (!screenshot.isEmpty()) {
+        // The dialog as the user sees it after the flow, its log pane open.
+        dialog.showLog(true);
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (!dialog.grab().save(screenshot))
+            throw rmtool::Failure{"cannot write " + screenshot};
+    }
     dialog.close();
     arrangement = nullptr;
     return 0;
