@@ -8,6 +8,7 @@
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxBase.h"
 #include "box/MTBox.h"
+#include "gui/fxrack/FXRackControl.h"
 #include "box/MTBoxControl.h"
 #include "app/BoxHost.h"
 #include "cutter/MTClipEditControl.h"
@@ -132,6 +133,13 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
                 return parts;
             };
         setCutterControlFactory(cutters);
+        // The master rack in the arranger's controller bar, unless one was installed.
+        MasterRackFactory racks = setMasterRackFactory({});
+        if (!racks)
+            racks = [](QWidget *frame, QHBoxLayout *layout) -> std::unique_ptr<IFXRackControl> {
+                return makeMasterFXRack(frame, layout);
+            };
+        setMasterRackFactory(racks);
         auto control = std::make_unique<MTBoxControl>(_boxHost.get(), _box);
         control->createControls();
         _controllers.box = std::move(control);

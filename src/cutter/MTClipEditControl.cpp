@@ -1,5 +1,7 @@
 #include "cutter/MTClipEditControl.h"
 
+#include "gui/fxrack/FXRackControl.h"
+
 #include "basic/Globals.h"
 #include "basic/gui/MimeSourceFactory.h"
 #include "basic/gui/guiscale.h"
@@ -532,6 +534,11 @@ int MTClipEditControl::showAreaOfInterest()
 
 // ---- effect rack ----
 
+IFXRackControl *MTClipEditControl::fxRack()
+{
+    return _rackControl.get();
+}
+
 void MTClipEditControl::showFXRack(bool on)
 {
     if (on == hasFXRack())
@@ -541,22 +548,14 @@ void MTClipEditControl::showFXRack(bool on)
         _rackLayout = new QHBoxLayout(frame);
         _rackLayout->setContentsMargins(0, 0, 0, 0);
         _rackHeader = _index == 0 ? QStringLiteral("Cutter1FX-Hdr.png") : QStringLiteral("Cutter2FX-Hdr.png");
-        auto *rack = new QFrame(frame);
-        rack->setObjectName(QStringLiteral("FXRack"));
-        rack->setAccessibleName(_index == 0 ? tr("Cutter1 Insert ") : tr("Cutter2 Insert "));
-        auto *header = new QLabel(rack);
-        header->setObjectName(QStringLiteral("header"));
-        header->setPixmap(MimeSourceFactory::defaultFactory()->pixmap(_rackHeader));
-        auto *rackLayout = new QHBoxLayout(rack);
-        rackLayout->setContentsMargins(0, 0, 0, 0);
-        rackLayout->addWidget(header);
-        _rackForm = rack;
-        _rackLayout->addWidget(rack);
+        _rackControl = makeFXRack(frame, _index == 0 ? tr("Cutter1 Insert ") : tr("Cutter2 Insert "), _rackLayout);
+        _rackForm = _rackControl->form();
         frame->setMinimumWidth(120);
         frame->setMaximumWidth(200);
         frame->show();
     } else {
-        delete _rackForm;
+        // The control takes its form and its effect windows with it.
+        _rackControl.reset();
         _rackForm = nullptr;
         delete _rackLayout;
         _rackLayout = nullptr;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class FXRackControl;
 class ClipEditor;
 class ColorSettings;
 class FocusControl;
@@ -113,7 +114,7 @@ public:
     // ---- IClipEditControl (IEditorSetup) ----
     void setClip(const ref_ptr<ClipDoc> &clip) override;
     ref_ptr<ClipDoc> Clip() const override { return ClipEditControl::Clip(); }
-    IFXRackControl *fxRack() override { return nullptr; }
+    IFXRackControl *fxRack() override;
     void showFXRack(bool on) override;
     TimeViewControl *timeControl() override { return this; }
     void applySetup(const EditorSetup &setup) override;
@@ -283,6 +284,7 @@ private:
 
     QHBoxLayout *_rackLayout = nullptr;
     QWidget *_rackForm = nullptr;
+    std::unique_ptr<FXRackControl> _rackControl;
     QString _rackHeader;
 
     QPointer<QToolBar> _toolBar;
