@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>AboutBox</name>
@@ -62,12 +63,12 @@
 <context>
     <name>ArrangerEdit</name>
     <message>
-        <source>Vorlage konnte nicht nach "%1" gespeichert werden</source>
-        <translation>The template could not be saved to "%1"</translation>
+        <source>Vorlage konnte nicht nach &quot;%1&quot; gespeichert werden</source>
+        <translation>The template could not be saved to &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Vorlage konnte nicht aus "%1" geladen werden</source>
-        <translation>The template could not be loaded from "%1"</translation>
+        <source>Vorlage konnte nicht aus &quot;%1&quot; geladen werden</source>
+        <translation>The template could not be loaded from &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -268,8 +269,8 @@
         <translation>Create the recording file outside the project directory</translation>
     </message>
     <message>
-        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn "Immer Audiodateien im Projektverzeichnis" in den Einstellungen deaktiviert)</source>
-        <translation>Directory for the recording files (only when "Always audio files in the project directory" is off in the settings)</translation>
+        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn &quot;Immer Audiodateien im Projektverzeichnis&quot; in den Einstellungen deaktiviert)</source>
+        <translation>Directory for the recording files (only when &quot;Always audio files in the project directory&quot; is off in the settings)</translation>
     </message>
     <message>
         <source>Verzeichnis auf der Festplatte auswählen</source>
@@ -421,12 +422,12 @@ Zero pauses are therefore not available.
 <context>
     <name>CdBurner</name>
     <message>
-        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
-        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as "?".</translation>
+        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
     </message>
     <message>
-        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
-        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as "?".</translation>
+        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
     </message>
     <message>
         <source>Spur %1 kann nicht gelesen werden: %2</source>
@@ -479,8 +480,8 @@ Zero pauses are therefore not available.
         <translation>Error</translation>
     </message>
     <message>
-        <source>Clip "%1" konnte nicht eingefügt werden!</source>
-        <translation>Clip "%1" could not be inserted!</translation>
+        <source>Clip &quot;%1&quot; konnte nicht eingefügt werden!</source>
+        <translation>Clip &quot;%1&quot; could not be inserted!</translation>
     </message>
     <message>
         <source>Marker konnte nicht eingefügt werden!</source>
@@ -817,8 +818,8 @@ a clip with the given title.</translation>
         <translation>Tracks selected frozen clip</translation>
     </message>
     <message>
-        <source>Spuren Drag 'n Drop Clip</source>
-        <translation>Tracks drag 'n drop clip</translation>
+        <source>Spuren Drag &apos;n Drop Clip</source>
+        <translation>Tracks drag &apos;n drop clip</translation>
     </message>
     <message>
         <source>Spuren Bereichsauswahl</source>
@@ -1339,12 +1340,12 @@ gespeichert werden.</source>
         <translation>Load audio channels</translation>
     </message>
     <message>
-        <source>Konfiguration konnte nicht von "%1" geladen werden</source>
-        <translation>The configuration could not be loaded from "%1"</translation>
+        <source>Konfiguration konnte nicht von &quot;%1&quot; geladen werden</source>
+        <translation>The configuration could not be loaded from &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Konfiguration konnte nicht nach "%1" gespeichern werden</source>
-        <translation>The configuration could not be saved to "%1"</translation>
+        <source>Konfiguration konnte nicht nach &quot;%1&quot; gespeichern werden</source>
+        <translation>The configuration could not be saved to &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1411,9 +1412,9 @@ gespeichert werden.</source>
         <translation>Project</translation>
     </message>
     <message>
-        <source>Die Änderungen am Projekt "%1" können nicht protokolliert werden.
+        <source>Die Änderungen am Projekt &quot;%1&quot; können nicht protokolliert werden.
 Nach einem Absturz wären sie verloren. Bitte speichern Sie das Projekt an einem beschreibbaren Ort.</source>
-        <translation>The changes to the project "%1" cannot be logged.
+        <translation>The changes to the project &quot;%1&quot; cannot be logged.
 After a crash they would be lost. Please save the project in a writable place.</translation>
     </message>
     <message>
@@ -1441,9 +1442,9 @@ happen to this recording.</translation>
         <translation>Quit program</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 Achtung: alle Änderungen gehen verloren!</source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 Caution: otherwise all changes are lost!</translation>
     </message>
     <message>
@@ -1455,9 +1456,9 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Open SPOOLeditNX project</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 </source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 </translation>
     </message>
     <message>
@@ -1473,12 +1474,12 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Load project</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nur teilweise geladen werden.</source>
-        <translation>The project "%1" could only be loaded partly.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nur teilweise geladen werden.</source>
+        <translation>The project &quot;%1&quot; could only be loaded partly.</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nicht geladen werden.</source>
-        <translation>The project "%1" could not be loaded.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nicht geladen werden.</source>
+        <translation>The project &quot;%1&quot; could not be loaded.</translation>
     </message>
     <message>
         <source>Projekt in Datenbank exportieren.</source>
@@ -1571,14 +1572,14 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Save Project</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" kann nicht in das Verzeichnis"%2" gespeichert werden.</source>
-        <translation>The project "%1" cannot be saved into the directory "%2".</translation>
+        <source>Das Projekt &quot;%1&quot; kann nicht in das Verzeichnis&quot;%2&quot; gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into the directory &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Es konnten nicht alle Audiodateien des Projektes "%1"
+        <source>Es konnten nicht alle Audiodateien des Projektes &quot;%1&quot;
 geladen werden. Folgende Dateien wurden stummgeschaltet:
 </source>
-        <translation>Not all audio files of the project "%1"
+        <translation>Not all audio files of the project &quot;%1&quot;
 could be loaded. The following files were muted:
 </translation>
     </message>
@@ -1587,10 +1588,10 @@ could be loaded. The following files were muted:
         <translation>Create new project</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
 oder die Projekt-Dateien können nicht geschrieben werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory "%1" cannot be created,
+        <translation>The project directory &quot;%1&quot; cannot be created,
 or the project files cannot be written.
 Check the free space and the access permissions!</translation>
     </message>
@@ -1599,17 +1600,17 @@ Check the free space and the access permissions!</translation>
         <translation>Copying files...</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 Achtung: alle Dateien im Verzeichnis %2 werden sonst gelöscht!</source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 Caution: otherwise all files in the directory %2 are deleted!</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
-oder die Projektvorlage "%2" kann nicht kopiert werden.
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
+oder die Projektvorlage &quot;%2&quot; kann nicht kopiert werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory "%1" cannot be created,
-or the project template "%2" cannot be copied.
+        <translation>The project directory &quot;%1&quot; cannot be created,
+or the project template &quot;%2&quot; cannot be copied.
 Check the free space and the access permissions!</translation>
     </message>
     <message>
@@ -1621,8 +1622,8 @@ Check the free space and the access permissions!</translation>
         <translation>Copy all external audio files into the project directory</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
-        <translation>The project "%1" cannot be saved into an existing directory or a file.</translation>
+        <source>Das Projekt &quot;%1&quot; kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into an existing directory or a file.</translation>
     </message>
     <message>
         <source>Das Verzeichnis %1 enthält bereits ein Projekt.
@@ -1787,8 +1788,8 @@ conflict with other exported settings.</translation>
         <translation>Quit application</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nicht in die Datenbank exportiert werden.</source>
-        <translation>The project "%1" could not be exported to the database.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
+        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
     </message>
     <message>
         <source>Projekt in DB speichern</source>
@@ -1801,6 +1802,129 @@ conflict with other exported settings.</translation>
     <message>
         <source>Beenden</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>MTArrangerControl</name>
+    <message>
+        <source>Clip zum Arrangement hinzufügen</source>
+        <translation>Add clip to arrangement</translation>
+    </message>
+    <message>
+        <source>Zeitbereich als Clip einfügen</source>
+        <translation>Insert time range as clip</translation>
+    </message>
+    <message>
+        <source>Aufnahmeclip einfügen</source>
+        <translation>Insert recorded clip</translation>
+    </message>
+    <message>
+        <source>Clips verschieben</source>
+        <translation>Move clips</translation>
+    </message>
+    <message>
+        <source>Clipanfang verschieben</source>
+        <translation>Move clip start</translation>
+    </message>
+    <message>
+        <source>Clipende verschieben</source>
+        <translation>Move clip end</translation>
+    </message>
+    <message>
+        <source>Clips am Tonkopf zerschneiden</source>
+        <translation>Split clips at the play head</translation>
+    </message>
+    <message>
+        <source>Clips duplizieren</source>
+        <translation>Duplicate clips</translation>
+    </message>
+    <message>
+        <source>Spur Name ändern</source>
+        <translation>Rename track</translation>
+    </message>
+    <message>
+        <source>Spur stumm schalten</source>
+        <translation>Mute track</translation>
+    </message>
+    <message>
+        <source>Spur anschalten</source>
+        <translation>Unmute track</translation>
+    </message>
+    <message>
+        <source>Spur Solo setzen</source>
+        <translation>Solo track</translation>
+    </message>
+    <message>
+        <source>Spur Solo zurücknehmen</source>
+        <translation>Unsolo track</translation>
+    </message>
+    <message>
+        <source>Spur auf Aufnahme stellen</source>
+        <translation>Arm track for recording</translation>
+    </message>
+    <message>
+        <source>Spur auf Wiedergabe stellen</source>
+        <translation>Set track to playback</translation>
+    </message>
+    <message>
+        <source>Spur Aufnahmekanal setzen</source>
+        <translation>Set track input channel</translation>
+    </message>
+    <message>
+        <source>Spur Ausgabekanal setzen</source>
+        <translation>Set track output channel</translation>
+    </message>
+    <message>
+        <source>Spur löschen</source>
+        <translation>Delete track</translation>
+    </message>
+    <message>
+        <source>Spur duplizieren</source>
+        <translation>Duplicate track</translation>
+    </message>
+    <message>
+        <source>Spur einfügen</source>
+        <translation>Insert track</translation>
+    </message>
+    <message>
+        <source>Verstärkung ändern</source>
+        <translation>Change gain</translation>
+    </message>
+    <message>
+        <source>Panorama ändern</source>
+        <translation>Change pan</translation>
+    </message>
+    <message>
+        <source>Tonkopf</source>
+        <translation>Play head</translation>
+    </message>
+    <message>
+        <source>Restzeit</source>
+        <translation>Remaining</translation>
+    </message>
+    <message>
+        <source>OTon-Zeit</source>
+        <translation>O-Tone time</translation>
+    </message>
+    <message>
+        <source>OTon-Restzeit</source>
+        <translation>O-Tone remaining</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Zeitbereich wiederholt abspielen</source>
+        <translation>Play the time range repeatedly</translation>
+    </message>
+    <message>
+        <source>Zeitbereich beim Abspielen überspringen</source>
+        <translation>Skip the time range when playing</translation>
+    </message>
+    <message>
+        <source>Alles ab Tonkopf abspielen</source>
+        <translation>Play everything from the play head</translation>
     </message>
 </context>
 <context>
@@ -2076,7 +2200,7 @@ conflict with other exported settings.</translation>
         <translation>Apply audio effects. Caution! This can change the lengths of the tracks and impair burning with zero pauses.</translation>
     </message>
     <message>
-        <source>Format der Audiodateien für Daten-CD's und Export.</source>
+        <source>Format der Audiodateien für Daten-CD&apos;s und Export.</source>
         <translation>Format of the audio files for data CDs and export.</translation>
     </message>
     <message>
@@ -2299,6 +2423,69 @@ and was therefore clipped.</translation>
     </message>
 </context>
 <context>
+    <name>MTClipBoardControl</name>
+    <message>
+        <source>Datei kopieren...</source>
+        <translation>Copying file...</translation>
+    </message>
+    <message>
+        <source>Datei importieren...</source>
+        <translation>Importing file...</translation>
+    </message>
+    <message>
+        <source>Clip aus Datei importieren</source>
+        <translation>Import clip from file</translation>
+    </message>
+    <message>
+        <source>Clip hinzufügen</source>
+        <translation>Add clip</translation>
+    </message>
+    <message>
+        <source>Externes Audio kopieren</source>
+        <translation>Copy external audio</translation>
+    </message>
+    <message>
+        <source>Sollen die vom Clip verwendeten Audiodateien in das Projektverzeichnis
+kopiert oder der Clip in das Projektverzeichnis zusammengeführt werden?</source>
+        <translation>Should the audio files used by the clip be copied into the project directory,
+or should the clip be merged into the project directory?</translation>
+    </message>
+    <message>
+        <source>Audiodateien kopieren</source>
+        <translation>Copy audio files</translation>
+    </message>
+    <message>
+        <source>Clip zusammenführen</source>
+        <translation>Merge clip</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Audiodatei kopieren</source>
+        <translation>Copy audio file</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht nach %2 kopiert werden.</source>
+        <translation>The file %1 cannot be copied to %2.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht
+durch %2 ersetzt werden.</source>
+        <translation>The file %1 cannot
+be replaced by %2.</translation>
+    </message>
+    <message>
+        <source>Audiodatei ersetzen</source>
+        <translation>Replace audio file</translation>
+    </message>
+    <message>
+        <source>Clipboard aus Projektverzeichnis aktualisieren</source>
+        <translation>Update clipboard from project directory</translation>
+    </message>
+</context>
+<context>
     <name>MTClipEdit</name>
     <message>
         <source>kein Clip ausgewählt</source>
@@ -2475,15 +2662,15 @@ and was therefore clipped.</translation>
 <context>
     <name>MTDoc</name>
     <message>
-        <source>Die Sicherungskopie der Projektdatei "%0" ist nicht lesbar und wurde als "%1" aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
+        <source>Die Sicherungskopie der Projektdatei &quot;%0&quot; ist nicht lesbar und wurde als &quot;%1&quot; aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
 </source>
-        <translation>The backup copy of the project file "%0" cannot be read and was kept as "%1". The saved project file is read instead.
+        <translation>The backup copy of the project file &quot;%0&quot; cannot be read and was kept as &quot;%1&quot;. The saved project file is read instead.
 </translation>
     </message>
     <message>
-        <source>Die Projektdatei in "%0" ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
+        <source>Die Projektdatei in &quot;%0&quot; ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
 </source>
-        <translation>The project file in "%0" cannot be read; sample rate, CD titles and views were set to their defaults.
+        <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
 </translation>
     </message>
 </context>
@@ -3049,9 +3236,9 @@ and was therefore clipped.</translation>
         <translation>&amp;Overwrite</translation>
     </message>
     <message>
-        <source>Der Take "%1" hat einen Maximalpegel von %2 dB
+        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
 und wurde daher geclippt.</source>
-        <translation>The take "%1" has a peak level of %2 dB
+        <translation>The take &quot;%1&quot; has a peak level of %2 dB
 and was therefore clipped.</translation>
     </message>
     <message>
@@ -3063,12 +3250,12 @@ and was therefore clipped.</translation>
         <translation>&amp;Discard file</translation>
     </message>
     <message>
-        <source>Der Take kann nicht in die Datei "%1" gespeichert werden.</source>
-        <translation>The take cannot be saved into the file "%1".</translation>
+        <source>Der Take kann nicht in die Datei &quot;%1&quot; gespeichert werden.</source>
+        <translation>The take cannot be saved into the file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Eine Datei "%1" existiert bereits.</source>
-        <translation>A file "%1" already exists.</translation>
+        <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
+        <translation>A file &quot;%1&quot; already exists.</translation>
     </message>
 </context>
 <context>
@@ -3182,12 +3369,12 @@ and was therefore clipped.</translation>
         <translation>Alt+C</translation>
     </message>
     <message>
-        <source>Eine Datei '%1' existiert bereits, daher kann kein Projekt angelegt werden.</source>
-        <translation>A file '%1' already exists, so no project can be created.</translation>
+        <source>Eine Datei &apos;%1&apos; existiert bereits, daher kann kein Projekt angelegt werden.</source>
+        <translation>A file &apos;%1&apos; already exists, so no project can be created.</translation>
     </message>
     <message>
-        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit "Erzeugen" wird dies gelöscht.</source>
-        <translation>The directory %1 already contains a project; "Create" deletes it.</translation>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit &quot;Erzeugen&quot; wird dies gelöscht.</source>
+        <translation>The directory %1 already contains a project; &quot;Create&quot; deletes it.</translation>
     </message>
     <message>
         <source>Das neue Projekt wird im Verzeichnis %1 angelegt.</source>
@@ -3198,8 +3385,8 @@ and was therefore clipped.</translation>
         <translation>The directory %1 already contains a project.</translation>
     </message>
     <message>
-        <source>Der Projektname "%1" ist kein gültiger Verzeichnisname.</source>
-        <translation>The project name "%1" is no valid directory name.</translation>
+        <source>Der Projektname &quot;%1&quot; ist kein gültiger Verzeichnisname.</source>
+        <translation>The project name &quot;%1&quot; is no valid directory name.</translation>
     </message>
     <message>
         <source>Das Verzeichnis %1 existiert, enthält aber kein Projekt.</source>
@@ -3332,6 +3519,118 @@ and was therefore clipped.</translation>
     <message>
         <source>Aufnahme</source>
         <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Weitermachen</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>CD-Spuren erstellen</source>
+        <translation>Create CD tracks</translation>
+    </message>
+    <message>
+        <source>CD-Spuren dürfen sich nicht überlappen und müssen mindestens 4 Sekunden lang sein.</source>
+        <translation>CD tracks must not overlap and must be at least 4 seconds long.</translation>
+    </message>
+    <message>
+        <source>CD-Spur erstellen</source>
+        <translation>Create CD track</translation>
+    </message>
+    <message>
+        <source>CD-Spur setzen</source>
+        <translation>Set CD track</translation>
+    </message>
+    <message>
+        <source>CD-Spur Index setzen</source>
+        <translation>Set CD track index</translation>
+    </message>
+    <message>
+        <source>CD-Spur entfernen</source>
+        <translation>Remove CD track</translation>
+    </message>
+    <message>
+        <source>Neuer CD-Index</source>
+        <translation>New CD index</translation>
+    </message>
+    <message>
+        <source>Es sind bereits CD-Spuren definiert. Sollen diese zuerst entfernt werden?</source>
+        <translation>CD tracks are defined already. Should they be removed first?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>CD-Spur löschen fehlgeschlagen</source>
+        <translation>Deleting the CD track failed</translation>
+    </message>
+    <message>
+        <source>Clipausblende verschieben</source>
+        <translation>Move clip fade-out</translation>
+    </message>
+    <message>
+        <source>Clipeinblende verschieben</source>
+        <translation>Move clip fade-in</translation>
+    </message>
+    <message>
+        <source>Ausblenden Kurvenform ändern</source>
+        <translation>Change fade-out curve</translation>
+    </message>
+    <message>
+        <source>Einblenden Kurvenform ändern</source>
+        <translation>Change fade-in curve</translation>
+    </message>
+    <message>
+        <source>Clips stumm schalten</source>
+        <translation>Mute clips</translation>
+    </message>
+    <message>
+        <source>Clips anschalten</source>
+        <translation>Unmute clips</translation>
+    </message>
+    <message>
+        <source>Clips einfrieren</source>
+        <translation>Freeze clips</translation>
+    </message>
+    <message>
+        <source>Clips auftauen</source>
+        <translation>Thaw clips</translation>
+    </message>
+    <message>
+        <source>Clips als DuckInfo verwenden</source>
+        <translation>Use clips as duck info</translation>
+    </message>
+    <message>
+        <source>Clips nicht als DuckInfo verwenden</source>
+        <translation>Do not use clips as duck info</translation>
+    </message>
+    <message>
+        <source>Clips löschen</source>
+        <translation>Delete clips</translation>
+    </message>
+    <message>
+        <source>Clips normalisieren</source>
+        <translation>Normalise clips</translation>
+    </message>
+    <message>
+        <source>Textmarker hinzufügen</source>
+        <translation>Add text marker</translation>
+    </message>
+    <message>
+        <source>Textmarker löschen</source>
+        <translation>Delete text marker</translation>
+    </message>
+    <message>
+        <source>Marker editieren</source>
+        <translation>Edit marker</translation>
     </message>
 </context>
 <context>
@@ -3623,8 +3922,8 @@ Please choose a valid sample rate.</translation>
         <translation>The given project path does not exist.</translation>
     </message>
     <message>
-        <source>Soll der Pfad '%0' angelegt werden?</source>
-        <translation>Shall the path '%0' be created?</translation>
+        <source>Soll der Pfad &apos;%0&apos; angelegt werden?</source>
+        <translation>Shall the path &apos;%0&apos; be created?</translation>
     </message>
     <message>
         <source>OK</source>
@@ -3955,7 +4254,7 @@ Please choose a valid sample rate.</translation>
         <translation>Clips</translation>
     </message>
     <message>
-        <source>Drag'n'Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
+        <source>Drag&apos;n&apos;Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
         <translation>Drag and drop from the clipboard into the arrangement moves the clip</translation>
     </message>
     <message>
@@ -4575,16 +4874,16 @@ With a multiple selection the changes apply to all clips while the Ctrl key is h
         <translation>Key bindings</translation>
     </message>
     <message>
-        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The key bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
+        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The key bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
     <message>
         <source>MIDI-Belegung</source>
         <translation>MIDI bindings</translation>
     </message>
     <message>
-        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
+        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
 </context>
 <context>
@@ -4696,8 +4995,8 @@ Please use the player built into SPOOLdb.</translation>
         <translation>Add track recording loop %0</translation>
     </message>
     <message>
-        <source>Spurenaufnahme '%0' aktualisieren</source>
-        <translation>Update track recording '%0'</translation>
+        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
+        <translation>Update track recording &apos;%0&apos;</translation>
     </message>
     <message>
         <source> Loop-%0</source>
@@ -4760,160 +5059,6 @@ Please use the player built into SPOOLdb.</translation>
     <message>
         <source>Bilddatei auswählen...</source>
         <translation>Choose Image File...</translation>
-    </message>
-</context>
-<context>
-    <name>MTArrangerControl</name>
-    <message>
-        <source>Clip zum Arrangement hinzufügen</source>
-        <translation>Add clip to arrangement</translation>
-    </message>
-    <message>
-        <source>Zeitbereich als Clip einfügen</source>
-        <translation>Insert time range as clip</translation>
-    </message>
-    <message>
-        <source>Aufnahmeclip einfügen</source>
-        <translation>Insert recorded clip</translation>
-    </message>
-    <message>
-        <source>Clips verschieben</source>
-        <translation>Move clips</translation>
-    </message>
-    <message>
-        <source>Clipanfang verschieben</source>
-        <translation>Move clip start</translation>
-    </message>
-    <message>
-        <source>Clipende verschieben</source>
-        <translation>Move clip end</translation>
-    </message>
-    <message>
-        <source>Clips am Tonkopf zerschneiden</source>
-        <translation>Split clips at the play head</translation>
-    </message>
-    <message>
-        <source>Clips duplizieren</source>
-        <translation>Duplicate clips</translation>
-    </message>
-    <message>
-        <source>Spur Name ändern</source>
-        <translation>Rename track</translation>
-    </message>
-    <message>
-        <source>Spur stumm schalten</source>
-        <translation>Mute track</translation>
-    </message>
-    <message>
-        <source>Spur anschalten</source>
-        <translation>Unmute track</translation>
-    </message>
-    <message>
-        <source>Spur Solo setzen</source>
-        <translation>Solo track</translation>
-    </message>
-    <message>
-        <source>Spur Solo zurücknehmen</source>
-        <translation>Unsolo track</translation>
-    </message>
-    <message>
-        <source>Spur auf Aufnahme stellen</source>
-        <translation>Arm track for recording</translation>
-    </message>
-    <message>
-        <source>Spur auf Wiedergabe stellen</source>
-        <translation>Set track to playback</translation>
-    </message>
-    <message>
-        <source>Spur Aufnahmekanal setzen</source>
-        <translation>Set track input channel</translation>
-    </message>
-    <message>
-        <source>Spur Ausgabekanal setzen</source>
-        <translation>Set track output channel</translation>
-    </message>
-    <message>
-        <source>Spur löschen</source>
-        <translation>Delete track</translation>
-    </message>
-    <message>
-        <source>Spur duplizieren</source>
-        <translation>Duplicate track</translation>
-    </message>
-    <message>
-        <source>Spur einfügen</source>
-        <translation>Insert track</translation>
-    </message>
-    <message>
-        <source>Verstärkung ändern</source>
-        <translation>Change gain</translation>
-    </message>
-    <message>
-        <source>Panorama ändern</source>
-        <translation>Change pan</translation>
-    </message>
-</context>
-<context>
-    <name>MTClipBoardControl</name>
-    <message>
-        <source>Datei kopieren...</source>
-        <translation>Copying file...</translation>
-    </message>
-    <message>
-        <source>Datei importieren...</source>
-        <translation>Importing file...</translation>
-    </message>
-    <message>
-        <source>Clip aus Datei importieren</source>
-        <translation>Import clip from file</translation>
-    </message>
-    <message>
-        <source>Clip hinzufügen</source>
-        <translation>Add clip</translation>
-    </message>
-    <message>
-        <source>Externes Audio kopieren</source>
-        <translation>Copy external audio</translation>
-    </message>
-    <message>
-        <source>Sollen die vom Clip verwendeten Audiodateien in das Projektverzeichnis
-kopiert oder der Clip in das Projektverzeichnis zusammengeführt werden?</source>
-        <translation>Should the audio files used by the clip be copied into the project directory,
-or should the clip be merged into the project directory?</translation>
-    </message>
-    <message>
-        <source>Audiodateien kopieren</source>
-        <translation>Copy audio files</translation>
-    </message>
-    <message>
-        <source>Clip zusammenführen</source>
-        <translation>Merge clip</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Audiodatei kopieren</source>
-        <translation>Copy audio file</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 kann nicht nach %2 kopiert werden.</source>
-        <translation>The file %1 cannot be copied to %2.</translation>
-    </message>
-    <message>
-        <source>Die Datei %1 kann nicht
-durch %2 ersetzt werden.</source>
-        <translation>The file %1 cannot
-be replaced by %2.</translation>
-    </message>
-    <message>
-        <source>Audiodatei ersetzen</source>
-        <translation>Replace audio file</translation>
-    </message>
-    <message>
-        <source>Clipboard aus Projektverzeichnis aktualisieren</source>
-        <translation>Update clipboard from project directory</translation>
     </message>
 </context>
 </TS>

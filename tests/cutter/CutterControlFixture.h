@@ -165,7 +165,6 @@ public:
         clip = nullptr;
         host.arr = nullptr;
         // The audio files close through the factory: every clip goes before it does.
-        host.fakePlayer.playing = PlayingDoc{};
         host.ring.clear();
         setUserDialogs(previousDialogs);
         setSettingsFilePath(_oldSettings);
