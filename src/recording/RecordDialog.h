@@ -122,8 +122,9 @@ protected:
     // requestUpdate with waiting, and a check that none of the first n regions is still the
     // open file; logs the failure.
     bool separateRecording(int n);
-    // The clip's region count read under the recorder's lock.
+    // The clip's region count, and whether it writes a file, read under the recorder's lock.
     int regionCountLocked(const WritableClipDoc &clip);
+    bool isWritingLocked(const WritableClipDoc &clip) const;
 
     IRecordingHost *_host = nullptr;
     RecorderSettings *_recorderSettings = nullptr;
