@@ -399,9 +399,10 @@ int RecordDialog::recordState() const
 
 bool RecordDialog::isWritingLocked(const WritableClipDoc &clip) const
 {
-    // The disk pass opens and closes the clip's files under the recorder's lock.
-    std::unique_lock<QMutex> lock = _recorder->lockClip();
-    return clip.isWriting();
+    // The disk pass opens and closes the clip's files under the recorder's lock. While a
+    // stalled pass holds it, the clip counts as writing: nothing is taken from it then.
+    std::unique_lock<QMutex> lock = _recorder->tryLockClip(kClipLockWaitMs);
+    return !lock.owns_lock() || clip.isWriting();
 }
 
 // ---- keys and MIDI ---------------------------------------------------------------------

@@ -246,8 +246,8 @@ void RecordDialog::timer()
             } else if (isWritingLocked(*clip)) {
                 QString name;
                 {
-                    std::unique_lock<QMutex> lock = _recorder->lockClip();
-                    const int last = clip->RegionCount() - 1;
+                    std::unique_lock<QMutex> lock = _recorder->tryLockClip(kClipLockWaitMs);
+                    const int last = lock.owns_lock() ? clip->RegionCount() - 1 : -1;
                     if (last >= 0)
                         name = clip->Region(last)->Filename();
                 }
