@@ -41,6 +41,9 @@ public:
     // Held while regions of the recording clip are removed and its files deleted or renamed:
     // the disk pass writes the clip under the same lock.
     virtual std::unique_lock<QMutex> lockClip() = 0;
+    // The same lock, waited for at most timeoutMs: a lock that does not own its mutex when
+    // the disk pass held it all that time.
+    virtual std::unique_lock<QMutex> tryLockClip(int timeoutMs) = 0;
     // The clock the recording's names are made from.
     virtual QDateTime now() const = 0;
 };

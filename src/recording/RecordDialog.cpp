@@ -394,7 +394,15 @@ int RecordDialog::recordState() const
     if (!_recorder || _recorder->State() != IRecorder::Recording)
         return 1;
     ref_ptr<WritableClipDoc> clip = _recorder->Clip();
-    return clip && clip->isWriting() ? 3 : 2;
+    return clip && isWritingLocked(*clip) ? 3 : 2;
+}
+
+bool RecordDialog::isWritingLocked(const WritableClipDoc &clip) const
+{
+    // The disk pass opens and closes the clip's files under the recorder's lock. While a
+    // stalled pass holds it, the clip counts as writing: nothing is taken from it then.
+    std::unique_lock<QMutex> lock = _recorder->tryLockClip(kClipLockWaitMs);
+    return !lock.owns_lock() || clip.isWriting();
 }
 
 // ---- keys and MIDI ---------------------------------------------------------------------

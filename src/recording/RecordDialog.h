@@ -122,8 +122,13 @@ protected:
     // requestUpdate with waiting, and a check that none of the first n regions is still the
     // open file; logs the failure.
     bool separateRecording(int n);
-    // The clip's region count read under the recorder's lock.
+    // The clip's region count, and whether it writes a file, read under the recorder's lock.
+    // -1 when the lock did not come free in time.
     int regionCountLocked(const WritableClipDoc &clip);
+    // The longest the window waits for the recorder's lock: about the disk pass waits of a
+    // take, so a stalled pass costs the window no more than the take would.
+    static constexpr int kClipLockWaitMs = 2000;
+    bool isWritingLocked(const WritableClipDoc &clip) const;
 
     IRecordingHost *_host = nullptr;
     RecorderSettings *_recorderSettings = nullptr;

@@ -87,7 +87,7 @@ void RecordDialog::play()
     if (!_recorder)
         return;
     ref_ptr<WritableClipDoc> existing = _recorder->Clip();
-    const bool continueClip = existing && existing->RegionCount() > 0;
+    const bool continueClip = existing && regionCountLocked(*existing) > 0;
     setFocus();
     if (_recorder->State() == IRecorder::Attached) {
         const QString folder = targetPath();
@@ -160,7 +160,7 @@ void RecordDialog::cutAudio()
 {
     endMarkerRename();
     ref_ptr<WritableClipDoc> clip = _recorder ? _recorder->Clip() : nullptr;
-    if (clip && clip->isWriting())
+    if (clip && isWritingLocked(*clip))
         _recorder->requestUpdate(false);
     LogEntry(tr("Datei getrennt."));
 }
@@ -243,9 +243,14 @@ void RecordDialog::timer()
                 LogEntry(tr("Fehler beim Starten der Aufnahme."), true);
                 _recOnPicture = !_recOnPicture;
                 playButton->setPixmapState(_recOnPicture ? 1 : 0);
-            } else if (clip->isWriting()) {
-                const int last = clip->RegionCount() - 1;
-                const QString name = last >= 0 ? clip->Region(last)->Filename() : QString();
+            } else if (isWritingLocked(*clip)) {
+                QString name;
+                {
+                    std::unique_lock<QMutex> lock = _recorder->tryLockClip(kClipLockWaitMs);
+                    const int last = lock.owns_lock() ? clip->RegionCount() - 1 : -1;
+                    if (last >= 0)
+                        name = clip->Region(last)->Filename();
+                }
                 statusBar()->showMessage(tr("Aufnahme in %1...").arg(name));
                 playButton->setPixmapState(1);
                 _recOnPicture = true;

@@ -44,7 +44,11 @@ QString expandTimes(QString text, const QDateTime &when)
 
 int RecordDialog::regionCountLocked(const WritableClipDoc &clip)
 {
-    std::unique_lock<QMutex> lock = _recorder->lockClip();
+    // A disk pass that holds the lock this long is stalled: the caller gives up, as when
+    // the pass does not close the current file in time.
+    std::unique_lock<QMutex> lock = _recorder->tryLockClip(kClipLockWaitMs);
+    if (!lock.owns_lock())
+        return -1;
     return clip.RegionCount();
 }
 
@@ -67,7 +71,9 @@ ref_ptr<ClipDoc> RecordDialog::takeRecording(bool toArrangement)
     ref_ptr<WritableClipDoc> clip = _recorder ? _recorder->Clip() : nullptr;
     // The disk pass adds regions under the recorder's lock.
     const int n = clip ? regionCountLocked(*clip) : 0;
-    if (n == 0)
+    if (n < 0)
+        LogEntry(tr("Aufnahme konnte nicht getrennt werden, bitte erneut versuchen."), true);
+    if (n <= 0)
         return nullptr;
     if (recordState() > 1 && !separateRecording(n))
         return nullptr;
@@ -206,7 +212,9 @@ void RecordDialog::deleteAudio()
 {
     ref_ptr<WritableClipDoc> clip = _recorder ? _recorder->Clip() : nullptr;
     const int n = clip ? regionCountLocked(*clip) : 0;
-    if (n == 0)
+    if (n < 0)
+        LogEntry(tr("Aufnahme konnte nicht getrennt werden, bitte erneut versuchen."), true);
+    if (n <= 0)
         return;
     const bool recording = recordState() > 1;
     const QString text = recording ? tr("Die Aufnahme läuft noch. Soll die bisherige Aufnahme gelöscht werden?")

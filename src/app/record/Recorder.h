@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <chrono>
 #include <mutex>
 
 class BufferedFileRecordStream;
@@ -64,6 +65,13 @@ public:
     // The lock the async pass writes the clip under: held while closed regions are taken
     // out of the clip and their files deleted or renamed.
     std::unique_lock<QMutex> lockClip() { return std::unique_lock<QMutex>(_mutex); }
+    // Owns the mutex only when it came free within timeoutMs.
+    std::unique_lock<QMutex> tryLockClip(int timeoutMs)
+    {
+        std::unique_lock<QMutex> lock(_mutex, std::defer_lock);
+        (void)lock.try_lock_for(std::chrono::milliseconds(timeoutMs));
+        return lock;
+    }
 
     void setGain(float gain) { _gain.store(gain, std::memory_order_relaxed); }
     float Gain() const { return _gain.load(std::memory_order_relaxed); }

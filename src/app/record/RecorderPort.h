@@ -35,6 +35,7 @@ public:
     LocatorPos StartPosition() const override { return _recorder.StartPosition(); }
     void setStartPosition(LocatorPos position) override { _recorder.setStartPosition(position); }
     std::unique_lock<QMutex> lockClip() override { return _recorder.lockClip(); }
+    std::unique_lock<QMutex> tryLockClip(int timeoutMs) override { return _recorder.tryLockClip(timeoutMs); }
     QDateTime now() const override;
 
     Recorder &recorder() { return _recorder; }
