@@ -1926,6 +1926,14 @@ conflict with other exported settings.</translation>
         <source>Alles ab Tonkopf abspielen</source>
         <translation>Play everything from the play head</translation>
     </message>
+    <message>
+        <source>Clips ausschneiden</source>
+        <translation>Cut clips</translation>
+    </message>
+    <message>
+        <source>Clips einfügen</source>
+        <translation>Paste clips</translation>
+    </message>
 </context>
 <context>
     <name>MTBox</name>

@@ -110,6 +110,12 @@ std::unique_ptr<ITrackRecording> ArrangerHost::createTrackRecorder()
     return std::make_unique<AppTrackRecording>(_mt, this);
 }
 
+ClipRing *ArrangerHost::clipRing()
+{
+    MTBoxControl *box = _mt->MTCtrl();
+    return box ? &box->Ring() : nullptr;
+}
+
 IPlayer *ArrangerHost::boxPlayer()
 {
     return _mt->MTCtrl();

@@ -200,6 +200,9 @@ public:
     // The track view of len thousandths (at least one track, at most all), the track under
     // a gesture in progress staying where it is, else the middle.
     void zoomTrackView(int len);
+    // The clip ring at the locator, its topmost entry on track (the locator's track when
+    // negative); tracks are appended as the entries need them. One step "Clips einfügen".
+    virtual int editPaste(int track);
     // The marker dialog on the arrangement's text marker exactly at the locator.
     virtual int editMarker();
     // The clip starting nearest to pos, closer than |range|; a selected clip wins a tie.

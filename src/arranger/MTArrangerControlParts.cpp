@@ -363,9 +363,6 @@ bool MTArrangerControl::canChangeSpeed()
 // operations; meanwhile the pane answers that it has nothing to work on.
 bool MTArrangerControl::keyAction(int) { return false; }
 bool MTArrangerControl::midiAction(int, float) { return false; }
-int MTArrangerControl::editCut() { return rc::NO_OBJECT; }
-int MTArrangerControl::editCopy() { return rc::NO_OBJECT; }
-int MTArrangerControl::editPaste() { return rc::NO_OBJECT; }
 int MTArrangerControl::editProperties() { return rc::NO_OBJECT; }
 int MTArrangerControl::deleteSelected() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToClipboard() { return rc::NO_OBJECT; }

@@ -15,6 +15,7 @@
 
 class ArrangerDoc;
 class ClipDoc;
+class ClipRing;
 class CommandManager;
 class IPlayer;
 class MTSettings;
@@ -52,6 +53,8 @@ public:
     virtual QStringList inputChannelNames(int flags) = 0;
     virtual QStringList outputChannelNames(int flags) = 0;
     virtual void openRecordDialog() = 0;
+    // The box's clip ring, shared by all panes; null before the box exists.
+    virtual ClipRing *clipRing() { return nullptr; }
     // The marker dialog on a marker of the arrangement.
     virtual void openMarkerDialog(const ref_ptr<TextMarkerList> &list, int index)
     {

@@ -320,7 +320,7 @@ TEST_F(ArrangerControl, PaneOperationsOfLaterWorkAnswerNoObjectAndForeignIdsFals
 {
     bind(arrangementWith(2, 30));
     ICommonControl &pane = *control;
-    for (int (ICommonControl::*op)() : {&ICommonControl::editCut, &ICommonControl::SelectionToFile})
+    for (int (ICommonControl::*op)() : {&ICommonControl::editProperties, &ICommonControl::SelectionToFile})
         EXPECT_EQ((pane.*op)(), rc::NO_OBJECT);
     EXPECT_FALSE(pane.keyAction(-12345));
     EXPECT_FALSE(pane.midiAction(-12345, 1.0f));

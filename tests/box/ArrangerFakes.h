@@ -6,6 +6,7 @@
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
 #include "box/MTBoxBase.h"
+#include "control/ClipRing.h"
 #include "control/IArrangerHost.h"
 #include "control/IPlayer.h"
 #include "control/settings/MTSettings.h"
@@ -182,6 +183,7 @@ public:
     IPlayer *boxPlayerToHand = nullptr;
     std::vector<LocatorPos> cutterSyncs;
     std::vector<int> markerDialogs;
+    ClipRing ring;
 
     MTSettings &settings() override { return s; }
     CommandManager *arrangerCmdMgr() override { return &mgr; }
@@ -194,6 +196,7 @@ public:
     QStringList outputChannelNames(int) override { return {QStringLiteral("Out 1")}; }
     void openRecordDialog() override { ++recordDialogs; }
     void openMarkerDialog(const ref_ptr<TextMarkerList> &, int index) override { markerDialogs.push_back(index); }
+    ClipRing *clipRing() override { return &ring; }
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
     int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
