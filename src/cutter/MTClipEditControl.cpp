@@ -550,6 +550,8 @@ void MTClipEditControl::showFXRack(bool on)
         _rackHeader = _index == 0 ? QStringLiteral("Cutter1FX-Hdr.png") : QStringLiteral("Cutter2FX-Hdr.png");
         _rackControl = makeFXRack(frame, _index == 0 ? tr("Cutter1 Insert ") : tr("Cutter2 Insert "), _rackLayout);
         _rackForm = _rackControl->form();
+        // The rack form carries the master's header; a cutter's rack shows its own.
+        _rackControl->form()->rackHeader->setPixmap(MimeSourceFactory::defaultFactory()->pixmap(_rackHeader));
         frame->setMinimumWidth(120);
         frame->setMaximumWidth(200);
         frame->show();
