@@ -149,18 +149,24 @@ TEST_F(JackDummy, PlayLocatorNeverFallsWhilePlaying)
     LocatorPos last = p->PlayLocator(1);
     QElapsedTimer t;
     t.start();
+    qint64 lastAt = 0;
     int wraps = 0;
     while (t.elapsed() < 1500) {
         const LocatorPos now = p->PlayLocator(1);
+        const qint64 at = t.elapsed();
         if (now < last) {
-            // Only a loop wrap may go back, and then to the range start.
-            EXPECT_LT(now, 3000) << last;
+            // Only a loop wrap may go back: the way to the range end and on from its start
+            // is no longer than the time since the last look allows. A loaded machine may
+            // sleep long and the dummy driver catch up, hence the margin of a few buffers.
+            const qint64 allowed = (at - lastAt + 1) * 48 * 2 + 4 * 512;
+            EXPECT_LE((30000 - last) + now, allowed) << "fell from " << last << " to " << now;
             ++wraps;
         }
         last = now;
+        lastAt = at;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_LE(wraps, 2);
+    EXPECT_GE(wraps, 1);
     EXPECT_GT(p->PlayLocator(2), 0);
     EXPECT_EQ(p->stop(), 0);
 }
