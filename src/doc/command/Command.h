@@ -42,6 +42,12 @@ public:
     // True when this command does not depend on the earlier one, so the merge search may
     // look past it.
     virtual bool independentOf(const Command *previous) const;
+    // The one object the command changes, for classes whose merge rules depend on nothing
+    // else: independentOf(previous) holds exactly for a command of the same class with
+    // another target, and absorb can succeed only for one with the same target. The
+    // manager then merges long runs of such commands by target instead of comparing
+    // every pair. Null: no such promise.
+    virtual const void *mergeTarget() const { return nullptr; }
     // The display name of the class in the command registry, or "unknown command " and
     // the class name.
     virtual QString description() const;

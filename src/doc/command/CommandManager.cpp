@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -176,6 +179,10 @@ void CommandManager::optimizePasses()
     // commands it does not depend on. Markers stop every search.
     for (int p = undoCount() - 1; p >= _flushedIndex + 1; --p) {
         Command *c = _undo[size_t(p)];
+        if (c->mergeTarget()) {
+            p = mergeTargetRun(p);
+            continue;
+        }
         for (int q = p - 1; q >= _flushedIndex + 1; --q) {
             Command *prev = _undo[size_t(q)];
             if (c->absorb(prev)) {
@@ -186,6 +193,52 @@ void CommandManager::optimizePasses()
             }
         }
     }
+}
+
+int CommandManager::mergeTargetRun(int last)
+{
+    // The run: the commands of last's class down to the first of another one. A command's
+    // search never leaves it (the next one down is neither absorbed nor looked past), and
+    // inside it only commands of the same target meet. So each target's commands merge
+    // among themselves as the search one by one would: the latest absorbs earlier ones
+    // until one refuses, which then searches on itself.
+    Command *c = _undo[size_t(last)];
+    int first = last;
+    while (first - 1 >= _flushedIndex + 1) {
+        const Command *prev = _undo[size_t(first - 1)];
+        if (typeid(*prev) != typeid(*c))
+            break;
+        --first;
+    }
+    std::unordered_map<const void *, std::vector<int>> byTarget;
+    for (int i = first; i <= last; ++i)
+        byTarget[_undo[size_t(i)]->mergeTarget()].push_back(i);
+    std::vector<char> absorbed(size_t(last - first + 1), 0);
+    bool any = false;
+    for (auto &[target, list] : byTarget) {
+        int i = int(list.size()) - 1;
+        while (i > 0) {
+            int j = i - 1;
+            while (j >= 0 && _undo[size_t(list[size_t(i)])]->absorb(_undo[size_t(list[size_t(j)])])) {
+                absorbed[size_t(list[size_t(j)] - first)] = 1;
+                any = true;
+                --j;
+            }
+            i = j;
+        }
+    }
+    if (any) {
+        int out = first;
+        for (int i = first; i <= last; ++i) {
+            if (absorbed[size_t(i - first)])
+                delete _undo[size_t(i)];
+            else
+                _undo[size_t(out++)] = _undo[size_t(i)];
+        }
+        _undo.erase(_undo.begin() + out, _undo.begin() + last + 1);
+    }
+    // The outer search goes on below the run.
+    return first;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -158,6 +158,8 @@ private:
     void eraseUndo(int index);
     void clearRedo();
     void optimizePasses();
+    // Merges the run of target-naming commands that ends at last; the run's first index.
+    int mergeTargetRun(int last);
     int matchingOpenStart() const;
     QString countUndoSteps(int n, QDateTime *time);
     void writeTail();

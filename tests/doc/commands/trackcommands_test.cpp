@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <regex>
+#include <tuple>
+#include <vector>
 #include <memory>
 
 using namespace trackcmdtest;
@@ -223,6 +227,77 @@ TEST_F(TrackCommandTest, RepeatedChangesMergeOnlyForTheSameClassAndTarget)
         EXPECT_EQ(mgr.undoCount(), c.commandsLeft + 2); // with the group's two markers
         ASSERT_EQ(mgr.undo(), 0);
         EXPECT_EQ(xmlText(*s.arr), before);
+    }
+}
+
+// The same moves searched one pair at a time: the merge by target of long runs must keep
+// and drop exactly the commands the pairwise search keeps and drops.
+class PairwiseMove : public MoveClipCommand {
+public:
+    using MoveClipCommand::MoveClipCommand;
+    const void *mergeTarget() const override { return nullptr; }
+};
+
+// Many clips dragged over tracks in nested steps, runs of moves broken now and then by
+// another kind of command: merging by target ends with as many commands, the same
+// arrangement and the same undo as the pairwise search.
+TEST_F(TrackCommandTest, MovesMergedByTargetEqualThePairwiseSearch)
+{
+    struct Run {
+        Sample s = {};
+        CommandManager mgr;
+        std::string before;
+    };
+    Run byTarget, pairwise;
+    byTarget.s = sample();
+    pairwise.s = sample();
+    for (Run *r : {&byTarget, &pairwise}) {
+        r->before = xmlText(*r->s.arr);
+        ASSERT_EQ(r->mgr.startGroup("Verschieben"), 0);
+    }
+    std::mt19937 rng(7);
+    const int clipCount = 5;
+    for (int step = 0; step < 60; ++step) {
+        // One drag step: a few moves, sometimes a freeze between them.
+        std::vector<std::tuple<int, int, int, int>> actions; // kind, clip, track, pos
+        const int n = 1 + int(rng() % 6);
+        for (int i = 0; i < n; ++i)
+            actions.emplace_back(rng() % 9 == 0 ? 1 : 0, int(rng() % clipCount), int(rng() % 3),
+                                 int(rng() % 20000));
+        for (Run *r : {&byTarget, &pairwise}) {
+            Sample &s = r->s;
+            const ref_ptr<ClipDoc> clips[clipCount] = {s.a, s.b, s.m, s.x, s.y};
+            const ref_ptr<TrackDoc> tracks[3] = {s.t0, s.t1, s.t2};
+            CommandGroup grp(r->mgr, "Clips verschieben");
+            for (const auto &[kind, c, t, pos] : actions) {
+                const ref_ptr<ClipDoc> &clip = clips[c];
+                const int fromIndex = s.arr->findTrackOfClip(clip.get());
+                ASSERT_GE(fromIndex, 0);
+                const ref_ptr<TrackDoc> from = s.arr->Track(fromIndex);
+                Command *cmd = nullptr;
+                if (kind == 1)
+                    cmd = new SetTrackFreezeClipCommand(from, clip, pos % 2 == 0);
+                else if (r == &byTarget)
+                    cmd = new MoveClipCommand(from, clip, tracks[t], pos);
+                else
+                    cmd = new PairwiseMove(from, clip, tracks[t], pos);
+                ASSERT_EQ(grp.execute(cmd), 0);
+            }
+            ASSERT_EQ(grp.end(), 0);
+        }
+        ASSERT_EQ(byTarget.mgr.undoCount(), pairwise.mgr.undoCount()) << "step " << step;
+    }
+    for (Run *r : {&byTarget, &pairwise})
+        ASSERT_EQ(r->mgr.endGroup(), 0);
+    EXPECT_EQ(byTarget.mgr.undoCount(), pairwise.mgr.undoCount());
+    // The two samples differ only in their object ids.
+    const auto withoutIds = [](std::string text) {
+        return std::regex_replace(text, std::regex("<uid>[^<]*</uid>"), "");
+    };
+    EXPECT_EQ(withoutIds(xmlText(*byTarget.s.arr)), withoutIds(xmlText(*pairwise.s.arr)));
+    for (Run *r : {&byTarget, &pairwise}) {
+        ASSERT_EQ(r->mgr.undo(), 0);
+        EXPECT_EQ(xmlText(*r->s.arr), r->before);
     }
 }
 

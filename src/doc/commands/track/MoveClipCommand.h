@@ -38,6 +38,7 @@ public:
     int resolveUids() override;
     bool absorb(Command *previous) override;
     bool independentOf(const Command *previous) const override;
+    const void *mergeTarget() const override { return _clip.get(); }
 
     const ref_ptr<TrackDoc> &track() const { return _track; }
     const ref_ptr<TrackDoc> &toTrack() const { return _toTrack; }
