@@ -8,9 +8,29 @@
 #include "gui/templates/Templates.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 QString trTemplates(const char *text) { return QCoreApplication::translate("ArrangerEdit", text); }
+
+// Templates read before, by root element and path. A move of many clips lays the standard
+// crossfade on every new overlap; parsing the same small file for each pair cost more
+// than the move itself. A file changed on disk (time or size) is read again.
+struct CachedTemplate {
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<TrackClipData> data;
+};
+std::map<std::pair<QString, QString>, CachedTemplate> &templateCache()
+{
+    static std::map<std::pair<QString, QString>, CachedTemplate> cache;
+    return cache;
+}
 } // namespace
 
 int ArrangerEdit::loadTemplate(TrackClipData &data, const char *root, const QString &path, const QString &title)
@@ -22,8 +42,21 @@ int ArrangerEdit::loadTemplate(TrackClipData &data, const char *root, const QStr
         if (known != _failedTemplates.end())
             return known->second;
     }
+    const QFileInfo info(path);
+    const std::pair<QString, QString> key(QString::fromLatin1(root), path);
+    CachedTemplate &cached = templateCache()[key];
+    if (cached.data && info.exists() && cached.modified == info.lastModified() && cached.size == info.size()) {
+        cached.data->copyParams(data);
+        return 0;
+    }
     const int rc = loadXMLfromFile(data, root, path);
-    if (rc != 0) {
+    if (rc == 0) {
+        cached.modified = info.lastModified();
+        cached.size = info.size();
+        cached.data = std::make_unique<TrackClipData>(nullptr, 0);
+        data.copyParams(*cached.data);
+    } else {
+        templateCache().erase(key);
         userDialogs().critical(title, templateLoadFailedText(path));
         if (_editMode != 0)
             _failedTemplates[path] = rc;

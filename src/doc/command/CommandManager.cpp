@@ -11,13 +11,20 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-StartGroupCommand *asStart(Command *c) { return dynamic_cast<StartGroupCommand *>(c); }
-EndGroupCommand *asEnd(Command *c) { return dynamic_cast<EndGroupCommand *>(c); }
+// The markers have no subclasses: comparing the exact type spares the optimiser, which
+// looks at every command of an open group at each inner group's end, a cast search.
+StartGroupCommand *asStart(Command *c)
+{
+    return c && typeid(*c) == typeid(StartGroupCommand) ? static_cast<StartGroupCommand *>(c) : nullptr;
+}
+EndGroupCommand *asEnd(Command *c)
+{
+    return c && typeid(*c) == typeid(EndGroupCommand) ? static_cast<EndGroupCommand *>(c) : nullptr;
+}
 
 } // namespace
 
@@ -210,22 +217,30 @@ int CommandManager::mergeTargetRun(int last)
             break;
         --first;
     }
-    std::unordered_map<const void *, std::vector<int>> byTarget;
+    // The run's commands ordered by target, each target's in list order.
+    std::vector<std::pair<const void *, int>> &byTarget = _runScratch;
+    byTarget.clear();
     for (int i = first; i <= last; ++i)
-        byTarget[_undo[size_t(i)]->mergeTarget()].push_back(i);
+        byTarget.emplace_back(_undo[size_t(i)]->mergeTarget(), i);
+    std::sort(byTarget.begin(), byTarget.end());
     std::vector<char> absorbed(size_t(last - first + 1), 0);
     bool any = false;
-    for (auto &[target, list] : byTarget) {
-        int i = int(list.size()) - 1;
-        while (i > 0) {
+    for (size_t from = 0; from < byTarget.size();) {
+        size_t to = from + 1;
+        while (to < byTarget.size() && byTarget[to].first == byTarget[from].first)
+            ++to;
+        const auto command = [&](int k) { return _undo[size_t(byTarget[size_t(k)].second)]; };
+        int i = int(to) - 1;
+        while (i > int(from)) {
             int j = i - 1;
-            while (j >= 0 && _undo[size_t(list[size_t(i)])]->absorb(_undo[size_t(list[size_t(j)])])) {
-                absorbed[size_t(list[size_t(j)] - first)] = 1;
+            while (j >= int(from) && command(i)->absorb(command(j))) {
+                absorbed[size_t(byTarget[size_t(j)].second - first)] = 1;
                 any = true;
                 --j;
             }
             i = j;
         }
+        from = to;
     }
     if (any) {
         int out = first;

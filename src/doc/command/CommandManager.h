@@ -173,6 +173,7 @@ private:
     int _flushedIndex = 0;
     int _flushedDepth = 0;
     bool _merging = true;
+    std::vector<std::pair<const void *, int>> _runScratch;
     std::unique_ptr<CommandLogWriter> _log;
     std::unique_ptr<std::unordered_map<Uid, ref_ptr<DocumentObject>>> _uidMap;
     CommandGroup *_pendingAutoGroup = nullptr;

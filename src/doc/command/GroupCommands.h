@@ -5,7 +5,7 @@
 
 #include "doc/command/Command.h"
 
-class StartGroupCommand : public Command {
+class StartGroupCommand final : public Command {
 public:
     explicit StartGroupCommand(const QString &name = QString()) : _name(name) {}
 
@@ -21,7 +21,7 @@ private:
     QString _name; // the group's undo text
 };
 
-class EndGroupCommand : public Command {
+class EndGroupCommand final : public Command {
 public:
     EndGroupCommand(bool cancel = false, bool invisible = false) : _cancel(cancel), _invisible(invisible) {}
 
