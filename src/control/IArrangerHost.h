@@ -17,7 +17,13 @@ class ArrangerDoc;
 class ClipDoc;
 class ClipRing;
 class CommandManager;
+class IClipBoardControl;
+class IClipMixerHost;
+class IClipMixerWindow;
+class IMixdownTools;
 class IPlayer;
+class QDialog;
+class QWidget;
 class MTSettings;
 class TextMarkerList;
 class TrackDoc;
@@ -65,4 +71,43 @@ public:
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
+
+    // ---- mixdowns, the clip mixer and the pool ----
+    // The application's merge tools for one mixdown; null when there are none.
+    virtual std::unique_ptr<IMixdownTools> createMergeTools() { return nullptr; }
+    // The current project's directory; empty without a project.
+    virtual QString projectDir() { return QString(); }
+    // Whether the project has a master effect stack, and whether one of its effects is on.
+    virtual bool masterFXStack(bool *active)
+    {
+        if (active)
+            *active = false;
+        return false;
+    }
+    // The audio file added to the pool as a take titled title: 0 and the take, or the code.
+    virtual int addTakeFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &take)
+    {
+        (void)path;
+        (void)title;
+        take = nullptr;
+        return -945;
+    }
+    // A new take dialog (the form with "textEdit", "enableFX", "timeStretchEnable",
+    // "timeStretchDest", "cbChannels", "showAgain" and "buttonOkCutter"), owned by the caller;
+    // null when the program has none, and the last answer is used.
+    virtual QDialog *createTakeDialog(QWidget *parent)
+    {
+        (void)parent;
+        return nullptr;
+    }
+    // The pool's controller; null before the box exists.
+    virtual IClipBoardControl *clipPool() { return nullptr; }
+    // A new clip mixer window over parent that deletes itself when closed; null when the
+    // program has none.
+    virtual IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent)
+    {
+        (void)host;
+        (void)parent;
+        return nullptr;
+    }
 };

@@ -3,6 +3,7 @@
 // once, the common operations reaching the focused pane, and moving or maximising the
 // focused pane.
 
+#include "arranger/ArrangerEdit.h"
 #include "BoxFixture.h"
 
 #include "basic/resultcodes.h"
