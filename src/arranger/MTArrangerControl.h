@@ -265,6 +265,13 @@ public slots:
     int insertClip(ref_ptr<ClipDoc> clip, int track, LocatorPos pos, const QString &title);
     int insertClip(ref_ptr<ClipDoc> clip, int track, LocatorPos pos) { return insertClip(clip, track, pos, QString()); }
 
+    // A clip into a cutter (the cutters' locators follow the arranger's with
+    // "arrangerSyncLocator"), into the clip property window, and the open property window
+    // following a clicked clip (ArrangerClipWindows.cpp).
+    int editClip(ref_ptr<ClipDoc> clip);
+    int propertiesClip(ref_ptr<ClipDoc> clip);
+    int updatePropertiesClip(ref_ptr<ClipDoc> clip);
+
     void timer();
     void trackViewResized(const QSize &size);
     void trackHeadsMoving(int x, int y);

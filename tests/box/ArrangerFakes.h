@@ -203,6 +203,20 @@ public:
     {
         return std::make_unique<FakeRecording>(&recorderState);
     }
+    void editClip(const ref_ptr<ClipDoc> &clip) override { clipWindows.push_back({"cutter", clip}); }
+    int clipProperties(const ref_ptr<ClipDoc> &clip) override
+    {
+        clipWindows.push_back({"properties", clip});
+        return propertiesResult;
+    }
+    int updateClipProperties(const ref_ptr<ClipDoc> &clip) override
+    {
+        clipWindows.push_back({"follow", clip});
+        return 0;
+    }
+    // The clip windows asked for, in order: what and on which clip.
+    std::vector<std::pair<QString, ref_ptr<ClipDoc>>> clipWindows;
+    int propertiesResult = 0;
 };
 
 constexpr int kTransportRate = 48000;
