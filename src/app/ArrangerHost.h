@@ -23,6 +23,9 @@ public:
     QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
     int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;
     std::unique_ptr<ITrackRecording> createTrackRecorder() override;
+    void editClip(const ref_ptr<ClipDoc> &clip) override;
+    int clipProperties(const ref_ptr<ClipDoc> &clip) override;
+    int updateClipProperties(const ref_ptr<ClipDoc> &clip) override;
 
 private:
     MT *_mt;
