@@ -30,6 +30,9 @@ public:
     int addTakeFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &take) override;
     IClipBoardControl *clipPool() override;
     IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent) override;
+    void editClip(const ref_ptr<ClipDoc> &clip) override;
+    int clipProperties(const ref_ptr<ClipDoc> &clip) override;
+    int updateClipProperties(const ref_ptr<ClipDoc> &clip) override;
 
 private:
     MT *_mt;

@@ -107,9 +107,7 @@ int MTArrangerControl::editProperties()
 {
     if (!_tracks || _tracks->selectedClips().count() != 1)
         return rc::INVALID_ARGUMENT;
-    // The view's own request, so that the one handler of a clip's properties answers it.
-    emit _tracks->propertiesClip(_tracks->selectedClips().at(0));
-    return 0;
+    return propertiesClip(_tracks->selectedClips().at(0));
 }
 
 int MTArrangerControl::moveSelectionToPool(const ClipDocList &selection)

@@ -15,6 +15,7 @@
 #include "control/IMixdownTools.h"
 #include "control/MergeTools.h"
 #include "control/settings/MTSettings.h"
+#include "gui/take/CreateTakeDialog.h"
 #include "doc/track/TrackDoc.h"
 
 #include <QCheckBox>
@@ -155,9 +156,9 @@ int MTArrangerControl::_merge2DBArrangerSelection(ref_ptr<ArrangerDoc> arrangeme
 
 int MTArrangerControl::askTakeDialog(TakeAnswer &take, int channels, LocatorDiff length)
 {
-    std::unique_ptr<QDialog> dialog(_host->createTakeDialog(_tracks ? static_cast<QWidget *>(_tracks) : _box.data()));
-    if (!dialog)
-        return take.button;
+    // The form is read by the names of its widgets only.
+    const std::unique_ptr<QDialog> dialog =
+        std::make_unique<CreateTakeDialog>(_tracks ? static_cast<QWidget *>(_tracks) : _box.data());
     const auto child = [&dialog](auto *type, const char *name) {
         return dialog->findChild<std::remove_pointer_t<decltype(type)> *>(QLatin1String(name));
     };

@@ -143,6 +143,11 @@ void MTArrangerControl::connectWidgets()
         connect(_tracks, &TimeViewBase::LocatorChanged, this, &MTArrangerControl::locatorChanged);
         connect(_tracks, &TimeViewBase::LocatorChangedFinished, this, &MTArrangerControl::locatorChangedFinished);
         connect(_tracks, &ArrangerEdit::changeTrackView, this, &MTArrangerControl::setTrackView);
+        connect(_tracks, qOverload<ref_ptr<ClipDoc>>(&ArrangerEdit::editClip), this,
+                [this](ref_ptr<ClipDoc> clip) { editClip(clip); });
+        connect(_tracks, &ArrangerEdit::propertiesClip, this, [this](ref_ptr<ClipDoc> clip) { propertiesClip(clip); });
+        connect(_tracks, &ArrangerEdit::updatePropertiesClip, this,
+                [this](ref_ptr<ClipDoc> clip) { updatePropertiesClip(clip); });
     }
     if (_playButton)
         connect(_playButton, &QPushButton::pressed, this, [this] { startPlay(); });

@@ -296,6 +296,12 @@ public slots:
     bool dbButtons() const { return _dbButtons; }
     // Copies of the clips into the pool; newTime gives them the present creation time.
     int copyClipsToClipboard(const ClipDocList &clips, bool newTime);
+    // A clip into a cutter (the cutters' locators follow the arranger's with
+    // "arrangerSyncLocator"), into the clip property window, and the open property window
+    // following a clicked clip (ArrangerClipWindows.cpp).
+    int editClip(ref_ptr<ClipDoc> clip);
+    int propertiesClip(ref_ptr<ClipDoc> clip);
+    int updatePropertiesClip(ref_ptr<ClipDoc> clip);
 
     void timer();
     void trackViewResized(const QSize &size);

@@ -5,6 +5,7 @@
 // controller implements it; tests give a small fake.
 
 #include "basic/ref_ptr.h"
+#include "basic/resultcodes.h"
 #include "basic/types.h"
 
 #include <QString>
@@ -22,7 +23,6 @@ class IClipMixerHost;
 class IClipMixerWindow;
 class IMixdownTools;
 class IPlayer;
-class QDialog;
 class QWidget;
 class MTSettings;
 class TextMarkerList;
@@ -68,6 +68,20 @@ public:
         (void)index;
     }
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
+    // The clip in the box's next cutter.
+    virtual void editClip(const ref_ptr<ClipDoc> &clip) { (void)clip; }
+    // The clip property window on the clip, shown; 0 or the code (-945 without a window).
+    virtual int clipProperties(const ref_ptr<ClipDoc> &clip)
+    {
+        (void)clip;
+        return rc::NO_OBJECT;
+    }
+    // The open property window follows the clip when it is set to; 0 or the code.
+    virtual int updateClipProperties(const ref_ptr<ClipDoc> &clip)
+    {
+        (void)clip;
+        return 0;
+    }
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
@@ -91,14 +105,6 @@ public:
         (void)title;
         take = nullptr;
         return -945;
-    }
-    // A new take dialog (the form with "textEdit", "enableFX", "timeStretchEnable",
-    // "timeStretchDest", "cbChannels", "showAgain" and "buttonOkCutter"), owned by the caller;
-    // null when the program has none, and the last answer is used.
-    virtual QDialog *createTakeDialog(QWidget *parent)
-    {
-        (void)parent;
-        return nullptr;
     }
     // The pool's controller; null before the box exists.
     virtual IClipBoardControl *clipPool() { return nullptr; }

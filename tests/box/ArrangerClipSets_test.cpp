@@ -131,22 +131,26 @@ TEST_F(ArrangerClipSets, ClipsCopiedToThePoolKeepOrRenewTheirCreationTime)
 TEST_F(ArrangerClipSets, PropertiesNeedExactlyOneSelectedClip)
 {
     rebind(1, {{0, 0, 1000}, {0, 2000, 1000}});
-    std::vector<ref_ptr<ClipDoc>> asked;
-    QObject::connect(form->tracks, &ArrangerEdit::propertiesClip, form.get(),
-                     [&asked](ref_ptr<ClipDoc> clip) { asked.push_back(clip); });
     const ref_ptr<ClipDoc> a = arr->Track(0)->Clip(0), b = arr->Track(0)->Clip(1);
     struct Case {
         ClipDocList selection;
+        int answer; // of the property window
         int rc;
     };
-    const Case cases[] = {{listOf({}), rc::INVALID_ARGUMENT}, {listOf({a, b}), rc::INVALID_ARGUMENT}, {listOf({b}), 0}};
+    const Case cases[] = {{listOf({}), 0, rc::INVALID_ARGUMENT},
+                          {listOf({a, b}), 0, rc::INVALID_ARGUMENT},
+                          {listOf({b}), 0, 0},
+                          {listOf({a}), rc::NO_OBJECT, rc::NO_OBJECT}};
     for (const Case &c : cases) {
-        asked.clear();
+        host.clipWindows.clear();
+        host.propertiesResult = c.answer;
         form->tracks->setSelectedClips(c.selection, true);
         EXPECT_EQ(control->editProperties(), c.rc);
-        ASSERT_EQ(asked.size(), c.rc == 0 ? 1u : 0u);
-        if (c.rc == 0)
-            EXPECT_EQ(asked[0].get(), b.get());
+        ASSERT_EQ(host.clipWindows.size(), c.rc == rc::INVALID_ARGUMENT ? 0u : 1u);
+        if (!host.clipWindows.empty()) {
+            EXPECT_EQ(host.clipWindows[0].first, "properties");
+            EXPECT_EQ(host.clipWindows[0].second.get(), c.selection.at(0).get());
+        }
     }
 }
 

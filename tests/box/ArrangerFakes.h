@@ -213,7 +213,6 @@ public:
     bool masterStack = false, masterActive = false;
     // (path, title) of every take added.
     std::vector<std::pair<QString, QString>> takesAdded;
-    std::function<QDialog *(QWidget *)> takeDialog;
     IClipBoardControl *pool = nullptr;
     std::function<IClipMixerWindow *(IClipMixerHost &, QWidget *)> mixerFactory;
 
@@ -231,12 +230,25 @@ public:
         take = ref_ptr<ClipDoc>(new FadeClipDoc(1000));
         return 0;
     }
-    QDialog *createTakeDialog(QWidget *parent) override { return takeDialog ? takeDialog(parent) : nullptr; }
     IClipBoardControl *clipPool() override { return pool; }
     IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent) override
     {
         return mixerFactory ? mixerFactory(host, parent) : nullptr;
     }
+    void editClip(const ref_ptr<ClipDoc> &clip) override { clipWindows.push_back({"cutter", clip}); }
+    int clipProperties(const ref_ptr<ClipDoc> &clip) override
+    {
+        clipWindows.push_back({"properties", clip});
+        return propertiesResult;
+    }
+    int updateClipProperties(const ref_ptr<ClipDoc> &clip) override
+    {
+        clipWindows.push_back({"follow", clip});
+        return 0;
+    }
+    // The clip windows asked for, in order: what and on which clip.
+    std::vector<std::pair<QString, ref_ptr<ClipDoc>>> clipWindows;
+    int propertiesResult = 0;
 };
 
 constexpr int kTransportRate = 48000;

@@ -214,20 +214,6 @@ TEST_F(ArrangerMixdown, TheTakeDialogIsPreparedAndReadByItsNamedWidgets)
     arrange({{0, src}}, true);
     host.s.askForTakeName = true;
     host.s.mergeFileBase = "Take";
-    host.takeDialog = [](QWidget *parent) {
-        auto *d = new QDialog(parent);
-        d->setObjectName("CreateTakeDialog");
-        (new QLineEdit(d))->setObjectName("textEdit");
-        (new QCheckBox(d))->setObjectName("enableFX");
-        (new QCheckBox(d))->setObjectName("timeStretchEnable");
-        (new QLineEdit(d))->setObjectName("timeStretchDest");
-        auto *cb = new QComboBox(d);
-        cb->setObjectName("cbChannels");
-        cb->addItems({"Stereo", "Mono", "Links", "Rechts"});
-        (new QCheckBox(d))->setObjectName("showAgain");
-        (new QPushButton(d))->setObjectName("buttonOkCutter");
-        return d;
-    };
     struct Seen {
         QString name, stretchText, dest;
         int channel = -1;
