@@ -1031,6 +1031,105 @@ a clip with the given title.</translation>
     </message>
 </context>
 <context>
+    <name>CreateTakeDialog</name>
+    <message>
+        <source>Take erstellen</source>
+        <translation>Create Take</translation>
+    </message>
+    <message>
+        <source>Kanäle</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Auswahl der zu übernehmenden Kanäle.</source>
+        <translation>Choice of the channels to take over.</translation>
+    </message>
+    <message>
+        <source>Effekte einrechnen</source>
+        <translation>Include effects</translation>
+    </message>
+    <message>
+        <source>Eingestellte Audioeffekte in Take einrechnen.</source>
+        <translation>Render the configured audio effects into the take.</translation>
+    </message>
+    <message>
+        <source>Zeitanpassung von</source>
+        <translation>Adjust time from</translation>
+    </message>
+    <message>
+        <source>Den neu erzeugten Take auf die angegebene Zeit strecken bzw. stauchen.</source>
+        <translation>Stretch or squeeze the new take to the given time.</translation>
+    </message>
+    <message>
+        <source>Gewünschte Länge des neuen Takes.</source>
+        <translation>Desired length of the new take.</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>immer Namens- und Kanalvorschlag akzeptieren und dieselbe Aktion wählen</source>
+        <translation>always accept the proposed name and channels and choose the same action</translation>
+    </message>
+    <message>
+        <source>Diese Einstellungen in Zukunft ohne weiteres Nachfragen übernehmen.</source>
+        <translation>Use these settings from now on without asking again.</translation>
+    </message>
+    <message>
+        <source>Name des Takes:</source>
+        <translation>Name of the take:</translation>
+    </message>
+    <message>
+        <source>Name des neu zu erstellenden Takes.</source>
+        <translation>Name of the take to create.</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>In Clip&amp;board</source>
+        <translation>To Clip&amp;board</translation>
+    </message>
+    <message>
+        <source>Neuen Take direkt im Clipboard ablegen.</source>
+        <translation>Put the new take straight into the clipboard.</translation>
+    </message>
+    <message>
+        <source>In &amp;Arranger</source>
+        <translation>To &amp;Arranger</translation>
+    </message>
+    <message>
+        <source>Neuen Take direkt im Arranger ablegen.</source>
+        <translation>Put the new take straight into the arranger.</translation>
+    </message>
+    <message>
+        <source>In &amp;Cutter</source>
+        <translation>To &amp;Cutter</translation>
+    </message>
+    <message>
+        <source>Neuen Take direkt in die Selektion des Cutters einsetzen.</source>
+        <translation>Put the new take straight into the cutter's selection.</translation>
+    </message>
+</context>
+<context>
     <name>DBWaitDialog</name>
     <message>
         <source>Warte auf SPOOLdb</source>
@@ -2665,6 +2764,10 @@ be replaced by %2.</translation>
     <message>
         <source>%1 setzen</source>
         <translation>Set %1</translation>
+    </message>
+    <message>
+        <source>Zeitanpassung von %1 min auf</source>
+        <translation>Adjust time from %1 min to</translation>
     </message>
 </context>
 <context>

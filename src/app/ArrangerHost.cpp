@@ -8,6 +8,7 @@
 #include "app/record/Recorder.h"
 #include "app/record/TrackRecorder.h"
 #include "arranger/MTArrangerControl.h"
+#include "box/ClipBoardControl.h"
 #include "basic/resultcodes.h"
 #include "control/settings/MTSettings.h"
 #include "doc/track/TrackDoc.h"
@@ -119,4 +120,22 @@ ClipRing *ArrangerHost::clipRing()
 IPlayer *ArrangerHost::boxPlayer()
 {
     return _mt->MTCtrl();
+}
+
+void ArrangerHost::editClip(const ref_ptr<ClipDoc> &clip)
+{
+    if (MTBoxControl *box = _mt->MTCtrl())
+        box->editClip(clip);
+}
+
+int ArrangerHost::clipProperties(const ref_ptr<ClipDoc> &clip)
+{
+    auto *pool = dynamic_cast<MTClipBoardControl *>(_mt->ClipBoardControl());
+    return pool ? pool->clipProperties(clip) : rc::NO_OBJECT;
+}
+
+int ArrangerHost::updateClipProperties(const ref_ptr<ClipDoc> &clip)
+{
+    auto *pool = dynamic_cast<MTClipBoardControl *>(_mt->ClipBoardControl());
+    return pool ? pool->updateClipProperties(clip) : 0;
 }

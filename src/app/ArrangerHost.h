@@ -23,6 +23,16 @@ public:
     QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
     int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;
     std::unique_ptr<ITrackRecording> createTrackRecorder() override;
+    // ArrangerMixdownHost.cpp.
+    std::unique_ptr<IMixdownTools> createMergeTools() override;
+    QString projectDir() override;
+    bool masterFXStack(bool *active) override;
+    int addTakeFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &take) override;
+    IClipBoardControl *clipPool() override;
+    IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent) override;
+    void editClip(const ref_ptr<ClipDoc> &clip) override;
+    int clipProperties(const ref_ptr<ClipDoc> &clip) override;
+    int updateClipProperties(const ref_ptr<ClipDoc> &clip) override;
 
 private:
     MT *_mt;

@@ -56,3 +56,8 @@ QAction *BoxHost::layoutAction(int which)
 {
     return which == 0 ? _mt->hideClipboardAction : which == 1 ? _mt->twoCutterViewAction : nullptr;
 }
+
+IClipBoardControl *BoxHost::clipBoard()
+{
+    return _mt->ClipBoardControl();
+}

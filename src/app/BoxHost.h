@@ -1,13 +1,14 @@
 #pragma once
 // The main controller as the box controller sees it.
 
+#include "app/ClipWindowHosts.h"
 #include "box/IBoxHost.h"
 
 class MT;
 
 class BoxHost : public IBoxHost {
 public:
-    explicit BoxHost(MT *mt) : _mt(mt) {}
+    explicit BoxHost(MT *mt) : _mt(mt), _merge(mt) {}
     MTSettings *settings() override;
     UIRealtimeEngineInterface *engine(int index) override;
     void setFXMode(int mode) override;
@@ -17,7 +18,10 @@ public:
     IArrangerHost *arrangerHost() override;
     ICdDialog *cdDialog(bool create) override;
     QAction *layoutAction(int which) override;
+    IMergeHost *mergeHost() override { return &_merge; }
+    IClipBoardControl *clipBoard() override;
 
 private:
     MT *_mt;
+    MergeHost _merge;
 };

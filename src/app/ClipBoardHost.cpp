@@ -56,7 +56,7 @@ QString ClipBoardHost::uniqueName(const QString &title, bool roundBrackets, bool
 IClipPropertyWindow *ClipBoardHost::propertyWindow(bool create)
 {
     if (!_properties && create)
-        _properties = std::make_unique<ClipPropertyStandIn>();
+        _properties = std::make_unique<ClipPropertyWindow>(_mt);
     return _properties.get();
 }
 

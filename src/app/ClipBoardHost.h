@@ -1,8 +1,8 @@
 #pragma once
-// The main controller as the clip pool's controller sees it, the pool's controller as the
-// project maintenance asks it, and the stand-in of the clip property window until the real
-// one takes its place.
+// The main controller as the clip pool's controller sees it, and the pool's controller as
+// the project maintenance asks it.
 
+#include "app/ClipWindowHosts.h"
 #include "app/maintenance/PoolMaintenance.h"
 #include "box/ClipBoardControl.h"
 #include "control/IClipBoardHost.h"
@@ -12,29 +12,6 @@
 #include <memory>
 
 class MT;
-
-// Keeps the clip it is handed and whether it was shown; follows the selection like the
-// real window with "Clip folgen" checked.
-class ClipPropertyStandIn : public IClipPropertyWindow {
-public:
-    void setClip(const ref_ptr<ClipDoc> &clip, CommandManager *manager) override
-    {
-        _clip = clip;
-        _manager = manager;
-    }
-    bool followClip() const override { return _follow; }
-    bool isOpen() const override { return _open; }
-    void showAndFocusTitle() override { _open = true; }
-    void setFollowClip(bool on) { _follow = on; }
-    const ref_ptr<ClipDoc> &clip() const { return _clip; }
-    CommandManager *manager() const { return _manager; }
-
-private:
-    ref_ptr<ClipDoc> _clip;
-    CommandManager *_manager = nullptr;
-    bool _follow = true;
-    bool _open = false;
-};
 
 class ClipBoardHost : public IClipBoardHost {
 public:
@@ -55,7 +32,7 @@ public:
 
 private:
     MT *_mt;
-    std::unique_ptr<ClipPropertyStandIn> _properties;
+    std::unique_ptr<ClipPropertyWindow> _properties;
 };
 
 // The program's pool controller: the project maintenance copies external audio and adds

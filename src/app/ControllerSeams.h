@@ -217,6 +217,7 @@ public:
     // Opens the file through the audio factory and adds the clip by command.
     int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override;
     int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip) override;
+    using IClipBoardControl::addClipFromFile;
     int removeClipboardClip(const ref_ptr<ClipDoc> &clip) override;
     // Keeps the clips handed over for takes, in order.
     int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;

@@ -1,3 +1,4 @@
+#include "cutter/ClipPropertyDialog.h"
 #include "app/MT.h"
 
 #include "app/MTApplication.h"
@@ -484,6 +485,9 @@ void MT::detachProject(bool clearCutterClips)
         _markerDialog->setMarker({}, {}, -1);
     if (_cdDialog)
         _cdDialog->setArrangement({});
+    // The property window lets go of the old project's clip and arrangement.
+    if (ClipPropertyDialog *properties = ClipPropertyDialog::existing())
+        properties->setClip(ref_ptr<ClipDoc>(), nullptr);
     _controllers.pool->setDoc({});
     _controllers.poolView->setClipBoard({});
     _controllers.poolView->setArrangement({});

@@ -1,6 +1,7 @@
 // The main controller's UI timer with its periodic upkeep, the disk-space display, the
 // snapshots, the recent projects and the Undo and Redo commands.
 
+#include "cutter/ClipPropertyDialog.h"
 #include "VST/vnVSTHost.h"
 #include "app/MT.h"
 
@@ -69,6 +70,8 @@ void MT::timer()
         _soundWatch->tick();
     if (_cdDialog)
         _cdDialog->timer();
+    if (ClipPropertyDialog *properties = ClipPropertyDialog::existing())
+        properties->timer();
     // Knobs that plug-ins moved from their process calls.
     if (vnVSTHost *host = vstHostIfCreated())
         host->deliverAutomation();

@@ -286,7 +286,9 @@ int copyClipsToClipboard(IClipBoardControl &pool, const ClipDocList &clips, bool
     for (const ref_ptr<ClipDoc> &clip : clips) {
         if (!clip)
             continue;
-        const ref_ptr<ClipDoc> copy = clip->clone(nullptr, nullptr, !newTime);
+        // clone's flag keeps the copy's own (present) creation time; without it the copy
+        // takes the clip's.
+        const ref_ptr<ClipDoc> copy = clip->clone(nullptr, nullptr, newTime);
         if (!copy) {
             RM_LOG_FAILURE("ClipDoc::clone", rc::OUT_OF_MEMORY);
             return rc::OUT_OF_MEMORY;

@@ -110,7 +110,7 @@ int MTArrangerControl::editPaste(int baseTrack)
         if (!clip)
             continue;
         // A new copy each time: pasting twice gives two independent sets.
-        const ref_ptr<ClipDoc> copy = clip->clone(nullptr, nullptr, false);
+        const ref_ptr<ClipDoc> copy = clip->clone(nullptr, nullptr, true);
         if (!copy)
             return rc::OUT_OF_MEMORY;
         const bool placed = entry->placement() != nullptr;

@@ -18,6 +18,7 @@
 #include "gui/templates/Templates.h"
 #include "gui/widgets/PositionBar.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
 
@@ -229,12 +230,18 @@ void MTArrangerControl::connectClipActions()
                 [state](A a, const L &c, bool on) { state(a, c, PlacementState::Frozen, on); });
         connect(v, &ArrangerEdit::duckClips, this,
                 [state](A a, const L &c, bool on) { state(a, c, PlacementState::DuckMaster, on); });
-        connect(v, &ArrangerEdit::deleteClips, this, [this](A a, const L &c) {
-            if (CommandManager *mgr = CmdMgr(); mgr && a)
-                arrangeractions::deleteClips(*mgr, *a, c, [this](const ref_ptr<ClipDoc> &clip) { uneditClip(clip); });
-            if (_tracks)
-                _tracks->forgetRemovedClips();
-        });
+        connect(v, &ArrangerEdit::deleteClips, this, [this](A a, const L &c) { removeClips(a, c); });
+        connect(v, &ArrangerEdit::mixClips, this, [this](A a, const L &c) { mixClips(a, c); });
+        connect(v, &ArrangerEdit::copyClipsToClipboard, this,
+                [this](const L &c, bool newTime) { copyClipsToClipboard(c, newTime); });
+        connect(v, &ArrangerEdit::cutArrangerSelection, this,
+                [this](A a, LocatorPos s, LocatorDiff l) { cutArrangerSelection(a, s, l); });
+        connect(v, &ArrangerEdit::copyArrangerSelection, this,
+                [this](A a, LocatorPos s, LocatorDiff l) { copyArrangerSelection(a, s, l); });
+        connect(v, &ArrangerEdit::merge2DBArrangerSelection, this,
+                [this](A a, LocatorPos s, LocatorDiff l) { merge2DBArrangerSelection(a, s, l); });
+        connect(v, &ArrangerEdit::merge2FileArrangerSelection, this,
+                [this](A a, LocatorPos s, LocatorDiff l) { merge2FileArrangerSelection(a, s, l); });
         connect(v, &ArrangerEdit::normalizeClips, this, [this](A, const L &c) {
             if (CommandManager *mgr = CmdMgr(); mgr && _host)
                 arrangeractions::normalizeClips(*mgr, c, _host->settings().normalizeLevel);

@@ -11,6 +11,8 @@
 #include "basic/log.h"
 #include "basic/timetext.h"
 #include "control/IArrangerHost.h"
+#include "control/IClipMixerHost.h"
+#include "control/IMixdownTools.h"
 #include "control/settings/MTSettings.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/markers/TextMarkerList.h"
@@ -110,6 +112,12 @@ MTArrangerControl::~MTArrangerControl()
     while (!_groups.empty())
         _groups.pop_back();
     Globals::AudioConfig().detach(this);
+    // The mixer window asks this control for its arrangement: it goes first.
+    if (_mixerObject) {
+        disconnect(_mixerObject.data(), nullptr, this, nullptr);
+        delete _mixerObject.data();
+    }
+    _mixer = nullptr;
     setDoc(nullptr);
     _focusControl.reset();
     _trackRecorder.reset();
@@ -135,6 +143,11 @@ void MTArrangerControl::connectWidgets()
         connect(_tracks, &TimeViewBase::LocatorChanged, this, &MTArrangerControl::locatorChanged);
         connect(_tracks, &TimeViewBase::LocatorChangedFinished, this, &MTArrangerControl::locatorChangedFinished);
         connect(_tracks, &ArrangerEdit::changeTrackView, this, &MTArrangerControl::setTrackView);
+        connect(_tracks, qOverload<ref_ptr<ClipDoc>>(&ArrangerEdit::editClip), this,
+                [this](ref_ptr<ClipDoc> clip) { editClip(clip); });
+        connect(_tracks, &ArrangerEdit::propertiesClip, this, [this](ref_ptr<ClipDoc> clip) { propertiesClip(clip); });
+        connect(_tracks, &ArrangerEdit::updatePropertiesClip, this,
+                [this](ref_ptr<ClipDoc> clip) { updatePropertiesClip(clip); });
     }
     if (_playButton)
         connect(_playButton, &QPushButton::pressed, this, [this] { startPlay(); });
@@ -159,7 +172,10 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("splitClips"), QStringLiteral("duplicateClips"), QStringLiteral("setClipCrossFadeIn"),
         QStringLiteral("setClipCrossFadeOut"), QStringLiteral("setClipDuckin"), QStringLiteral("setClipDuckout"),
         QStringLiteral("setClipDuckDepth"), QStringLiteral("deleteTrack"), QStringLiteral("duplicateTrack"),
-        QStringLiteral("insertTrack")} + clipActionRequests() + markerRequests();
+        QStringLiteral("insertTrack"), QStringLiteral("mixClips"), QStringLiteral("copyClipsToClipboard"),
+        QStringLiteral("cutArrangerSelection"), QStringLiteral("copyArrangerSelection"),
+        QStringLiteral("merge2DBArrangerSelection"), QStringLiteral("merge2FileArrangerSelection")}
+        + clipActionRequests() + markerRequests();
     const QStringList headsHandled = groups + QStringList{
         QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
         QStringLiteral("setTrackRecord"), QStringLiteral("setTrackInput"), QStringLiteral("setTrackOutput"),

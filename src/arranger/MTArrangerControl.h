@@ -30,6 +30,10 @@ class Command;
 class CommandManager;
 class FocusControl;
 class IArrangerHost;
+class IClipMixerHost;
+class IClipMixerWindow;
+class IMixdownTools;
+class MergeTools;
 class IPlayer;
 class ITrackRecording;
 class MTSettings;
@@ -38,6 +42,7 @@ class PositionBar;
 class Q2PixmapButton;
 class Q3PixmapButton;
 class Q4PixmapButton;
+class QDateTime;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -265,6 +270,39 @@ public slots:
     int insertClip(ref_ptr<ClipDoc> clip, int track, LocatorPos pos, const QString &title);
     int insertClip(ref_ptr<ClipDoc> clip, int track, LocatorPos pos) { return insertClip(clip, track, pos, QString()); }
 
+    // Ranges across every track, each range start and length in samples. The copy fills the
+    // box's clip ring with the parts of the clips inside it; the cut copies and then takes
+    // the range out in one step "Bereich ausschneiden", closing the gap when
+    // "arrangerAdjustFollowing" is on.
+    int copyArrangerSelection(ref_ptr<ArrangerDoc> arrangement, LocatorPos start, LocatorDiff length);
+    int cutArrangerSelection(ref_ptr<ArrangerDoc> arrangement, LocatorPos start, LocatorDiff length);
+    // A copy of the arrangement with only these clips (all tracks and markers kept), start
+    // and end the earliest start and the latest end of them; null when none lies on a track.
+    ref_ptr<ArrangerDoc> createArrangementFromSelection(LocatorPos &start, LocatorPos &end, const ClipDocList &clips);
+    // Mixdowns of a range: 0 also when the user cancelled a question, -945 for an empty range.
+    int merge2FileArrangerSelection(ref_ptr<ArrangerDoc> arrangement, LocatorPos start, LocatorDiff length);
+    int merge2TakeArrangerSelection(ref_ptr<ArrangerDoc> arrangement, LocatorPos start, LocatorDiff length);
+    int merge2DBArrangerSelection(ref_ptr<ArrangerDoc> arrangement, LocatorPos start, LocatorDiff length);
+    int _merge2DBArrangerSelection(ref_ptr<ArrangerDoc> arrangement, const QString &title, LocatorPos start,
+                                   LocatorDiff length);
+    // The arrangement's text markers at 0 and every clip's at its position, for the take.
+    int _insertMergeMarkerLists(MergeTools &tools, const ref_ptr<ArrangerDoc> &arrangement);
+    // The file the last mixdown wrote; empty before one.
+    const QString &lastMixdownFile() const { return _lastMixdownFile; }
+    // The clip mixer on the clips: opened once, then reused; it adds strips it lacks.
+    int mixClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips);
+    void mixerDestroyed();
+    IClipMixerWindow *clipMixer() const { return _mixer; }
+    bool dbButtons() const { return _dbButtons; }
+    // Copies of the clips into the pool; newTime gives them the present creation time.
+    int copyClipsToClipboard(const ClipDocList &clips, bool newTime);
+    // A clip into a cutter (the cutters' locators follow the arranger's with
+    // "arrangerSyncLocator"), into the clip property window, and the open property window
+    // following a clicked clip (ArrangerClipWindows.cpp).
+    int editClip(ref_ptr<ClipDoc> clip);
+    int propertiesClip(ref_ptr<ClipDoc> clip);
+    int updatePropertiesClip(ref_ptr<ClipDoc> clip);
+
     void timer();
     void trackViewResized(const QSize &size);
     void trackHeadsMoving(int x, int y);
@@ -292,6 +330,26 @@ public slots:
     int updateSpeedControls();
 
 private:
+    // What the take dialog answered, with the defaults when it is not shown.
+    struct TakeAnswer {
+        QString title;
+        int button = 1;
+        int channelSelection = -1;
+        bool effects = false;
+        double tempoRatio = 1.0;
+    };
+    // The button (0 cancelled, 1 arranger, 2 pool, 3 cutter), the answers in take.
+    int askTakeDialog(TakeAnswer &take, int channels, LocatorDiff length);
+    std::unique_ptr<IMixdownTools> mixdownTools();
+    // The part of a clip spanning the cut range after it, as a clip of its own from end on.
+    int splitAroundRange(const ref_ptr<TrackDoc> &track, const ref_ptr<ClipDoc> &clip, int k, int64_t end,
+                         int64_t startLength, int64_t endLength);
+    // Deleting with "deleteMovesClip": one step that takes the clips out of the arrangement
+    // and puts copies into the pool.
+    int moveSelectionToPool(const ClipDocList &clips);
+    // The clips taken off their tracks in one step "Clips löschen", out of every editor and
+    // the clip mixer.
+    int removeClips(const ref_ptr<ArrangerDoc> &arrangement, const ClipDocList &clips);
     template <class T> T *widget(const char *name) const;
     void connectEditRequests();
     // The view's clip-set and marker requests and the marker bar's, to their operations.
@@ -332,6 +390,10 @@ private:
     bool _dbButtons = false;
     int _blinkState = 0;
     LocatorDiff _minDocLength = 0;
+    QString _lastMixdownFile;
+    IClipMixerWindow *_mixer = nullptr;
+    std::unique_ptr<IClipMixerHost> _mixerHost;
+    QPointer<QObject> _mixerObject;
     std::unique_ptr<FocusControl> _focusControl;
     std::unique_ptr<ITrackRecording> _trackRecorder;
     // The gesture groups, innermost last.
@@ -368,6 +430,14 @@ private:
 // multiple of k minutes (an exact multiple gains one unit), k = len / 10 min + 1, computed
 // in 64 bits and clamped to the largest locator position.
 LocatorDiff arrangerDocLength(int64_t len, int sampleRate);
+
+// The largest channel count over the tracks, a mono track panned off the middle counting as
+// two; 0 without tracks.
+int arrangementChannels(const ArrangerDoc *arrangement);
+// A take title from the template: "%t" the time "hh-mm-ss", "%d" the date "dd-MM-yyyy", "%p"
+// the project directory's name, "%s" and "%e" the range's start and end as time text.
+QString mergeTakeTitle(const QString &pattern, const QDateTime &now, const QString &projectDir, LocatorPos start,
+                       LocatorPos end);
 
 // Where the arranger view of start S and length L (document length D) goes while it follows
 // the play position pos: in page mode it jumps when pos passes nine tenths, so that pos

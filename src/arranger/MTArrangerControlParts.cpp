@@ -363,8 +363,6 @@ bool MTArrangerControl::canChangeSpeed()
 // operations; meanwhile the pane answers that it has nothing to work on.
 bool MTArrangerControl::keyAction(int) { return false; }
 bool MTArrangerControl::midiAction(int, float) { return false; }
-int MTArrangerControl::editProperties() { return rc::NO_OBJECT; }
-int MTArrangerControl::deleteSelected() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToClipboard() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToTake() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToDB() { return rc::NO_OBJECT; }

@@ -75,11 +75,21 @@ public:
     int mergeAndReplace(const ref_ptr<ClipDoc> &clip, const QString &directory);
     int mergeAndReplace(const ClipDocList &clips, const QString &directory);
 
+public slots:
     // The whole form of the pool's import: out may be null.
     int addClipFromFile(const QString &file, const QString &title, bool showProperties, ref_ptr<ClipDoc> *out,
-                        bool isTake);
+                        bool isTake) override;
+    // The short forms the callers use: what they leave out is no properties window, no
+    // clip handed back and no take; without a title the file's name up to its last ".".
+    int addClipFromFile(const QString &file, const QString &title, bool showProperties);
+    int addClipFromFile(const QString &file, const QString &title, bool showProperties, ref_ptr<ClipDoc> *out);
+    int addClipFromFile(const QString &file, const QString &title);
+    int addClipFromFile(const QString &file, const QString &title, ref_ptr<ClipDoc> *out);
+    int addClipFromFile(const QString &file, const QString &title, ref_ptr<ClipDoc> *out, bool isTake);
+    int addClipFromFile(const QString &file);
+    int addClipFromFile(const QString &file, ref_ptr<ClipDoc> *out);
+    int addClipFromFile(const QString &file, ref_ptr<ClipDoc> *out, bool isTake);
 
-public slots:
     int updateClipProperties(ref_ptr<ClipDoc> clip);
     int clipProperties(ref_ptr<ClipDoc> clip);
     int playClip(ref_ptr<ClipDoc> clip);

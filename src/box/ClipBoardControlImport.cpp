@@ -241,6 +241,48 @@ int MTClipBoardControl::addClipFromFile(const QString &path, const QString &titl
     return addClipFromFile(path, title, false, &clip, false);
 }
 
+int MTClipBoardControl::addClipFromFile(const QString &file, const QString &title, bool showProperties)
+{
+    return addClipFromFile(file, title, showProperties, nullptr, false);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file, const QString &title, bool showProperties,
+                                        ref_ptr<ClipDoc> *out)
+{
+    return addClipFromFile(file, title, showProperties, out, false);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file, const QString &title)
+{
+    return addClipFromFile(file, title, false, nullptr, false);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file, const QString &title, ref_ptr<ClipDoc> *out)
+{
+    return addClipFromFile(file, title, false, out, false);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file, const QString &title, ref_ptr<ClipDoc> *out,
+                                        bool isTake)
+{
+    return addClipFromFile(file, title, false, out, isTake);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file)
+{
+    return addClipFromFile(file, baseOf(file), false, nullptr, false);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file, ref_ptr<ClipDoc> *out)
+{
+    return addClipFromFile(file, baseOf(file), false, out, false);
+}
+
+int MTClipBoardControl::addClipFromFile(const QString &file, ref_ptr<ClipDoc> *out, bool isTake)
+{
+    return addClipFromFile(file, baseOf(file), false, out, isTake);
+}
+
 int MTClipBoardControl::addClipFromFile(const QString &file, const QString &title, bool showProperties,
                                         ref_ptr<ClipDoc> *out, bool isTake)
 {

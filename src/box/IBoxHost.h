@@ -10,6 +10,8 @@
 
 class IArrangerHost;
 class ICdDialog;
+class IClipBoardControl;
+class IMergeHost;
 class MTSettings;
 class QAction;
 class UIRealtimeEngineInterface;
@@ -33,4 +35,8 @@ public:
     virtual ICdDialog *cdDialog(bool create) = 0;
     // The main window's "Clipboard anzeigen" and "zwei Cutter darstellen"; null without.
     virtual QAction *layoutAction(int which) = 0;
+    // The program's merge tools' view of it, for the cutters' takes; null renders none.
+    virtual IMergeHost *mergeHost() { return nullptr; }
+    // The pool's controller; null without one.
+    virtual IClipBoardControl *clipBoard() { return nullptr; }
 };

@@ -1,5 +1,9 @@
 #include "box/MTBoxControl.h"
 
+#include "control/IArrangerHost.h"
+#include "control/IMergeHost.h"
+#include "recording/MTMergeTools.h"
+
 #include "box/ClipBoardView.h"
 #include "box/IBoxHost.h"
 #include "box/MTBox.h"
@@ -287,11 +291,33 @@ void MTBoxControl::syncLocatorFromCutter(int cutter, LocatorPos pos)
     }
 }
 
-int MTBoxControl::insertClipIntoArranger(const ref_ptr<ClipDoc> &, int, LocatorPos)
+int MTBoxControl::insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos,
+                                         const QString &title)
 {
-    // Placing clips is the arranger's edit, which comes with its clip operations.
-    RM_LOG_FAILURE("insertClipIntoArranger", rc::NO_OBJECT);
-    return rc::NO_OBJECT;
+    if (!_arranger || !_doc) {
+        RM_LOG_FAILURE("ArrangerCtrl()", rc::NO_OBJECT);
+        return rc::NO_OBJECT;
+    }
+    return _arranger->insertClip(clip, track, pos, title);
+}
+
+std::unique_ptr<ITakeTools> MTBoxControl::takeTools()
+{
+    IMergeHost *merge = _host ? _host->mergeHost() : nullptr;
+    if (!merge)
+        return nullptr;
+    return std::make_unique<MTMergeTools>(*merge);
+}
+
+IClipBoardControl *MTBoxControl::clipBoard()
+{
+    return _host ? _host->clipBoard() : nullptr;
+}
+
+QString MTBoxControl::uniqueName(const QString &title)
+{
+    IArrangerHost *arranger = _host ? _host->arrangerHost() : nullptr;
+    return arranger ? arranger->uniqueName(title, true, true, true) : title;
 }
 
 void MTBoxControl::focusCutter(int index)

@@ -93,7 +93,11 @@ public:
     QAction *setupHotKeyAction(const CutterHotKeyAction &, QObject *, const char *) override { return nullptr; }
     QAction *boxAction(const QString &) override { return nullptr; }
     ref_ptr<ArrangerDoc> arrangement() override { return _doc; }
-    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos) override;
+    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos,
+                               const QString &title) override;
+    std::unique_ptr<ITakeTools> takeTools() override;
+    IClipBoardControl *clipBoard() override;
+    QString uniqueName(const QString &title) override;
     void clipProperties(const ref_ptr<ClipDoc> &, bool) override {}
     void openMarkerDialog(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int) override {}
     void updateSpeedControls() override {}

@@ -119,6 +119,19 @@ public:
         (void)title;
         return addClipFromFile(path, clip);
     }
+    // The whole form: showProperties shows the new clip in the clip property window, out
+    // (may be null) receives it, isTake makes it a take.
+    virtual int addClipFromFile(const QString &path, const QString &title, bool showProperties,
+                                ref_ptr<ClipDoc> *out, bool isTake)
+    {
+        (void)showProperties;
+        (void)isTake;
+        ref_ptr<ClipDoc> clip;
+        const int rc = addClipFromFile(path, title, clip);
+        if (out)
+            *out = clip;
+        return rc;
+    }
     // One take per audio file of the clip's regions, for files the pool has no take of yet
     // (a recording placed in the arrangement): 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;

@@ -5,6 +5,7 @@
 // controller implements it; tests give a small fake.
 
 #include "basic/ref_ptr.h"
+#include "basic/resultcodes.h"
 #include "basic/types.h"
 
 #include <QString>
@@ -17,7 +18,12 @@ class ArrangerDoc;
 class ClipDoc;
 class ClipRing;
 class CommandManager;
+class IClipBoardControl;
+class IClipMixerHost;
+class IClipMixerWindow;
+class IMixdownTools;
 class IPlayer;
+class QWidget;
 class MTSettings;
 class TextMarkerList;
 class TrackDoc;
@@ -62,7 +68,52 @@ public:
         (void)index;
     }
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
+    // The clip in the box's next cutter.
+    virtual void editClip(const ref_ptr<ClipDoc> &clip) { (void)clip; }
+    // The clip property window on the clip, shown; 0 or the code (-945 without a window).
+    virtual int clipProperties(const ref_ptr<ClipDoc> &clip)
+    {
+        (void)clip;
+        return rc::NO_OBJECT;
+    }
+    // The open property window follows the clip when it is set to; 0 or the code.
+    virtual int updateClipProperties(const ref_ptr<ClipDoc> &clip)
+    {
+        (void)clip;
+        return 0;
+    }
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
+
+    // ---- mixdowns, the clip mixer and the pool ----
+    // The application's merge tools for one mixdown; null when there are none.
+    virtual std::unique_ptr<IMixdownTools> createMergeTools() { return nullptr; }
+    // The current project's directory; empty without a project.
+    virtual QString projectDir() { return QString(); }
+    // Whether the project has a master effect stack, and whether one of its effects is on.
+    virtual bool masterFXStack(bool *active)
+    {
+        if (active)
+            *active = false;
+        return false;
+    }
+    // The audio file added to the pool as a take titled title: 0 and the take, or the code.
+    virtual int addTakeFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &take)
+    {
+        (void)path;
+        (void)title;
+        take = nullptr;
+        return -945;
+    }
+    // The pool's controller; null before the box exists.
+    virtual IClipBoardControl *clipPool() { return nullptr; }
+    // A new clip mixer window over parent that deletes itself when closed; null when the
+    // program has none.
+    virtual IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent)
+    {
+        (void)host;
+        (void)parent;
+        return nullptr;
+    }
 };

@@ -11,11 +11,15 @@
 
 #include <QString>
 
+#include <memory>
+
 class ArrangerDoc;
 class ClipDoc;
 class ClipRing;
 class CommandManager;
+class IClipBoardControl;
 class IPlayer;
+class ITakeTools;
 class MarkerListParent;
 class MTSettings;
 class QAction;
@@ -68,8 +72,17 @@ public:
     // The project's arrangement; null without one.
     virtual ref_ptr<ArrangerDoc> arrangement() = 0;
     // Inserts the clip into the arrangement on the track at the position as one command
-    // group of the arranger; 0 or the failure code.
-    virtual int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos) = 0;
+    // group of the arranger, titled so unless the title is null; 0 or the failure code.
+    virtual int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos,
+                                       const QString &title) = 0;
+
+    // ---- takes ----
+    // A fresh set of the program's merge tools for one render; null when it renders none.
+    virtual std::unique_ptr<ITakeTools> takeTools() = 0;
+    // The pool's controller; null without one.
+    virtual IClipBoardControl *clipBoard() = 0;
+    // A title that no clip bears yet, made from title.
+    virtual QString uniqueName(const QString &title) = 0;
     // The clip property window showing the clip; focusTitle selects its title field.
     virtual void clipProperties(const ref_ptr<ClipDoc> &clip, bool focusTitle) = 0;
     virtual void openMarkerDialog(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,

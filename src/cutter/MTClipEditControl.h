@@ -163,11 +163,15 @@ public:
     int selectIncludeLoopMode() override { return selectLoopMode(2); }
     int selectExcludeLoopMode() override { return selectLoopMode(1); }
     int selectNoLoopMode() override { return selectLoopMode(0); }
-    // Takes from a selection belong to the take tools; the cutter offers no own form of them.
-    int SelectionToClipboard() override { return 0; }
-    int SelectionToTake() override { return 0; }
-    int SelectionToDB() override { return 0; }
-    int SelectionToFile() override { return 0; }
+    // The selection (the whole clip without one) as a copy in the pool, a take, a database
+    // entry or a file (MTClipEditControlTake.cpp).
+    int SelectionToClipboard() override;
+    int SelectionToTake() override;
+    int SelectionToDB() override;
+    int SelectionToFile() override;
+    // A take rendered from the selection; asCutter always asks and only offers to put the
+    // take back in place of the selection.
+    int _SelectionToTake(bool asCutter);
 
     // A copy of [start, start + length) of the clip as a new clip made on a private command
     // manager (length 0 or less: the whole clip); null when any step fails.
@@ -223,8 +227,8 @@ public slots:
     void toogleEditPanCurve();
     void toogleEditVolCurve();
     void LoopButtonClicked();
-    // The take from a selection asked for by the global action; the take tools answer it.
-    void SelectionToTakeAsk() {}
+    // The global action "Zeitbereich in Cutter zusammenführen".
+    int SelectionToTakeAsk();
 
     // Menus of the view.
     int openSelectionMenu();
@@ -270,6 +274,10 @@ private:
                     bool onlyEnabled = false);
     int runMenu(const std::vector<MenuItem> &menu, const std::vector<QAction *> &actions);
     bool ringHoldsClip() const;
+    // The effect stack a take of this cutter renders with: 2 the first cutter's, 3 the second's.
+    int takeFXChoice() const;
+    int replaceRangeByTake(const QString &fname, LocatorPos start, bool selected);
+    int placeTake(const QString &fname, int target, LocatorPos start, const QString &projectDir);
     QWidget *viewWidget() const;
 
     ICutterHost *_host;

@@ -368,7 +368,7 @@ int MTClipEditControl::addRegion()
     const int64_t pos = int64_t(t->ClipLocator(placement)) + SelectionStart();
     if (!_host->isArrangerVisible())
         _host->restoreArranger();
-    const int rc = _host->insertClipIntoArranger(copy, track + 1, LocatorPos(std::min<int64_t>(pos, INT32_MAX)));
+    const int rc = _host->insertClipIntoArranger(copy, track + 1, LocatorPos(std::min<int64_t>(pos, INT32_MAX)), QString());
     if (rc != 0) {
         RM_LOG_FAILURE("MTArrangerControl::insertClip( clip, track + 1, position )", rc);
         return rc;

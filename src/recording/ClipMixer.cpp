@@ -452,3 +452,10 @@ int ClipMixer::changeAllPan(double pan)
     endAll(opened);
     return result;
 }
+
+void ClipMixer::showActive()
+{
+    show();
+    raise();
+    activateWindow();
+}

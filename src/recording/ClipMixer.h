@@ -7,6 +7,7 @@
 #include "basic/Observer.h"
 #include "basic/ref_ptr.h"
 #include "basic/types.h"
+#include "control/IMixdownTools.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "recording/ClipChannelStrip.h"
 
@@ -51,7 +52,7 @@ public slots:
     virtual void languageChange();
 };
 
-class ClipMixer : public SampleMixer, public Observer {
+class ClipMixer : public SampleMixer, public Observer, public IClipMixerWindow {
     Q_OBJECT
 
 public:
@@ -64,6 +65,12 @@ public:
     // Removes the strips of the listed clips.
     void setClips(const ClipDocList &clips);
     void clearStrips();
+
+    // IClipMixerWindow.
+    QObject *windowObject() override { return this; }
+    void addStrips(const ClipDocList &clips) override { addStrip(clips); }
+    void removeStrips(const ClipDocList &clips) override { setClips(clips); }
+    void showActive() override;
 
     int stripCount() const { return int(_channels.size()); }
     ClipChannelStrip *strip(int i) const { return _channels.at(size_t(i)).get(); }

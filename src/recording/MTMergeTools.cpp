@@ -2,6 +2,7 @@
 
 #include "basic/Globals.h"
 #include "basic/timetext.h"
+#include "control/IMergeController.h"
 #include "control/IMergeHost.h"
 #include "control/settings/MTSettings.h"
 #include "doc/clip/ClipDoc.h"
@@ -31,6 +32,12 @@ MTMergeTools::~MTMergeTools() = default;
 void MTMergeTools::setFXMode(int mode)
 {
     _fxMode = (mode >= 1 && mode <= 3) ? mode : 0;
+}
+
+QString MTMergeTools::takeDir()
+{
+    IMergeController *controller = Ctrl() ? Ctrl() : _host.mergeController();
+    return controller ? controller->projectDir() : QString();
 }
 
 void MTMergeTools::setTempoRatio(double ratio)

@@ -6,6 +6,7 @@
 // that keeps one of these for hours never restores a stale mode.
 
 #include "control/FXMergeTools.h"
+#include "control/ITakeTools.h"
 #include "file/AudioFormat.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/track/ArrangerDoc.h"
@@ -14,17 +15,17 @@
 
 class IMergeHost;
 
-class MTMergeTools : public FXMergeTools {
+class MTMergeTools : public FXMergeTools, public ITakeTools {
 public:
     // Without a controller the host's is used.
     explicit MTMergeTools(IMergeHost &host, IMergeController *controller = nullptr);
     ~MTMergeTools() override;
 
     // 0 none, 1 the project's master stack, 2 cutter 1's, 3 cutter 2's.
-    void setFXMode(int mode);
+    void setFXMode(int mode) override;
     int FXMode() const { return _fxMode; }
     double TempoRatio() const { return _tempoRatio; }
-    void setTempoRatio(double ratio);
+    void setTempoRatio(double ratio) override;
 
     // Asks for the take file. sourceChannels below 2 offers no "Links"/"Rechts"; length is
     // the range's (the duration option's start text); fxModeIfEffects the stack rendered when
@@ -32,7 +33,9 @@ public:
     // format, the effect mode and the tempo; returns the absolute file name, empty when
     // cancelled.
     QString askTakeFileName(int sourceChannels, int &channelMode, LocatorPos length, AudioFormat &format,
-                            int fxModeIfEffects);
+                            int fxModeIfEffects) override;
+    MergeTools &tools() override { return *this; }
+    QString takeDir() override;
 
     // The base form with the channel mode and the output gain applied.
     int mergeArrangement2DB(ref_ptr<ArrangerDoc> arrangement, const QString &title, LocatorPos start, int length,

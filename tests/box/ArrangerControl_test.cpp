@@ -320,8 +320,8 @@ TEST_F(ArrangerControl, PaneOperationsOfLaterWorkAnswerNoObjectAndForeignIdsFals
 {
     bind(arrangementWith(2, 30));
     ICommonControl &pane = *control;
-    for (int (ICommonControl::*op)() : {&ICommonControl::editProperties, &ICommonControl::SelectionToFile})
-        EXPECT_EQ((pane.*op)(), rc::NO_OBJECT);
+    EXPECT_EQ(pane.SelectionToFile(), rc::NO_OBJECT);
+    EXPECT_EQ(pane.editProperties(), rc::INVALID_ARGUMENT) << "no clip selected";
     EXPECT_FALSE(pane.keyAction(-12345));
     EXPECT_FALSE(pane.midiAction(-12345, 1.0f));
     EXPECT_TRUE(pane.canChangeSpeed());
@@ -337,6 +337,43 @@ TEST_F(ArrangerControl, DroppedClipsAreCopiedOntoTheViewOnlyWithAnArrangement)
     EXPECT_EQ(control->addDropClip(nullptr), rc::NO_OBJECT);
     emit form->recButton->pressed();
     EXPECT_EQ(host.recordDialogs, 1);
+}
+
+TEST_F(ArrangerControl, TheViewsClipRequestsOpenACutterOrThePropertyWindow)
+{
+    bind(arrangementWith(2, 30));
+    ref_ptr<ClipDoc> clip(new FadeClipDoc(kRate));
+    ArrangerEdit *view = control->tracks();
+    ASSERT_NE(view, nullptr);
+    // A double click opens the clip in a cutter; with "arrangerSyncLocator" the cutters'
+    // locators follow the arranger's.
+    struct Case {
+        bool sync;
+        size_t syncs;
+    };
+    for (const Case &c : {Case{false, 0}, Case{true, 1}}) {
+        host.s.arrangerSyncLocator = c.sync;
+        host.cutterSyncs.clear();
+        host.clipWindows.clear();
+        emit view->editClip(clip);
+        ASSERT_EQ(host.clipWindows.size(), 1u);
+        EXPECT_EQ(host.clipWindows[0].first, "cutter");
+        EXPECT_EQ(host.clipWindows[0].second, clip);
+        EXPECT_EQ(host.cutterSyncs.size(), c.syncs);
+    }
+    // Shift double click: the property window, whose failure comes back; a click lets an
+    // open window follow.
+    host.clipWindows.clear();
+    emit view->propertiesClip(clip);
+    emit view->updatePropertiesClip(clip);
+    ASSERT_EQ(host.clipWindows.size(), 2u);
+    EXPECT_EQ(host.clipWindows[0].first, "properties");
+    EXPECT_EQ(host.clipWindows[1].first, "follow");
+    EXPECT_EQ(host.clipWindows[1].second, clip);
+    host.propertiesResult = rc::NO_OBJECT;
+    EXPECT_EQ(control->propertiesClip(clip), rc::NO_OBJECT);
+    host.propertiesResult = 0;
+    EXPECT_EQ(control->propertiesClip(clip), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "box/MTBoxBase.h"
 #include "control/ClipRing.h"
 #include "control/IArrangerHost.h"
+#include "control/IMixdownTools.h"
 #include "control/IPlayer.h"
 #include "control/settings/MTSettings.h"
 #include "doc/command/CommandManager.h"
@@ -25,6 +26,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <map>
 #include <tuple>
@@ -186,7 +188,7 @@ public:
     ClipRing ring;
 
     MTSettings &settings() override { return s; }
-    CommandManager *arrangerCmdMgr() override { return &mgr; }
+    CommandManager *arrangerCmdMgr() override { return mgrOverride ? mgrOverride : &mgr; }
     UIRealtimeEngineInterface *player() override { return &engine; }
     IPlayer *boxPlayer() override { return boxPlayerToHand; }
     bool tickDue(qint64) const override { return due; }
@@ -203,6 +205,50 @@ public:
     {
         return std::make_unique<FakeRecording>(&recorderState);
     }
+
+    // The mixdowns' and clip sets' services, as a test sets them.
+    CommandManager *mgrOverride = nullptr;
+    std::function<std::unique_ptr<IMixdownTools>()> mergeTools;
+    QString project;
+    bool masterStack = false, masterActive = false;
+    // (path, title) of every take added.
+    std::vector<std::pair<QString, QString>> takesAdded;
+    IClipBoardControl *pool = nullptr;
+    std::function<IClipMixerWindow *(IClipMixerHost &, QWidget *)> mixerFactory;
+
+    std::unique_ptr<IMixdownTools> createMergeTools() override { return mergeTools ? mergeTools() : nullptr; }
+    QString projectDir() override { return project; }
+    bool masterFXStack(bool *active) override
+    {
+        if (active)
+            *active = masterActive;
+        return masterStack;
+    }
+    int addTakeFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &take) override
+    {
+        takesAdded.emplace_back(path, title);
+        take = ref_ptr<ClipDoc>(new FadeClipDoc(1000));
+        return 0;
+    }
+    IClipBoardControl *clipPool() override { return pool; }
+    IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent) override
+    {
+        return mixerFactory ? mixerFactory(host, parent) : nullptr;
+    }
+    void editClip(const ref_ptr<ClipDoc> &clip) override { clipWindows.push_back({"cutter", clip}); }
+    int clipProperties(const ref_ptr<ClipDoc> &clip) override
+    {
+        clipWindows.push_back({"properties", clip});
+        return propertiesResult;
+    }
+    int updateClipProperties(const ref_ptr<ClipDoc> &clip) override
+    {
+        clipWindows.push_back({"follow", clip});
+        return 0;
+    }
+    // The clip windows asked for, in order: what and on which clip.
+    std::vector<std::pair<QString, ref_ptr<ClipDoc>>> clipWindows;
+    int propertiesResult = 0;
 };
 
 constexpr int kTransportRate = 48000;

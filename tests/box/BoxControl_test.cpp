@@ -3,6 +3,7 @@
 // once, the common operations reaching the focused pane, and moving or maximising the
 // focused pane.
 
+#include "arranger/ArrangerEdit.h"
 #include "BoxFixture.h"
 
 #include "basic/resultcodes.h"
@@ -306,7 +307,14 @@ TEST_F(BoxControl, TheCuttersHostAnswersForTheBox)
     EXPECT_EQ(&cutterHost.settings(), &host.s);
     cutterHost.setPlaybackCutter(0);
     EXPECT_EQ(control->playbackCutter(), 0);
-    EXPECT_EQ(cutterHost.insertClipIntoArranger(clip, 0, 0), rc::NO_OBJECT);
+    // A clip from a cutter lands through the arranger's own insert, titled as asked.
+    const ref_ptr<ClipDoc> placed(new FadeClipDoc(4800));
+    EXPECT_EQ(cutterHost.insertClipIntoArranger(placed, 1, 4800, QStringLiteral("Take")), 0);
+    int placement = -1;
+    EXPECT_EQ(arr->findTrackOfClip(placed.get(), &placement), 1);
+    ASSERT_GE(placement, 0);
+    EXPECT_EQ(arr->Track(1)->ClipLocator(placement), 4800);
+    EXPECT_EQ(placed->Title(), QStringLiteral("Take"));
     EXPECT_TRUE(cutterHost.isArrangerVisible());
     box->maximizeCutter(1, true);
     EXPECT_FALSE(cutterHost.isArrangerVisible());

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -585,6 +586,62 @@ TEST_F(PoolControl, AClipImportedAsTakeIsItsOwnTake)
     EXPECT_TRUE(clip->isTake());
     EXPECT_EQ(host.pool->ClipCount(), 1);
     EXPECT_EQ(control.findTakeByFile(clip->Region(0)->Filename()), clip);
+}
+
+TEST_F(PoolControl, EveryShortFormOfTheImportFillsInWhatItLeavesOut)
+{
+    // Given: one project file per form, so each import gets a fresh title and take.
+    using Form = std::function<int(MTClipBoardControl &, const QString &, ref_ptr<ClipDoc> *)>;
+    struct Case {
+        const char *name;
+        Form call;
+        const char *title; // null: the file's name up to its last "."
+        bool handsBack, shows, isTake;
+    };
+    const Case cases[] = {
+        {"title, properties", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *) {
+             return c.addClipFromFile(f, QStringLiteral("eins"), true);
+         }, "eins", false, true, false},
+        {"title, properties, out", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *o) {
+             return c.addClipFromFile(f, QStringLiteral("zwei"), false, o);
+         }, "zwei", true, false, false},
+        {"title", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *) {
+             return c.addClipFromFile(f, QStringLiteral("drei"));
+         }, "drei", false, false, false},
+        {"title, out", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *o) {
+             return c.addClipFromFile(f, QStringLiteral("vier"), o);
+         }, "vier", true, false, false},
+        {"title, out, take", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *o) {
+             return c.addClipFromFile(f, QStringLiteral("fuenf"), o, true);
+         }, "fuenf", true, false, true},
+        {"file", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *) {
+             return c.addClipFromFile(f);
+         }, nullptr, false, false, false},
+        {"file, out", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *o) {
+             return c.addClipFromFile(f, o);
+         }, nullptr, true, false, false},
+        {"file, out, take", [](MTClipBoardControl &c, const QString &f, ref_ptr<ClipDoc> *o) {
+             return c.addClipFromFile(f, o, true);
+         }, nullptr, true, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = tone(proj(QStringLiteral("form%1.v2.wav").arg(++n)), 48000, 0.2);
+        const int shownBefore = host.window.shown;
+        const int clipsBefore = host.pool->ClipCount();
+        // When: the form is called with an out pointer that it may or may not fill.
+        ref_ptr<ClipDoc> out;
+        ASSERT_EQ(c.call(control, file, &out), 0);
+        // Then: the new clip is at the top with the title, take flag and window the form means.
+        ASSERT_GT(host.pool->ClipCount(), clipsBefore);
+        const ref_ptr<ClipDoc> added = host.pool->clipAt(0);
+        const QString wanted = c.title ? QString::fromUtf8(c.title) : QStringLiteral("form%1.v2").arg(n);
+        EXPECT_EQ(added->Title(), wanted);
+        EXPECT_EQ(added->isTake(), c.isTake);
+        EXPECT_EQ(out == added, c.handsBack);
+        EXPECT_EQ(host.window.shown > shownBefore, c.shows);
+    }
 }
 
 TEST_F(PoolControl, MediaFilesAreDecodedIntoAProjectWaveOfTheirLength)

@@ -11,8 +11,12 @@
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/vunoSettings.h"
 #include "control/ClipRing.h"
+#include "control/ControllerInterfaces.h"
+#include "control/FXMergeTools.h"
 #include "control/ICutterHost.h"
+#include "control/ITakeTools.h"
 #include "control/settings/MTSettings.h"
+#include "doc/actions/ClipActions.h"
 #include "cutter/MTClipEdit.h"
 #include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
@@ -22,6 +26,7 @@
 #include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
+#include "file/AudioFormat.h"
 #include "gui/templates/Templates.h"
 
 #include <QAction>
@@ -36,6 +41,93 @@
 #include <memory>
 
 namespace cuttertest {
+
+// The pool as a cutter hands it clips and take files: a file becomes a clip over the whole
+// file made on the pool's own manager, kept in order with how it was asked for.
+class FakePool : public IClipBoardControl {
+public:
+    void setCmdMgr(CommandManager *) override {}
+    CommandManager *CmdMgr() const override { return nullptr; }
+    void setDoc(const ref_ptr<ClipBoardDoc> &) override {}
+    void uneditClip(const ref_ptr<ClipDoc> &) override {}
+    void timer() override {}
+    int addClip(const ref_ptr<const ClipDoc> &clip, bool showProperties, bool clearTakeFlag) override
+    {
+        if (failWith)
+            return failWith;
+        clips.push_back(ref_ptr<ClipDoc>(const_cast<ClipDoc *>(clip.get())));
+        log << QString("addClip %1 %2 %3").arg(clip ? clip->Length() : -1).arg(int(showProperties)).arg(int(clearTakeFlag));
+        return 0;
+    }
+    int addClipFromFile(const QString &path, ref_ptr<ClipDoc> &clip) override
+    {
+        return addClipFromFile(path, path, false, &clip, false);
+    }
+    int addClipFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &clip) override
+    {
+        return addClipFromFile(path, title, false, &clip, false);
+    }
+    int addClipFromFile(const QString &path, const QString &title, bool showProperties, ref_ptr<ClipDoc> *out,
+                        bool isTake) override
+    {
+        if (failWith)
+            return failWith;
+        ref_ptr<ClipDoc> c(new ClipDoc);
+        if (const int r = AddRegion(&mgr, c, 0, path, 0, -1); r != 0)
+            return r;
+        c->setTitle(title);
+        clips.push_back(c);
+        if (out)
+            *out = c;
+        log << QString("addClipFromFile %1 %2 %3").arg(title).arg(int(showProperties)).arg(int(isTake));
+        return 0;
+    }
+    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
+    int removeClipboardClip(const ref_ptr<ClipDoc> &) override { return 0; }
+    void applyColors(const ColorSettings &) override {}
+
+    CommandManager mgr;
+    std::vector<ref_ptr<ClipDoc>> clips;
+    QStringList log;
+    int failWith = 0;
+};
+
+// What the host's take-file dialog answers and what the takes asked of the merge tools.
+struct TakeToolsScript {
+    QString dir;                  // the project folder takes go to
+    QString filePath;             // the take-file dialog's answer (empty: cancelled)
+    int fileChannelMode = -1;     // and its channel choice
+    std::vector<int> fxModes;     // every setFXMode
+    std::vector<double> ratios;   // every setTempoRatio
+    QStringList asked;            // every askTakeFileName: "channels length fxIfEffects"
+    bool none = false;            // the program makes no merge tools
+};
+
+// Real renders through the effect merge (no effect stack, no progress); the take-file
+// dialog answered from the script.
+class ScriptedTakeTools : public FXMergeTools, public ITakeTools {
+public:
+    explicit ScriptedTakeTools(TakeToolsScript &script) : FXMergeTools(nullptr, nullptr), _script(script) {}
+    MergeTools &tools() override { return *this; }
+    void setFXMode(int mode) override { _script.fxModes.push_back(mode); }
+    void setTempoRatio(double ratio) override
+    {
+        _script.ratios.push_back(ratio);
+        FXMergeTools::setTempoRatio(ratio);
+    }
+    QString askTakeFileName(int sourceChannels, int &channelMode, LocatorPos length, AudioFormat &format,
+                            int fxModeIfEffects) override
+    {
+        _script.asked << QString("%1 %2 %3").arg(sourceChannels).arg(length).arg(fxModeIfEffects);
+        channelMode = _script.fileChannelMode;
+        format.channels = channelMode == -1 ? 2 : 1;
+        return _script.filePath;
+    }
+    QString takeDir() override { return _script.dir; }
+
+private:
+    TakeToolsScript &_script;
+};
 
 class FakeCutterHost : public ICutterHost {
 public:
@@ -81,11 +173,21 @@ public:
         return a;
     }
     ref_ptr<ArrangerDoc> arrangement() override { return arr; }
-    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos) override
+    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos, const QString &title) override
     {
-        log << QString("insertClip %1 %2 %3").arg(track).arg(pos).arg(clip ? clip->Length() : -1);
+        log << QString("insertClip %1 %2 %3").arg(track).arg(pos).arg(clip ? clip->Length() : -1)
+                   + (title.isNull() ? QString() : " " + title);
+        inserted.push_back(clip);
         return 0;
     }
+    std::unique_ptr<ITakeTools> takeTools() override
+    {
+        if (take.none)
+            return nullptr;
+        return std::make_unique<ScriptedTakeTools>(take);
+    }
+    IClipBoardControl *clipBoard() override { return &pool; }
+    QString uniqueName(const QString &title) override { return title + " (1)"; }
     void clipProperties(const ref_ptr<ClipDoc> &clip, bool focusTitle) override
     {
         log << QString("clipProperties %1 %2").arg(clip ? clip->Title() : QString()).arg(int(focusTitle));
@@ -109,6 +211,9 @@ public:
     std::map<QString, QAction *> box;
     std::vector<CutterHotKeyAction> registrations;
     QStringList log;
+    FakePool pool;
+    TakeToolsScript take;
+    std::vector<ref_ptr<ClipDoc>> inserted;
 };
 
 class CutterControlFixture : public cliptest::ClipFixture {
@@ -166,6 +271,9 @@ public:
         host.arr = nullptr;
         // The audio files close through the factory: every clip goes before it does.
         host.ring.clear();
+        host.pool.clips.clear();
+        host.pool.mgr.clear();
+        host.inserted.clear();
         setUserDialogs(previousDialogs);
         setSettingsFilePath(_oldSettings);
         setCurrentProjectDir(_oldProject);

@@ -11,6 +11,7 @@
 
 #include "ArrangerToolView.h"
 #include "ArrctlActions.h"
+#include "ArrctlMixdown.h"
 #include "arrctl_pool.h"
 #include "AudioToolSetup.h"
 #include "ClipInput.h"
@@ -24,6 +25,7 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
+#include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
 #include "box/MTBoxBase.h"
 #include "control/IArrangerHost.h"
@@ -199,6 +201,19 @@ public:
         return _pool ? _pool->addTakesFromClip(clip) : 0;
     }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
+    // Ranges and mixdowns (arrctl_clips.cpp).
+    ClipRing *clipRing() override { return &runClipRing(); }
+    std::unique_ptr<IMixdownTools> createMergeTools() override
+    {
+        return makeMixdownTools(_doc.ProjectDir(), _settings);
+    }
+    QString projectDir() override { return _doc.ProjectDir(); }
+    IClipBoardControl *clipPool() override { return _pool; }
+    int addTakeFromFile(const QString &path, const QString &title, ref_ptr<ClipDoc> &take) override
+    {
+        auto *pool = dynamic_cast<MTClipBoardControl *>(_pool);
+        return pool ? pool->addClipFromFile(path, title, false, &take, true) : rc::NO_OBJECT;
+    }
 
 private:
     MTDoc &_doc;

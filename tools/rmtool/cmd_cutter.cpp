@@ -14,6 +14,7 @@
 #include "basic/vunoSettings.h"
 #include "control/ClipRing.h"
 #include "control/ICutterHost.h"
+#include "control/ITakeTools.h"
 #include "control/IPlayer.h"
 #include "control/settings/MTSettings.h"
 #include "cutter/MTClipEdit.h"
@@ -177,11 +178,14 @@ public:
         return a;
     }
     ref_ptr<ArrangerDoc> arrangement() override { return arr; }
-    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos) override
+    int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos, const QString &) override
     {
         std::printf("insert: %d %d %d\n", track, pos, clip ? clip->Length() : -1);
         return 0;
     }
+    std::unique_ptr<ITakeTools> takeTools() override { return nullptr; }
+    IClipBoardControl *clipBoard() override { return nullptr; }
+    QString uniqueName(const QString &title) override { return title; }
     void clipProperties(const ref_ptr<ClipDoc> &clip, bool) override
     {
         std::printf("properties: %s\n", clip ? clip->Title().toUtf8().constData() : "");

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
