@@ -52,6 +52,16 @@ private:
 
 } // namespace
 
+ArrangerHost::ArrangerHost(MT *mt)
+    : _mt(mt), _dropPool([mt] { return dynamic_cast<MTClipBoardControl *>(mt ? mt->ClipBoardControl() : nullptr); })
+{
+}
+
+IDropPool *ArrangerHost::dropPool()
+{
+    return _dropPool.available() ? &_dropPool : nullptr;
+}
+
 MTSettings &ArrangerHost::settings()
 {
     return *_mt->Settings();
@@ -119,4 +129,10 @@ ClipRing *ArrangerHost::clipRing()
 IPlayer *ArrangerHost::boxPlayer()
 {
     return _mt->MTCtrl();
+}
+
+void ArrangerHost::syncCutterLocators(LocatorPos pos)
+{
+    if (MTBoxControl *box = _mt->MTCtrl())
+        box->syncCutterLocators(pos);
 }

@@ -159,13 +159,17 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("splitClips"), QStringLiteral("duplicateClips"), QStringLiteral("setClipCrossFadeIn"),
         QStringLiteral("setClipCrossFadeOut"), QStringLiteral("setClipDuckin"), QStringLiteral("setClipDuckout"),
         QStringLiteral("setClipDuckDepth"), QStringLiteral("deleteTrack"), QStringLiteral("duplicateTrack"),
-        QStringLiteral("insertTrack")} + clipActionRequests() + markerRequests();
+        QStringLiteral("insertTrack"), QStringLiteral("dropClips")} + clipActionRequests() + markerRequests();
     const QStringList headsHandled = groups + QStringList{
         QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
         QStringLiteral("setTrackRecord"), QStringLiteral("setTrackInput"), QStringLiteral("setTrackOutput"),
         QStringLiteral("setTrackGain"), QStringLiteral("setTrackRecordGain"), QStringLiteral("setTrackPan")};
     connectEditRequests();
     connectClipActions();
+    if (_tracks)
+        connect(_tracks, &ArrangerEdit::dropClips, this,
+                [this](ref_ptr<ArrangerDoc> arr, const ClipDocList &clips, LocatorPos pos, int track, bool sameTrack,
+                       ErrorCode &code, bool nameTakes) { dropClips(arr, clips, pos, track, sameTrack, code, nameTakes); });
     if (_tracks) {
         arrangerlog::connectRequests(_tracks, this, logRequest, false, viewHandled);
         connect(_tracks, &ArrangerEdit::otoneTrackSelected, this, &MTArrangerControl::otoneTrackSelected);

@@ -16,6 +16,7 @@
 class ArrangerDoc;
 class ClipDoc;
 class ClipRing;
+class IDropPool;
 class CommandManager;
 class IPlayer;
 class MTSettings;
@@ -64,5 +65,7 @@ public:
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
+    // The pool as drops use it; null when there is none (drops then clone only).
+    virtual IDropPool *dropPool() { return nullptr; }
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
 };
