@@ -131,16 +131,17 @@ int masterSlider(Context &c, const QStringList &a)
 }
 
 // The marker dialog's MIDI command of the arrangement's marker I, the manager's clock at
-// SECONDS after a fixed start, so that quick repeats can be shown without waiting.
+// SECONDS after the run started, so that quick repeats can be shown without waiting.
 int dialogMarkerCommand(Context &c, const QStringList &a)
 {
+    static const QDateTime runStart = QDateTime::currentDateTimeUtc();
     const int index = Context::wholeArg(a.at(0), "I");
     const double seconds = Context::numberArg(a.at(2), "SECONDS");
     CommandManager *mgr = c.arrangerCmdMgr();
     const ref_ptr<ArrangerDoc> arr = c.arrangement();
     if (!mgr || !arr)
         throw rmtool::Failure{QStringLiteral("no arrangement")};
-    const QDateTime at = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(seconds * 1000));
+    const QDateTime at = runStart.addMSecs(qint64(seconds * 1000));
     mgr->setClock([at] { return at; });
     const int r = markeredits::setMarkerCommand(mgr, ref_ptr<TextMarkerList>(arr->TextMarkers().get()), index, a.at(1));
     mgr->setClock({});
