@@ -60,7 +60,14 @@ LocatorDiff arrangerDocLength(int64_t len, int sampleRate)
 
 template <class T> T *MTArrangerControl::widget(const char *name) const
 {
-    return _box ? _box->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!_box)
+        return nullptr;
+    // The cutter panes hold widgets of the same names (play and stop buttons, time lines):
+    // the arranger pane's own come first.
+    if (auto *pane = _box->findChild<QWidget *>(QStringLiteral("ArrangerFrame")))
+        if (T *w = pane->findChild<T *>(QLatin1String(name)))
+            return w;
+    return _box->findChild<T *>(QLatin1String(name));
 }
 
 MTArrangerControl::MTArrangerControl(IArrangerHost *host, QWidget *box, QObject *parent)

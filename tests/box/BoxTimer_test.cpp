@@ -18,6 +18,7 @@
 #include "gui/widgets/VUMeterDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -172,6 +173,24 @@ TEST_F(BoxTimer, TheMasterFieldReadsItsNumberAndIgnoresText)
     box->setGainSliderOrientation(box->GainSlider, true);
     control->masterGainTextChanged(QStringLiteral("30"));
     EXPECT_EQ(box->GainSlider->value(), box->GainSlider->maximum());
+}
+
+TEST_F(BoxTimer, TheArrangerPanesOwnButtonsPlayTheArrangement)
+{
+    // The cutter panes have play buttons of the same name: pressing the arranger's starts
+    // the arrangement, not a cutter's clip.
+    const ref_ptr<ArrangerDoc> arr = bindTracks(2);
+    ASSERT_GE(arr->Track(0)->_addClip(ref_ptr<ClipDoc>(new FadeClipDoc(96000)), 0), 0);
+    auto *pane = box->findChild<QWidget *>(QStringLiteral("ArrangerFrame"));
+    ASSERT_TRUE(pane);
+    auto *play = pane->findChild<QAbstractButton *>(QStringLiteral("playButton"));
+    ASSERT_TRUE(play);
+    host.engines[0].calls.clear();
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(control->arrangerControl()->playing());
+    EXPECT_TRUE(host.engines[0].calls.contains(QStringLiteral("setArrangement")))
+        << host.engines[0].calls.join(' ').toStdString();
+    EXPECT_TRUE(host.engines[0].calls.contains(QStringLiteral("start")));
 }
 
 class BoxLocatorSync : public BoxTimer {
