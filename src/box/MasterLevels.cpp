@@ -49,15 +49,16 @@ void showPeak(QPushButton *button, double dB)
     if (!button || text == button->text())
         return;
     button->setText(text);
+    // Painted on its own background: the flat button would otherwise show its old text
+    // through the new one where the meter beside it reaches under it.
+    button->setAutoFillBackground(true);
     if (dB >= 0.0) {
         QPalette red = button->palette();
         red.setColor(QPalette::Button, Qt::red);
         red.setColor(QPalette::Window, Qt::red);
         button->setPalette(red);
-        button->setAutoFillBackground(true);
     } else {
         button->setPalette(QPalette());
-        button->setAutoFillBackground(false);
     }
 }
 
