@@ -2033,6 +2033,10 @@ conflict with other exported settings.</translation>
         <source>Clips einfügen</source>
         <translation>Paste clips</translation>
     </message>
+    <message>
+        <source>Clip importieren</source>
+        <translation>Import clip</translation>
+    </message>
 </context>
 <context>
     <name>MTBox</name>
@@ -2194,6 +2198,25 @@ conflict with other exported settings.</translation>
     <message>
         <source>Clips nach Länge sortieren</source>
         <translation>Sort clips by length</translation>
+    </message>
+</context>
+<context>
+    <name>MTBoxControl</name>
+    <message>
+        <source>Marker löschen</source>
+        <translation>Delete marker</translation>
+    </message>
+    <message>
+        <source>Marker Beschreibung ändern</source>
+        <translation>Change marker description</translation>
+    </message>
+    <message>
+        <source>Marker MIDI Ereignis ändern</source>
+        <translation>Change marker MIDI event</translation>
+    </message>
+    <message>
+        <source>Marker Position ändern</source>
+        <translation>Change marker position</translation>
     </message>
 </context>
 <context>

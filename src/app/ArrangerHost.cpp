@@ -53,6 +53,16 @@ private:
 
 } // namespace
 
+ArrangerHost::ArrangerHost(MT *mt)
+    : _mt(mt), _dropPool([mt] { return dynamic_cast<MTClipBoardControl *>(mt ? mt->ClipBoardControl() : nullptr); })
+{
+}
+
+IDropPool *ArrangerHost::dropPool()
+{
+    return _dropPool.available() ? &_dropPool : nullptr;
+}
+
 MTSettings &ArrangerHost::settings()
 {
     return *_mt->Settings();
@@ -138,4 +148,10 @@ int ArrangerHost::updateClipProperties(const ref_ptr<ClipDoc> &clip)
 {
     auto *pool = dynamic_cast<MTClipBoardControl *>(_mt->ClipBoardControl());
     return pool ? pool->updateClipProperties(clip) : 0;
+}
+
+void ArrangerHost::syncCutterLocators(LocatorPos pos)
+{
+    if (MTBoxControl *box = _mt->MTCtrl())
+        box->syncCutterLocators(pos);
 }

@@ -1,19 +1,20 @@
 #pragma once
 // The main controller as the arranger controller and its track recorder see it.
 
+#include "box/ClipBoardDropPool.h"
 #include "control/IArrangerHost.h"
 
 class MT;
 
 class ArrangerHost : public IArrangerHost {
 public:
-    explicit ArrangerHost(MT *mt) : _mt(mt) {}
+    explicit ArrangerHost(MT *mt);
     MTSettings &settings() override;
     CommandManager *arrangerCmdMgr() override;
     UIRealtimeEngineInterface *player() override;
     IPlayer *boxPlayer() override;
     bool tickDue(qint64 periodMs) const override;
-    void syncCutterLocators(LocatorPos) override {}
+    void syncCutterLocators(LocatorPos pos) override;
     void setCutterSnapMarker(bool) override {}
     QStringList inputChannelNames(int flags) override;
     QStringList outputChannelNames(int flags) override;
@@ -22,6 +23,7 @@ public:
     void openMarkerDialog(const ref_ptr<TextMarkerList> &list, int index) override;
     QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
     int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;
+    IDropPool *dropPool() override;
     std::unique_ptr<ITrackRecording> createTrackRecorder() override;
     // ArrangerMixdownHost.cpp.
     std::unique_ptr<IMixdownTools> createMergeTools() override;
@@ -36,4 +38,5 @@ public:
 
 private:
     MT *_mt;
+    ClipBoardDropPool _dropPool;
 };

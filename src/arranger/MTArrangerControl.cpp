@@ -62,7 +62,14 @@ LocatorDiff arrangerDocLength(int64_t len, int sampleRate)
 
 template <class T> T *MTArrangerControl::widget(const char *name) const
 {
-    return _box ? _box->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!_box)
+        return nullptr;
+    // The cutter panes hold widgets of the same names (play and stop buttons, time lines):
+    // the arranger pane's own come first.
+    if (auto *pane = _box->findChild<QWidget *>(QStringLiteral("ArrangerFrame")))
+        if (T *w = pane->findChild<T *>(QLatin1String(name)))
+            return w;
+    return _box->findChild<T *>(QLatin1String(name));
 }
 
 MTArrangerControl::MTArrangerControl(IArrangerHost *host, QWidget *box, QObject *parent)
@@ -174,7 +181,8 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("setClipDuckDepth"), QStringLiteral("deleteTrack"), QStringLiteral("duplicateTrack"),
         QStringLiteral("insertTrack"), QStringLiteral("mixClips"), QStringLiteral("copyClipsToClipboard"),
         QStringLiteral("cutArrangerSelection"), QStringLiteral("copyArrangerSelection"),
-        QStringLiteral("merge2DBArrangerSelection"), QStringLiteral("merge2FileArrangerSelection")}
+        QStringLiteral("merge2DBArrangerSelection"), QStringLiteral("merge2FileArrangerSelection"),
+        QStringLiteral("dropClips")}
         + clipActionRequests() + markerRequests();
     const QStringList headsHandled = groups + QStringList{
         QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
@@ -182,6 +190,10 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("setTrackGain"), QStringLiteral("setTrackRecordGain"), QStringLiteral("setTrackPan")};
     connectEditRequests();
     connectClipActions();
+    if (_tracks)
+        connect(_tracks, &ArrangerEdit::dropClips, this,
+                [this](ref_ptr<ArrangerDoc> arr, const ClipDocList &clips, LocatorPos pos, int track, bool sameTrack,
+                       ErrorCode &code, bool nameTakes) { dropClips(arr, clips, pos, track, sameTrack, code, nameTakes); });
     if (_tracks) {
         arrangerlog::connectRequests(_tracks, this, logRequest, false, viewHandled);
         connect(_tracks, &ArrangerEdit::otoneTrackSelected, this, &MTArrangerControl::otoneTrackSelected);

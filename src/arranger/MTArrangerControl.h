@@ -171,6 +171,8 @@ public:
     // standard crossfade; 0 without a standard crossfade template.
     int _setNewCrossFades(const ref_ptr<ArrangerDoc> &arrangement, const ClipPairList &before,
                           const ClipDocList &excluded);
+    // Whether a dropped clip's audio must be copied or converted into the project.
+    bool _needsImport(const ref_ptr<const ClipDoc> &source) const;
     // The count of command groups opened by startCommandGroup and not yet ended.
     int openGroups() const { return int(_groups.size()); }
 
@@ -302,6 +304,22 @@ public slots:
     int editClip(ref_ptr<ClipDoc> clip);
     int propertiesClip(ref_ptr<ClipDoc> clip);
     int updatePropertiesClip(ref_ptr<ClipDoc> clip);
+    // Dropped clips placed as new clips, one per track from track or end to end on it
+    // (sameTrack); one step "Clips einfügen". code carries the crossfades' result. The
+    // view's drop being sent names the pool clips it moves; they leave the pool after
+    // success, takes never.
+    int dropClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorPos pos, int track,
+                  bool sameTrack, int &code, bool nameTakes);
+    int dropClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorPos pos, int track,
+                  bool sameTrack, int &code)
+    {
+        return dropClips(arrangement, clips, pos, track, sameTrack, code, false);
+    }
+    int dropClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips, LocatorPos pos, int track,
+                  bool sameTrack, int &code, bool nameTakes, const ClipDocList &movedPoolClips);
+    // Fills clip from source with its audio brought into the project, or as a clone.
+    int importClip(ref_ptr<const ClipDoc> source, ref_ptr<ClipDoc> clip);
+    int noimportClip(ref_ptr<const ClipDoc> source, ref_ptr<ClipDoc> clip);
 
     void timer();
     void trackViewResized(const QSize &size);

@@ -7,6 +7,7 @@
 #include "box/ClipBoardView.h"
 #include "box/IBoxHost.h"
 #include "box/MTBox.h"
+#include "box/MarkerEdits.h"
 
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
@@ -38,6 +39,8 @@ MTBoxControl::~MTBoxControl()
 {
     if (_box)
         _box->setFocusHooks({}, {});
+    // The arranger lets go of its arrangement on the way out: the cutters follow no more.
+    _syncing = true;
     _arranger.reset();
     for (CutterParts &c : _cutters)
         c.object.reset();
@@ -56,6 +59,7 @@ void MTBoxControl::createControls()
     MTSettings *settings = _host ? _host->settings() : nullptr;
     if (settings)
         applyColors(settings->colorSettings);
+    connectLevelWidgets();
 }
 
 QObject *MTBoxControl::cutterObject(int index) const
@@ -140,32 +144,29 @@ void MTBoxControl::enableRecord(bool on)
         _arranger->enableMultiIO(true);
 }
 
-void MTBoxControl::timer()
+// The marker dialog's edits, each one step on the arrangement's manager; a failure is not
+// reported to the user.
+void MTBoxControl::deleteMarker(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &list, int index)
 {
-    if (_playState == 1) {
-        if (UIRealtimeEngineInterface *engine = Engine()) {
-            _playPosition = engine->PlayLocator(0);
-            emit LocatorChanged(_playPosition);
-        }
-    }
-    if (_arranger)
-        _arranger->timer();
+    markeredits::deleteMarker(arrangerCmdMgr(), list, index);
 }
 
-// The marker dialog's edits run through the arranger's marker operations, which come with
-// the marker work of the arranger; until then the box leaves the lists as they are.
-void MTBoxControl::deleteMarker(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int) {}
-void MTBoxControl::setMarkerText(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int,
-                                 const QString &)
+void MTBoxControl::setMarkerText(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &list, int index,
+                                 const QString &text)
 {
+    markeredits::setMarkerText(arrangerCmdMgr(), list, index, text);
 }
-void MTBoxControl::setMarkerCommand(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int,
-                                    const QString &)
+
+void MTBoxControl::setMarkerCommand(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &list, int index,
+                                    const QString &command)
 {
+    markeredits::setMarkerCommand(arrangerCmdMgr(), list, index, command);
 }
-void MTBoxControl::setMarkerLocator(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int,
-                                    LocatorPos)
+
+void MTBoxControl::setMarkerLocator(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &list, int index,
+                                    LocatorPos pos)
 {
+    markeredits::setMarkerLocator(arrangerCmdMgr(), list, index, pos);
 }
 
 void MTBoxControl::ClearFilter()
@@ -272,23 +273,6 @@ CommandManager *MTBoxControl::arrangerCmdMgr()
 {
     IArrangerHost *host = _host ? _host->arrangerHost() : nullptr;
     return host ? host->arrangerCmdMgr() : nullptr;
-}
-
-void MTBoxControl::syncLocatorFromCutter(int cutter, LocatorPos pos)
-{
-    IClipEditControl *edit = cutter == 0 || cutter == 1 ? _cutters[cutter].edit : nullptr;
-    const ref_ptr<ClipDoc> clip = edit ? edit->Clip() : nullptr;
-    if (!clip || !_doc || !_arranger)
-        return;
-    // The first place of the clip in the arrangement, track by track.
-    for (int t = 0; t < _doc->TrackCount(); ++t) {
-        const ref_ptr<TrackDoc> track = _doc->Track(t);
-        const int index = track ? track->indexOfClip(clip) : -1;
-        if (index >= 0) {
-            _arranger->setLocator(track->clipData(index)->Locator() + pos);
-            return;
-        }
-    }
 }
 
 int MTBoxControl::insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos,

@@ -86,6 +86,8 @@ public:
     IPlayer *player() override { return this; }
     ClipRing &clipRing() override { return _ring; }
     void setPlaybackCutter(int cutter) override { _playbackCutter = cutter; }
+    // The arranger's locator and the other cutter follow cutter's locator (pos within its
+    // clip); nothing moves back to the cutter.
     void syncLocatorFromCutter(int cutter, LocatorPos pos) override;
     bool isArrangerVisible() override { return static_cast<const MTBoxControl *>(this)->isArrangerVisible(); }
     bool cutterFocused(int cutter) override { return focusedPane() == cutter + 1; }
@@ -113,6 +115,13 @@ public slots:
     int stop(bool resetLocator) override;
     void startStop();
     void resetLocator();
+
+    // The master meter and peak read-out, the master gain slider and field, and the
+    // cutters' locators following the arranger's (pos in the arrangement).
+    void resetMargin();
+    void masterGainChanged(int value);
+    void masterGainTextChanged(const QString &text);
+    void syncCutterLocators(LocatorPos pos);
 
     void editClip(ref_ptr<ClipDoc> clip);
     void openCDDialog();
@@ -166,6 +175,9 @@ public slots:
 
 private:
     int _play(LocatorPos start, const LoopSettings &loop);
+    void connectLevelWidgets();
+    // Cutter index's locator at pos of the arrangement, when its clip lies on a track.
+    void syncCutter(int index, LocatorPos pos);
     int stopPreviewIfRunning();
     void focusCutter(int index);
     void focusArranger();
@@ -186,4 +198,5 @@ private:
     int _paletteInstalls = 0;
     bool _cdConnected = false;
     bool _dbAction = false;
+    bool _syncing = false;
 };

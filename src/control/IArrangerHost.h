@@ -17,6 +17,7 @@
 class ArrangerDoc;
 class ClipDoc;
 class ClipRing;
+class IDropPool;
 class CommandManager;
 class IClipBoardControl;
 class IClipMixerHost;
@@ -84,6 +85,8 @@ public:
     }
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
+    // The pool as drops use it; null when there is none (drops then clone only).
+    virtual IDropPool *dropPool() { return nullptr; }
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
 
     // ---- mixdowns, the clip mixer and the pool ----

@@ -1,7 +1,8 @@
 #pragma once
-// Fakes around the arranger's controller: an engine that records the transport calls and
-// keeps a speed table, a track recorder whose state the test sets, a box player that drives
-// the fake engine as the box's player does, and the host that hands them out.
+// Fakes around the arranger's controller: the recording transport (an engine that records
+// the transport calls and keeps a speed table, a box player that drives it as the box's
+// player does), a track recorder whose state the test sets, and the host that hands them
+// out.
 
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
@@ -10,6 +11,7 @@
 #include "control/IArrangerHost.h"
 #include "control/IMixdownTools.h"
 #include "control/IPlayer.h"
+#include "control/RecordingTransport.h"
 #include "control/settings/MTSettings.h"
 #include "doc/command/CommandManager.h"
 #include "engine/interface/EngineInterfaces.h"
@@ -35,131 +37,9 @@
 
 namespace arrfake {
 
-class FakeEngine : public UIRealtimeEngineInterface {
-public:
-    std::map<int, LevelInfos> levels;
-    int start() override { return 0; }
-    int stop() override { return 0; }
-    // One line per transport call ("setOuterRange 2736000 768000").
-    QStringList calls;
-    int state = 2; // 1 while playing
-    int speedIndex = 1;
-    float speeds[4] = {1.0f, 1.0f, 1.5f, 2.0f};
-    int loopMode = 0;
-    int setInnerRange(LocatorPos s, LocatorDiff l) override { return note("setInnerRange", s, l); }
-    int setOuterRange(LocatorPos s, LocatorDiff l) override { return note("setOuterRange", s, l); }
-    int setLoopMode(int m) override
-    {
-        loopMode = m;
-        return note("setLoopMode", m);
-    }
-    int LoopMode() override { return loopMode; }
-    LocatorPos PlayLocator(int) override { return 0; }
-    int setLocator(LocatorPos p) override { return note("setLocator", p); }
-    int setArrangement(ref_ptr<ArrangerDoc>) override { return 0; }
-    int setExclusiveTrack(ref_ptr<TrackDoc>) override { return 0; }
-    int setClip(ref_ptr<ClipDoc>, LocatorPos) override { return 0; }
-    int setClipGain(float) override { return 0; }
-    int setClipReadFlags(int) override { return 0; }
-    int setChannelMask(uint32_t, uint32_t) override { return 0; }
-    ref_ptr<ClipDoc> Clip() override { return nullptr; }
-    ref_ptr<ArrangerDoc> Arrangement() override { return nullptr; }
-    void setMuteArmedTracks(bool) override {}
-    bool MuteArmedTracks() override { return false; }
-    int State() override { return state; }
-    int setMonitorInput(bool) override { return 0; }
-    int setSpeedIndex(int i) override
-    {
-        speedIndex = i;
-        return 0;
-    }
-    int SpeedIndex() override { return speedIndex; }
-    // Entry 0 is the entry in use; normal speed keeps its factor.
-    int setSpeed(int i, float f) override
-    {
-        const int e = i == 0 ? speedIndex : i;
-        if (e < 1 || e > 3)
-            return -971;
-        if (e != 1)
-            speeds[e] = std::clamp(f, 0.1f, 4.0f);
-        return 0;
-    }
-    float Speed(int i) override { return speeds[i == 0 ? speedIndex : std::clamp(i, 1, 3)]; }
-    int setBlockProcessor(IBlockProcessor *) override { return 0; }
-    int TrackLevel(int track, LevelInfos &out) override
-    {
-        const auto it = levels.find(track);
-        if (it == levels.end())
-            return -991;
-        out = it->second;
-        return 0;
-    }
-    int ClipLevel(LevelInfos &) override { return 0; }
-    int OutputLevel(LevelInfos &) override { return 0; }
-    int resetMargins() override { return 0; }
-    int setTimeStretch(TimeStretchInterface *) override { return 0; }
-
-private:
-    int note(const char *call, long a, long b = LONG_MIN)
-    {
-        QString line = QString::fromLatin1(call) + ' ' + QString::number(a);
-        if (b != LONG_MIN)
-            line += ' ' + QString::number(b);
-        calls << line;
-        return 0;
-    }
-};
-
-// Plays the arrangement on the fake engine as the box's player does: stop, ranges, loop
-// mode, locator, start; the speed mode selects the engine's speed entry.
-class FakeBoxPlayer : public IPlayer {
-public:
-    explicit FakeBoxPlayer(FakeEngine &engine) : _engine(engine) {}
-    int playClip(ref_ptr<ClipDoc>, LocatorPos, LoopSettings &) override { return -945; }
-    int playArranger(LocatorPos start, LoopSettings &loop) override
-    {
-        plays.push_back(loop);
-        if (startResult != 0)
-            return startResult;
-        _engine.setOuterRange(loop.rangeStart, loop.rangeLength);
-        _engine.setInnerRange(loop.loopStart, loop.loopLength);
-        _engine.setLoopMode(loop.mode);
-        _engine.setLocator(start);
-        _engine.calls << QStringLiteral("start");
-        _engine.state = 1;
-        position = start;
-        return 0;
-    }
-    int setSpeedMode(int mode) override
-    {
-        if (mode < 1)
-            return -971;
-        _engine.speedIndex = (mode - 1) % 3 + 1;
-        return 0;
-    }
-    int stop(bool) override
-    {
-        ++stops;
-        if (_engine.state == 1)
-            _engine.calls << QStringLiteral("stop");
-        _engine.state = 2;
-        return 0;
-    }
-    LocatorPos playPosition() override { return position; }
-    int LoopMode() override { return _engine.loopMode; }
-    int speedMode() override { return _engine.speedIndex; }
-    int playState() override { return _engine.state == 1 ? 1 : 0; }
-    PlayingDoc playingDoc() override { return {}; }
-    UIRealtimeEngineInterface *Engine() override { return &_engine; }
-
-    std::vector<LoopSettings> plays;
-    LocatorPos position = 0;
-    int stops = 0;
-    int startResult = 0;
-
-private:
-    FakeEngine &_engine;
-};
+// The recording transport shared with the tool's fake engine.
+using FakeEngine = ::RecordingEngine;
+using FakeBoxPlayer = ::RecordingBoxPlayer;
 
 class FakeRecording : public ITrackRecording {
 public:

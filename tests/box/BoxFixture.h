@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -112,8 +113,14 @@ public:
     int setBlockProcessor(IBlockProcessor *) override { return 0; }
     int TrackLevel(int, LevelInfos &) override { return -991; }
     int ClipLevel(LevelInfos &) override { return 0; }
-    int OutputLevel(LevelInfos &) override { return 0; }
-    int resetMargins() override { return 0; }
+    // The output meters' readings the next ticks get.
+    LevelInfos output;
+    int OutputLevel(LevelInfos &out) override
+    {
+        out = output;
+        return 0;
+    }
+    int resetMargins() override { return call("resetMargins"); }
     int setTimeStretch(TimeStretchInterface *) override { return 0; }
     int setRecordFile(ref_ptr<WritableClipDoc>, LocatorPos) override { return 0; }
     int setRecordRange(LocatorPos, LocatorDiff) override { return 0; }
@@ -134,7 +141,13 @@ public:
     UIRealtimeEngineInterface *player() override { return engine; }
     IPlayer *boxPlayer() override { return player_; }
     bool tickDue(qint64) const override { return false; }
-    void syncCutterLocators(LocatorPos) override {}
+    // The main controller hands the arranger's locator to the box's cutters.
+    std::function<void(LocatorPos)> cutterSync;
+    void syncCutterLocators(LocatorPos pos) override
+    {
+        if (cutterSync)
+            cutterSync(pos);
+    }
     void setCutterSnapMarker(bool) override {}
     QStringList inputChannelNames(int) override { return {}; }
     QStringList outputChannelNames(int) override { return {}; }

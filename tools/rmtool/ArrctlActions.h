@@ -24,6 +24,8 @@ class IClipBoardControl;
 class MTArrangerControl;
 class MTDoc;
 class MTSettings;
+class RecordingBoxPlayer;
+class RecordingEngine;
 
 namespace rmtool::arrctl {
 
@@ -52,6 +54,9 @@ struct Context {
     MTArrangerControl *arranger = nullptr;
     IClipBoardControl *pool = nullptr;
     ToolDialogs *dialogs = nullptr;
+    // With --engine fake, the engine the arranger plays on and the box's player over it.
+    RecordingEngine *engine = nullptr;
+    RecordingBoxPlayer *player = nullptr;
     // The project directory with a trailing "/".
     QString dir;
 

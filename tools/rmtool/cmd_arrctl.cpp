@@ -27,8 +27,10 @@
 #include "basic/Globals.h"
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
+#include "box/ClipBoardDropPool.h"
 #include "box/MTBoxBase.h"
 #include "control/IArrangerHost.h"
+#include "control/RecordingTransport.h"
 #include "control/settings/MTSettings.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/clip/ClipRegion.h"
@@ -162,17 +164,22 @@ QString Context::fileArg(const QString &text) { return QFileInfo(text).absoluteF
 namespace {
 
 // The application as the arranger controller sees it in a run of the tool: the project's
-// command manager, the run's settings, no engine and no cutters.
+// command manager, the run's settings, no cutters, and an engine only with --engine fake.
 class ToolArrangerHost : public IArrangerHost {
 public:
     ToolArrangerHost(MTDoc &doc, MTSettings &settings, IClipBoardControl *&pool)
-        : _doc(doc), _settings(settings), _pool(pool)
+        : _doc(doc), _settings(settings), _pool(pool),
+          _dropPool([this] { return dynamic_cast<MTClipBoardControl *>(_pool); })
     {
     }
+    IDropPool *dropPool() override { return _dropPool.available() ? &_dropPool : nullptr; }
     MTSettings &settings() override { return _settings; }
     CommandManager *arrangerCmdMgr() override { return _doc.ArrangerCmdMgr(); }
-    UIRealtimeEngineInterface *player() override { return nullptr; }
-    IPlayer *boxPlayer() override { return nullptr; }
+    UIRealtimeEngineInterface *player() override { return engine; }
+    IPlayer *boxPlayer() override { return boxPlayer_; }
+    // Set with --engine fake before the arranger is made.
+    UIRealtimeEngineInterface *engine = nullptr;
+    IPlayer *boxPlayer_ = nullptr;
     bool tickDue(qint64) const override { return false; }
     void syncCutterLocators(LocatorPos) override {}
     void setCutterSnapMarker(bool) override {}
@@ -219,10 +226,13 @@ private:
     MTDoc &_doc;
     MTSettings &_settings;
     IClipBoardControl *&_pool;
+    ClipBoardDropPool _dropPool;
 };
 
 // What the binding made; destroyed in reverse order, the controllers before the form.
 struct Binding {
+    std::unique_ptr<RecordingEngine> engine;
+    std::unique_ptr<RecordingBoxPlayer> player;
     std::unique_ptr<PoolToolHost> poolHost;
     std::unique_ptr<ToolArrangerHost> host;
     std::unique_ptr<MTBoxBase> form;
@@ -242,7 +252,7 @@ struct Binding {
 
 // The real controllers over the opened project, in one place so that a run binds the box's
 // and the pool's own controllers once they are there.
-void bindControllers(Context &c, Binding &b)
+void bindControllers(Context &c, Binding &b, bool fakeEngine)
 {
     b.poolHost = std::make_unique<PoolToolHost>(*c.doc, *c.settings);
     b.pool = std::make_unique<MTClipBoardControl>(b.poolHost.get());
@@ -250,6 +260,15 @@ void bindControllers(Context &c, Binding &b)
     b.pool->setDoc(c.doc->ClipBoard());
     c.pool = b.pool.get();
     b.host = std::make_unique<ToolArrangerHost>(*c.doc, *c.settings, c.pool);
+    if (fakeEngine) {
+        b.engine = std::make_unique<RecordingEngine>();
+        b.engine->listener = [](const QString &line) { std::printf("engine: %s\n", qPrintable(line)); };
+        b.player = std::make_unique<RecordingBoxPlayer>(*b.engine);
+        b.host->engine = b.engine.get();
+        b.host->boxPlayer_ = b.player.get();
+        c.engine = b.engine.get();
+        c.player = b.player.get();
+    }
     b.form = std::make_unique<MTBoxBase>();
     b.form->setAttribute(Qt::WA_DontShowOnScreen);
     b.form->resize(1200, 800);
@@ -360,7 +379,7 @@ struct Invocation {
 
 const char *const kUsage =
     "arrctl DIR ACTION [ARGS] [+ ACTION [ARGS]]... [--select T:K[,T:K...]] [--locator P] [--selection S L] "
-    "[--answer BUTTON]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] [--undo-check] [--no-save]";
+    "[--answer BUTTON]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] [--engine fake] [--undo-check] [--no-save]";
 
 std::vector<Invocation> parseActions(const QStringList &words)
 {
@@ -400,6 +419,9 @@ int arrctl(const QStringList &argsIn)
     const QString templateDir = takeOption(args, "--template-dir");
     const bool undoCheck = takeFlag(args, "--undo-check");
     const bool noSave = takeFlag(args, "--no-save");
+    const QString engineKind = takeOption(args, "--engine");
+    if (!engineKind.isEmpty() && engineKind != QLatin1String("fake"))
+        throw Failure{"--engine takes fake, not " + engineKind};
     for (const QString &a : args)
         if (a.startsWith(QLatin1String("--")))
             throw Failure{"unknown option " + a};
@@ -473,7 +495,7 @@ int arrctl(const QStringList &argsIn)
     c.dialogs = &dialogs;
     c.dir = dir;
     Binding binding;
-    bindControllers(c, binding);
+    bindControllers(c, binding, !engineKind.isEmpty());
 
     if (!select.isEmpty()) {
         ClipDocList clips;

@@ -89,7 +89,7 @@ int CommandManager::executeCommand(Command *cmd, bool closeAutoGroup)
     if (r != 0)
         return r;
     // UTC: the local clock would make every command read the time zone file again.
-    cmd->setTime(QDateTime::currentDateTimeUtc());
+    cmd->setTime(_clock ? _clock() : QDateTime::currentDateTimeUtc());
     clearRedo();
 
     if (_merging && cmd->mergeable() && _depth > 0 && (!_log || _flushedIndex < undoCount()) && !_undo.empty()

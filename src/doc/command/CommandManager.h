@@ -90,6 +90,9 @@ public:
     // name and its command absorbs into this one, the two become one closed group. A
     // positive seconds limits the age of the earlier edit.
     bool swapLastTimedGroups(int seconds);
+    // The clock that stamps each executed command (UTC); null is the system clock. Tests
+    // and the tools set it to see timed merges without waiting.
+    void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
 
     // Undo and redo menu texts; step n counted from the newest (undo) or next (redo) step.
     // The prev/next forms continue from where the last call stopped.
@@ -174,6 +177,7 @@ private:
     int _flushedDepth = 0;
     bool _merging = true;
     std::vector<std::pair<const void *, int>> _runScratch;
+    std::function<QDateTime()> _clock;
     std::unique_ptr<CommandLogWriter> _log;
     std::unique_ptr<std::unordered_map<Uid, ref_ptr<DocumentObject>>> _uidMap;
     CommandGroup *_pendingAutoGroup = nullptr;

@@ -1,0 +1,197 @@
+// rmtool arrctl's transport, level and drop actions end to end: a 4-track project whose
+// content ends after 100 s, the arranger playing on the recording fake engine (its calls
+// printed), the speed and master gain fields fed good and bad text, the marker dialog's
+// MIDI command edits at a given clock, and files dropped and converted into the project.
+
+#include "support/TestUtil.h"
+
+#include "app/MTDoc.h"
+#include "basic/Globals.h"
+#include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipReaders.h"
+#include "doc/command/CommandRegistry.h"
+#include "doc/markers/TextMarkerList.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
+#include "file/AlgFile.h"
+#include "file/AudioFactory.h"
+#include "gui/templates/Templates.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace arrctltransport {
+
+constexpr int kRate = 48000;
+
+class ArrctlTransport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!rmtest::haveTool("sox"))
+            GTEST_SKIP() << "sox is missing";
+        fab.addFormats(&algGetAudioFormat);
+        ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
+        Globals::setAudioFab(&fab);
+        Globals::AudioConfig().setSampleRate(kRate);
+        registerClipReaders();
+        installCommandSystem();
+        ASSERT_TRUE(QDir().mkpath(settings));
+        makeProject();
+    }
+    // A fresh project: a run's journal would otherwise bring its edits into the next run.
+    void makeProject()
+    {
+        QDir(project).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(project));
+        sox({"-n", "-r", "48000", "-c", "1", "-b", "16", project + "a.wav", "synth", "1", "sine", "440"});
+        // One clip at 100 s, one arrangement marker at 30 s.
+        setCurrentProjectDir(project);
+        {
+            MTDoc doc;
+            const ProjectConfig config{kRate, 4};
+            doc.newDocument(&config, true);
+            ref_ptr<ClipDoc> c(new ClipDoc);
+            ASSERT_EQ(c->_insertRegion(0, project + "a.wav", 0, -1), 0);
+            c->setTitle("A");
+            ASSERT_EQ(doc.Arranger()->Track(0)->_addClip(c, 100 * kRate), 0);
+            ASSERT_GE(doc.Arranger()->TextMarkers()->_insertMarker(30 * kRate, "Mitte"), 0);
+            ASSERT_EQ(doc.saveAs(project), 0);
+        }
+        setCurrentProjectDir(QString());
+    }
+    void TearDown() override { Globals::setAudioFab(nullptr); }
+
+    void sox(const QStringList &args)
+    {
+        const auto r = rmtest::run("sox", args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    }
+    rmtest::ProcessResult arrctl(const QStringList &args)
+    {
+        return rmtest::run(rmtest::rmtool(),
+                           QStringList{"arrctl", project} + args + QStringList{"--template-dir", settings});
+    }
+    static QList<QByteArray> lines(const QByteArray &out, const QByteArray &key)
+    {
+        QList<QByteArray> v;
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith(key + ": "))
+                v << line.mid(key.size() + 2);
+        return v;
+    }
+
+    AudioFactory fab;
+    rmtest::TempDir dir;
+    QString project = dir.file("Projekt") + "/";
+    QString settings = dir.file("settings") + "/";
+};
+
+TEST_F(ArrctlTransport, LoopModeFourHandsTheEngineTheOuterAndInnerRanges)
+{
+    // Selection 1:00 + 10 s, "innerOuterPlayTime" 3 s.
+    const auto r = arrctl({"loop-mode", "+", "loop-mode", "+", "play", "--engine", "fake", "--selection", "2880000",
+                           "480000", "--set", "innerOuterPlayTime=3", "--no-save"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> engine = lines(r.out, "engine");
+    EXPECT_TRUE(engine.contains("setOuterRange 2736000 768000")) << r.out.constData();
+    EXPECT_TRUE(engine.contains("setInnerRange 2880000 480000"));
+    EXPECT_TRUE(engine.contains("setLoopMode 4"));
+    EXPECT_EQ(engine.last(), "start");
+}
+
+TEST_F(ArrctlTransport, TheLocatorFollowsTheTicksAndResetGoesToThePlayStartThenToZero)
+{
+    const auto r = arrctl({"play", "+", "tick", "150000", "+", "stop", "+", "reset-locator", "+", "reset-locator",
+                           "--engine", "fake", "--locator", "96000", "--no-save"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(lines(r.out, "locator"), (QList<QByteArray>{"96000", "150000", "150000", "96000", "0"}));
+    EXPECT_EQ(lines(r.out, "peak"), QList<QByteArray>{"-192dB"});
+    EXPECT_TRUE(lines(r.out, "engine").contains("stop"));
+}
+
+TEST_F(ArrctlTransport, SpeedFieldAndSliderTakeNumbersOnly)
+{
+    struct Case {
+        QStringList actions;
+        QByteArray speed; // the last "speed:" line
+    };
+    const Case cases[] = {
+        {{"speed-text", "125"}, "2 1.2500"},
+        {{"speed-text", "1000"}, "2 4.0000"},
+        {{"speed-text", "1e9"}, "2 4.0000"},
+        {{"speed-text", "125", "+", "speed-text", "abc"}, "2 1.2500"},
+        {{"speed-text", "125", "+", "speed-text", ""}, "2 1.2500"},
+        {{"speed-slider", "-5000"}, "2 0.5000"},
+        {{"speed-slider", "2500"}, "2 1.5000"},
+        {{"speed-slider", "5000"}, "2 2.0000"},
+    };
+    for (const Case &c : cases) {
+        const auto r = arrctl(c.actions + QStringList{"--engine", "fake", "--no-save"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QList<QByteArray> speed = lines(r.out, "speed");
+        ASSERT_FALSE(speed.isEmpty()) << c.actions.join(' ').toStdString();
+        EXPECT_EQ(speed.last(), c.speed) << c.actions.join(' ').toStdString();
+    }
+}
+
+TEST_F(ArrctlTransport, TheMasterFieldReadsItsNumberAndLeavesTheGainForText)
+{
+    struct Case {
+        const char *text;
+        QByteArray master;
+    } cases[] = {
+        {"-6,5", "0.4732\t-6,5"},   {"-6.5dB", "0.4732\t-6.5dB"}, {"30", "16.0000\t30"},
+        {"1e30", "16.0000\t1e30"},  {"abc", "1.0000\t0.0dB"},     {"", "1.0000\t0.0dB"},
+        {"nan", "1.0000\t0.0dB"},   {"inf", "1.0000\t0.0dB"},
+    };
+    for (const Case &c : cases) {
+        const auto r = arrctl({"master-text", c.text, "--no-save"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(lines(r.out, "master"), QList<QByteArray>{c.master}) << c.text;
+    }
+}
+
+TEST_F(ArrctlTransport, QuickMidiCommandEditsOfTheMarkerDialogJoinOneStep)
+{
+    struct Case {
+        const char *second;
+        const char *steps;
+    } cases[] = {{"5", "1"}, {"15", "2"}};
+    for (const Case &c : cases) {
+        makeProject();
+        const auto r = arrctl({"dialog-marker-command", "0", "90 40 7f", "0", "+", "dialog-marker-command", "0",
+                               "90 41 7f", c.second, "--no-save", "--undo-check"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(lines(r.out, "rc"), (QList<QByteArray>{"0", "0"}));
+        EXPECT_EQ(lines(r.out, "steps"), QList<QByteArray>{c.steps}) << c.second;
+        EXPECT_EQ(lines(r.out, "undo"), QList<QByteArray>{"Marker MIDI Ereignis ändern"});
+    }
+    // A marker the list does not have.
+    const auto r = arrctl({"dialog-marker-command", "3", "90 40 7f", "0", "--no-save"});
+    EXPECT_EQ(lines(r.out, "rc"), QList<QByteArray>{"-971"});
+    EXPECT_EQ(lines(r.out, "steps"), QList<QByteArray>{"0"});
+}
+
+TEST_F(ArrctlTransport, DroppedFilesAreConvertedIntoTheProjectAndATooLowTrackPlacesNothing)
+{
+    sox({"-n", "-r", "44100", "-c", "1", "-b", "16", dir.file("b44.wav"), "synth", "2", "sine", "550"});
+    auto r = arrctl({"drop", "1", "48000", "same", dir.file("b44.wav"), dir.file("b44.wav"), "--undo-check"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(lines(r.out, "rc"), QList<QByteArray>{"0"});
+    EXPECT_EQ(lines(r.out, "undo"), QList<QByteArray>{"Clips einfügen"});
+    const QList<QByteArray> regions = lines(r.out, "region");
+    ASSERT_EQ(regions.size(), 3);
+    // 2 s at 48 kHz, end to end, in a copy inside the project.
+    EXPECT_TRUE(regions.at(1).startsWith("1 0 0 0 96000\tb44")) << regions.at(1).constData();
+    EXPECT_TRUE(regions.at(2).startsWith("1 1 0 0 96000\tb44")) << regions.at(2).constData();
+    EXPECT_TRUE(lines(r.out, "clip").at(2).startsWith("1 1 144000 96000")) << r.out.constData();
+    EXPECT_FALSE(regions.at(1).contains('/'));
+
+    r = arrctl({"drop", "3", "0", "each", dir.file("b44.wav"), dir.file("b44.wav"), "--no-save"});
+    EXPECT_EQ(lines(r.out, "rc"), QList<QByteArray>{"-971"});
+    EXPECT_EQ(lines(r.out, "steps"), QList<QByteArray>{"0"});
+}
+
+} // namespace arrctltransport
