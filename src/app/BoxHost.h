@@ -17,6 +17,11 @@ public:
     IArrangerHost *arrangerHost() override;
     ICdDialog *cdDialog(bool create) override;
     QAction *layoutAction(int which) override;
+    QWidget *actionOwner() override;
+    QMenu *hotKeyMenu(const QString &title) override;
+    QToolBar *hotKeyToolBar(const QString &title) override;
+    void focusNextTopLevel() override;
+    bool dbAvailable() override;
 
 private:
     MT *_mt;

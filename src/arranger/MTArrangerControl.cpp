@@ -60,7 +60,14 @@ LocatorDiff arrangerDocLength(int64_t len, int sampleRate)
 
 template <class T> T *MTArrangerControl::widget(const char *name) const
 {
-    return _box ? _box->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!_box)
+        return nullptr;
+    // The cutter panes inside the box have play, stop and loop buttons of the same names:
+    // the arranger's own frame is searched first.
+    if (auto *own = _box->findChild<QWidget *>(QStringLiteral("ArrangerFrame")))
+        if (T *w = own->findChild<T *>(QLatin1String(name)))
+            return w;
+    return _box->findChild<T *>(QLatin1String(name));
 }
 
 MTArrangerControl::MTArrangerControl(IArrangerHost *host, QWidget *box, QObject *parent)

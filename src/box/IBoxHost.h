@@ -8,10 +8,15 @@
 #include "basic/ref_ptr.h"
 #include "VST/FXStackDoc.h"
 
+#include <QString>
+
 class IArrangerHost;
 class ICdDialog;
 class MTSettings;
 class QAction;
+class QMenu;
+class QToolBar;
+class QWidget;
 class UIRealtimeEngineInterface;
 
 class IBoxHost {
@@ -33,4 +38,23 @@ public:
     virtual ICdDialog *cdDialog(bool create) = 0;
     // The main window's "Clipboard anzeigen" and "zwei Cutter darstellen"; null without.
     virtual QAction *layoutAction(int which) = 0;
+
+    // Where the key table's actions live: the window owning them (null: the box itself),
+    // and the main window's menus and tool bars by their German titles ("&Bearbeiten",
+    // "Selektion"); null where the window has none of that title.
+    virtual QWidget *actionOwner() { return nullptr; }
+    virtual QMenu *hotKeyMenu(const QString &title)
+    {
+        (void)title;
+        return nullptr;
+    }
+    virtual QToolBar *hotKeyToolBar(const QString &title)
+    {
+        (void)title;
+        return nullptr;
+    }
+    // The next visible top-level window is activated.
+    virtual void focusNextTopLevel() {}
+    // Whether the database hand-over is there.
+    virtual bool dbAvailable() { return false; }
 };
