@@ -191,6 +191,8 @@ int key(Context &c, const QStringList &a)
         }
     const bool ran = box->keyAction(index);
     QApplication::processEvents();
+    if (MTArrangerControl *arr = box->arrangerControl())
+        std::printf("locator: %d\n", int(arr->locator()));
     return ran ? 0 : -987;
 }
 
