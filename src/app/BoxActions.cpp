@@ -22,19 +22,20 @@ void BoxActionsHolder::note(const QString &line)
         _trace->append(line);
 }
 
-void BoxActionsHolder::keyAction(int index)
+bool BoxActionsHolder::keyAction(int index)
 {
     if (index >= 0) {
         calls.push_back({false, index, 0.0});
         note(QStringLiteral("box.keyAction %1").arg(index));
-        return;
+        return true;
     }
     if (!_settings)
-        return;
+        return false;
     for (const Command &c : keyCommands)
         _settings->applyShortcut(-1, c.module, c.command, c.defaultKey);
     if (keepOtherModules)
         keepForeignModules(_settings->ShortCuts());
+    return false;
 }
 
 void BoxActionsHolder::midiAction(int index, double value)

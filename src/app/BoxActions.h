@@ -1,26 +1,14 @@
 #pragma once
-// The box's key and MIDI actions as the main controller reaches them: with index -1 the box
-// registers its actions in the settings' key and MIDI lists; otherwise it runs the action
-// bound at that index of the list (a MIDI action with the message's value). Until the box
-// itself exists, BoxActionsHolder stands in: it registers the commands it is given and
+// The box's key and MIDI actions for a main controller without the real box (the sets of
+// controllers tests install): BoxActionsHolder registers the commands it is given and
 // notes every call, so the main controller's hot keys and MIDI input work on real lists.
 
-#include "app/midi/MidiControllerInput.h"
+#include "control/IBoxActions.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-class MTSettings;
-
-class IBoxActions : public IMidiActionTarget {
-public:
-    // The settings whose lists the box registers in and dispatches from (null: none).
-    virtual void setSettings(MTSettings *settings) = 0;
-    virtual void keyAction(int index) = 0;
-    // midiAction(index, value) comes from IMidiActionTarget.
-};
 
 class BoxActionsHolder : public IBoxActions {
 public:
@@ -38,7 +26,7 @@ public:
     explicit BoxActionsHolder(QStringList *trace = nullptr) : _trace(trace) {}
 
     void setSettings(MTSettings *settings) override { _settings = settings; }
-    void keyAction(int index) override;
+    bool keyAction(int index) override;
     void midiAction(int index, double value) override;
 
     // What registration puts into the key list and into the MIDI list.

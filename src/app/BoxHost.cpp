@@ -61,3 +61,46 @@ IClipBoardControl *BoxHost::clipBoard()
 {
     return _mt->ClipBoardControl();
 }
+
+QWidget *BoxHost::actionOwner()
+{
+    return _mt;
+}
+
+QMenu *BoxHost::hotKeyMenu(const QString &title)
+{
+    const struct {
+        const char *title;
+        QMenu *menu;
+    } menus[] = {{"&Bearbeiten", _mt->editMenu}, {"&Cutter", _mt->cutterMenu}, {"&Arranger", _mt->arrangerMenu},
+                 {"CD&R", _mt->cdrMenu},         {"An&sicht", _mt->viewMenu}};
+    for (const auto &m : menus)
+        if (title == QString::fromUtf8(m.title))
+            return m.menu;
+    return nullptr;
+}
+
+QToolBar *BoxHost::hotKeyToolBar(const QString &title)
+{
+    const struct {
+        const char *title;
+        QToolBar *bar;
+    } bars[] = {{"Edit", _mt->editToolbar},           {"Ansicht", _mt->viewToolbar},
+                {"Arranger", _mt->arrangerToolbar},   {"Allgemein", _mt->markerToolbar},
+                {"Selektion", _mt->selectionToolbar}, {"Cutter", _mt->cutterToolbar},
+                {"CDR", _mt->cdrToolbar}};
+    for (const auto &b : bars)
+        if (title == QString::fromUtf8(b.title))
+            return b.bar;
+    return nullptr;
+}
+
+void BoxHost::focusNextTopLevel()
+{
+    _mt->focusNextWindow();
+}
+
+bool BoxHost::dbAvailable()
+{
+    return _mt->dbAvailable();
+}

@@ -20,6 +20,11 @@ public:
     QAction *layoutAction(int which) override;
     IMergeHost *mergeHost() override { return &_merge; }
     IClipBoardControl *clipBoard() override;
+    QWidget *actionOwner() override;
+    QMenu *hotKeyMenu(const QString &title) override;
+    QToolBar *hotKeyToolBar(const QString &title) override;
+    void focusNextTopLevel() override;
+    bool dbAvailable() override;
 
 private:
     MT *_mt;

@@ -144,6 +144,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         auto control = std::make_unique<MTBoxControl>(_boxHost.get(), _box);
         control->createControls();
         _controllers.box = std::move(control);
+        // The box registers and runs the key and MIDI tables itself.
+        _controllers.boxActions.reset();
     }
     if (auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get())) {
         _clipBoardHost = std::make_unique<ClipBoardHost>(this);
@@ -209,6 +211,13 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
 MTBoxControl *MT::MTCtrl() const
 {
     return dynamic_cast<MTBoxControl *>(_controllers.box.get());
+}
+
+IBoxActions *MT::boxActions() const
+{
+    if (MTBoxControl *box = MTCtrl())
+        return box;
+    return _controllers.boxActions.get();
 }
 
 IArrangerHost *MT::arrangerHost() const

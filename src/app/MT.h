@@ -190,7 +190,8 @@ public:
     MidiControllerInput *midiInput() const { return _midiInput.get(); }
     IMidiBackend *midiBackend() const { return _midiBackend.get(); }
     HotKeyAccel *hotKeys() const { return _hotKeys; }
-    IBoxActions *boxActions() const { return _controllers.boxActions.get(); }
+    // The box controller's tables; a set of stand-ins (tests) brings its own holder.
+    IBoxActions *boxActions() const;
     SoundProblemWatch *soundProblemWatch() const { return _soundWatch; }
 
     // ---- disk space ----

@@ -49,6 +49,9 @@ void MT::createCdDialogEntry()
         };
     setCdDialogFactory(installed);
     _cdHost = std::make_unique<MTCdDialogHost>(*this);
+    // The box's key table puts "CD erstellen" into the menu itself.
+    if (MTCtrl())
+        return;
     QAction *action = cdrMenu->addAction(tr("CD erstellen"));
     action->setObjectName(QStringLiteral("cdrCreateAction"));
     connect(action, &QAction::triggered, this, &MT::openCDDialog);

@@ -136,6 +136,12 @@ void MT::registerHotKeys()
         box->keyAction(-1);
         box->midiAction(-1, 0.0);
     }
+    // The recording window registers its entries when it opens: what the user bound there
+    // stays until then.
+    for (HotKeyList *list : {&keys, &_settings->MidiShortCuts()})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->at(i)->Module() == QLatin1String("Aufnahme"))
+                list->at(i)->setUsed(true);
 
     struct Entry {
         const char *command;

@@ -34,7 +34,10 @@ class IClipMixerHost;
 class IClipMixerWindow;
 class IMixdownTools;
 class MergeTools;
+class IHotKeyActionSetup;
 class IPlayer;
+class QAction;
+class QToolBar;
 class ITrackRecording;
 class MTSettings;
 class MTSlider;
@@ -215,6 +218,17 @@ public:
     // The clip starting nearest to pos, closer than |range|; a selected clip wins a tie.
     ref_ptr<ClipDoc> nearestClipStart(LocatorPos pos, LocatorDiff range) const;
 
+    // ---- the key and MIDI tables ----
+    // The box that makes the table's actions; null leaves the table without actions.
+    void setHotKeySetup(IHotKeyActionSetup *setup) { _hotKeySetup = setup; }
+    // The action of table row (0 for the first row); null before registration.
+    QAction *rowAction(int row) const;
+    static int rowCount();
+    // All actions but the five toggles follow the focus; the database export also needs
+    // the database.
+    void enableActions(bool on);
+    QToolBar *toolBar() const;
+
 signals:
     void DocLengthChanged(LocatorDiff length);
     void LocatorChanged(LocatorPos pos);
@@ -388,8 +402,13 @@ private:
     void moveLocatorTo(LocatorPos pos);
     IPlayer *boxPlayer() const;
     void updateLoopToolTip();
+    void registerActions(int id);
+    void runTrackMidi(int track, int word, float value);
 
     IArrangerHost *_host;
+    IHotKeyActionSetup *_hotKeySetup = nullptr;
+    std::vector<QPointer<QAction>> _rowActions;
+    QPointer<QToolBar> _toolBar;
     QPointer<QWidget> _box;
     ref_ptr<ArrangerDoc> _doc;
     int _maxLocator = 0;

@@ -214,6 +214,7 @@ void MTArrangerControl::displayFocus(bool focused)
 {
     _focused = focused;
     colourCaption();
+    enableActions(focused);
 }
 
 void MTArrangerControl::timePositionBarGrabbed(bool grabbed)
@@ -361,8 +362,6 @@ bool MTArrangerControl::canChangeSpeed()
 
 // The clipboard ring, markers, zoom and navigation come with the arrangement's
 // operations; meanwhile the pane answers that it has nothing to work on.
-bool MTArrangerControl::keyAction(int) { return false; }
-bool MTArrangerControl::midiAction(int, float) { return false; }
 int MTArrangerControl::SelectionToClipboard() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToTake() { return rc::NO_OBJECT; }
 int MTArrangerControl::SelectionToDB() { return rc::NO_OBJECT; }

@@ -5,6 +5,9 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerPositionBar.h"
 #include "arranger/MTArrangerControl.h"
+#include "control/IHotKeyActionSetup.h"
+
+#include <QAction>
 #include "arranger/TextMarkerBar.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
@@ -236,17 +239,23 @@ void MTArrangerControl::updateLoopToolTip()
 {
     if (!_loopButton)
         return;
-    switch (_loopMode) {
-    case 3:
-        _loopButton->setToolTip(tr("Zeitbereich wiederholt abspielen"));
-        break;
-    case 4:
-        _loopButton->setToolTip(tr("Zeitbereich beim Abspielen überspringen"));
-        break;
-    default:
-        _loopButton->setToolTip(tr("Alles ab Tonkopf abspielen"));
-        break;
+    // The three modes in the tool tip's order, with the button state that shows each; the
+    // lines carry the box's actions' tool tips, which name their keys.
+    static const struct {
+        const char *text;
+        int state;
+    } modes[] = {{"Alles ab Tonkopf abspielen", 0},
+                 {"Zeitbereich wiederholt abspielen", 2},
+                 {"Zeitbereich beim Abspielen überspringen", 1}};
+    const int shown = _loopMode == 3 ? 2 : _loopMode == 4 ? 1 : 0;
+    QString tip;
+    for (const auto &m : modes) {
+        const QString name = QString::fromUtf8(m.text);
+        QAction *box = _hotKeySetup ? _hotKeySetup->boxAction(name) : nullptr;
+        const QString line = box && !box->toolTip().isEmpty() ? box->toolTip() : tr(m.text);
+        tip += (m.state == shown ? QStringLiteral("-> ") : QStringLiteral("   ")) + line + QLatin1Char('\n');
     }
+    _loopButton->setToolTip(tip);
 }
 
 void MTArrangerControl::playFaster()

@@ -8,12 +8,17 @@
 #include "basic/ref_ptr.h"
 #include "VST/FXStackDoc.h"
 
+#include <QString>
+
 class IArrangerHost;
 class ICdDialog;
 class IClipBoardControl;
 class IMergeHost;
 class MTSettings;
 class QAction;
+class QMenu;
+class QToolBar;
+class QWidget;
 class UIRealtimeEngineInterface;
 
 class IBoxHost {
@@ -39,4 +44,23 @@ public:
     virtual IMergeHost *mergeHost() { return nullptr; }
     // The pool's controller; null without one.
     virtual IClipBoardControl *clipBoard() { return nullptr; }
+
+    // Where the key table's actions live: the window owning them (null: the box itself),
+    // and the main window's menus and tool bars by their German titles ("&Bearbeiten",
+    // "Selektion"); null where the window has none of that title.
+    virtual QWidget *actionOwner() { return nullptr; }
+    virtual QMenu *hotKeyMenu(const QString &title)
+    {
+        (void)title;
+        return nullptr;
+    }
+    virtual QToolBar *hotKeyToolBar(const QString &title)
+    {
+        (void)title;
+        return nullptr;
+    }
+    // The next visible top-level window is activated.
+    virtual void focusNextTopLevel() {}
+    // Whether the database hand-over is there.
+    virtual bool dbAvailable() { return false; }
 };

@@ -54,6 +54,8 @@ void MTBoxControl::createControls()
         return;
     if (_host && _host->arrangerHost())
         _arranger = std::make_unique<MTArrangerControl>(_host->arrangerHost(), _box);
+    if (_arranger)
+        _arranger->setHotKeySetup(this);
     for (int i = 0; i < 2; ++i)
         _cutters[i] = createCutterControl(_box->cutterPane(i), i, this);
     MTSettings *settings = _host ? _host->settings() : nullptr;

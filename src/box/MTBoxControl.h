@@ -8,11 +8,16 @@
 #include "box/CutterStandIn.h"
 #include "control/ClipRing.h"
 #include "control/ControllerInterfaces.h"
+#include "control/IBoxActions.h"
 #include "control/ICommonControl.h"
+#include "control/IHotKeyActionSetup.h"
 #include "control/ICutterHost.h"
 #include "control/IPlayer.h"
 
+#include <QHash>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -20,7 +25,12 @@ class IBoxHost;
 class MTArrangerControl;
 class MTBox;
 
-class MTBoxControl : public QObject, public IBoxControl, public IPlayer, public ICutterHost {
+class MTBoxControl : public QObject,
+                     public IBoxControl,
+                     public IPlayer,
+                     public ICutterHost,
+                     public IBoxActions,
+                     public IHotKeyActionSetup {
     Q_OBJECT
 public:
     MTBoxControl(IBoxHost *host, MTBox *box);
@@ -52,7 +62,6 @@ public:
     IClipEditControl *cutter(int index) override;
     IFXRackControl *masterRack() override;
     int playState() const override { return _playState; }
-    void ClearFilter() override;
     void timer() override;
     void deleteMarker(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index) override;
     void setMarkerText(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index,
@@ -91,9 +100,8 @@ public:
     void syncLocatorFromCutter(int cutter, LocatorPos pos) override;
     bool isArrangerVisible() override { return static_cast<const MTBoxControl *>(this)->isArrangerVisible(); }
     bool cutterFocused(int cutter) override { return focusedPane() == cutter + 1; }
-    // The box's global actions come with its key and MIDI tables; until then it makes none.
-    QAction *setupHotKeyAction(const CutterHotKeyAction &, QObject *, const char *) override { return nullptr; }
-    QAction *boxAction(const QString &) override { return nullptr; }
+    QAction *setupHotKeyAction(const CutterHotKeyAction &action, QObject *receiver, const char *slot) override;
+    QAction *boxAction(const QString &text) override;
     ref_ptr<ArrangerDoc> arrangement() override { return _doc; }
     int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos,
                                const QString &title) override;
@@ -104,6 +112,21 @@ public:
     void openMarkerDialog(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int) override {}
     void updateSpeedControls() override {}
     void loadDefaultXFade() override {}
+
+    // ---- the key and MIDI tables (IBoxActions, IHotKeyActionSetup) ----
+    // The settings the tables register in; the host's unless set.
+    void setSettings(MTSettings *settings) override { _tableSettings = settings; }
+    // id < 0 registers the box's entries, then the arranger's and both cutters'; id >= 0 runs
+    // the key entry id: the box's own first, then the focused pane's. True when one ran.
+    bool keyAction(int id) override;
+    bool midiAction(int id, float value);
+    void midiAction(int id, double value) override { (void)midiAction(id, float(value)); }
+    bool setupHotKeyAction(int id, const HotKeyActionEntry &entry, QPointer<QAction> &slot, QObject *receiver,
+                           const char *member) override;
+    QObject *boxReceiver() override { return this; }
+    bool dbAvailable() override;
+    // Every action the tables made, in the order of their making.
+    QList<QAction *> hotKeyActions() const;
 
 signals:
     void update();
@@ -131,6 +154,8 @@ public slots:
     void maximizeOrRestoreFocusWindow();
     void restoreArranger() override;
     void FocusFilter();
+    void ClearFilter() override;
+    void openRecordDialog();
 
     // Forwarded to the focused pane, in the order of the box's table.
     virtual int editCut();
@@ -174,6 +199,16 @@ public slots:
     virtual int SelectionToFile();
 
 private:
+    MTSettings *tableSettings() const;
+    bool boxKeyAction(int id);
+    bool boxMidiAction(int id, float value);
+    void registerBoxActions();
+    // The speed keys on the focused pane; true when the entry was one of them.
+    void speedStep(bool up);
+    void speedMode(int mode, bool askPane);
+    void leaveTextField();
+    void setMonitorFader(float value);
+    void faderStartStop(float value);
     int _play(LocatorPos start, const LoopSettings &loop);
     void connectLevelWidgets();
     // Cutter index's locator at pos of the arrangement, when its clip lies on a track.
@@ -199,4 +234,10 @@ private:
     bool _cdConnected = false;
     bool _dbAction = false;
     bool _syncing = false;
+    MTSettings *_tableSettings = nullptr;
+    // The box's action entries, in table order.
+    std::vector<QPointer<QAction>> _boxActions;
+    // The cutters' global actions by their German text, in the order of their making.
+    QHash<QString, QPointer<QAction>> _cutterActions;
+    QList<QPointer<QAction>> _madeActions;
 };

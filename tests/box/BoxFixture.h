@@ -16,6 +16,8 @@
 #include "engine/interface/EngineInterfaces.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QToolBar>
 #include <QStringList>
 #include <QTest>
 
@@ -108,8 +110,14 @@ public:
         return r;
     }
     int SpeedIndex() override { return speedIndex; }
-    int setSpeed(int, float) override { return 0; }
-    float Speed(int) override { return 1.0f; }
+    float speeds[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int setSpeed(int entry, float factor) override
+    {
+        if (entry >= 0 && entry < 4)
+            speeds[entry] = factor;
+        return 0;
+    }
+    float Speed(int entry) override { return entry >= 0 && entry < 4 ? speeds[entry] : 1.0f; }
     int setBlockProcessor(IBlockProcessor *) override { return 0; }
     int TrackLevel(int, LevelInfos &) override { return -991; }
     int ClipLevel(LevelInfos &) override { return 0; }
@@ -207,6 +215,27 @@ public:
         return cd.get();
     }
     QAction *layoutAction(int) override { return nullptr; }
+    // The main window's menus and tool bars the key table fills, made on first use.
+    std::map<QString, std::unique_ptr<QMenu>> menus;
+    std::map<QString, std::unique_ptr<QToolBar>> toolBars;
+    QMenu *hotKeyMenu(const QString &title) override
+    {
+        std::unique_ptr<QMenu> &m = menus[title];
+        if (!m)
+            m = std::make_unique<QMenu>(title);
+        return m.get();
+    }
+    QToolBar *hotKeyToolBar(const QString &title) override
+    {
+        std::unique_ptr<QToolBar> &t = toolBars[title];
+        if (!t)
+            t = std::make_unique<QToolBar>(title);
+        return t.get();
+    }
+    bool db = false;
+    bool dbAvailable() override { return db; }
+    int topLevelSwitches = 0;
+    void focusNextTopLevel() override { ++topLevelSwitches; }
 };
 
 class BoxFixture : public ::testing::Test {

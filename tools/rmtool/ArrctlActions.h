@@ -15,6 +15,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ArrangerDoc;
 class ArrangerEdit;
@@ -59,6 +61,8 @@ struct Context {
     RecordingBoxPlayer *player = nullptr;
     // The project directory with a trailing "/".
     QString dir;
+    // What an action made that must live as long as the run, and go before the project.
+    std::vector<std::shared_ptr<void>> keep;
 
     ref_ptr<ArrangerDoc> arrangement() const;
     ref_ptr<ClipBoardDoc> clipBoard() const;

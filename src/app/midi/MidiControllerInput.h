@@ -3,6 +3,8 @@
 // keeps the RPN/NRPN state of each channel and runs the action bound to a message's text.
 // The main controller calls pollMIDIInput on every UI tick.
 
+#include "control/IBoxActions.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,14 +12,6 @@
 
 class HotKeyList;
 class MidiPorts;
-
-// Receives the bound actions (the box's MIDI action: the binding's index in the MIDI list
-// and the message's value).
-class IMidiActionTarget {
-public:
-    virtual ~IMidiActionTarget() = default;
-    virtual void midiAction(int index, double value) = 0;
-};
 
 class MidiControllerInput {
 public:
