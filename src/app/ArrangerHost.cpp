@@ -120,3 +120,8 @@ IPlayer *ArrangerHost::boxPlayer()
 {
     return _mt->MTCtrl();
 }
+
+bool ArrangerHost::dbAvailable()
+{
+    return _mt->dbAvailable();
+}

@@ -229,12 +229,7 @@ void MTArrangerControl::connectClipActions()
                 [state](A a, const L &c, bool on) { state(a, c, PlacementState::Frozen, on); });
         connect(v, &ArrangerEdit::duckClips, this,
                 [state](A a, const L &c, bool on) { state(a, c, PlacementState::DuckMaster, on); });
-        connect(v, &ArrangerEdit::deleteClips, this, [this](A a, const L &c) {
-            if (CommandManager *mgr = CmdMgr(); mgr && a)
-                arrangeractions::deleteClips(*mgr, *a, c, [this](const ref_ptr<ClipDoc> &clip) { uneditClip(clip); });
-            if (_tracks)
-                _tracks->forgetRemovedClips();
-        });
+        connect(v, &ArrangerEdit::deleteClips, this, [this](A a, const L &c) { deleteClips(a, c); });
         connect(v, &ArrangerEdit::normalizeClips, this, [this](A, const L &c) {
             if (CommandManager *mgr = CmdMgr(); mgr && _host)
                 arrangeractions::normalizeClips(*mgr, c, _host->settings().normalizeLevel);

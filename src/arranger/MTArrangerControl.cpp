@@ -159,13 +159,15 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("splitClips"), QStringLiteral("duplicateClips"), QStringLiteral("setClipCrossFadeIn"),
         QStringLiteral("setClipCrossFadeOut"), QStringLiteral("setClipDuckin"), QStringLiteral("setClipDuckout"),
         QStringLiteral("setClipDuckDepth"), QStringLiteral("deleteTrack"), QStringLiteral("duplicateTrack"),
-        QStringLiteral("insertTrack")} + clipActionRequests() + markerRequests();
+        QStringLiteral("insertTrack"), QStringLiteral("trackMenu"), QStringLiteral("clipMenu"),
+        QStringLiteral("selectionMenu")} + clipActionRequests() + markerRequests();
     const QStringList headsHandled = groups + QStringList{
         QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
         QStringLiteral("setTrackRecord"), QStringLiteral("setTrackInput"), QStringLiteral("setTrackOutput"),
         QStringLiteral("setTrackGain"), QStringLiteral("setTrackRecordGain"), QStringLiteral("setTrackPan")};
     connectEditRequests();
     connectClipActions();
+    connectMenus();
     if (_tracks) {
         arrangerlog::connectRequests(_tracks, this, logRequest, false, viewHandled);
         connect(_tracks, &ArrangerEdit::otoneTrackSelected, this, &MTArrangerControl::otoneTrackSelected);

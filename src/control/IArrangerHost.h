@@ -62,6 +62,8 @@ public:
         (void)index;
     }
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
+    // Whether a database takes exports (the database entries of the menus).
+    virtual bool dbAvailable() { return false; }
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder() = 0;
