@@ -375,8 +375,8 @@ TEST_F(TakeDeletion, UndoHistoriesHoldingTheFileAreEmptiedBeforeItIsDeleted)
     {
         ref_ptr<ClipDoc> old = poolClip({a}, QStringLiteral("alt"), false);
         ASSERT_EQ(host.poolMgr.executeCommand(new RemoveClipboardClipCommand(pool, old)), 0);
-        trackClip(a, QStringLiteral("p"));
-        ASSERT_EQ(host.arrMgr.executeCommand(new RemoveClipCommand(host.arr->Track(0), 0)), 0);
+        ref_ptr<ClipDoc> placed = trackClip(a, QStringLiteral("p"));
+        ASSERT_EQ(host.arrMgr.executeCommand(new RemoveClipCommand(host.arr->Track(0), placed)), 0);
     }
     ASSERT_EQ(steps(host.poolMgr), 1);
     ASSERT_EQ(steps(host.arrMgr), 1);
