@@ -4,6 +4,7 @@
 #include "arranger/MTArrangerControl.h"
 
 #include "arranger/ArrangerClipActions.h"
+#include "arranger/ArrangerMenus.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerMarkers.h"
 #include "basic/UserInterface.h"
@@ -21,13 +22,13 @@
 
 #include <algorithm>
 
-using namespace arrangermenus;
+namespace am = arrangermenus;
 
 namespace {
 
-constexpr int kMuted = 0;
-constexpr int kFrozen = 1;
-constexpr int kDuckMaster = 2;
+constexpr int kMenuStateMuted = 0;
+constexpr int kMenuStateFrozen = 1;
+constexpr int kMenuStateDuckMaster = 2;
 
 } // namespace
 
@@ -59,16 +60,16 @@ void MTArrangerControl::trackMenu(const QPoint &globalPos, int track)
 {
     if (!_doc)
         return;
-    TrackMenuState state;
+    am::TrackMenuState state;
     state.trackCount = _doc->TrackCount();
     ClipRing *ring = _host ? _host->clipRing() : nullptr;
     state.ringFilled = ring && !ring->isEmpty();
-    const std::vector<MenuItem> items = arrangermenus::trackMenu(state);
+    const std::vector<MenuItem> items = am::trackMenu(state);
     const int id = userDialogs().chooseMenu(items);
-    if (!offers(items, id))
+    if (!am::offers(items, id))
         return;
     switch (id) {
-    case kTrackMarker: {
+    case am::kTrackMarker: {
         LocatorPos pos = 0;
         if (_tracks)
             pos = _tracks->locatorAtX(_tracks->mapFromGlobal(globalPos).x());
@@ -77,16 +78,16 @@ void MTArrangerControl::trackMenu(const QPoint &globalPos, int track)
             arrangermarkers::addTextMarker(*mgr, ref_ptr<TextMarkerList>(_doc->TextMarkers().get()), pos, QString());
         break;
     }
-    case kTrackPaste:
+    case am::kTrackPaste:
         editPaste(track);
         break;
-    case kTrackInsert:
+    case am::kTrackInsert:
         insertTrack(_doc, track);
         break;
-    case kTrackDelete:
+    case am::kTrackDelete:
         deleteTrack(_doc, track);
         break;
-    case kTrackDuplicate:
+    case am::kTrackDuplicate:
         duplicateTrack(_doc, track);
         break;
     default:
@@ -98,7 +99,7 @@ void MTArrangerControl::clipMenu(const QPoint &)
 {
     if (!_tracks || _tracks->selectedClips().count() == 0)
         return;
-    ClipMenuState state;
+    am::ClipMenuState state;
     state.selected = _tracks->selectedClips().count();
     _tracks->countSelectedClipStates(&state.frozen, &state.duckMasters, &state.underLocator, &state.muted);
     state.onlyIsDuckClip = state.selected == 1 && _tracks->duckClip() &&
@@ -106,9 +107,9 @@ void MTArrangerControl::clipMenu(const QPoint &)
     state.mixerOpen = !_mixer.isNull();
     state.dbAvailable = _host && _host->dbAvailable();
     const std::vector<MenuItem> items =
-        arrangermenus::clipMenu(state, [this](const QString &m, const QString &c) { return menuKey(m, c); });
+        am::clipMenu(state, [this](const QString &m, const QString &c) { return menuKey(m, c); });
     const int id = userDialogs().chooseMenu(items);
-    if (offers(items, id))
+    if (am::offers(items, id))
         runClipMenuEntry(id);
 }
 
@@ -116,75 +117,75 @@ void MTArrangerControl::runClipMenuEntry(int id)
 {
     // The selection is read again: the event loop ran while the menu was open.
     switch (id) {
-    case kClipEdit:
+    case am::kClipEdit:
         editClip();
         break;
-    case kClipProperties:
+    case am::kClipProperties:
         propertiesClip();
         break;
-    case kClipDelete:
+    case am::kClipDelete:
         deleteClips();
         break;
-    case kClipMoveToPool:
+    case am::kClipMoveToPool:
         moveClipsToClipboard();
         break;
-    case kClipCopyToPool:
+    case am::kClipCopyToPool:
         copyClipsToClipboard();
         break;
-    case kClipDuplicateNext:
+    case am::kClipDuplicateNext:
         duplicateClips();
         break;
-    case kClipDuplicateSame:
+    case am::kClipDuplicateSame:
         duplicateClipsSameTrack();
         break;
-    case kClipSplit:
+    case am::kClipSplit:
         splitClips();
         break;
-    case kClipFreeze:
+    case am::kClipFreeze:
         freezeClips();
         break;
-    case kClipMelt:
+    case am::kClipMelt:
         meltClips();
         break;
-    case kClipMute:
+    case am::kClipMute:
         muteClips();
         break;
-    case kClipUnmute:
+    case am::kClipUnmute:
         unmuteClips();
         break;
-    case kClipStandardFade:
+    case am::kClipStandardFade:
         setStandardFade();
         break;
-    case kClipDuck:
+    case am::kClipDuck:
         duckClips();
         break;
-    case kClipUnduck:
+    case am::kClipUnduck:
         if (_tracks && _tracks->duckClip() && _tracks->isSelected(_tracks->duckClip().get()))
             _tracks->setDuckClip({});
         unduckClips();
         break;
-    case kClipStopEditDuck:
+    case am::kClipStopEditDuck:
         if (_tracks)
             _tracks->setDuckClip({});
         break;
-    case kClipEditDuck:
+    case am::kClipEditDuck:
         if (_tracks && _tracks->selectedClips().count() > 0)
             _tracks->setDuckClip(_tracks->selectedClips().at(0));
         break;
-    case kClipNormalize:
+    case am::kClipNormalize:
         normalizeClips();
         break;
-    case kClipAddToMixer:
-    case kClipOpenMixer:
+    case am::kClipAddToMixer:
+    case am::kClipOpenMixer:
         mixClips();
         break;
-    case kClipToTake:
+    case am::kClipToTake:
         merge2TakeArrangerClips();
         break;
-    case kClipToFile:
+    case am::kClipToFile:
         merge2FileArrangerClips();
         break;
-    case kClipToDatabase:
+    case am::kClipToDatabase:
         merge2DBArrangerClips();
         break;
     default:
@@ -198,31 +199,31 @@ void MTArrangerControl::selectionMenu(const QPoint &)
         return;
     const bool dbExport = _host && _host->dbAvailable();
     const std::vector<MenuItem> items =
-        arrangermenus::selectionMenu(dbExport, [this](const QString &m, const QString &c) { return menuKey(m, c); });
+        am::selectionMenu(dbExport, [this](const QString &m, const QString &c) { return menuKey(m, c); });
     const int id = userDialogs().chooseMenu(items);
-    if (offers(items, id))
+    if (am::offers(items, id))
         runSelectionMenuEntry(id);
 }
 
 void MTArrangerControl::runSelectionMenuEntry(int id)
 {
     switch (id) {
-    case kSelCut:
+    case am::kSelCut:
         cutArrangerSelection();
         break;
-    case kSelCopy:
+    case am::kSelCopy:
         copyArrangerSelection();
         break;
-    case kSelToDatabase:
+    case am::kSelToDatabase:
         merge2DBArrangerSelection();
         break;
-    case kSelToFile:
+    case am::kSelToFile:
         merge2FileArrangerSelection();
         break;
-    case kSelToTake:
+    case am::kSelToTake:
         merge2TakeArrangerSelection();
         break;
-    case kSelClear:
+    case am::kSelClear:
         selectionChanged(_selectionStart, 0);
         break;
     default:
@@ -314,7 +315,7 @@ int MTArrangerControl::deleteClips()
     if (!_doc)
         return rc::NO_OBJECT;
     const bool alsoPool = _host && _host->settings().deleteMovesClip;
-    const int answer = userDialogs().question(tr("Clips löschen"), deleteQuestion(clips.count(), alsoPool),
+    const int answer = userDialogs().question(tr("Clips löschen"), am::deleteQuestion(clips.count(), alsoPool),
                                               {tr("Ja"), tr("Nein")}, 0, 1);
     if (answer != 0)
         return 0;
@@ -345,8 +346,8 @@ int MTArrangerControl::setSelectionState(int which, bool on)
     if (!_doc || !mgr)
         return rc::NO_OBJECT;
     using arrangeractions::PlacementState;
-    const PlacementState state = which == kMuted    ? PlacementState::Muted
-                                 : which == kFrozen ? PlacementState::Frozen
+    const PlacementState state = which == kMenuStateMuted    ? PlacementState::Muted
+                                 : which == kMenuStateFrozen ? PlacementState::Frozen
                                                     : PlacementState::DuckMaster;
     const auto duckTemplate = [this](const ref_ptr<ClipDoc> &clip) {
         const QString path = templateDefaultPath(QStringLiteral(".duck"));
@@ -357,13 +358,13 @@ int MTArrangerControl::setSelectionState(int which, bool on)
 
 namespace {
 
-struct StateCounts {
+struct MenuStateCounts {
     int frozen = 0, duck = 0, under = 0, muted = 0;
 };
 
-StateCounts countStates(const ArrangerEdit *view)
+MenuStateCounts countMenuStates(const ArrangerEdit *view)
 {
-    StateCounts c;
+    MenuStateCounts c;
     if (view)
         view->countSelectedClipStates(&c.frozen, &c.duck, &c.under, &c.muted);
     return c;
@@ -373,51 +374,51 @@ StateCounts countStates(const ArrangerEdit *view)
 
 int MTArrangerControl::toggleFreezeClips()
 {
-    return setSelectionState(kFrozen, countStates(_tracks).frozen < selection().count());
+    return setSelectionState(kMenuStateFrozen, countMenuStates(_tracks).frozen < selection().count());
 }
 
 int MTArrangerControl::freezeClips()
 {
-    return setSelectionState(kFrozen, true);
+    return setSelectionState(kMenuStateFrozen, true);
 }
 
 int MTArrangerControl::meltClips()
 {
-    return setSelectionState(kFrozen, false);
+    return setSelectionState(kMenuStateFrozen, false);
 }
 
 int MTArrangerControl::toggleMuteClips()
 {
-    return setSelectionState(kMuted, countStates(_tracks).muted < selection().count());
+    return setSelectionState(kMenuStateMuted, countMenuStates(_tracks).muted < selection().count());
 }
 
 int MTArrangerControl::muteClips()
 {
-    return setSelectionState(kMuted, true);
+    return setSelectionState(kMenuStateMuted, true);
 }
 
 int MTArrangerControl::unmuteClips()
 {
-    return setSelectionState(kMuted, false);
+    return setSelectionState(kMenuStateMuted, false);
 }
 
 int MTArrangerControl::toggleDuckClips()
 {
-    if (countStates(_tracks).duck < selection().count())
-        return setSelectionState(kDuckMaster, true);
+    if (countMenuStates(_tracks).duck < selection().count())
+        return setSelectionState(kMenuStateDuckMaster, true);
     if (_tracks && _tracks->duckClip() && _tracks->isSelected(_tracks->duckClip().get()))
         _tracks->setDuckClip({});
-    return setSelectionState(kDuckMaster, false);
+    return setSelectionState(kMenuStateDuckMaster, false);
 }
 
 int MTArrangerControl::duckClips()
 {
-    return setSelectionState(kDuckMaster, true);
+    return setSelectionState(kMenuStateDuckMaster, true);
 }
 
 int MTArrangerControl::unduckClips()
 {
-    return setSelectionState(kDuckMaster, false);
+    return setSelectionState(kMenuStateDuckMaster, false);
 }
 
 int MTArrangerControl::toggleEditDuckClips()

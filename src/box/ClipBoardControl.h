@@ -127,6 +127,9 @@ private:
     int removePoolClips(const ClipDocList &clips);
     void selectInArrangement(const ClipDocList &clips);
     void deleteTakeFiles(const QStringList &names);
+    // Closes the pool's journal (and the arrangement's) with their histories and starts
+    // them anew.
+    void restartJournals(bool arrangement);
     UIRealtimeEngineInterface *Player() const;
     CommandManager *arrangerMgr() const;
     QString projectDir() const;

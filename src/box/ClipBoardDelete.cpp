@@ -69,11 +69,6 @@ int audioFileUseCount(const ClipDoc &clip)
     return n;
 }
 
-QString tr(const char *text)
-{
-    return MTClipBoardControl::tr(text);
-}
-
 } // namespace
 
 int MTClipBoardControl::ask(const QString &caption, const QString &text, const QStringList &buttons, int escape,
@@ -181,8 +176,9 @@ void MTClipBoardControl::delTake(ref_ptr<ClipDoc> take)
 {
     if (!take || !_doc)
         return;
-    if (_host)
-        _host->restartJournals(false, true);
+    // The pool's journal starts anew, and with it the pool's history: its steps could bring
+    // back clips of a file that is about to go.
+    restartJournals(false);
 
     s_sameAudioFiles arrangement(take), pool(take), ring(take);
     if (_host) {
@@ -276,17 +272,25 @@ void MTClipBoardControl::delTake(ref_ptr<ClipDoc> take)
     if (ring.matches > 0 && _host)
         if (ClipRing *r = _host->clipRing())
             r->clear();
-    // The histories still holding the files: emptied, so that no undo brings back clips
-    // whose audio is gone.
-    if (warning) {
-        if (CommandManager *mgr = CmdMgr())
-            mgr->closeLog();
+    // The lists of clips in the way let go of them, or they would keep the files open.
+    arrangement.clips.clear();
+    pool.clips.clear();
+    ring.clips.clear();
+    // Before any file goes, the histories that may still hold it are emptied: undoing
+    // there would bring back clips whose audio is gone.
+    restartJournals(warning);
+    deleteTakeFiles(names);
+}
+
+void MTClipBoardControl::restartJournals(bool arrangement)
+{
+    if (CommandManager *mgr = CmdMgr())
+        mgr->closeLog();
+    if (arrangement)
         if (CommandManager *mgr = arrangerMgr())
             mgr->closeLog();
-    }
     if (_host)
-        _host->restartJournals(warning, true);
-    deleteTakeFiles(names);
+        _host->restartJournals(arrangement, true);
 }
 
 void MTClipBoardControl::deleteTakeFiles(const QStringList &names)

@@ -17,7 +17,7 @@ using namespace arrfake;
 using namespace arrangermenus;
 
 // "ID TEXT" per entry, "-" for a separator; the key after the tab shown as "[KEY]".
-QString render(const std::vector<MenuItem> &items)
+QString renderMenu(const std::vector<MenuItem> &items)
 {
     QStringList out;
     for (const MenuItem &i : items) {
@@ -34,7 +34,7 @@ QString render(const std::vector<MenuItem> &items)
     return out.join(QStringLiteral(" | "));
 }
 
-const KeyText keys = [](const QString &module, const QString &command) -> QString {
+const KeyText menuKeys = [](const QString &module, const QString &command) -> QString {
     // A few bound keys; the rest unbound.
     if (module == QStringLiteral("Arranger") && command == QStringLiteral("Clips löschen"))
         return QStringLiteral("Ctrl+Del");
@@ -81,12 +81,12 @@ TEST(ArrangerMenus, EntriesFollowSelectionStatesAndLocator)
                         "23 Clip in Datenbank exportieren []")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(render(clipMenu(c.state, keys)), c.expected) << c.name;
+        EXPECT_EQ(renderMenu(clipMenu(c.state, menuKeys)), c.expected) << c.name;
     // One duck master that is not the one being edited offers editing its envelope.
-    const std::vector<MenuItem> duck = clipMenu({1, 0, 1, 0, 0, false, false, false}, keys);
+    const std::vector<MenuItem> duck = clipMenu({1, 0, 1, 0, 0, false, false, false}, menuKeys);
     EXPECT_TRUE(offers(duck, kClipEditDuck));
     EXPECT_FALSE(offers(duck, kClipStopEditDuck));
-    EXPECT_FALSE(offers(clipMenu({2, 0, 2, 0, 0, false, false, false}, keys), kClipEditDuck)) << "two selected";
+    EXPECT_FALSE(offers(clipMenu({2, 0, 2, 0, 0, false, false, false}, menuKeys), kClipEditDuck)) << "two selected";
 }
 
 TEST(ArrangerMenus, TrackAndSelectionMenusAndTheDeleteQuestion)
@@ -99,13 +99,13 @@ TEST(ArrangerMenus, TrackAndSelectionMenusAndTheDeleteQuestion)
         {{2, true}, "0 Marker setzen | 1 Einfügen | - | 2 neue Spur einfügen | 3 Spur löschen | 4 Spur duplizieren"},
     };
     for (const auto &t : tracks)
-        EXPECT_EQ(render(trackMenu(t.state)), QString::fromUtf8(t.expected));
+        EXPECT_EQ(renderMenu(trackMenu(t.state)), QString::fromUtf8(t.expected));
 
-    EXPECT_EQ(render(selectionMenu(false, keys)),
+    EXPECT_EQ(renderMenu(selectionMenu(false, menuKeys)),
               QStringLiteral("1 Zeitbereich ausschneiden [] | 2 Zeitbereich kopieren [Ctrl+Alt+C] | "
                              "4 Zeitbereich in Datei exportieren [] | 5 Zeitbereich in Take zusammenführen [] | "
                              "6 Selektion aufheben []"));
-    EXPECT_TRUE(render(selectionMenu(true, keys)).contains(QStringLiteral("| 3 Zeitbereich in DB exportieren [] |")));
+    EXPECT_TRUE(renderMenu(selectionMenu(true, menuKeys)).contains(QStringLiteral("| 3 Zeitbereich in DB exportieren [] |")));
 
     const struct {
         int n;
@@ -153,7 +153,7 @@ TEST_F(ArrangerMenuControl, ClipMenuShowsKeysAndRunsTheChosenStateChange)
     select({{0, 0}, {1, 0}});
     dialogs.answerMenu(kClipFreeze);
     emit control->tracks()->clipMenu(QPoint(10, 10));
-    const QString menu = render(lastMenu());
+    const QString menu = renderMenu(lastMenu());
     EXPECT_TRUE(menu.startsWith(QStringLiteral("3 Clips löschen [Ctrl+Del]"))) << menu.toStdString();
     for (int t = 0; t < 2; ++t)
         EXPECT_TRUE(arr->Track(t)->clipData(0)->Frozen()) << t;

@@ -28,7 +28,7 @@
 
 namespace {
 
-int steps(CommandManager &mgr)
+int deletionSteps(CommandManager &mgr)
 {
     int n = 0;
     while (!mgr.undoText(n).isEmpty())
@@ -36,7 +36,7 @@ int steps(CommandManager &mgr)
     return n;
 }
 
-QByteArray sha256(const QString &path)
+QByteArray fileSha256(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -207,7 +207,7 @@ TEST_F(TakeDeletion, UnusedTakeAskedOnceThenItsFileAndDisplayDataGo)
     EXPECT_FALSE(QFileInfo::exists(s_rddPath(a)));
     EXPECT_TRUE(QFileInfo::exists(proj("b.wav")));
     EXPECT_EQ(handled, QStringList{QStringLiteral("deleted a.wav")});
-    EXPECT_EQ(steps(host.poolMgr), 0) << "the take's removal is no undo step";
+    EXPECT_EQ(deletionSteps(host.poolMgr), 0) << "the take's removal is no undo step";
     EXPECT_FALSE(Globals::AudioFab()->isOpen(a));
 }
 
@@ -220,16 +220,16 @@ TEST_F(TakeDeletion, TakeOutsideTheProjectLosesOnlyItsDisplayData)
     sibling.close();
     withRdd(outside);
     ASSERT_TRUE(s_rddPath(outside).startsWith(host.dir));
-    const QByteArray audioBefore = sha256(outside);
-    const QByteArray siblingBefore = sha256(sibling.fileName());
+    const QByteArray audioBefore = fileSha256(outside);
+    const QByteArray siblingBefore = fileSha256(sibling.fileName());
 
     ref_ptr<ClipDoc> take = poolClip({outside}, QStringLiteral("o"), true);
     dialogs.answerButton(0);
     control.delTake(take);
 
     EXPECT_EQ(pool->indexOf(take.get()), -1);
-    EXPECT_EQ(sha256(outside), audioBefore);
-    EXPECT_EQ(sha256(sibling.fileName()), siblingBefore);
+    EXPECT_EQ(fileSha256(outside), audioBefore);
+    EXPECT_EQ(fileSha256(sibling.fileName()), siblingBefore);
     EXPECT_FALSE(QFileInfo::exists(s_rddPath(outside)));
     EXPECT_EQ(handled, QStringList{QStringLiteral("kept o.wav")});
 }
@@ -252,14 +252,14 @@ TEST_F(TakeDeletion, PathsThatOnlySeemInsideAreKept)
     };
     for (const auto &c : cases) {
         handled.clear();
-        const QByteArray before = sha256(c.watched);
+        const QByteArray before = fileSha256(c.watched);
         ASSERT_FALSE(before.isEmpty()) << c.name;
         ref_ptr<ClipDoc> take = poolClip({c.path}, QString::fromLatin1(c.name), true);
         ASSERT_EQ(take->RegionCount(), 1) << c.name;
         dialogs.answerButton(0);
         control.delTake(take);
         EXPECT_EQ(pool->indexOf(take.get()), -1) << c.name;
-        EXPECT_EQ(sha256(c.watched), before) << c.name;
+        EXPECT_EQ(fileSha256(c.watched), before) << c.name;
         ASSERT_EQ(handled.size(), 1) << c.name;
         EXPECT_TRUE(handled[0].startsWith(QStringLiteral("kept "))) << c.name;
     }
@@ -270,8 +270,9 @@ TEST_F(TakeDeletion, PoolClipsInTheWayAreRemovedWithTheTakeOnRequest)
 {
     const QString a = wav(proj("a.wav"));
     ref_ptr<ClipDoc> take = poolClip({a}, QStringLiteral("a"), true);
-    ref_ptr<ClipDoc> c1 = poolClip({a}, QStringLiteral("c1"), false);
-    ref_ptr<ClipDoc> c2 = poolClip({a}, QStringLiteral("c2"), false);
+    // Only the pool holds the clips in the way.
+    poolClip({a}, QStringLiteral("c1"), false);
+    poolClip({a}, QStringLiteral("c2"), false);
 
     dialogs.answerButton(1);
     control.delTake(take);
@@ -354,16 +355,16 @@ TEST_F(TakeDeletion, TwoRegionsOnOneFileUsePluralTextsAndDeleteOnce)
     dialogs.answerButton(1).answerButton(0);
     control.delTake(take);
     control.delClip(user);
+    user = nullptr;
     dialogs.answerButton(0);
     control.delTake(take);
     const QStringList texts = messageTexts();
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Audiodateien des Takes werden  noch von 1 Clips")))
         << texts[0].toStdString();
-    // The removed pool clip still holds the file from the pool's history.
+    // The pool's history, where the removed clip still held the file, started anew.
     EXPECT_EQ(texts[2], QStringLiteral("Soll der Take a und \nalle darin verwendeten Audiodateien im "
-                                       "Projektverzeichnis gelöscht werden?\nAchtung: danach ist ein Undo "
-                                       "bisheriger Operationen nicht mehr möglich!"));
+                                       "Projektverzeichnis gelöscht werden?"));
     EXPECT_EQ(handled, QStringList{QStringLiteral("deleted a.wav")});
     EXPECT_FALSE(QFileInfo::exists(a));
 }
@@ -378,16 +379,16 @@ TEST_F(TakeDeletion, UndoHistoriesHoldingTheFileAreEmptiedBeforeItIsDeleted)
         ref_ptr<ClipDoc> placed = trackClip(a, QStringLiteral("p"));
         ASSERT_EQ(host.arrMgr.executeCommand(new RemoveClipCommand(host.arr->Track(0), placed)), 0);
     }
-    ASSERT_EQ(steps(host.poolMgr), 1);
-    ASSERT_EQ(steps(host.arrMgr), 1);
+    ASSERT_EQ(deletionSteps(host.poolMgr), 1);
+    ASSERT_EQ(deletionSteps(host.arrMgr), 1);
 
     dialogs.answerButton(0);
     control.delTake(take);
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts()[0].endsWith(
         QStringLiteral("\nAchtung: danach ist ein Undo bisheriger Operationen nicht mehr möglich!")));
-    EXPECT_EQ(steps(host.poolMgr), 0);
-    EXPECT_EQ(steps(host.arrMgr), 0);
+    EXPECT_EQ(deletionSteps(host.poolMgr), 0);
+    EXPECT_EQ(deletionSteps(host.arrMgr), 0);
     EXPECT_EQ(host.poolMgr.redoCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(a));
     ASSERT_FALSE(host.journalRestarts.empty());
@@ -485,7 +486,7 @@ TEST_F(TakeDeletion, ClipsAreAskedForWithTheirPlace)
     EXPECT_EQ(pool->ClipCount(), 1);
     control.delClip(inPool);
     EXPECT_EQ(pool->ClipCount(), 0);
-    EXPECT_EQ(steps(host.poolMgr), 1);
+    EXPECT_EQ(deletionSteps(host.poolMgr), 1);
     control.delClip(placed);
     const QStringList texts = messageTexts();
     ASSERT_EQ(texts.size(), 3);
@@ -498,7 +499,7 @@ TEST_F(TakeDeletion, ClipsAreAskedForWithTheirPlace)
 
 // ---- the context menu ----
 
-QString menuLine(const std::vector<MenuItem> &items)
+QString poolMenuLine(const std::vector<MenuItem> &items)
 {
     QStringList out;
     for (const MenuItem &i : items)
@@ -542,7 +543,7 @@ TEST_F(TakeDeletion, ContextMenuEntriesFollowTheClipsState)
          "Projektverzeichnis zusammenführen"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(menuLine(control.contextMenuItems(c.clip, c.list, c.db)), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(poolMenuLine(control.contextMenuItems(c.clip, c.list, c.db)), QString::fromUtf8(c.expected)) << c.name;
 }
 
 TEST_F(TakeDeletion, ContextMenuRunsTheChosenEntryOnly)
