@@ -1934,6 +1934,182 @@ conflict with other exported settings.</translation>
         <source>Clips einfügen</source>
         <translation>Paste clips</translation>
     </message>
+    <message>
+        <source>Marker setzen</source>
+        <translation>Set marker</translation>
+    </message>
+    <message>
+        <source>Einfügen</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>neue Spur einfügen</source>
+        <translation>Insert new track</translation>
+    </message>
+    <message>
+        <source>Clips </source>
+        <translation>Clips: </translation>
+    </message>
+    <message>
+        <source>Clip </source>
+        <translation>Clip: </translation>
+    </message>
+    <message>
+        <source>editieren</source>
+        <translation>edit</translation>
+    </message>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>löschen</source>
+        <translation>delete</translation>
+    </message>
+    <message>
+        <source>in das Clipboard verschieben</source>
+        <translation>move to the clipboard</translation>
+    </message>
+    <message>
+        <source>in das Clipboard kopieren</source>
+        <translation>copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>auf nächste Spur duplizieren</source>
+        <translation>duplicate onto the next track</translation>
+    </message>
+    <message>
+        <source>auf gleicher Spur duplizieren</source>
+        <translation>duplicate on the same track</translation>
+    </message>
+    <message>
+        <source>am Tonkopf zerschneiden</source>
+        <translation>split at the play head</translation>
+    </message>
+    <message>
+        <source>einfrieren</source>
+        <translation>freeze</translation>
+    </message>
+    <message>
+        <source>auftauen</source>
+        <translation>thaw</translation>
+    </message>
+    <message>
+        <source>stumm schalten</source>
+        <translation>mute</translation>
+    </message>
+    <message>
+        <source>anschalten</source>
+        <translation>unmute</translation>
+    </message>
+    <message>
+        <source>auf Standard Ein-/Ausblende setzen</source>
+        <translation>set to the standard fade in/out</translation>
+    </message>
+    <message>
+        <source>als Duck-Info verwenden</source>
+        <translation>use as duck info</translation>
+    </message>
+    <message>
+        <source>nicht als Duck-Info verwenden</source>
+        <translation>do not use as duck info</translation>
+    </message>
+    <message>
+        <source>Duckinfo nicht mehr editieren</source>
+        <translation>Stop editing duck info</translation>
+    </message>
+    <message>
+        <source>Duckinfo editieren</source>
+        <translation>Edit duck info</translation>
+    </message>
+    <message>
+        <source>normalisieren</source>
+        <translation>normalise</translation>
+    </message>
+    <message>
+        <source>zum Mischer hinzufügen</source>
+        <translation>add to the mixer</translation>
+    </message>
+    <message>
+        <source>Clip-Mixer öffnen</source>
+        <translation>Open clip mixer</translation>
+    </message>
+    <message>
+        <source>in Take zusammenführen</source>
+        <translation>merge into a take</translation>
+    </message>
+    <message>
+        <source>in Datei exportieren</source>
+        <translation>export to a file</translation>
+    </message>
+    <message>
+        <source>in Datenbank exportieren</source>
+        <translation>export to the database</translation>
+    </message>
+    <message>
+        <source>Zeitbereich ausschneiden</source>
+        <translation>Cut time range</translation>
+    </message>
+    <message>
+        <source>Zeitbereich kopieren</source>
+        <translation>Copy time range</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in DB exportieren</source>
+        <translation>Export time range to the DB</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Datei exportieren</source>
+        <translation>Export time range to a file</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Take zusammenführen</source>
+        <translation>Merge time range into a take</translation>
+    </message>
+    <message>
+        <source>Selektion aufheben</source>
+        <translation>Clear selection</translation>
+    </message>
+    <message>
+        <source>Soll der Clip</source>
+        <translation>Should the clip</translation>
+    </message>
+    <message>
+        <source>Sollen die %1 Clips</source>
+        <translation>Should the %1 clips</translation>
+    </message>
+    <message>
+        <source> aus dem Arrangement </source>
+        <translation> from the arrangement </translation>
+    </message>
+    <message>
+        <source>und dem Clipboard </source>
+        <translation>and the clipboard </translation>
+    </message>
+    <message>
+        <source>gelöscht werden?</source>
+        <translation>be deleted?</translation>
+    </message>
+    <message>
+        <source>Clips löschen</source>
+        <translation>Delete clips</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Clips ins Clipboard verschieben</source>
+        <translation>Move clips to the clipboard</translation>
+    </message>
+    <message>
+        <source>Standard Ein-/Ausblende setzen</source>
+        <translation>Set standard fade in/out</translation>
+    </message>
 </context>
 <context>
     <name>MTBox</name>
@@ -2491,6 +2667,144 @@ be replaced by %2.</translation>
     <message>
         <source>Clipboard aus Projektverzeichnis aktualisieren</source>
         <translation>Update clipboard from project directory</translation>
+    </message>
+    <message>
+        <source>Antwort für alle weiteren Takes übernehmen</source>
+        <translation>Apply the answer to all further takes</translation>
+    </message>
+    <message>
+        <source>Antwort für alle weiteren Clips übernehmen</source>
+        <translation>Apply the answer to all further clips</translation>
+    </message>
+    <message>
+        <source>Take löschen</source>
+        <translation>Delete take</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Arrangement</source>
+        <translation>arrangement</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>clipboard</translation>
+    </message>
+    <message>
+        <source>Clip löschen</source>
+        <translation>Delete clip</translation>
+    </message>
+    <message>
+        <source>Soll der Clip &quot;%1&quot; aus dem %2 gelöscht werden?</source>
+        <translation>Should the clip &quot;%1&quot; be deleted from the %2?</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>
+Achtung: danach ist ein Undo bisheriger Operationen nicht mehr möglich!</source>
+        <translation>
+Note: afterwards earlier operations can no longer be undone!</translation>
+    </message>
+    <message>
+        <source>Die Audiodatei des Takes wird</source>
+        <translation>The audio file of the take is</translation>
+    </message>
+    <message>
+        <source>Audiodateien des Takes werden </source>
+        <translation>Audio files of the take are </translation>
+    </message>
+    <message>
+        <source>die darin verwendete Audiodatei</source>
+        <translation>the audio file it uses</translation>
+    </message>
+    <message>
+        <source>alle darin verwendeten Audiodateien</source>
+        <translation>all audio files it uses</translation>
+    </message>
+    <message>
+        <source>Soll der Take %1 und 
+%2 im Projektverzeichnis gelöscht werden?</source>
+        <translation>Should the take %1 and 
+%2 be deleted in the project directory?</translation>
+    </message>
+    <message>
+        <source>%3 noch von %2 Clips im Clipboard verwendet.
+Der Take %1 kann nur gelöscht werden, wenn auch diese Clips gelöscht werden.</source>
+        <translation>%3 still used by %2 clips in the clipboard.
+The take %1 can only be deleted if these clips are deleted too.</translation>
+    </message>
+    <message>
+        <source>&amp;Clips löschen</source>
+        <translation>&amp;Delete clips</translation>
+    </message>
+    <message>
+        <source>&amp;Abbruch</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>%3 noch von %2 Clips im Arrangement verwendet.
+Der Take %1 kann daher nicht gelöscht werden.</source>
+        <translation>%3 still used by %2 clips in the arrangement.
+The take %1 therefore cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>&amp;Clips selektieren</source>
+        <translation>&amp;Select clips</translation>
+    </message>
+    <message>
+        <source>%4 noch von %2 Clips im Arrangement und %3 Clips im Clipboard verwendet.
+Der Take %1 kann daher nicht gelöscht werden.</source>
+        <translation>%4 still used by %2 clips in the arrangement and %3 clips in the clipboard.
+The take %1 therefore cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>&amp;Clips im Arrangement selektieren</source>
+        <translation>&amp;Select clips in the arrangement</translation>
+    </message>
+    <message>
+        <source>&amp;Clips aus Clipboard löschen</source>
+        <translation>&amp;Delete clips from the clipboard</translation>
+    </message>
+    <message>
+        <source>Die Audiodatei %1 kann nicht gelöscht werden!</source>
+        <translation>The audio file %1 cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>Die Hilfsdatei %1 kann nicht gelöscht werden!</source>
+        <translation>The auxiliary file %1 cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>Clip Eigenschaften</source>
+        <translation>Clip properties</translation>
+    </message>
+    <message>
+        <source>Clip%0 löschen</source>
+        <translation>Delete clip%0</translation>
+    </message>
+    <message>
+        <source>Clip%0 im Arrangement selektieren</source>
+        <translation>Select clip%0 in the arrangement</translation>
+    </message>
+    <message>
+        <source>Audiodateien in das Projektverzeichnis kopieren</source>
+        <translation>Copy audio files into the project directory</translation>
+    </message>
+    <message>
+        <source>Clip%0 in das Projektverzeichnis zusammenführen</source>
+        <translation>Merge clip%0 into the project directory</translation>
+    </message>
+    <message>
+        <source>Clip in die Datenbank exportieren</source>
+        <translation>Export clip to the database</translation>
     </message>
 </context>
 <context>
