@@ -155,3 +155,8 @@ void ArrangerHost::syncCutterLocators(LocatorPos pos)
     if (MTBoxControl *box = _mt->MTCtrl())
         box->syncCutterLocators(pos);
 }
+
+bool ArrangerHost::dbAvailable()
+{
+    return _mt->dbAvailable();
+}

@@ -20,6 +20,7 @@ public:
     QStringList outputChannelNames(int flags) override;
     void openRecordDialog() override;
     ClipRing *clipRing() override;
+    bool dbAvailable() override;
     void openMarkerDialog(const ref_ptr<TextMarkerList> &list, int index) override;
     QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
     int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;

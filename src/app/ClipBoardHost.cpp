@@ -3,8 +3,22 @@
 #include "app/ClipBoardHost.h"
 
 #include "app/MT.h"
+#include "app/MTDoc.h"
 #include "app/engine/MTEngine.h"
+#include "arranger/MTArrangerControl.h"
+#include "basic/resultcodes.h"
+#include "box/MTBoxControl.h"
+#include "control/MergeTools.h"
 #include "gui/CopyProgress.h"
+
+namespace {
+
+MTArrangerControl *arrangerOf(MT *mt)
+{
+    return dynamic_cast<MTArrangerControl *>(mt->BoxControl() ? mt->BoxControl()->arranger() : nullptr);
+}
+
+} // namespace
 
 MTSettings &ClipBoardHost::settings()
 {
@@ -73,4 +87,62 @@ progressFileCallBack *ClipBoardHost::copyProgress()
 IMergeController *ClipBoardHost::mergeController()
 {
     return _mt;
+}
+
+ClipRing *ClipBoardHost::clipRing()
+{
+    MTBoxControl *box = _mt->MTCtrl();
+    return box ? &box->Ring() : nullptr;
+}
+
+void ClipBoardHost::uneditClip(const ref_ptr<ClipDoc> &clip)
+{
+    IBoxControl *box = _mt->BoxControl();
+    if (!box || !clip)
+        return;
+    if (IArrangerControl *arranger = box->arranger())
+        arranger->uneditClip(clip);
+    for (int i = 0; i < 2; ++i)
+        if (IClipEditControl *cutter = box->cutter(i); cutter && cutter->Clip() == clip)
+            cutter->setClip({});
+}
+
+int ClipBoardHost::deleteArrangementClips(const ClipDocList &clips)
+{
+    MTArrangerControl *arranger = arrangerOf(_mt);
+    if (!arranger || !_mt->Doc())
+        return rc::NO_OBJECT;
+    return arranger->deleteClips(_mt->Doc()->Arranger(), clips);
+}
+
+void ClipBoardHost::selectInArrangement(const ClipDocList &clips, bool replace)
+{
+    MTArrangerControl *arranger = arrangerOf(_mt);
+    if (!arranger)
+        return;
+    arranger->selectClips(clips, replace);
+    if (replace)
+        arranger->zoomToClips(clips);
+}
+
+void ClipBoardHost::restartJournals(bool arrangement, bool pool)
+{
+    MTDoc *doc = _mt->Doc().get();
+    if (!doc)
+        return;
+    doc->stopLogging(arrangement, pool);
+    doc->startLogging(false, arrangement, pool);
+}
+
+bool ClipBoardHost::dbAvailable()
+{
+    return _mt->dbAvailable();
+}
+
+int ClipBoardHost::exportClipToDB(const ref_ptr<ClipDoc> &clip)
+{
+    if (!clip)
+        return rc::NO_OBJECT;
+    MergeTools tools(_mt);
+    return tools.mergeClip2DB(clip, clip->Title(), 0, -1);
 }

@@ -29,6 +29,13 @@ public:
     QWidget *boxForm() override;
     progressFileCallBack *copyProgress() override;
     IMergeController *mergeController() override;
+    ClipRing *clipRing() override;
+    void uneditClip(const ref_ptr<ClipDoc> &clip) override;
+    int deleteArrangementClips(const ClipDocList &clips) override;
+    void selectInArrangement(const ClipDocList &clips, bool replace) override;
+    void restartJournals(bool arrangement, bool pool) override;
+    bool dbAvailable() override;
+    int exportClipToDB(const ref_ptr<ClipDoc> &clip) override;
 
 private:
     MT *_mt;

@@ -150,6 +150,11 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     if (auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get())) {
         _clipBoardHost = std::make_unique<ClipBoardHost>(this);
         pool->setHost(_clipBoardHost.get());
+        // The pool menu's "im Arrangement selektieren" selects in the arranger view.
+        if (auto *arranger = dynamic_cast<MTArrangerControl *>(_controllers.box ? _controllers.box->arranger() : nullptr)) {
+            connect(pool, &MTClipBoardControl::showClipInArrangement, arranger, &MTArrangerControl::showClip);
+            connect(pool, &MTClipBoardControl::showClipsInArrangement, arranger, &MTArrangerControl::showClips);
+        }
     }
     connectPoolView();
 

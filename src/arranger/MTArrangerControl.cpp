@@ -182,7 +182,8 @@ void MTArrangerControl::connectWidgets()
         QStringLiteral("insertTrack"), QStringLiteral("mixClips"), QStringLiteral("copyClipsToClipboard"),
         QStringLiteral("cutArrangerSelection"), QStringLiteral("copyArrangerSelection"),
         QStringLiteral("merge2DBArrangerSelection"), QStringLiteral("merge2FileArrangerSelection"),
-        QStringLiteral("dropClips")}
+        QStringLiteral("dropClips"), QStringLiteral("trackMenu"),
+        QStringLiteral("clipMenu"), QStringLiteral("selectionMenu")}
         + clipActionRequests() + markerRequests();
     const QStringList headsHandled = groups + QStringList{
         QStringLiteral("setTrackName"), QStringLiteral("setTrackMute"), QStringLiteral("setTrackSolo"),
@@ -194,6 +195,7 @@ void MTArrangerControl::connectWidgets()
         connect(_tracks, &ArrangerEdit::dropClips, this,
                 [this](ref_ptr<ArrangerDoc> arr, const ClipDocList &clips, LocatorPos pos, int track, bool sameTrack,
                        ErrorCode &code, bool nameTakes) { dropClips(arr, clips, pos, track, sameTrack, code, nameTakes); });
+    connectMenus();
     if (_tracks) {
         arrangerlog::connectRequests(_tracks, this, logRequest, false, viewHandled);
         connect(_tracks, &ArrangerEdit::otoneTrackSelected, this, &MTArrangerControl::otoneTrackSelected);

@@ -48,6 +48,7 @@ class Q4PixmapButton;
 class QDateTime;
 class QFrame;
 class QLabel;
+class QPoint;
 class QPushButton;
 class QTimeDisplay;
 class QWidget;
@@ -276,6 +277,51 @@ public slots:
                        float h, float v);
     int setClipDuckDepth(ref_ptr<ArrangerDoc> arrangement, ref_ptr<ClipDoc> clip, float depth);
 
+    // Removes the clips from their tracks, one step "Clips löschen".
+    int deleteClips(ref_ptr<ArrangerDoc> arrangement, const ClipDocList &clips);
+
+    // ---- the context menus and the commands on the view's selection ----
+    void trackMenu(const QPoint &globalPos, int track);
+    void clipMenu(const QPoint &globalPos);
+    void selectionMenu(const QPoint &globalPos);
+    int selectAllClips();
+    int editClip();
+    int propertiesClip();
+    int deleteClips();
+    int duplicateClips();
+    int duplicateClipsSameTrack();
+    int normalizeClips();
+    int toggleFreezeClips();
+    int freezeClips();
+    int meltClips();
+    int toggleMuteClips();
+    int muteClips();
+    int unmuteClips();
+    int toggleDuckClips();
+    int duckClips();
+    int unduckClips();
+    int toggleEditDuckClips();
+    int mixClips();
+    int splitClips();
+    int moveClipsToClipboard();
+    int copyClipsToClipboard();
+    int setStandardFade();
+    int deleteTrack();
+    int duplicateTrack();
+    int insertTrack();
+    int cutArrangerSelection();
+    int copyArrangerSelection();
+    int merge2DBArrangerSelection();
+    int merge2FileArrangerSelection();
+    int merge2TakeArrangerSelection();
+    int merge2TakeArrangerClips();
+    int merge2FileArrangerClips();
+    int merge2DBArrangerClips();
+    int merge2FileProject();
+    // The open clip mixer: the clip menu offers adding to it instead of opening one.
+    void setMixer(QObject *mixer);
+    void mixerDestroyed();
+
     // Tracks.
     int deleteTrack(ref_ptr<ArrangerDoc> arrangement, int index);
     int duplicateTrack(ref_ptr<ArrangerDoc> arrangement, int index);
@@ -383,6 +429,18 @@ private:
     // the clip mixer.
     int removeClips(const ref_ptr<ArrangerDoc> &arrangement, const ClipDocList &clips);
     template <class T> T *widget(const char *name) const;
+    void connectMenus();
+    // The chosen entry of a menu carried out.
+    void runClipMenuEntry(int id);
+    void runSelectionMenuEntry(int id);
+    int setSelectionState(int which, bool on);
+    // Operations of the range and mixdown work and of the clip editing, called by name so
+    // that this file does not depend on their declarations; false when there is none.
+    bool invokeRange(const char *name, const ref_ptr<ArrangerDoc> &arrangement, LocatorPos start, LocatorDiff length,
+                     int &result);
+    bool invokeClipList(const char *name, const ClipDocList &clips, int &result);
+    QString menuKey(const QString &module, const QString &command) const;
+    ClipDocList selection() const;
     void connectEditRequests();
     // The view's clip-set and marker requests and the marker bar's, to their operations.
     void connectClipActions();
@@ -461,6 +519,7 @@ private:
     MTSlider *_speedSlider = nullptr;
     WheelLineEdit *_speedEdit = nullptr;
     QLabel *_speedmode = nullptr;
+    QPointer<QObject> _mixer;
 };
 
 // The document length of content len at a sample rate: len rounded up to the next whole

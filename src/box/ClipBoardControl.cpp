@@ -286,36 +286,3 @@ void MTClipBoardControl::applyColors(const ColorSettings &colors)
             button->setPalette(palette);
         }
 }
-
-// ---- requests answered by the deletion and context-menu work of a later step ----
-
-int MTClipBoardControl::delClip(ref_ptr<ClipDoc> clip)
-{
-    logMessage("MTClipBoardControl::delClip %s: deleting with questions is not available yet\n",
-               clip ? qUtf8Printable(clip->Title()) : "-");
-    return 0;
-}
-
-void MTClipBoardControl::delTake(ref_ptr<ClipDoc> clip)
-{
-    logMessage("MTClipBoardControl::delTake %s: deleting takes is not available yet\n",
-               clip ? qUtf8Printable(clip->Title()) : "-");
-}
-
-int MTClipBoardControl::delMultipleClips(const ClipDocList &clips)
-{
-    logMessage("MTClipBoardControl::delMultipleClips %d clips: deleting with questions is not available yet\n",
-               clips.count());
-    return 0;
-}
-
-void MTClipBoardControl::clipContextMenu(ref_ptr<ClipDoc> clip)
-{
-    clipContextMenu(clip, nullptr);
-}
-
-void MTClipBoardControl::clipContextMenu(ref_ptr<ClipDoc> clip, const ClipDocList *selected)
-{
-    logMessage("MTClipBoardControl::clipContextMenu %s (%d selected): the pool menu is not available yet\n",
-               clip ? qUtf8Printable(clip->Title()) : "-", selected ? selected->count() : 0);
-}

@@ -13,6 +13,8 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 
+#include "basic/UserInterface.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -75,6 +77,20 @@ public:
     int mergeAndReplace(const ref_ptr<ClipDoc> &clip, const QString &directory);
     int mergeAndReplace(const ClipDocList &clips, const QString &directory);
 
+    // ---- the context menu ----
+    // The ids of the context menu's entries.
+    enum PoolMenuId {
+        kPoolMenuProperties = 0,
+        kPoolMenuDelete = 1,
+        kPoolMenuCopy = 2,
+        kPoolMenuMerge = 3,
+        kPoolMenuDatabase = 4,
+        kPoolMenuSelect = 5
+    };
+    // The entries for the clicked clip and, when not null, the selection.
+    std::vector<MenuItem> contextMenuItems(const ref_ptr<ClipDoc> &clip, const ClipDocList *selected,
+                                           bool dbAvailable) const;
+
 public slots:
     // The whole form of the pool's import: out may be null.
     int addClipFromFile(const QString &file, const QString &title, bool showProperties, ref_ptr<ClipDoc> *out,
@@ -107,10 +123,23 @@ public slots:
 
 signals:
     void playingClip(ref_ptr<ClipDoc> clip);
+    // A take's audio file looked at by the deletion: deleted or kept.
+    void takeFileHandled(const QString &path, bool deleted);
     void showClipInArrangement(ref_ptr<ClipDoc> clip);
     void showClipsInArrangement(const ClipDocList &clips);
 
 private:
+    // A question of the deletion, or its remembered answer within a run: the button chosen,
+    // -1 for none.
+    int ask(const QString &caption, const QString &text, const QStringList &buttons, int escape, bool &applyAll,
+            int &answer, bool takes);
+    void fileError(const QString &text);
+    int removePoolClips(const ClipDocList &clips);
+    void selectInArrangement(const ClipDocList &clips);
+    void deleteTakeFiles(const QStringList &names);
+    // Closes the pool's journal (and the arrangement's) with their histories and starts
+    // them anew.
+    void restartJournals(bool arrangement);
     UIRealtimeEngineInterface *Player() const;
     CommandManager *arrangerMgr() const;
     QString projectDir() const;
@@ -122,4 +151,11 @@ private:
     ref_ptr<ClipDoc> _propertyClip;
     ref_ptr<ClipDoc> _previewClip;
     ClipDocList _delayedDeletes;
+    // The memory of a run of delMultipleClips: per question whether its answer holds for
+    // the rest of the run, and that answer.
+    bool _multiDelete = false;
+    bool _deleteClipApplyAll = false, _deleteTakeApplyAll = false, _poolUseApplyAll = false,
+         _arrangerUseApplyAll = false, _mixedUseApplyAll = false;
+    int _deleteClipAnswer = -1, _deleteTakeAnswer = -1, _poolUseAnswer = -1, _arrangerUseAnswer = -1,
+        _mixedUseAnswer = -1;
 };

@@ -83,6 +83,8 @@ public:
         (void)clip;
         return 0;
     }
+    // Whether a database takes exports (the database entries of the menus).
+    virtual bool dbAvailable() { return false; }
     // The audio files of the clip's regions become takes of the clip pool: 0 or the code.
     virtual int addTakesFromClip(const ref_ptr<ClipDoc> &clip) = 0;
     // The pool as drops use it; null when there is none (drops then clone only).

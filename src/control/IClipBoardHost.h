@@ -6,11 +6,13 @@
 // tests give a small fake.
 
 #include "basic/ref_ptr.h"
+#include "doc/track/ClipBoardDoc.h"
 
 #include <QString>
 
 class ArrangerDoc;
 class ClipDoc;
+class ClipRing;
 class CommandManager;
 class IClipPropertyWindow;
 class IMergeController;
@@ -43,6 +45,38 @@ public:
     virtual progressFileCallBack *copyProgress() = 0;
     // What offline renders report to; null renders without progress.
     virtual IMergeController *mergeController() = 0;
+
+    // ---- what deleting clips and takes and the pool's menu need ----
+    // The box's clip ring, shared by all panes; null before the box exists.
+    virtual ClipRing *clipRing() { return nullptr; }
+    // Takes the clip out of every editor and window besides the pool's own.
+    virtual void uneditClip(const ref_ptr<ClipDoc> &clip) { (void)clip; }
+    // The arranger's deletion of arrangement clips (one undo step "Clips löschen").
+    virtual int deleteArrangementClips(const ClipDocList &clips)
+    {
+        (void)clips;
+        return -945;
+    }
+    // The clips selected in the arranger view: replacing the selection and zoomed into
+    // view, or added to it.
+    virtual void selectInArrangement(const ClipDocList &clips, bool replace)
+    {
+        (void)clips;
+        (void)replace;
+    }
+    // Closes the named journals and starts them anew (not appended).
+    virtual void restartJournals(bool arrangement, bool pool)
+    {
+        (void)arrangement;
+        (void)pool;
+    }
+    // Whether a database takes exports, and the hand-over of a whole clip to it.
+    virtual bool dbAvailable() { return false; }
+    virtual int exportClipToDB(const ref_ptr<ClipDoc> &clip)
+    {
+        (void)clip;
+        return -945;
+    }
 };
 
 // The clip property window as the pool hands clips to it.

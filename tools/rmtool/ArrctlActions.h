@@ -34,10 +34,16 @@ namespace rmtool::arrctl {
 // The dialogs of a run: questions take the --answer values in order (a button's text
 // without "&", or its index from 0), file dialogs the --file values in order; with none
 // left they answer as cancelled. Every message box is printed as "message: TITLE<TAB>TEXT".
+// An answer ending in "!" also ticks the box's apply-to-all check box. Menus are printed as
+// "menu: ID<TAB>TEXT<TAB>KEY" per entry ("menu: -" for a separator) and answered by the
+// --choose ids in order; with none left they are dismissed.
 class ToolDialogs : public ScriptedUserDialogs {
 public:
     std::deque<QString> answers;
     std::deque<QString> files;
+    std::deque<int> chooses;
+
+    int chooseMenu(const std::vector<MenuItem> &items) override;
 
     MessageAnswer message(const MessageRequest &request) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;

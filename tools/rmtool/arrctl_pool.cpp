@@ -107,6 +107,12 @@ QString PoolToolHost::uniqueName(const QString &title, bool roundBrackets, bool 
                        [&](const QString &t) { return titleUsed(_doc, t, inArrangement, inPool); });
 }
 
+void PoolToolHost::restartJournals(bool arrangement, bool pool)
+{
+    _doc.stopLogging(arrangement, pool);
+    _doc.startLogging(false, arrangement, pool);
+}
+
 IMergeController *PoolToolHost::mergeController()
 {
     mergeControllerSlot().emplace(_doc.ProjectDir());

@@ -30,6 +30,7 @@ public:
     QWidget *boxForm() override { return nullptr; }
     progressFileCallBack *copyProgress() override { return nullptr; }
     IMergeController *mergeController() override;
+    void restartJournals(bool arrangement, bool pool) override;
 
 private:
     MTDoc &_doc;

@@ -94,8 +94,11 @@ MessageAnswer ToolDialogs::message(const MessageRequest &request)
 {
     std::printf("message: %s\t%s\n", qPrintable(oneLine(request.title)), qPrintable(oneLine(request.text)));
     if (!answers.empty()) {
-        const QString given = answers.front();
+        QString given = answers.front();
         answers.pop_front();
+        const bool applyAll = given.endsWith(QLatin1Char('!'));
+        if (applyAll)
+            given.chop(1);
         int button = -1;
         for (int i = 0; i < request.buttons.size() && button < 0; ++i)
             if (QString(request.buttons.at(i)).remove(QLatin1Char('&')) == given)
@@ -105,7 +108,7 @@ MessageAnswer ToolDialogs::message(const MessageRequest &request)
         if (button < 0 && number && index >= 0 && index < std::max<int>(int(request.buttons.size()), 1))
             button = index;
         if (button >= 0)
-            answerButton(button);
+            answerButton(button, applyAll);
     }
     return ScriptedUserDialogs::message(request);
 }
@@ -379,7 +382,8 @@ struct Invocation {
 
 const char *const kUsage =
     "arrctl DIR ACTION [ARGS] [+ ACTION [ARGS]]... [--select T:K[,T:K...]] [--locator P] [--selection S L] "
-    "[--answer BUTTON]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] [--engine fake] [--undo-check] [--no-save]";
+    "[--answer BUTTON[!]]... [--choose ID]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] "
+    "[--engine fake] [--undo-check] [--no-save]";
 
 std::vector<Invocation> parseActions(const QStringList &words)
 {
@@ -415,6 +419,7 @@ int arrctl(const QStringList &argsIn)
     const QStringList selection = takePair(args, "--selection");
     const QStringList answers = takeEvery(args, "--answer");
     const QStringList files = takeEvery(args, "--file");
+    const QStringList chooses = takeEvery(args, "--choose");
     const QStringList sets = takeEvery(args, "--set");
     const QString templateDir = takeOption(args, "--template-dir");
     const bool undoCheck = takeFlag(args, "--undo-check");
@@ -487,6 +492,8 @@ int arrctl(const QStringList &argsIn)
     ToolDialogs dialogs;
     dialogs.answers.assign(answers.begin(), answers.end());
     dialogs.files.assign(files.begin(), files.end());
+    for (const QString &id : chooses)
+        dialogs.chooses.push_back(int(wholeNumber(id, "--choose")));
     const ScopedUserDialogs scoped(&dialogs);
 
     Context c;
