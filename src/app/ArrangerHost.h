@@ -14,7 +14,7 @@ public:
     IPlayer *boxPlayer() override;
     bool tickDue(qint64 periodMs) const override;
     void syncCutterLocators(LocatorPos) override {}
-    void setCutterSnapMarker(bool) override {}
+    void setCutterSnapMarker(bool on) override;
     QStringList inputChannelNames(int flags) override;
     QStringList outputChannelNames(int flags) override;
     void openRecordDialog() override;
@@ -23,6 +23,7 @@ public:
     QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) override;
     int addTakesFromClip(const ref_ptr<ClipDoc> &clip) override;
     std::unique_ptr<ITrackRecording> createTrackRecorder() override;
+    ICdDialog *openCdDialog() override;
 
 private:
     MT *_mt;

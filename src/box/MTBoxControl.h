@@ -161,6 +161,8 @@ public slots:
     virtual int SelectionToFile();
 
 private:
+    // The CD dialog's track requests to the arranger's CD slots.
+    void connectCdTrackRequests(QObject *dialog);
     int _play(LocatorPos start, const LoopSettings &loop);
     int stopPreviewIfRunning();
     void focusCutter(int index);

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace rmtool::arrctl {
 
@@ -68,6 +69,28 @@ bool registerAction(const Action &action)
 {
     table()[action.name] = action;
     return true;
+}
+
+namespace {
+
+std::vector<ReportFn> &reports()
+{
+    static std::vector<ReportFn> all;
+    return all;
+}
+
+} // namespace
+
+bool registerReport(const ReportFn &report)
+{
+    reports().push_back(report);
+    return true;
+}
+
+void printReports(const Context &c)
+{
+    for (const ReportFn &report : reports())
+        report(c);
 }
 
 const Action *findAction(const QString &name)
@@ -163,14 +186,14 @@ namespace {
 // command manager, the run's settings, no engine and no cutters.
 class ToolArrangerHost : public IArrangerHost {
 public:
-    ToolArrangerHost(MTDoc &doc, MTSettings &settings, IClipBoardControl *&pool)
-        : _doc(doc), _settings(settings), _pool(pool)
+    ToolArrangerHost(MTDoc &doc, MTSettings &settings, IClipBoardControl *&pool, Context &c)
+        : _doc(doc), _settings(settings), _pool(pool), _c(c)
     {
     }
     MTSettings &settings() override { return _settings; }
     CommandManager *arrangerCmdMgr() override { return _doc.ArrangerCmdMgr(); }
-    UIRealtimeEngineInterface *player() override { return nullptr; }
-    IPlayer *boxPlayer() override { return nullptr; }
+    UIRealtimeEngineInterface *player() override { return _c.engine ? _c.engine->player() : nullptr; }
+    IPlayer *boxPlayer() override { return _c.engine ? _c.engine->boxPlayer() : nullptr; }
     bool tickDue(qint64) const override { return false; }
     void syncCutterLocators(LocatorPos) override {}
     void setCutterSnapMarker(bool) override {}
@@ -198,12 +221,16 @@ public:
     {
         return _pool ? _pool->addTakesFromClip(clip) : 0;
     }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
+    std::unique_ptr<ITrackRecording> createTrackRecorder() override
+    {
+        return _c.engine ? _c.engine->createTrackRecorder(_c) : nullptr;
+    }
 
 private:
     MTDoc &_doc;
     MTSettings &_settings;
     IClipBoardControl *&_pool;
+    Context &_c;
 };
 
 // What the binding made; destroyed in reverse order, the controllers before the form.
@@ -234,7 +261,7 @@ void bindControllers(Context &c, Binding &b)
     b.pool->setCmdMgr(c.doc->ClipBoardCmdMgr());
     b.pool->setDoc(c.doc->ClipBoard());
     c.pool = b.pool.get();
-    b.host = std::make_unique<ToolArrangerHost>(*c.doc, *c.settings, c.pool);
+    b.host = std::make_unique<ToolArrangerHost>(*c.doc, *c.settings, c.pool, c);
     b.form = std::make_unique<MTBoxBase>();
     b.form->setAttribute(Qt::WA_DontShowOnScreen);
     b.form->resize(1200, 800);
@@ -345,7 +372,8 @@ struct Invocation {
 
 const char *const kUsage =
     "arrctl DIR ACTION [ARGS] [+ ACTION [ARGS]]... [--select T:K[,T:K...]] [--locator P] [--selection S L] "
-    "[--answer BUTTON]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] [--undo-check] [--no-save]";
+    "[--answer BUTTON]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] [--source file:IN.wav] "
+    "[--undo-check] [--no-save]";
 
 std::vector<Invocation> parseActions(const QStringList &words)
 {
@@ -385,6 +413,7 @@ int arrctl(const QStringList &argsIn)
     const QString templateDir = takeOption(args, "--template-dir");
     const bool undoCheck = takeFlag(args, "--undo-check");
     const bool noSave = takeFlag(args, "--no-save");
+    const QString source = takeOption(args, "--source");
     for (const QString &a : args)
         if (a.startsWith(QLatin1String("--")))
             throw Failure{"unknown option " + a};
@@ -457,6 +486,11 @@ int arrctl(const QStringList &argsIn)
     c.settings = &settings;
     c.dialogs = &dialogs;
     c.dir = dir;
+    // The engine outlives the controllers that play and record on it.
+    std::unique_ptr<SourceEngine> sourceEngine;
+    if (!source.isEmpty())
+        sourceEngine = makeSourceEngine(c, source);
+    c.engine = sourceEngine.get();
     Binding binding;
     bindControllers(c, binding);
 
@@ -511,6 +545,7 @@ int arrctl(const QStringList &argsIn)
     std::printf("pool-steps: %d\n", poolSteps);
     std::printf("pool-undo: %s\n", poolUndoText.toUtf8().constData());
     printProject(c);
+    printReports(c);
     if (!noSave) {
         const int s = doc.saveAs(dir);
         if (s != 0)
