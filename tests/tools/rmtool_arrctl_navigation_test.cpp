@@ -221,9 +221,8 @@ TEST_F(ArrctlNavigationTool, BadInputIsRefusedBeforeAnythingRuns)
     EXPECT_EQ(lines(r.out, "rc"), QList<QByteArray>({"-945", "-945", "-945"}));
 }
 
-
 // Two armed tracks on the inputs 1/2 and 3/4 of a 4-channel sine file, the selection 2 s at
-// 1 s looped: every pass over the selection becomes a take of the pool, the tracks keep one
+// 1 s looped: every completed pass over the selection goes to the pool, the tracks keep one
 // clip of the selection, and the stop leaves the recorder idle.
 TEST_F(ArrctlNavigationTool, ArmedTracksRecordTheLoopedSelectionFromTheSource)
 {
@@ -245,22 +244,31 @@ TEST_F(ArrctlNavigationTool, ArmedTracksRecordTheLoopedSelectionFromTheSource)
         const QList<QByteArray> f = line.split('\t').at(0).split(' ');
         placed << QStringLiteral("%1:%2:%3").arg(f.at(0), f.at(2), f.at(3));
     }
-    EXPECT_EQ(placed, QStringList({"0:48000:96000", "1:48000:96000"}));
-    // The takes of each track: the passes over the selection, each on its file.
-    std::map<QByteArray, int> takesPerTrack;
+    // One clip per armed track at the selection, holding the pass the stop ended.
+    ASSERT_EQ(placed.size(), 2) << r.out.constData();
+    for (int t = 0; t < 2; ++t) {
+        const QStringList f = placed.at(t).split(':');
+        EXPECT_EQ(f.at(0).toInt(), t);
+        EXPECT_EQ(f.at(1).toInt(), 48000);
+        EXPECT_GT(f.at(2).toInt(), 0);
+        EXPECT_LE(f.at(2).toInt(), 96000);
+    }
+    // The completed passes of each track went to the pool as clips of one pass each, on the
+    // track's recorded file.
+    std::map<QByteArray, int> passesPerTrack;
     for (const QByteArray &line : lines(r.out, "pool")) {
         const QList<QByteArray> f = line.split('\t');
-        const QList<QByteArray> n = f.at(0).split(' ');
-        if (n.at(2) != "1")
+        const int loop = int(f.at(1).indexOf(" Loop-"));
+        if (loop < 0)
             continue;
-        EXPECT_EQ(n.at(1).toInt(), 96000) << line.constData();
+        EXPECT_EQ(f.at(0).split(' ').at(1).toInt(), 96000) << line.constData();
         const auto soxi = rmtest::run("soxi", {"-s", project + QString::fromUtf8(f.at(2))});
         ASSERT_EQ(soxi.exitCode, 0) << soxi.err.constData();
-        EXPECT_GE(soxi.out.trimmed().toLongLong(), 96000) << f.at(2).constData();
-        ++takesPerTrack[f.at(1).left(f.at(1).indexOf(' '))];
+        EXPECT_GE(soxi.out.trimmed().toLongLong(), 2 * 96000) << f.at(2).constData();
+        ++passesPerTrack[f.at(1).left(loop)];
     }
-    EXPECT_EQ(takesPerTrack.size(), 2u);
-    for (const auto &[track, n] : takesPerTrack)
+    EXPECT_EQ(passesPerTrack.size(), 2u) << r.out.constData();
+    for (const auto &[track, n] : passesPerTrack)
         EXPECT_GE(n, 2) << track.constData();
     EXPECT_EQ(lines(r.out, "track").at(0).left(lines(r.out, "track").at(0).indexOf('\t')), "0 1.0000 0.0000 r");
 }
