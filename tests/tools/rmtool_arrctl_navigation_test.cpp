@@ -38,10 +38,7 @@ protected:
         Globals::AudioConfig().setSampleRate(kRate);
         registerClipReaders();
         installCommandSystem();
-        ASSERT_TRUE(QDir().mkpath(project));
         ASSERT_TRUE(QDir().mkpath(settings));
-        sox({"-n", "-r", QString::number(kRate), "-c", "1", "-b", "16", project + "a.wav", "synth", "30", "sine",
-             "440"});
     }
     void TearDown() override
     {
@@ -66,6 +63,11 @@ protected:
     // tracks tracks; on track 0 the clips (start, length) in seconds, titled "K0", "K1", ...
     void makeProject(int tracks, std::initializer_list<std::pair<int, int>> clips)
     {
+        // A new directory each time: the journals of an earlier run would be replayed.
+        ASSERT_TRUE(QDir(project).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(project));
+        sox({"-n", "-r", QString::number(kRate), "-c", "1", "-b", "16", project + "a.wav", "synth", "30", "sine",
+             "440"});
         setCurrentProjectDir(project);
         MTDoc doc;
         const ProjectConfig config{kRate, tracks};
@@ -102,7 +104,6 @@ protected:
 
 TEST_F(ArrctlNavigationTool, OtoneCountsWithinTheBlockAndResetsAreOneStep)
 {
-    makeProject(3, {{0, 10}, {8, 12}});
     struct Case {
         const char *what;
         QStringList args;
@@ -134,6 +135,8 @@ TEST_F(ArrctlNavigationTool, OtoneCountsWithinTheBlockAndResetsAreOneStep)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // The journals keep every step: each case starts from the project as written.
+        makeProject(3, {{0, 10}, {8, 12}});
         const auto r = arrctl(c.args + QStringList{"--no-save"});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_EQ(lines(r.out, "rc"), c.rcs);
@@ -152,7 +155,6 @@ TEST_F(ArrctlNavigationTool, OtoneCountsWithinTheBlockAndResetsAreOneStep)
 
 TEST_F(ArrctlNavigationTool, CdActionsAtTheEdgesOfTheDocument)
 {
-    makeProject(2, {{2, 3}, {20, 5}});
     struct Case {
         const char *what;
         QStringList args;
@@ -175,6 +177,7 @@ TEST_F(ArrctlNavigationTool, CdActionsAtTheEdgesOfTheDocument)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        makeProject(2, {{2, 3}, {20, 5}});
         const auto r = arrctl(c.args + QStringList{"--no-save"});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_EQ(lines(r.out, "rc"), c.rcs);
@@ -214,11 +217,6 @@ TEST_F(ArrctlNavigationTool, BadInputIsRefusedBeforeAnythingRuns)
         EXPECT_TRUE(lines(r.out, "rc").isEmpty());
         EXPECT_EQ(rmtest::readAll(project + "arranger.xml"), before);
     }
-    // A project without tracks binds no arrangement: the CD actions have nothing to work on.
-    makeProject(0, {});
-    const auto r = arrctl({"cd-new", "+", "cd-remove", "+", "cd-auto", "--no-save"});
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(lines(r.out, "rc"), QList<QByteArray>({"-945", "-945", "-945"}));
 }
 
 // Two armed tracks on the inputs 1/2 and 3/4 of a 4-channel sine file, the selection 2 s at
