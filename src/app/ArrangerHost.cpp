@@ -9,8 +9,11 @@
 #include "app/record/TrackRecorder.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/ClipBoardControl.h"
+#include "basic/log.h"
 #include "basic/resultcodes.h"
+#include "control/CdDialogSeam.h"
 #include "control/settings/MTSettings.h"
+#include "cutter/MTClipEditControl.h"
 #include "doc/track/TrackDoc.h"
 
 namespace {
@@ -28,9 +31,21 @@ public:
         Recorder *r = _recorder.recorderOf(track);
         return r && r->InputLevel(levels[0], levels[1], levels[2], levels[3]) == 0;
     }
+    int prepareRecord() override { return _recorder.prepareRecord(); }
+    int unprepareRecord() override { return _recorder.unprepareRecord(); }
+    int startRecord(CommandManager *manager, LocatorPos playStart, LocatorPos loopStart, int loopLength,
+                    const QString &folder, const QString &format) override
+    {
+        return _recorder.startRecord(manager, playStart, loopStart, loopLength, folder, format);
+    }
+    int stopRecord() override { return _recorder.stopRecord(); }
 
     MTEngine *recordEngine() override { return _mt->Engine() ? _mt->Engine()->recordEngine() : nullptr; }
-    int playerLoopMode() override { return 0; }
+    int playerLoopMode() override
+    {
+        IPlayer *player = _mt->MTCtrl();
+        return player ? player->LoopMode() : 0;
+    }
     void setMinDocLength(LocatorPos length) override
     {
         if (auto *control = dynamic_cast<MTArrangerControl *>(_mt->BoxControl() ? _mt->BoxControl()->arranger() : nullptr))
@@ -41,7 +56,11 @@ public:
         if (IClipBoardControl *pool = _mt->ClipBoardControl())
             pool->addClip(clip, take, false);
     }
-    void addTakesFromClip(const ref_ptr<ClipDoc> &) override {}
+    void addTakesFromClip(const ref_ptr<ClipDoc> &clip) override
+    {
+        if (const int rc = _host->addTakesFromClip(clip); rc != 0)
+            RM_LOG_FAILURE("IClipBoardControl::addTakesFromClip", rc);
+    }
     int recordDelayCorrection() override { return _mt->Settings()->recordDelayCorrection; }
     QString uniqueName(const QString &title) override { return _host->uniqueName(title, true, true, true); }
 
@@ -159,4 +178,19 @@ void ArrangerHost::syncCutterLocators(LocatorPos pos)
 bool ArrangerHost::dbAvailable()
 {
     return _mt->dbAvailable();
+}
+
+ICdDialog *ArrangerHost::openCdDialog()
+{
+    ICdDialog *dialog = _mt->cdDialog();
+    return dialog && dialog->widget() && dialog->widget()->isVisible() ? dialog : nullptr;
+}
+
+void ArrangerHost::setCutterSnapMarker(bool on)
+{
+    // The cutters snap to markers as the arranger does.
+    MTBoxControl *box = _mt->MTCtrl();
+    for (int i = 0; box && i < 2; ++i)
+        if (auto *cutter = dynamic_cast<MTClipEditControl *>(box->cutter(i)))
+            cutter->snapMarkerChanged(on);
 }

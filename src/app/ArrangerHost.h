@@ -15,7 +15,7 @@ public:
     IPlayer *boxPlayer() override;
     bool tickDue(qint64 periodMs) const override;
     void syncCutterLocators(LocatorPos pos) override;
-    void setCutterSnapMarker(bool) override {}
+    void setCutterSnapMarker(bool on) override;
     QStringList inputChannelNames(int flags) override;
     QStringList outputChannelNames(int flags) override;
     void openRecordDialog() override;
@@ -36,6 +36,7 @@ public:
     void editClip(const ref_ptr<ClipDoc> &clip) override;
     int clipProperties(const ref_ptr<ClipDoc> &clip) override;
     int updateClipProperties(const ref_ptr<ClipDoc> &clip) override;
+    ICdDialog *openCdDialog() override;
 
 private:
     MT *_mt;

@@ -23,6 +23,7 @@
 
 class ArrangerEdit;
 class CommandGroup;
+class QAction;
 class ArrangerPositionBar;
 class AxisLine;
 class ColorSettings;
@@ -229,6 +230,24 @@ public:
     // the database.
     void enableActions(bool on);
     QToolBar *toolBar() const;
+    // ---- O-Ton mode, view toggles, track recording ----
+    // The five view toggles of the key table: each is a setting, a toggle action and, for
+    // the snaps, a property of the view.
+    enum ViewToggle { SnapMarker, SnapSample, FollowLocator, SyncLocator, AdjustFollowing, ViewToggleCount };
+    // The toggle action kept in step with the setting (its toggled(bool) runs the setting's
+    // Changed slot); null removes it.
+    void setViewToggleAction(ViewToggle which, QAction *action);
+    QAction *viewToggleAction(ViewToggle which) const;
+    bool viewToggle(ViewToggle which) const;
+    // Arms the recorder of the armed tracks: normal speed, loop mode 4 becomes 3, O-Ton
+    // mode is left, armed tracks are muted in playback.
+    int _prepareTrackRecord();
+    int _unprepareTrackRecord();
+    // Starts the prepared recorder at the play start, looped over the selection when there
+    // is one; nothing (0) unless prepared.
+    int _startTrackRekord();
+    // The O-Ton track of the view, -1 when the mode is off.
+    int otoneTrack() const;
 
 signals:
     void DocLengthChanged(LocatorDiff length);
@@ -407,6 +426,39 @@ public slots:
     int speedTextChanged(const QString &text);
     int updateSpeedControls();
 
+    void toggleOtone();
+    void snapMarkerChanged(bool on);
+    void snapSampleChanged(bool on);
+    void followLocatorChanged(bool on);
+    void syncLocatorChanged(bool on);
+    void adjustFollowingChanged(bool on);
+    void snapMarkerToggled();
+    void snapSampleToggled();
+    void followLocatorToggled();
+    void syncLocatorToggled();
+    void adjustFollowingToggled();
+    // Solo, mute or record off on every track, one step; a track whose flag is off runs
+    // nothing, so with none set no step is left.
+    int resetTrackSolo();
+    int resetTrackMute();
+    int resetTrackRecord();
+    void toggleTrackRecord();
+
+    // The CD-track actions at the locator; remove, up and down act on the track selected in
+    // the CD dialog while it is open.
+    int actionNewCDTrack();
+    int actionAppendCDTrack();
+    int actionEndCDTrack();
+    int actionRemoveCDTrack();
+    int actionUpCDTrack();
+    int actionDownCDTrack();
+    int actionAutoCreateCDTrack();
+    // The single CD-track changes, each one named step.
+    int createCDTrack(LocatorPos pos, LocatorDiff length, int number, const QString &title);
+    int setCDTrack(LocatorPos oldStart, LocatorPos newStart, LocatorDiff length, const QString &title);
+    int setCDTrackIdx(LocatorPos start, int number);
+    int removeCDTrack(LocatorPos start);
+
 private:
     // What the take dialog answered, with the defaults when it is not shown.
     struct TakeAnswer {
@@ -462,6 +514,14 @@ private:
     void updateLoopToolTip();
     void registerActions(int id);
     void runTrackMidi(int track, int word, float value);
+    // A view toggle's new value to its setting and the other holders.
+    void applyViewToggle(ViewToggle which, bool on);
+    // Resets: one group, one command per track whose flag is set.
+    int resetTracks(int which);
+    // Speed 1, loop mode 4 to 3 and O-Ton left: what prepared and started recording share.
+    void enterRecordMode();
+    // After a stop in O-Ton mode the locator goes on to the next block of the O-Ton track.
+    void otoneLocatorAfterStop();
 
     IArrangerHost *_host;
     IHotKeyActionSetup *_hotKeySetup = nullptr;
@@ -520,6 +580,7 @@ private:
     WheelLineEdit *_speedEdit = nullptr;
     QLabel *_speedmode = nullptr;
     QPointer<QObject> _mixer;
+    QPointer<QAction> _toggleActions[ViewToggleCount];
 };
 
 // The document length of content len at a sample rate: len rounded up to the next whole

@@ -140,28 +140,6 @@ bool MTArrangerControl::otoneMode() const
     return _tracks && _tracks->otoneTrack() >= 0;
 }
 
-void MTArrangerControl::otoneTrackSelected(int track)
-{
-    if (_tracks)
-        _tracks->setOtoneTrack(track);
-    if (_host)
-        shadeTrackHeads(track, _host->settings().colorSettings);
-}
-
-void MTArrangerControl::otoneChanged(bool on)
-{
-    // Choosing the O-Ton track comes with the O-Ton recording; leaving the mode is plain.
-    if (!on)
-        otoneTrackSelected(-1);
-    else
-        logMessage("arranger: otoneChanged 1");
-}
-
-void MTArrangerControl::trackRecordChanged(bool on)
-{
-    logMessage("arranger: trackRecordChanged %d", on ? 1 : 0);
-}
-
 void MTArrangerControl::applyEditSettings(const MTSettings &settings)
 {
     if (!_tracks)
@@ -302,6 +280,9 @@ void MTArrangerControl::timer()
     }
     if (_playing && !followPlayback())
         stopPlay(false);
+    if (_playing && _trackRecorder && _trackRecorder->state() == 2)
+        if (const int rc = _trackRecorder->setPosition(_locator); rc != 0)
+            RM_LOG_FAILURE("TrackRecorder::setPosition", rc);
     updateTrackMeters();
 }
 

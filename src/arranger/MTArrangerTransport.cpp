@@ -124,6 +124,7 @@ void MTArrangerControl::startPlay()
     _playing = true;
     updatePlayButton();
     updateSpeedControls();
+    _startTrackRekord();
 }
 
 void MTArrangerControl::stopPlay(bool resetLocator)
@@ -143,16 +144,15 @@ void MTArrangerControl::stopPlay(bool resetLocator)
         _playing = false;
         if (_tracks)
             _tracks->setStopLocator(-1);
+        otoneLocatorAfterStop();
+        if (_trackRecorder && _trackRecorder->state() == 2) {
+            if (const int rc = _trackRecorder->stopRecord(); rc != 0)
+                RM_LOG_FAILURE("TrackRecorder::stopRecord", rc);
+            (void)_trackRecorder->setPosition(_locator);
+        }
     }
-    if (engine)
-        engine->setMuteArmedTracks(false);
-    if (_trackRecButton) {
-        _trackRecButton->setPixmapState(0);
-        _trackRecButton->setChecked(false);
-    }
-    if (_otoneButton)
-        _otoneButton->setEnabled(true);
-    updateSpeedControls();
+    // Every recording is armed anew.
+    _unprepareTrackRecord();
 }
 
 void MTArrangerControl::resetLocator()

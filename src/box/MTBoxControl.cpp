@@ -227,8 +227,30 @@ void MTBoxControl::openCDDialog()
         // The dialog may go before the box; the connections go with it.
         connect(_arranger.get(), &MTArrangerControl::LocatorChanged, dialog, [cd](LocatorPos pos) { cd->setLocator(pos); });
         connect(dialog, &QObject::destroyed, this, [this] { _cdConnected = false; });
+        connectCdTrackRequests(dialog);
     }
     cd->openFor(_doc, _arranger ? _arranger->locator() : 0);
+}
+
+void MTBoxControl::connectCdTrackRequests(QObject *dialog)
+{
+    // The dialog's buttons ask for the arranger's CD-track changes by signal; the dialog
+    // lives in a folder beside this one, so they are found by their signatures.
+    static const char *const pairs[][2] = {
+        {SIGNAL(actionNewCDTrack()), SLOT(actionNewCDTrack())},
+        {SIGNAL(actionAppendCDTrack()), SLOT(actionAppendCDTrack())},
+        {SIGNAL(actionEndCDTrack()), SLOT(actionEndCDTrack())},
+        {SIGNAL(actionAutoCreateCDTrack()), SLOT(actionAutoCreateCDTrack())},
+        {SIGNAL(setCDTrackIdx(LocatorPos,int)), SLOT(setCDTrackIdx(LocatorPos,int))},
+        {SIGNAL(removeCDTrack(LocatorPos)), SLOT(removeCDTrack(LocatorPos))},
+        {SIGNAL(selectionChanged(LocatorPos,LocatorDiff)), SLOT(selectionChanged(LocatorPos,LocatorDiff))},
+    };
+    for (const auto &pair : pairs) {
+        // SIGNAL() prefixes a code digit that the meta object does not know.
+        if (dialog->metaObject()->indexOfSignal(pair[0] + 1) < 0)
+            continue;
+        connect(dialog, pair[0], _arranger.get(), pair[1]);
+    }
 }
 
 // ---- focus ----

@@ -209,6 +209,8 @@ private:
     void leaveTextField();
     void setMonitorFader(float value);
     void faderStartStop(float value);
+    // The CD dialog's track requests to the arranger's CD slots.
+    void connectCdTrackRequests(QObject *dialog);
     int _play(LocatorPos start, const LoopSettings &loop);
     void connectLevelWidgets();
     // Cutter index's locator at pos of the arrangement, when its clip lies on a track.

@@ -71,6 +71,10 @@ public:
     void setLocator(LocatorPos pos) override;
     void timer() override;
     QWidget *widget() override { return this; }
+    int selectedTrackAction(TrackAction action) override
+    {
+        return action == Remove ? remove() : action == Up ? up() : down();
+    }
 
     // ---- Observer ----
     int notify(ObservedSubject *subject, Event *event) override;

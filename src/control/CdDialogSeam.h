@@ -57,6 +57,10 @@ public:
     // One UI tick.
     virtual void timer() = 0;
     virtual QWidget *widget() = 0;
+    // The track selected in the dialog: removed (Remove), one number higher (Up) or lower
+    // (Down); the dialog's own result.
+    enum TrackAction { Remove, Up, Down };
+    virtual int selectedTrackAction(TrackAction action) = 0;
 };
 
 // Makes the dialog (owned by parent as a widget); null when none can be made.

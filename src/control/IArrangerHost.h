@@ -23,6 +23,7 @@ class IClipBoardControl;
 class IClipMixerHost;
 class IClipMixerWindow;
 class IMixdownTools;
+class ICdDialog;
 class IPlayer;
 class QWidget;
 class MTSettings;
@@ -40,6 +41,16 @@ public:
     // The input levels of the track's recorder (left level, left peak, right level, right
     // peak); false when the track has no recorder.
     virtual bool inputLevel(const TrackDoc *track, double levels[4]) = 0;
+    // One recorder per armed track; -989 unless idle.
+    virtual int prepareRecord() = 0;
+    // Stops and drops the recorders: idle.
+    virtual int unprepareRecord() = 0;
+    // Records [loopStart, loopStart + loopLength), repeated while the player loops it, into
+    // folder in the audio format; -989 unless prepared.
+    virtual int startRecord(CommandManager *manager, LocatorPos playStart, LocatorPos loopStart, int loopLength,
+                            const QString &folder, const QString &format) = 0;
+    // Stops the recorders and updates the clips a last time: prepared again.
+    virtual int stopRecord() = 0;
 };
 
 class IArrangerHost {
@@ -121,4 +132,6 @@ public:
         (void)parent;
         return nullptr;
     }
+    // The CD dialog while it is shown; null when it is closed or there is none.
+    virtual ICdDialog *openCdDialog() { return nullptr; }
 };

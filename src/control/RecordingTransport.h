@@ -41,15 +41,22 @@ public:
     LocatorPos PlayLocator(int) override { return position; }
     int setLocator(LocatorPos p) override;
     int setArrangement(ref_ptr<ArrangerDoc>) override { return 0; }
-    int setExclusiveTrack(ref_ptr<TrackDoc>) override { return 0; }
+    // The exclusive track of each call (null: all tracks heard) and each mute of armed tracks.
+    std::vector<TrackDoc *> exclusive;
+    std::vector<bool> muteArmed;
+    int setExclusiveTrack(ref_ptr<TrackDoc> t) override
+    {
+        exclusive.push_back(t.get());
+        return 0;
+    }
     int setClip(ref_ptr<ClipDoc>, LocatorPos) override { return 0; }
     int setClipGain(float) override { return 0; }
     int setClipReadFlags(int) override { return 0; }
     int setChannelMask(uint32_t, uint32_t) override { return 0; }
     ref_ptr<ClipDoc> Clip() override { return nullptr; }
     ref_ptr<ArrangerDoc> Arrangement() override { return nullptr; }
-    void setMuteArmedTracks(bool) override {}
-    bool MuteArmedTracks() override { return false; }
+    void setMuteArmedTracks(bool on) override { muteArmed.push_back(on); }
+    bool MuteArmedTracks() override { return !muteArmed.empty() && muteArmed.back(); }
     int State() override { return state; }
     int setMonitorInput(bool) override { return 0; }
     int setSpeedIndex(int i) override;

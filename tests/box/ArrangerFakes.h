@@ -41,16 +41,45 @@ namespace arrfake {
 using FakeEngine = ::RecordingEngine;
 using FakeBoxPlayer = ::RecordingBoxPlayer;
 
+// A recorder whose state the test sets or the calls move as the real one's do; each call is
+// one line in calls ("startRecord 48000 48000 96000").
 class FakeRecording : public ITrackRecording {
 public:
-    explicit FakeRecording(int *state) : _state(state) {}
+    FakeRecording(int *state, QStringList *calls) : _state(state), _calls(calls) {}
     int state() const override { return *_state; }
     int setArrangement(const ref_ptr<ArrangerDoc> &) override { return 0; }
-    int setPosition(LocatorPos) override { return 0; }
+    int setPosition(LocatorPos p) override { return note(QStringLiteral("setPosition %1").arg(p), 0); }
     bool inputLevel(const TrackDoc *, double[4]) override { return false; }
+    int prepareRecord() override { return move(QStringLiteral("prepareRecord"), 0, 1); }
+    int unprepareRecord() override
+    {
+        *_state = 0;
+        return note(QStringLiteral("unprepareRecord"), 0);
+    }
+    int startRecord(CommandManager *, LocatorPos playStart, LocatorPos loopStart, int loopLength, const QString &,
+                    const QString &) override
+    {
+        return move(QStringLiteral("startRecord %1 %2 %3").arg(playStart).arg(loopStart).arg(loopLength), 1, 2);
+    }
+    int stopRecord() override { return move(QStringLiteral("stopRecord"), 2, 1); }
 
 private:
+    int note(const QString &line, int rc)
+    {
+        if (_calls)
+            *_calls << line;
+        return rc;
+    }
+    // -989 unless in state from, as the recorder refuses.
+    int move(const QString &line, int from, int to)
+    {
+        if (*_state != from)
+            return note(line, -989);
+        *_state = to;
+        return note(line, 0);
+    }
     int *_state;
+    QStringList *_calls;
 };
 
 class FakeHost : public IArrangerHost {
@@ -60,6 +89,7 @@ public:
     FakeEngine engine;
     bool due = false;
     int recorderState = 0;
+    QStringList recorderCalls;
     int cutterSnap = -1;
     int recordDialogs = 0;
     IPlayer *boxPlayerToHand = nullptr;
@@ -79,11 +109,13 @@ public:
     void openRecordDialog() override { ++recordDialogs; }
     void openMarkerDialog(const ref_ptr<TextMarkerList> &, int index) override { markerDialogs.push_back(index); }
     ClipRing *clipRing() override { return &ring; }
+    ICdDialog *openDialog = nullptr;
+    ICdDialog *openCdDialog() override { return openDialog; }
     QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
     int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
     {
-        return std::make_unique<FakeRecording>(&recorderState);
+        return std::make_unique<FakeRecording>(&recorderState, &recorderCalls);
     }
 
     // The mixdowns' and clip sets' services, as a test sets them.

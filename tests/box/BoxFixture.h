@@ -182,6 +182,13 @@ public:
     void setLocator(LocatorPos pos) override { locators << pos; }
     void timer() override {}
     QWidget *widget() override { return &widget_; }
+    // The track actions asked of the dialog, in order.
+    QList<int> trackActions;
+    int selectedTrackAction(TrackAction action) override
+    {
+        trackActions << int(action);
+        return 0;
+    }
 };
 
 class BoxTestHost : public IBoxHost {

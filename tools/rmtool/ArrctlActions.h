@@ -23,6 +23,9 @@ class ArrangerEdit;
 class ClipBoardDoc;
 class CommandManager;
 class IClipBoardControl;
+class IPlayer;
+class ITrackRecording;
+class UIRealtimeEngineInterface;
 class MTArrangerControl;
 class MTDoc;
 class MTSettings;
@@ -30,6 +33,21 @@ class RecordingBoxPlayer;
 class RecordingEngine;
 
 namespace rmtool::arrctl {
+
+struct Context;
+
+// The sound side of a run with --source: the real engine on the null device fed from the
+// source, the box's player over its engine 0 and the track recorder of the armed tracks.
+// Made before the controllers are bound, gone after them.
+class SourceEngine {
+public:
+    virtual ~SourceEngine() = default;
+    virtual UIRealtimeEngineInterface *player() = 0;
+    virtual IPlayer *boxPlayer() = 0;
+    virtual std::unique_ptr<ITrackRecording> createTrackRecorder(Context &c) = 0;
+    // That much of the source through the engine, a UI tick every 40 ms of audio.
+    virtual int run(Context &c, double seconds) = 0;
+};
 
 // The dialogs of a run: questions take the --answer values in order (a button's text
 // without "&", or its index from 0), file dialogs the --file values in order; with none
@@ -65,6 +83,8 @@ struct Context {
     // With --engine fake, the engine the arranger plays on and the box's player over it.
     RecordingEngine *engine = nullptr;
     RecordingBoxPlayer *player = nullptr;
+    // The engine of --source; null without one.
+    SourceEngine *source = nullptr;
     // The project directory with a trailing "/".
     QString dir;
     // What an action made that must live as long as the run, and go before the project.
@@ -96,6 +116,13 @@ struct Action {
 };
 
 bool registerAction(const Action &action);
+// --source file:IN.wav (arrctl_record.cpp).
+std::unique_ptr<SourceEngine> makeSourceEngine(Context &c, const QString &source);
+
+// Lines printed after the project's, from the state the actions left.
+using ReportFn = std::function<void(const Context &)>;
+bool registerReport(const ReportFn &report);
+void printReports(const Context &c);
 // The action of that name, or null.
 const Action *findAction(const QString &name);
 QStringList actionUsages();
@@ -105,3 +132,6 @@ QStringList actionUsages();
 #define RMTOOL_ARRCTL_ACTION(name, minArgs, maxArgs, usage, fn)                                      \
     static const bool RMTOOL_CONCAT(rmtool_arrctl_, __COUNTER__) =                                   \
         ::rmtool::arrctl::registerAction({name, minArgs, maxArgs, usage, fn})
+
+#define RMTOOL_ARRCTL_REPORT(fn)                                                                     \
+    static const bool RMTOOL_CONCAT(rmtool_arrctl_report_, __COUNTER__) = ::rmtool::arrctl::registerReport(fn)

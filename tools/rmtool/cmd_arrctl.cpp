@@ -50,6 +50,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace rmtool::arrctl {
 
@@ -72,6 +73,28 @@ bool registerAction(const Action &action)
 {
     table()[action.name] = action;
     return true;
+}
+
+namespace {
+
+std::vector<ReportFn> &reports()
+{
+    static std::vector<ReportFn> all;
+    return all;
+}
+
+} // namespace
+
+bool registerReport(const ReportFn &report)
+{
+    reports().push_back(report);
+    return true;
+}
+
+void printReports(const Context &c)
+{
+    for (const ReportFn &report : reports())
+        report(c);
 }
 
 const Action *findAction(const QString &name)
@@ -170,16 +193,17 @@ namespace {
 // command manager, the run's settings, no cutters, and an engine only with --engine fake.
 class ToolArrangerHost : public IArrangerHost {
 public:
-    ToolArrangerHost(MTDoc &doc, MTSettings &settings, IClipBoardControl *&pool)
+    ToolArrangerHost(MTDoc &doc, MTSettings &settings, IClipBoardControl *&pool, Context &c)
         : _doc(doc), _settings(settings), _pool(pool),
-          _dropPool([this] { return dynamic_cast<MTClipBoardControl *>(_pool); })
+          _dropPool([this] { return dynamic_cast<MTClipBoardControl *>(_pool); }), _c(c)
     {
     }
     IDropPool *dropPool() override { return _dropPool.available() ? &_dropPool : nullptr; }
     MTSettings &settings() override { return _settings; }
     CommandManager *arrangerCmdMgr() override { return _doc.ArrangerCmdMgr(); }
-    UIRealtimeEngineInterface *player() override { return engine; }
-    IPlayer *boxPlayer() override { return boxPlayer_; }
+    // --source plays and records on the real engine; --engine fake on the recording fake.
+    UIRealtimeEngineInterface *player() override { return _c.source ? _c.source->player() : engine; }
+    IPlayer *boxPlayer() override { return _c.source ? _c.source->boxPlayer() : boxPlayer_; }
     // Set with --engine fake before the arranger is made.
     UIRealtimeEngineInterface *engine = nullptr;
     IPlayer *boxPlayer_ = nullptr;
@@ -210,7 +234,10 @@ public:
     {
         return _pool ? _pool->addTakesFromClip(clip) : 0;
     }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
+    std::unique_ptr<ITrackRecording> createTrackRecorder() override
+    {
+        return _c.source ? _c.source->createTrackRecorder(_c) : nullptr;
+    }
     // Ranges and mixdowns (arrctl_clips.cpp).
     ClipRing *clipRing() override { return &runClipRing(); }
     std::unique_ptr<IMixdownTools> createMergeTools() override
@@ -230,6 +257,7 @@ private:
     MTSettings &_settings;
     IClipBoardControl *&_pool;
     ClipBoardDropPool _dropPool;
+    Context &_c;
 };
 
 // What the binding made; destroyed in reverse order, the controllers before the form.
@@ -262,7 +290,7 @@ void bindControllers(Context &c, Binding &b, bool fakeEngine)
     b.pool->setCmdMgr(c.doc->ClipBoardCmdMgr());
     b.pool->setDoc(c.doc->ClipBoard());
     c.pool = b.pool.get();
-    b.host = std::make_unique<ToolArrangerHost>(*c.doc, *c.settings, c.pool);
+    b.host = std::make_unique<ToolArrangerHost>(*c.doc, *c.settings, c.pool, c);
     if (fakeEngine) {
         b.engine = std::make_unique<RecordingEngine>();
         b.engine->listener = [](const QString &line) { std::printf("engine: %s\n", qPrintable(line)); };
@@ -383,7 +411,7 @@ struct Invocation {
 const char *const kUsage =
     "arrctl DIR ACTION [ARGS] [+ ACTION [ARGS]]... [--select T:K[,T:K...]] [--locator P] [--selection S L] "
     "[--answer BUTTON[!]]... [--choose ID]... [--file PATH]... [--set KEY=VALUE]... [--template-dir D] "
-    "[--engine fake] [--undo-check] [--no-save]";
+    "[--engine fake] [--source file:IN.wav] [--undo-check] [--no-save]";
 
 std::vector<Invocation> parseActions(const QStringList &words)
 {
@@ -427,6 +455,7 @@ int arrctl(const QStringList &argsIn)
     const QString engineKind = takeOption(args, "--engine");
     if (!engineKind.isEmpty() && engineKind != QLatin1String("fake"))
         throw Failure{"--engine takes fake, not " + engineKind};
+    const QString source = takeOption(args, "--source");
     for (const QString &a : args)
         if (a.startsWith(QLatin1String("--")))
             throw Failure{"unknown option " + a};
@@ -501,6 +530,11 @@ int arrctl(const QStringList &argsIn)
     c.settings = &settings;
     c.dialogs = &dialogs;
     c.dir = dir;
+    // The engine outlives the controllers that play and record on it.
+    std::unique_ptr<SourceEngine> sourceEngine;
+    if (!source.isEmpty())
+        sourceEngine = makeSourceEngine(c, source);
+    c.source = sourceEngine.get();
     Binding binding;
     bindControllers(c, binding, !engineKind.isEmpty());
 
@@ -555,6 +589,7 @@ int arrctl(const QStringList &argsIn)
     std::printf("pool-steps: %d\n", poolSteps);
     std::printf("pool-undo: %s\n", poolUndoText.toUtf8().constData());
     printProject(c);
+    printReports(c);
     if (!noSave) {
         const int s = doc.saveAs(dir);
         if (s != 0)
