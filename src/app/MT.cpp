@@ -238,6 +238,8 @@ MT::~MT()
     // Both windows report their end to this object, which must still be whole then.
     delete _settingsDialog;
     delete _ioConfigDialog.data();
+    // The property window keeps its place and "Clip folgen" in the settings as it goes.
+    delete ClipPropertyDialog::existing();
     if (!_settings->restoreLayoutFromProject) {
         storeWindowLayout();
         storeToolbarState();

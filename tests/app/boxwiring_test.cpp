@@ -8,6 +8,10 @@
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
 #include "control/IArrangerHost.h"
+#include "control/ITakeTools.h"
+#include "cutter/ClipPropertyDialog.h"
+#include "doc/clip/FadeClipDoc.h"
+#include "gui/widgets/WheelLineEdit.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -80,6 +84,44 @@ TEST_F(BoxWiring, TheBoxIsTheRealOneAndItsLayoutSurvivesARestart)
     again.restoreArranger();
     settle();
     EXPECT_EQ(again.layoutState(), QStringLiteral("0 1 0"));
+}
+
+TEST_F(BoxWiring, TheClipWindowsAndTheCuttersTakesAreTheEditorsOwn)
+{
+    setControllerSetFactory({});
+    shown();
+    MTBoxControl *control = mt->MTCtrl();
+    ASSERT_TRUE(control);
+    ref_ptr<ClipDoc> clip(new FadeClipDoc(48000));
+    clip->setTitle(QStringLiteral("Jingle"));
+
+    // The arranger's Shift double click opens the real property window on the clip.
+    ASSERT_EQ(mt->arrangerHost()->clipProperties(clip), 0);
+    settle();
+    ClipPropertyDialog *window = ClipPropertyDialog::existing();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Clip(), clip);
+    EXPECT_EQ(window->titleEdit->text(), QStringLiteral("Jingle"));
+    // The UI tick reaches it, and a project going away takes the clip out of it.
+    mt->timer();
+    mt->detachProject(false);
+    EXPECT_FALSE(window->Clip());
+
+    // A double click puts the clip into a cutter.
+    mt->arrangerHost()->editClip(clip);
+    EXPECT_TRUE(control->cutter(0)->Clip() == clip || control->cutter(1)->Clip() == clip);
+
+    // The cutters' takes render with the program's merge tools into the project folder and
+    // go to the program's pool.
+    ICutterHost &cutterHost = *control;
+    EXPECT_EQ(cutterHost.clipBoard(), mt->ClipBoardControl());
+    std::unique_ptr<ITakeTools> take = cutterHost.takeTools();
+    ASSERT_TRUE(take);
+    EXPECT_EQ(take->takeDir(), mt->projectDir());
+    EXPECT_EQ(cutterHost.uniqueName(QStringLiteral("Jingle")), QStringLiteral("Jingle"));
+    control->cutter(0)->setClip(nullptr);
+    control->cutter(1)->setClip(nullptr);
 }
 
 } // namespace
