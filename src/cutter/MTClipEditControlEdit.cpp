@@ -48,7 +48,10 @@ ref_ptr<ClipDoc> MTClipEditControl::rangeCopy(LocatorPos start, LocatorDiff leng
     if (!clip)
         return nullptr;
     // A private manager: nothing of the copy reaches the project's history or journal.
+    // Its history is thrown away, so it skips the optimiser: cutting the copy down from a
+    // clip of a thousand regions is one group of thousands of steps.
     CommandManager mgr;
+    mgr.setScratch(true);
     ref_ptr<ClipDoc> copy = clip->clone(nullptr, clip->typeName(), false);
     if (!copy)
         return nullptr;

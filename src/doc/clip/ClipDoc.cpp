@@ -377,6 +377,10 @@ XFadeDoc ClipDoc::effectiveXFade(int i) const
     if (!prev || !_regions.at(i))
         return XFadeDoc();
     const XFadeDoc x = prev->XFade();
+    // Most boundaries have no crossfade; their room need not be measured (the scratch is
+    // sized over every boundary on each region edit).
+    if (x.LeftLength() <= 0 && x.RightLength() <= 0)
+        return XFadeDoc(0, 0, x.EqualPower(), x.Steep(), x.OffCenter());
     const int32_t left = std::max(0, std::min(x.LeftLength(), _maxXFadeLeftLength(i)));
     const int32_t right = std::max(0, std::min(x.RightLength(), _maxXFadeRightLength(i)));
     return XFadeDoc(left, right, x.EqualPower(), x.Steep(), x.OffCenter());

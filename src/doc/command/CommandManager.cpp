@@ -147,7 +147,7 @@ void CommandManager::endJournalBatch()
 
 int CommandManager::_optimizeCommandsToFlush()
 {
-    if (undoCount() > _flushedIndex && _depth >= 1)
+    if (!_scratch && undoCount() > _flushedIndex && _depth >= 1)
         optimizePasses();
     return rc::OK;
 }

@@ -103,6 +103,11 @@ public:
 
     void setMerging(bool on) { _merging = on; }
     bool merging() const { return _merging; }
+    // A scratch manager builds a document nobody undoes step by step (a copy made from
+    // edits): its groups still roll back, but their ends skip the optimiser, whose walk
+    // over the whole open group made a group of n steps cost n squared.
+    void setScratch(bool on) { _scratch = on; }
+    bool scratch() const { return _scratch; }
 
     // Ends the journal (without writing) and the undo history.
     int clear();
@@ -178,6 +183,7 @@ private:
     bool _merging = true;
     std::vector<std::pair<const void *, int>> _runScratch;
     std::function<QDateTime()> _clock;
+    bool _scratch = false;
     std::unique_ptr<CommandLogWriter> _log;
     std::unique_ptr<std::unordered_map<Uid, ref_ptr<DocumentObject>>> _uidMap;
     CommandGroup *_pendingAutoGroup = nullptr;
