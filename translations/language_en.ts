@@ -2726,6 +2726,16 @@ and was therefore clipped.</translation>
         <source>&amp;Ok</source>
         <translation>&amp;OK</translation>
     </message>
+    <message>
+        <source>Der Rekorder unterstützt das Brennen von Audio-CDs
+ohne Pausen nicht. Möchten Sie die CD mit Pausen brennen?</source>
+        <translation>The recorder cannot burn audio CDs
+without pauses. Do you want to burn the CD with pauses?</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
 </context>
 <context>
     <name>MTClipBoardControl</name>

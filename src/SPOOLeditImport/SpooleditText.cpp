@@ -36,6 +36,7 @@
 #include "doc/track/TrackDoc.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
+#include "file/CanonicalDirs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -193,6 +194,8 @@ ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
 
 ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, int &frequency)
 {
+    // Thousands of samples name the same few folders.
+    const CanonicalDirScope directories;
     CommandManager cmd;
     ArgImport arg;
     if (arg.readFile(path) == 0)

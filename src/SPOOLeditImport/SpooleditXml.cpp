@@ -28,6 +28,7 @@
 #include "doc/markers/VolumeMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
+#include "file/CanonicalDirs.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -238,6 +239,8 @@ ref_ptr<ArrangerDoc> SpooleditImport::readXmlArrangement(const QString &path, in
     frequency = freq;
 
     XmlReader reader(*this);
+    // Thousands of regions name the same few folders.
+    const CanonicalDirScope directories;
     try {
         XML::FileInputStream stream(path);
         XML::Input in(stream);

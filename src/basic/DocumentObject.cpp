@@ -1,5 +1,6 @@
 #include "basic/DocumentObject.h"
 
+#include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
@@ -23,6 +24,8 @@ int writeWholeFile(const QString &fileName, WriteBody body)
 {
     if (fileName.isEmpty())
         return rc::FILE_WRITE;
+    // Every region names its file; their folders are resolved once per document.
+    const ResolvedDirScope folders;
     try {
         XML::AtomicFileOutputStream stream(fileName);
         XML::Output out(stream);

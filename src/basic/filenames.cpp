@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -123,6 +124,111 @@ QString uniqueFileName(const QString &name, const QString &dir, const QString &c
     }
 }
 
+namespace {
+
+// Where a walk stands: the path reached so far, whether it still exists (from the first
+// missing name on, the rest is appended as written) and the links followed.
+struct Walk {
+    QString cur = QStringLiteral("/");
+    bool existing = true;
+    int hops = 0;
+};
+
+void walkPart(Walk &w, const QString &part)
+{
+    if (part == QLatin1String("."))
+        return;
+    if (part == QLatin1String("..")) {
+        w.cur = QFileInfo(w.cur).path();
+        if (w.cur.isEmpty())
+            w.cur = QStringLiteral("/");
+        return;
+    }
+    QString next = w.cur.endsWith(QLatin1Char('/')) ? w.cur + part : w.cur + QLatin1Char('/') + part;
+    if (w.existing) {
+        const QFileInfo fi(next);
+        if (fi.isSymLink() && ++w.hops < 64) {
+            const QString canon = fi.canonicalFilePath();
+            if (!canon.isEmpty())
+                next = canon;
+            else // dangling: follow it as written
+                next = resolvedPath(fi.symLinkTarget());
+        } else if (!fi.exists()) {
+            w.existing = false;
+        }
+    }
+    w.cur = next;
+}
+
+Walk walkParts(const QString &absolute)
+{
+    Walk w;
+    for (const QString &part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        walkPart(w, part);
+    return w;
+}
+
+struct DirWalks {
+    QMutex mutex;
+    int scopes = 0;
+    QHash<QString, Walk> walks;
+};
+
+DirWalks &dirWalks()
+{
+    static DirWalks d;
+    return d;
+}
+
+// The walk of a path, from memory while a scope lives: a path seen before is answered at
+// once, a new one walks only its last name on from its folder's remembered walk.
+bool rememberedWalk(const QString &path, Walk &out)
+{
+    DirWalks &d = dirWalks();
+    {
+        QMutexLocker lock(&d.mutex);
+        if (d.scopes == 0)
+            return false;
+        const auto it = d.walks.constFind(path);
+        if (it != d.walks.constEnd()) {
+            out = *it;
+            return true;
+        }
+    }
+    // Walked outside the lock: another thread walking the same path finds the same.
+    // The walk is a fold over the names, so it goes on from the folder's; empty names
+    // (doubled separators) are skipped as the full walk skips them.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && rememberedWalk(path.left(slash), out)) {
+        const QString last = path.mid(slash + 1);
+        if (!last.isEmpty())
+            walkPart(out, last);
+    } else {
+        out = walkParts(path);
+    }
+    QMutexLocker lock(&d.mutex);
+    if (d.scopes > 0)
+        d.walks.insert(path, out);
+    return true;
+}
+
+} // namespace
+
+ResolvedDirScope::ResolvedDirScope()
+{
+    DirWalks &d = dirWalks();
+    QMutexLocker lock(&d.mutex);
+    ++d.scopes;
+}
+
+ResolvedDirScope::~ResolvedDirScope()
+{
+    DirWalks &d = dirWalks();
+    QMutexLocker lock(&d.mutex);
+    if (--d.scopes == 0)
+        d.walks.clear();
+}
+
 // Walks the path as the kernel would: ".." leaves the directory reached so far (after its
 // symlinks were resolved), so "link/.." is the parent of the link's target, not ".".
 QString resolvedPath(const QString &path)
@@ -133,35 +239,13 @@ QString resolvedPath(const QString &path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!QDir::isAbsolutePath(p))
         p = QDir::currentPath() + QLatin1Char('/') + p;
-    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString cur = QStringLiteral("/");
-    bool existing = true;
-    int hops = 0;
-    for (const QString &part : parts) {
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            cur = QFileInfo(cur).path();
-            if (cur.isEmpty())
-                cur = QStringLiteral("/");
-            continue;
-        }
-        QString next = cur.endsWith(QLatin1Char('/')) ? cur + part : cur + QLatin1Char('/') + part;
-        if (existing) {
-            const QFileInfo fi(next);
-            if (fi.isSymLink() && ++hops < 64) {
-                const QString canon = fi.canonicalFilePath();
-                if (!canon.isEmpty())
-                    next = canon;
-                else // dangling: follow it as written
-                    next = resolvedPath(fi.symLinkTarget());
-            } else if (!fi.exists()) {
-                existing = false;
-            }
-        }
-        cur = next;
-    }
-    return cur;
+    // Empty names are skipped by the walk, so trailing separators change nothing.
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    Walk w;
+    if (rememberedWalk(p, w))
+        return w.cur;
+    return walkParts(p).cur;
 }
 
 bool isInsideDirectory(const QString &path, const QString &dir)

@@ -68,6 +68,18 @@ bool isInsideDirectory(const QString &path);
 // not exist yet is appended as written. Empty for an empty path.
 QString resolvedPath(const QString &path);
 
+// While at least one scope lives (in any thread), resolvedPath walks each directory only
+// once and looks up just the last name of a path each time. A project's save names the
+// same few folders for thousands of regions; outside a scope nothing is remembered, so a
+// folder renamed or a link re-pointed later is seen at once.
+class ResolvedDirScope {
+public:
+    ResolvedDirScope();
+    ~ResolvedDirScope();
+    ResolvedDirScope(const ResolvedDirScope &) = delete;
+    ResolvedDirScope &operator=(const ResolvedDirScope &) = delete;
+};
+
 // Characters that may not appear in a file name become "_": '"', '|', '*', '?', '>', '<'
 // always; with wholeName also ':', '/', '\' (the result is one name). Without it a ':' stays
 // in front of the first separator (a drive letter), later ones are replaced.

@@ -72,6 +72,7 @@ public:
     GrabbedDrive(const GrabbedDrive &) = delete;
     GrabbedDrive &operator=(const GrabbedDrive &) = delete;
     burn_drive *drive() const { return _info ? _info[0].drive : nullptr; }
+    const burn_drive_info *info() const { return _info; }
 
 private:
     burn_drive_info *_info = nullptr;
@@ -188,6 +189,28 @@ int CdBurner::mediumState(const QString &address)
     if (s == BURN_DISC_EMPTY)
         return -1;
     return 0;
+}
+
+bool CdBurner::canWriteRawAudio(const QString &address)
+{
+    if (!_ok)
+        return false;
+    GrabbedDrive g(address);
+    if (!g.drive()) {
+        drainMessages();
+        return false;
+    }
+    // Role 1 is a real optical drive; the pseudo-drives write files.
+    bool can = burn_drive_get_drive_role(g.drive()) == 1 && (g.info()->sao_block_types & BURN_BLOCK_SAO) != 0;
+    if (can) {
+        int profile = 0;
+        char name[80] = {};
+        burn_disc_get_profile(g.drive(), &profile, name);
+        // CD-R and CD-RW; DVD and BD media take no audio tracks.
+        can = profile == 0x09 || profile == 0x0a;
+    }
+    drainMessages();
+    return can;
 }
 
 std::vector<int> CdBurner::speeds(const QString &address)

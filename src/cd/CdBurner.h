@@ -36,6 +36,10 @@ public:
     std::vector<CdDrive> scanDrives();
     // 1 blank medium, -1 no medium, 0 anything else (or the drive cannot be grabbed).
     int mediumState(const QString &address);
+    // Whether the drive writes an audio disc as one session with the tracks back to back
+    // (SAO on a CD medium). The "stdio:" pseudo-drive never does: libburn refuses audio
+    // on anything but a CD.
+    bool canWriteRawAudio(const QString &address);
     // Write speeds in multiples of single speed (kB/s / 176.4, rounded), highest first.
     std::vector<int> speeds(const QString &address);
 

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,9 @@ public:
     const std::vector<TrackInfo> &lastRender() const { return _lastRender; }
     // Stops the burn after the write plan is made (tools that show the layout only).
     bool prepareOnly = false;
+    // Whether a recorder writes audio without pauses; empty asks the drive (tests answer
+    // for drives this machine does not have).
+    std::function<bool(const QString &address)> rawAudioProbe;
     CdBurner::AudioLayout lastLayout;
     CdWritePlan lastPlan;
     // Cell edits as the delegate hands them in: column 1..4 of row.
@@ -182,6 +186,10 @@ private:
     int trackOfItem(QTreeWidgetItem *item) const;
     void selectTrack(int index);
     int mediumReady(int recorder, QString &text);
+    // Version 2 serves a disc without pauses only on a recorder that writes it as one
+    // session; otherwise the user may burn it with pauses. asked tells that the question
+    // came (the medium is looked at again); false ends the flow.
+    bool offerPausesWhenGaplessFails(int &recorder, bool &asked);
     bool cdProgress(double percent, const QString &phase);
     void drivePoll();
     // The render of every track (into folder, or the temporary folder when empty); 0 or a code.

@@ -276,6 +276,42 @@ int MTCDRDialog::mediumReady(int recorder, QString &text)
     return state;
 }
 
+bool MTCDRDialog::offerPausesWhenGaplessFails(int &recorder, bool &asked)
+{
+    asked = false;
+    // A data disc has no pauses to ask about, whatever the hidden pause item reads.
+    if (_backEnds.active() != CdPersonality::ServiceV2 || destination() != AudioCD || pauseSeconds() != 0)
+        return true;
+    const QString address = _recorders[size_t(recorder)].address;
+    if (rawAudioProbe ? rawAudioProbe(address) : _burner.canWriteRawAudio(address))
+        return true;
+    asked = true;
+    const int answer = userDialogs().question(
+        tr("CD Brennen"),
+        tr("Der Rekorder unterstützt das Brennen von Audio-CDs\nohne Pausen nicht. Möchten Sie die CD mit Pausen brennen?"),
+        {tr("&Ja"), tr("&Abbrechen")}, 0, 1);
+    if (answer != 0) {
+        LogAndPhaseMsg(tr("Abbruch durch Benutzer."));
+        return false;
+    }
+    const CdBackEnds::Switches &sw = _backEnds.switches;
+    if (_backEnds.active() != CdPersonality::Library && _backEnds.active() != CdPersonality::ServiceV1 && !sw.disableV1
+        && !sw.disableV2) {
+        const QString item = _cdrCombo->currentText();
+        _backEnds.shutdownAll();
+        chooseBackEnd(false, true);
+        const int i = _cdrCombo->findText(item);
+        if (i >= 0)
+            _cdrCombo->setCurrentIndex(i);
+        // The user chose pauses: the version that takes over writes the usual two seconds
+        // rather than the zero still selected.
+        if (_backEnds.active() == CdPersonality::ServiceV1)
+            setPauseSeconds(2);
+    }
+    recorder = currentDeviceIndex();
+    return recorder >= 0;
+}
+
 bool MTCDRDialog::cdProgress(double percent, const QString &phase)
 {
     _progressBar->setValue(int(percent));
@@ -360,8 +396,16 @@ void MTCDRDialog::burn()
     for (;;) {
         QString text;
         const int state = mediumReady(recorder, text);
-        if (state == 1)
+        if (state == 1) {
+            bool asked = false;
+            if (!offerPausesWhenGaplessFails(recorder, asked)) {
+                finish(recorder < 0 ? rc::NO_OBJECT : rc::CANCELLED);
+                return;
+            }
+            if (asked)
+                continue;
             break;
+        }
         const int answer = userDialogs().question(tr("CD Brennen"),
                                                   text + tr("\nBitte legen Sie ein leeres Medium in den Rekorder."),
                                                   {tr("&Neu versuchen"), tr("&Abbrechen")}, 0, 1);

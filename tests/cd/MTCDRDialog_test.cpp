@@ -324,6 +324,71 @@ TEST_F(CdDialogFixture, TheLibraryListsTheImageRecorderAndMoreThan99AudioTracksA
     EXPECT_FALSE(QFileInfo::exists(host.merge.project + "/__cdrtmp__"));
 }
 
+TEST_F(CdDialogFixture, Version2AsksToBurnWithPausesWhenTheRecorderCannotWriteWithoutThem)
+{
+    using P = CdPersonality;
+    addSource(12);
+    addTracks({{0, 4 * kRate, "Eins"}, {5 * kRate, 5 * kRate, "Zwei"}});
+    const QString question =
+        "Der Rekorder unterstützt das Brennen von Audio-CDs\nohne Pausen nicht. Möchten Sie die CD mit Pausen brennen?";
+    struct Case {
+        const char *label;
+        int dest;
+        bool noV1;
+        int probe;                 // -1 the real drive ("stdio:" never writes audio), else the drive's answer
+        std::vector<int> answers;  // 0 "&Ja", 1 "&Abbrechen"
+        int questions;
+        P burnedWith;
+        int pause;
+        int result;
+        std::vector<int> pregaps;  // of the prepared disc; empty when nothing was prepared
+    } cases[] = {
+        {"gapless drive", MTCDRDialog::AudioCD, false, 1, {}, 0, P::ServiceV2, 0, rc::OK, {150, 0}},
+        {"cancelled", MTCDRDialog::AudioCD, false, -1, {1}, 1, P::ServiceV2, 0, rc::CANCELLED, {}},
+        {"with pauses", MTCDRDialog::AudioCD, false, -1, {0}, 1, P::ServiceV1, 2, rc::OK, {150, 150}},
+        // Without version 1 nothing takes over: the question comes again until cancelled.
+        {"no version 1", MTCDRDialog::AudioCD, true, 0, {0, 1}, 2, P::ServiceV2, 0, rc::CANCELLED, {}},
+        {"data disc", MTCDRDialog::DataCD, true, 0, {}, 0, P::ServiceV2, 0, rc::OK, {}},
+    };
+    for (const Case &c : cases) {
+        host.values.setInt("/CDR/disableNero", 1);
+        host.values.setInt("/CDR/disableIMAPI1", c.noV1 ? 1 : 0);
+        host.values.setInt("/CDR/DestType", c.dest);
+        host.values.setInt("/CDR/Pause", 0);
+        ScriptedUserDialogs script;
+        ScopedUserDialogs scoped{&script};
+        for (int a : c.answers)
+            script.answerButton(a);
+        MTCDRDialog &d = open();
+        ASSERT_EQ(d.backEnds().active(), P::ServiceV2) << c.label;
+        d.setRecorders({{"stdio:" + dir.file("g.iso"), "Bild"}});
+        d.setDestination(c.dest);
+        d.setPauseSeconds(0);
+        d.selectFormat("Linear Wave");
+        if (c.probe >= 0)
+            d.rawAudioProbe = [&c](const QString &) { return c.probe == 1; };
+        d.prepareOnly = true;
+        d.lastLayout = {};
+        d.burn();
+        int asked = 0;
+        for (const auto &call : script.calls())
+            if (call.message.text == question) {
+                ++asked;
+                EXPECT_EQ(call.message.title, "CD Brennen") << c.label;
+            }
+        EXPECT_EQ(asked, c.questions) << c.label;
+        EXPECT_EQ(d.backEnds().active(), c.burnedWith) << c.label;
+        EXPECT_EQ(d.pauseSeconds(), c.pause) << c.label;
+        EXPECT_EQ(d.lastResult(), c.result) << c.label << " " << d.logText().toStdString();
+        EXPECT_EQ(d.lastLayout.pregaps, c.pregaps) << c.label;
+        if (c.result == rc::CANCELLED) {
+            EXPECT_EQ(d.phaseText(), "Abbruch durch Benutzer.") << c.label;
+            EXPECT_TRUE(d.lastRender().empty()) << c.label;
+        }
+        dialog.reset();
+    }
+}
+
 TEST(CdBackEndsTest, TheSwitchesAndTheNeedForZeroPausesChooseThePersonality)
 {
     using P = CdPersonality;

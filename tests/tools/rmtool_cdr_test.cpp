@@ -170,9 +170,16 @@ TEST_F(RmtoolCdr, EachServicePersonalitySpeaksItsOwnWordsAndAnAbortAssignsNoFile
         << v1.out.constData();
     EXPECT_EQ(linesOf(v1.out, "rc"), QStringList{"0"});
 
+    // The image recorder writes no audio at all, so version 2 first offers pauses; with
+    // only version 2 allowed nothing takes over and the gapless render goes on.
     const auto v2 = cdr({"--dest", "audio", "--drive", "stdio:" + dir.file("v2.iso"), "--backend", "v2", "--pause",
-                         "0", "--abort-at", "2:0"});
+                         "0", "--abort-at", "2:0", "--answer", "Ja"});
     ASSERT_EQ(v2.exitCode, 0) << v2.err.constData();
+    EXPECT_EQ(linesOf(v2.out, "question")
+                  .filter("Der Rekorder unterstützt das Brennen von Audio-CDs ohne Pausen nicht.")
+                  .size(),
+              1)
+        << v2.out.constData();
     EXPECT_EQ(linesOf(v2.out, "backend"), QStringList{"v2"});
     EXPECT_EQ(linesOf(v2.out, "log").filter("Initialisierung der IMAPIv2 Schnittstelle erfolgreich.").size(), 1)
         << v2.out.constData();

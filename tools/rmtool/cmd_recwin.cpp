@@ -8,7 +8,8 @@
 // Prints, in this order: "log: TEXT" per log entry ("error: " before errors), "take: KIND
 // POS<TAB>TITLE<TAB>REGIONS<TAB>FRAMES" per take handed on, "take-file: PATH<TAB>FRAMES" per
 // region of each take, "file: PATH<TAB>FRAMES" per region left in the recording clip,
-// "markers: N" and "state: S" (the recorder's state when the time was up).
+// "markers: N", "state: S" (the recorder's state when the time was up) and "ring-full: 0|1"
+// (whether the recording lost blocks because the disk pass fell behind).
 
 #include "DummyJackServer.h"
 #include "EngineWait.h"
@@ -586,6 +587,8 @@ int recwin(const QStringList &argsIn)
         std::printf("file: %s\t%d\n", clip->Region(i)->Filename().toUtf8().constData(), clip->Region(i)->Length());
     std::printf("markers: %d\n", clip && clip->TextMarkers() ? clip->TextMarkers()->Count() : 0);
     std::printf("state: %d\n", state);
+    // Blocks the disk pass could not take in time are lost from the recording (-995).
+    std::printf("ring-full: %d\n", (engine.Status() & EngineStatus::RecordRingFull) ? 1 : 0);
     std::fflush(stdout);
 
     clip = nullptr;

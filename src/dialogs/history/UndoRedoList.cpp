@@ -14,7 +14,7 @@ namespace {
 const QString timeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
 struct Step {
-    QString time;
+    QDateTime time;
     QString name;
 };
 
@@ -25,12 +25,15 @@ QString shownTime(const QDateTime &time)
 
 } // namespace
 
-void UndoRedoListViewItem::setStep(const QString &time, const QString &name, bool redo, int steps)
+void UndoRedoListViewItem::setStep(const QDateTime &time, const QString &name, bool redo, int steps)
 {
     _steps = steps;
-    if (text(0) == time && text(1) == name && _redo == redo)
+    if (_set && _time == time && _name == name && _redo == redo)
         return;
-    setText(0, time);
+    _set = true;
+    _time = time;
+    _name = name;
+    setText(0, shownTime(time));
     setText(1, name);
     _redo = redo;
     const QColor window = treeWidget() ? treeWidget()->palette().color(QPalette::Window) : QColor(Qt::lightGray);
@@ -121,14 +124,15 @@ void UndoRedoList::update(bool forceCurrent)
 
     // The manager walks from the newest undo step backwards and from the next redo step
     // forwards; each call continues where the last stopped, so a long history reads in one
-    // pass.
+    // pass. Rows are kept: a row whose step is unchanged is left as it is, new steps append
+    // rows and steps gone remove theirs, so one more edit formats and paints one row.
     std::vector<Step> undoSteps;
     QDateTime time;
     for (QString text = _cmdMgr->undoText(0, &time); !text.isEmpty(); text = _cmdMgr->prevUndoText(0, &time))
-        undoSteps.push_back({shownTime(time), text});
+        undoSteps.push_back({time, text});
     std::vector<Step> redoSteps;
     for (QString text = _cmdMgr->redoText(0, &time); !text.isEmpty(); text = _cmdMgr->nextRedoText(0, &time))
-        redoSteps.push_back({shownTime(time), text});
+        redoSteps.push_back({time, text});
 
     const int k = int(undoSteps.size());
     const int total = k + int(redoSteps.size());

@@ -4,6 +4,7 @@
 // row undoes or redoes everything up to it in one go. The main window makes one, connects
 // the buttons to its own undo and redo, and tells it when the history changed.
 
+#include <QDateTime>
 #include <QDialog>
 #include <QTreeWidget>
 
@@ -18,9 +19,9 @@ public:
 
     bool isRedo() const { return _redo; }
     int steps() const { return _steps; }
-    // Changes the texts and the colour only when they differ, so an unchanged row is not
-    // repainted on every edit; the distance is always written.
-    void setStep(const QString &time, const QString &name, bool redo, int steps);
+    // Changes the texts and the colour only when they differ, so an unchanged row is neither
+    // formatted again nor repainted on every edit; the distance is always written.
+    void setStep(const QDateTime &time, const QString &name, bool redo, int steps);
 
     // Redo rows stand on the palette's window colour with red and green lowered by 32 and
     // blue raised by 32, each wrapping round (no clamping).
@@ -28,7 +29,11 @@ public:
 
 private:
     bool _redo = false;
+    bool _set = false;
     int _steps = 0;
+    // What the texts were made from, to tell an unchanged step without formatting it.
+    QDateTime _time;
+    QString _name;
 };
 
 class UndoRedoList : public QDialog {

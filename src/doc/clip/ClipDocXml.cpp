@@ -78,8 +78,9 @@ bool floatRange(double v)
 QString regionFileText(const QString &path)
 {
     const QString dir = currentProjectDir();
-    if (dir.isEmpty() || !isInsideDirectory(path, dir))
+    if (dir.isEmpty() || path.isEmpty())
         return path;
+    // Each side resolved once: a file inside the folder starts with the folder and "/".
     const QString resolved = resolvedPath(path);
     QString base = resolvedPath(dir);
     if (!base.endsWith(QLatin1Char('/')))

@@ -3,6 +3,7 @@
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "doc/clip/ClipDoc.h"
+#include "doc/clip/ClipDocEvents.h"
 #include "doc/markers/PanMarkerList.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
@@ -252,9 +253,16 @@ int TrackDoc::insertSorted(TrackClipData *placement, int sameLocatorRank)
     const int idx = insertIndex(placement->Locator(), sameLocatorRank);
     _clips.insert(idx, placement);
     observeClip(placement->Clip().get());
-    updateChannels();
+    // A placement added can only raise the track's length and channels: the new one is
+    // compared with the values kept for the others, so filling a track stays linear.
+    const ref_ptr<ClipDoc> &added = placement->Clip();
+    if (added && added->Channels() > Channels())
+        _channels.store(added->Channels(), std::memory_order_relaxed);
     prepareWork();
-    const bool longer = updateLength();
+    const int32_t end = int32_t(std::min<int64_t>(placementEnd(placement), INT32_MAX));
+    const bool longer = end > Length();
+    if (longer)
+        _length.store(end, std::memory_order_relaxed);
     // Observers run after the mutex is released: an engine stream may hold its own mutex
     // while it waits for this one in a read.
     lock.unlock();
@@ -323,6 +331,15 @@ int TrackDoc::moveClip(int i, int32_t locator, int sameLocatorRank)
 
 int TrackDoc::notify(ObservedSubject *subject, Event *event)
 {
+    // Names, texts, colours and levels of a clip leave its length and channels alone; a
+    // track of thousands of clips need not measure them all again for each.
+    if (dynamic_cast<ClipTitleChangedEvent *>(event) || dynamic_cast<ClipTextChangedEvent *>(event)
+        || dynamic_cast<ClipTextBeforeAudioChangedEvent *>(event) || dynamic_cast<ClipColorChangedEvent *>(event)
+        || dynamic_cast<ClipCreationTimeChangedEvent *>(event) || dynamic_cast<ClipIsTakeChangedEvent *>(event)
+        || dynamic_cast<ClipGainChangedEvent *>(event) || dynamic_cast<ClipPanChangedEvent *>(event)) {
+        ObservedSubject::notify(new ChildChangedEvent(event, subject));
+        return 0;
+    }
     if (updateLength())
         ObservedSubject::notify(new TrackLengthChangedEvent);
     if (updateChannels()) {

@@ -215,4 +215,63 @@ TEST_F(History, OneMoreCommandAppendsARowAndKeepsAMiddleSelection)
     EXPECT_EQ(names(), QStringList({"A", "B", "C", "X"}));
 }
 
+TEST_F(History, RowsKeptAcrossEditsEqualAFreshList)
+{
+    // Each step gets its own minute, so a step replaced by one of the same name still
+    // differs in its time.
+    const QDateTime base = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    int minute = 0;
+    const auto stamp = [&] { manager.undoCommand(manager.undoCount() - 1)->setTime(base.addSecs(60 * minute++)); };
+    enum Op { Run, Undo, Redo, Group };
+    struct Step {
+        Op op;
+        const char *name;
+    };
+    const Step steps[] = {
+        {Run, "A"}, {Run, "B"}, {Run, "C"}, {Undo, nullptr}, {Undo, nullptr}, {Redo, nullptr},
+        {Run, "B"},               // same name as the dropped redo step, another time
+        {Group, "G"}, {Run, "D"}, {Undo, nullptr}, {Undo, nullptr}, {Undo, nullptr}, {Redo, nullptr},
+        {Redo, nullptr}, {Run, "E"}, {Undo, nullptr}, {Undo, nullptr}, {Undo, nullptr}, {Undo, nullptr},
+        {Undo, nullptr}, {Undo, nullptr}, {Redo, nullptr}, {Run, "F"},
+    };
+    window.update(true);
+    int n = 0;
+    for (const Step &st : steps) {
+        switch (st.op) {
+        case Run:
+            run(QString::fromLatin1(st.name));
+            stamp();
+            break;
+        case Undo: manager.undo(); break;
+        case Redo: manager.redoUser(); break;
+        case Group:
+            // A named group of two commands is one row
+            ASSERT_EQ(manager.startGroup(QString::fromLatin1(st.name)), 0);
+            run("g1");
+            run("g2");
+            ASSERT_EQ(manager.endGroup(), 0);
+            break;
+        }
+        window.update(false);
+        UndoRedoList fresh(nullptr, "fresh", false, Qt::WindowFlags());
+        fresh.setCommandManager(&manager);
+        const std::string label = "after op " + std::to_string(n++);
+        ASSERT_EQ(window.list->topLevelItemCount(), fresh.list->topLevelItemCount()) << label;
+        for (int r = 0; r < fresh.list->topLevelItemCount(); ++r) {
+            const UndoRedoListViewItem *kept = window.item(r);
+            const UndoRedoListViewItem *made = fresh.item(r);
+            EXPECT_EQ(kept->text(0), made->text(0)) << label << " row " << r;
+            EXPECT_EQ(kept->text(1), made->text(1)) << label << " row " << r;
+            EXPECT_EQ(kept->isRedo(), made->isRedo()) << label << " row " << r;
+            EXPECT_EQ(kept->steps(), made->steps()) << label << " row " << r;
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(kept->background(c), made->background(c)) << label << " row " << r << " col " << c;
+        }
+        EXPECT_EQ(window.undoButton->isEnabled(), fresh.undoButton->isEnabled()) << label;
+        EXPECT_EQ(window.redoButton->isEnabled(), fresh.redoButton->isEnabled()) << label;
+    }
+    // All undone, one redone, then F dropped the rest
+    EXPECT_EQ(names(), QStringList({"A", "F"}));
+}
+
 } // namespace
