@@ -138,6 +138,8 @@ public slots:
     int stop(bool resetLocator) override;
     void startStop();
     void resetLocator();
+    // The arranger's track recording on or off.
+    void RecordStartStop();
 
     // The master meter and peak read-out, the master gain slider and field, and the
     // cutters' locators following the arranger's (pos in the arrangement).

@@ -176,3 +176,10 @@ void MTBoxControl::resetLocator()
     if (ICommonControl *pane = focusControl())
         pane->resetLocator();
 }
+
+void MTBoxControl::RecordStartStop()
+{
+    // Track recording is the arranger's, whichever pane has the focus.
+    if (_arranger)
+        _arranger->toggleTrackRecord();
+}
