@@ -337,9 +337,6 @@ public slots:
     int merge2FileArrangerClips();
     int merge2DBArrangerClips();
     int merge2FileProject();
-    // The open clip mixer: the clip menu offers adding to it instead of opening one.
-    void setMixer(QObject *mixer);
-    void mixerDestroyed();
 
     // Tracks.
     int deleteTrack(ref_ptr<ArrangerDoc> arrangement, int index);
@@ -579,7 +576,6 @@ private:
     MTSlider *_speedSlider = nullptr;
     WheelLineEdit *_speedEdit = nullptr;
     QLabel *_speedmode = nullptr;
-    QPointer<QObject> _mixer;
     QPointer<QAction> _toggleActions[ViewToggleCount];
 };
 

@@ -104,7 +104,7 @@ void MTArrangerControl::clipMenu(const QPoint &)
     _tracks->countSelectedClipStates(&state.frozen, &state.duckMasters, &state.underLocator, &state.muted);
     state.onlyIsDuckClip = state.selected == 1 && _tracks->duckClip() &&
                            _tracks->duckClip().get() == _tracks->selectedClips().at(0).get();
-    state.mixerOpen = !_mixer.isNull();
+    state.mixerOpen = _mixer != nullptr;
     state.dbAvailable = _host && _host->dbAvailable();
     const std::vector<MenuItem> items =
         am::clipMenu(state, [this](const QString &m, const QString &c) { return menuKey(m, c); });
@@ -636,20 +636,4 @@ int MTArrangerControl::merge2FileProject()
     int r = 0;
     invokeRange("merge2FileArrangerSelection", _doc, 0, LocatorDiff(contentLength()), r);
     return r;
-}
-
-// ---- the clip mixer ----
-
-void MTArrangerControl::setMixer(QObject *mixer)
-{
-    if (_mixer)
-        disconnect(_mixer, &QObject::destroyed, this, &MTArrangerControl::mixerDestroyed);
-    _mixer = mixer;
-    if (mixer)
-        connect(mixer, &QObject::destroyed, this, &MTArrangerControl::mixerDestroyed);
-}
-
-void MTArrangerControl::mixerDestroyed()
-{
-    _mixer = nullptr;
 }
