@@ -7,6 +7,7 @@
 #include "basic/ref_ptr.h"
 #include "basic/resultcodes.h"
 #include "basic/types.h"
+#include "control/IMixdownTools.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,6 @@ class CommandManager;
 class IClipBoardControl;
 class IClipMixerHost;
 class IClipMixerWindow;
-class IMixdownTools;
 class IPlayer;
 class QWidget;
 class MTSettings;
