@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kRangeRate = 48000;
 
 class ArrctlRanges : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
         fab.addFormats(&algGetAudioFormat);
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
         Globals::setAudioFab(&fab);
-        Globals::AudioConfig().setSampleRate(kRate);
+        Globals::AudioConfig().setSampleRate(kRangeRate);
         registerClipReaders();
         installCommandSystem();
         ASSERT_TRUE(QDir().mkpath(project));
@@ -64,13 +64,13 @@ protected:
     {
         setCurrentProjectDir(project);
         MTDoc doc;
-        const ProjectConfig config{kRate, 3};
+        const ProjectConfig config{kRangeRate, 3};
         doc.newDocument(&config, true);
         const ref_ptr<ArrangerDoc> arr = doc.Arranger();
-        ASSERT_EQ(arr->Track(0)->_addClip(clip("A", "a.wav", kRate), 96000), 0);
-        ASSERT_EQ(arr->Track(0)->_addClip(clip("B", "a.wav", kRate), 240000), 0);
-        ASSERT_EQ(arr->Track(1)->_addClip(clip("C", "c.wav", kRate), 100000), 0);
-        ASSERT_EQ(arr->Track(2)->_addClip(clip("D", "c.wav", kRate / 2), 10000), 0);
+        ASSERT_EQ(arr->Track(0)->_addClip(clip("A", "a.wav", kRangeRate), 96000), 0);
+        ASSERT_EQ(arr->Track(0)->_addClip(clip("B", "a.wav", kRangeRate), 240000), 0);
+        ASSERT_EQ(arr->Track(1)->_addClip(clip("C", "c.wav", kRangeRate), 100000), 0);
+        ASSERT_EQ(arr->Track(2)->_addClip(clip("D", "c.wav", kRangeRate / 2), 10000), 0);
         ASSERT_EQ(doc.saveAs(project), 0);
         setCurrentProjectDir(QString());
     }
@@ -109,7 +109,7 @@ protected:
     QString settings = dir.file("settings") + "/";
 };
 
-const char *const kUntouched = "0:96000:48000 0:240000:48000 1:100000:48000 2:10000:24000";
+const char *const kRangesUntouched = "0:96000:48000 0:240000:48000 1:100000:48000 2:10000:24000";
 
 TEST_F(ArrctlRanges, RangesRingAndMarkersAsEachRunLeavesThem)
 {
@@ -131,13 +131,13 @@ TEST_F(ArrctlRanges, RangesRingAndMarkersAsEachRunLeavesThem)
          {"range-cut", "110000", "20000", "--set", "arrangerAdjustFollowing=1"}, 1, "Bereich ausschneiden",
          "0:96000:28000 0:220000:48000 1:100000:28000 2:10000:24000",
          {"2", "0 110000 20000\tA", "1 110000 20000\tC"}, {}},
-        {"a range copy changes nothing", {"range-copy", "0", "100000"}, 0, "", kUntouched,
+        {"a range copy changes nothing", {"range-copy", "0", "100000"}, 0, "", kRangesUntouched,
          {"2", "0 96000 4000\tA", "2 10000 24000\tD"}, {}},
-        {"an empty range is refused", {"range-cut", "0", "0"}, 0, "", kUntouched, {"0"}, {}},
+        {"an empty range is refused", {"range-cut", "0", "0"}, 0, "", kRangesUntouched, {"0"}, {}},
         {"a cut of clips fills the ring", {"cut", "--select", "0:1,2:0"}, 1, "Clips ausschneiden",
          "0:96000:48000 1:100000:48000", {"2", "0 240000 48000\tB", "2 10000 24000\tD"}, {}},
         {"markers added, the second numbered",
-         {"marker-add", "1000", "Start", "+", "marker-add", "500"}, 2, "Textmarker hinzufügen", kUntouched, {},
+         {"marker-add", "1000", "Start", "+", "marker-add", "500"}, 2, "Textmarker hinzufügen", kRangesUntouched, {},
          {"text 0 1000\tStart", "text 0 500\t1", "text 1 1000\tStart"}},
     };
     for (const Case &c : cases) {
