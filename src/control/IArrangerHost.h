@@ -7,6 +7,7 @@
 #include "basic/ref_ptr.h"
 #include "basic/resultcodes.h"
 #include "basic/types.h"
+#include "control/IMixdownTools.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,6 +9,7 @@
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/ref_ptr.h"
 #include "doc/clip/ClipDoc.h"
+#include "doc/track/ClipBoardDoc.h"
 
 #include <QString>
 #include <QStringList>
