@@ -10,20 +10,15 @@
 #include "arranger/MTArrangerControl.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
-#include "basic/levels.h"
 #include "doc/track/TrackDoc.h"
 #include "engine/interface/EngineInterfaces.h"
 #include "gui/control/TimeViewControl.h"
 #include "gui/widgets/MTSlider.h"
-#include "gui/widgets/VUMeterDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
 
-#include <QPalette>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 using masterlevels::gainText;
 

@@ -168,7 +168,9 @@ TEST_F(Editor, DumpAndScreenshotShowTheBoxWithEveryClipInPlace)
     }
     for (const char *name : {"TotalTimeDisplay", "clipEditor1", "clipEditor2", "clipBoard", "marginButton"})
         EXPECT_TRUE(r.out.contains(QString("widget\t%1\t").arg(name))) << name;
-    EXPECT_TRUE(r.out.contains(QString::fromUtf8("\t-96dB\n"))) << "the margin button's text";
+    // The form's start text until the box timer's first tick, then silence's.
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("\t-96dB\n")) || r.out.contains(QString::fromUtf8("\t-192dB\n")))
+        << "the margin button's text";
     ASSERT_EQ(tracksLine.size(), 9) << qPrintable(r.out);
     ASSERT_EQ(arranger.size(), 7) << qPrintable(r.out);
     EXPECT_EQ(arranger[1], "tracks 4");
