@@ -78,8 +78,9 @@ void MTArrangerControl::otoneChanged(bool on)
 
 void MTArrangerControl::otoneTrackSelected(int track)
 {
-    // A track the arrangement does not hold cannot be played alone: the mode is left.
-    if (!_doc || track < 0 || track >= _doc->TrackCount())
+    // A track the arrangement does not hold cannot be played alone, and nothing is played
+    // alone while tracks record: the mode is left.
+    if (!_doc || track < 0 || track >= _doc->TrackCount() || trackRecorderBusy(_trackRecorder.get()))
         track = -1;
     if (_tracks && _tracks->otoneTrack() != track)
         _tracks->setOtoneTrack(track);
@@ -310,7 +311,7 @@ int MTArrangerControl::_prepareTrackRecord()
     // A recorder prepared already refuses; the button stays armed and a start finds nothing.
     int rc = rc::NO_OBJECT;
     if (_trackRecorder && (rc = _trackRecorder->prepareRecord()) != 0)
-        logMessage("arranger: the armed tracks were not prepared for recording (rc=%d)", rc);
+        RM_LOG_FAILURE("TrackRecorder::prepareRecord", rc);
     setButton(_trackRecButton, true, 1);
     updatePlayButton();
     updateSpeedControls();

@@ -73,6 +73,16 @@ TEST_F(ArrangerOtone, ButtonAndViewChoiceFollowTheRecorder)
     host.recorderState = 1;
     control->toggleOtone();
     EXPECT_EQ(control->otoneTrack(), -1) << "refused while the recorder is prepared";
+    host.recorderState = 2;
+    control->otoneTrackSelected(1);
+    EXPECT_EQ(control->otoneTrack(), -1) << "the view's choice while recording";
+    host.recorderState = 0;
+    control->otoneTrackSelected(2);
+    EXPECT_EQ(control->otoneTrack(), -1) << "a track the arrangement does not hold";
+    EXPECT_EQ(host.engine.exclusive.back(), nullptr);
+    control->otoneTrackSelected(1);
+    EXPECT_EQ(control->otoneTrack(), 1) << "the view's choice";
+    EXPECT_EQ(host.engine.exclusive.back(), arr->Track(1).get());
 }
 
 TEST_F(ArrangerOtone, LocatorGoesToTheBlockAndOnAfterAStop)
