@@ -92,6 +92,7 @@ void ArrangerEdit::setArrangement(ref_ptr<ArrangerDoc> arrangement)
         _arrangement->detach(this);
     _arrangement = arrangement;
     _trackCache.clear();
+    _waveRows.clear();
     if (_arrangement) {
         _arrangement->attach(this);
     } else {
@@ -107,6 +108,8 @@ void ArrangerEdit::setArrangement(ref_ptr<ArrangerDoc> arrangement)
 
 int ArrangerEdit::notify(ObservedSubject *subject, Event *event)
 {
+    // Whatever changed may change a waveform (regions, gain, envelopes, the ducking).
+    _waveRows.clear();
     for (Event *e = event; e;) {
         auto *child = dynamic_cast<ChildChangedEvent *>(e);
         if (!child)

@@ -359,8 +359,10 @@ public:
 
     // Waveforms.
     int setupDisplayRows(DisplayData &data, const ref_ptr<ClipDoc> &clip) const;
+    // cached: the clip lies on a track, whose changes reach notify(); its rows are kept for
+    // the next paint with the same geometry.
     void drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip, LocatorPos locator,
-                          DuckClipDoc *duck, LocatorPos duckPos);
+                          DuckClipDoc *duck, bool cached);
     void drawCrossfadedWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip, LocatorPos locator,
                                 const ref_ptr<FadeClipDoc> &fade, const ref_ptr<ClipDoc> &prev, LocatorPos prevLocator,
                                 const ref_ptr<FadeClipDoc> &prevFade, const ref_ptr<ClipDoc> &next,
@@ -594,7 +596,27 @@ protected:
     std::map<Uid, ref_ptr<TmpVolumeMarkerList>> _trackCache;
     int _paintCount = 0;
     std::unique_ptr<DisplayData> _waveData;
+    // The waveform rows of the clips on the tracks as last drawn, with what they were
+    // computed for. Any change of the arrangement (notify) empties it.
+    struct WaveRows {
+        QRect rect;
+        int mode = 0;
+        int64_t viewStart = 0, viewLength = 0;
+        int showWaveForm = 0;
+        LocatorPos locator = 0;
+        int32_t length = 0;
+        int regions = 0;
+        const void *duck = nullptr;
+        QList<QPolygon> rows, squares;
+    };
+    std::map<const ClipDoc *, WaveRows> _waveRows;
     QHash<QString, ShapedTitle> _titles;
+    // " [ length ]" of the titles, by length, for the time format it was written in.
+    const QString &lengthSuffix(LocatorDiff length);
+    std::map<LocatorDiff, QString> _lengthSuffixes;
+    int _suffixTimeMode = -1;
+    float _suffixFps = 0.0f;
+    int _suffixRate = 0;
     QFont _titleFont;
     int _titleHeight = 0;
     std::vector<FrameShades> _frameShades;

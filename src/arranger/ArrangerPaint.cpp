@@ -175,7 +175,7 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
             const int prev = alone ? -1 : track->previousOverlappingClip(clip.get(), P->Locator());
             const int next = alone ? -1 : track->nextOverlappingClip(clip.get(), P->Locator());
             if (prev < 0 && next < 0) {
-                drawClipWaveform(p, inner, clip, P->Locator(), duck.get(), P->Locator());
+                drawClipWaveform(p, inner, clip, P->Locator(), duck.get(), true);
             } else {
                 drawCrossfadedWaveform(p, inner, clip, P->Locator(), track->crossfadeClip(k),
                                        prev >= 0 ? track->Clip(prev) : nullptr, prev >= 0 ? track->ClipLocator(prev) : 0,
@@ -402,8 +402,7 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
     const QRect vis = rect();
     const int w = R.width();
     const QFont font = p.font();
-    const ShapedTitle *shaped =
-        &shapedTitle(clip->Title() + QStringLiteral(" [ %0 ]").arg(formatTime(clip->Length(), 0, false)), font);
+    const ShapedTitle *shaped = &shapedTitle(clip->Title() + lengthSuffix(clip->Length()), font);
     int tw = shaped->width;
     const int visiblePart = std::min(R.right(), vis.right()) - vis.left();
     if (tw >= w || (R.left() < vis.left() && tw > visiblePart)) {
@@ -435,6 +434,22 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
     } else {
         p.drawStaticText(box.topLeft(), shaped->text);
     }
+}
+
+const QString &ArrangerEdit::lengthSuffix(LocatorDiff length)
+{
+    const int mode = timeMode(), rate = ::sampleRate();
+    const float fps = framesPerSecond();
+    if (mode != _suffixTimeMode || fps != _suffixFps || rate != _suffixRate || _lengthSuffixes.size() > 4000) {
+        _lengthSuffixes.clear();
+        _suffixTimeMode = mode;
+        _suffixFps = fps;
+        _suffixRate = rate;
+    }
+    auto it = _lengthSuffixes.find(length);
+    if (it == _lengthSuffixes.end())
+        it = _lengthSuffixes.emplace(length, QStringLiteral(" [ %0 ]").arg(formatTime(length, 0, false))).first;
+    return it->second;
 }
 
 const ArrangerEdit::ShapedTitle &ArrangerEdit::shapedTitle(const QString &text, const QFont &font)
@@ -610,7 +625,7 @@ void ArrangerEdit::drawCarriedClips(QPainter &p, const QRect &damaged)
                 p.fillRect(inner, _dragClipColor);
             if (_showWaveForm != 0 && inner.isValid() && clip->RegionCount() > 0 && checkClipDisplayFiles(clip) == 0) {
                 p.setPen(_waveColor);
-                drawClipWaveform(p, inner, clip, LocatorPos(std::clamp<int64_t>(pos, 0, INT32_MAX)), nullptr, 0);
+                drawClipWaveform(p, inner, clip, LocatorPos(std::clamp<int64_t>(pos, 0, INT32_MAX)), nullptr, false);
             }
             p.setPen(palette().color(QPalette::WindowText));
             p.drawText(r.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, clip->Title());

@@ -138,7 +138,7 @@ int ArrangerEdit::buildWaveformRows(const QRect &r, int mode, const ref_ptr<Clip
 }
 
 void ArrangerEdit::drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip, LocatorPos locator,
-                                    DuckClipDoc *duck, LocatorPos)
+                                    DuckClipDoc *duck, bool cached)
 {
     if (!clip || clip->Length() < 1 || clip->Channels() < 1 || !r.isValid())
         return;
@@ -160,9 +160,32 @@ void ArrangerEdit::drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<C
     if (e - f < 2 * int64_t(px1 - px0))
         mode = 5 * (e - f) < px1 - px0 ? ZoomSquares : ZoomSamples;
     QList<QPolygon> rows, squares;
-    // A duck clip without a source lends its own envelope, read at arrangement time.
-    if (buildWaveformRows(r, mode, clip, locator, nullptr, duck, rows, squares) <= 0)
-        return;
+    const void *duckKey = duck ? static_cast<const void *>(duck->SecondVolumeList().get()) : nullptr;
+    WaveRows *kept = nullptr;
+    if (cached) {
+        // A repaint of an unchanged view computes no column twice (thousands of clips
+        // in view made the display data reads most of a repaint).
+        if (_waveRows.size() > 20000)
+            _waveRows.clear();
+        WaveRows &w = _waveRows[clip.get()];
+        if (w.rect == r && w.mode == mode && w.viewStart == _viewStart && w.viewLength == _viewLength &&
+            w.showWaveForm == _showWaveForm && w.locator == locator && w.length == clip->Length() &&
+            w.regions == clip->RegionCount() && w.duck == duckKey && !w.rows.isEmpty()) {
+            rows = w.rows;
+            squares = w.squares;
+        } else {
+            kept = &w;
+        }
+    }
+    if (rows.isEmpty()) {
+        // A duck clip without a source lends its own envelope, read at arrangement time.
+        if (buildWaveformRows(r, mode, clip, locator, nullptr, duck, rows, squares) <= 0)
+            return;
+        if (kept) {
+            *kept = WaveRows{r, mode, _viewStart, _viewLength, _showWaveForm, locator, clip->Length(),
+                             clip->RegionCount(), duckKey, rows, squares};
+        }
+    }
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     for (QPolygon &row : rows) {

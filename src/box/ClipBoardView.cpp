@@ -32,8 +32,11 @@ void ClipBoard::setClipBoard(const ref_ptr<ClipBoardDoc> &doc)
 {
     if (_clipBoard) {
         _clipBoard->detach(this);
+        std::vector<const ClipDoc *> clips;
+        clips.reserve(std::size_t(_clipBoard->Clips().size()));
         for (const ref_ptr<ClipDoc> &clip : _clipBoard->Clips())
-            removeItem(clip, false, ClipListItem::FromPool);
+            clips.push_back(clip.get());
+        removeItems(clips, ClipListItem::FromPool);
     }
     _items.setDocument(doc);
     _clipBoard = doc;
@@ -57,8 +60,11 @@ void ClipBoard::removeTrackRows(const ref_ptr<TrackDoc> &track)
 {
     if (!track)
         return;
+    std::vector<const ClipDoc *> clips;
+    clips.reserve(std::size_t(track->ClipCount()));
     for (int k = 0; k < track->ClipCount(); ++k)
-        removeItem(track->Clip(k), false, ClipListItem::FromArrangement);
+        clips.push_back(track->Clip(k).get());
+    removeItems(clips, ClipListItem::FromArrangement);
 }
 
 void ClipBoard::setArrangement(const ref_ptr<ArrangerDoc> &arrangement)

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <unordered_map>
 
 // ---- ClipListItems ----
 
@@ -260,6 +261,28 @@ void ClipList::removeItem(const ref_ptr<ClipDoc> &clip, bool relayout, ClipListI
             removeRowAt(i, relayout);
             return;
         }
+}
+
+void ClipList::removeItems(const std::vector<const ClipDoc *> &clips, ClipListItem::Origin origin)
+{
+    // Each clip takes the first row of its own still there, as removeItem does: a clip
+    // listed twice takes its first two rows.
+    std::unordered_map<const ClipDoc *, int> wanted;
+    for (const ClipDoc *c : clips)
+        ++wanted[c];
+    auto &rows = _items.rows;
+    auto kept = std::remove_if(rows.begin(), rows.end(), [&](const std::unique_ptr<ClipListItem> &r) {
+        if (r->origin() != origin)
+            return false;
+        auto it = wanted.find(r->clip().get());
+        if (it == wanted.end() || it->second == 0)
+            return false;
+        --it->second;
+        return true;
+    });
+    rows.erase(kept, rows.end());
+    if (_anchor > rowCount())
+        _anchor = -1;
 }
 
 void ClipList::refreshItems()

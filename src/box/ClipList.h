@@ -200,6 +200,9 @@ public:
                                   ClipListItem::Origin origin = ClipListItem::FromPool);
     virtual void removeItem(const ref_ptr<ClipDoc> &clip, bool relayout,
                             ClipListItem::Origin origin = ClipListItem::FromPool);
+    // removeItem for each clip of the list in turn, in one pass over the rows (a pool of
+    // ten thousand clips let go row by row took quadratic time).
+    void removeItems(const std::vector<const ClipDoc *> &clips, ClipListItem::Origin origin);
     virtual void refreshItems();
     virtual void layoutItems(int from) = 0;
     virtual int rowWidth() const;

@@ -2,6 +2,7 @@
 #include "cutter/MTClipEdit.h"
 
 #include "basic/laneRect.h"
+#include "basic/timetext.h"
 #include "doc/actions/ClipActions.h"
 #include "doc/clip/XFadeDoc.h"
 #include "doc/markers/FadeTmpVolumeMarkerList.h"
@@ -10,6 +11,7 @@
 #include "doc/markers/VolumeMarkerList.h"
 #include "gui/widgets/DragAutoScroll.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 // A scaled lane taller than this draws nothing more useful and would only risk overflow.
@@ -295,6 +299,41 @@ void MTClipEdit::paintView(QPainter &p)
     style()->drawPrimitive(QStyle::PE_Frame, &o, &p, this);
 }
 
+// A selection changes the picture at its two ends (the edge of the fill and the tiles,
+// the triangle in the marker line) and where its length is written. A selection that
+// appears, vanishes or leaves the view repaints the whole view.
+bool MTClipEdit::selectionChangeDamage(LocatorPos oldStart, LocatorDiff oldLength, QRegion &part) const
+{
+    const QRect &W = _waveRect;
+    if (!_showSelection || !hasDoc() || !W.isValid() || _drawing)
+        return false;
+    if (oldStart < 0 || _selStart < 0 || oldLength <= 0 || _selLength <= 0)
+        return false;
+    const int64_t oldEnd = int64_t(oldStart) + oldLength;
+    if (oldEnd < _viewStart || oldStart > viewEnd() || selectionOutsideView())
+        return false;
+    auto x = [this](int64_t pos) { return xOfLocator(LocatorPos(std::clamp<int64_t>(pos, INT32_MIN, INT32_MAX))); };
+    const int margin = int(0.4 * _markerLineHeight) + 3;
+    auto strip = [&](std::initializer_list<int> xs) {
+        const auto [lo, hi] = std::minmax(xs);
+        part += QRect(QPoint(lo - margin, 0), QPoint(hi + margin, height() - 1));
+    };
+    const int a0 = x(oldStart), a1 = x(_selStart);
+    if (a0 != a1)
+        strip({a0, a1});
+    const int64_t newEnd = int64_t(_selStart) + _selLength;
+    const int b0 = x(oldEnd), b1 = x(newEnd), c0 = x(oldEnd + 1), c1 = x(newEnd + 1);
+    if (b0 != b1 || c0 != c1)
+        strip({b0, b1, c0, c1});
+    const QFontMetrics fm(font());
+    for (const auto &[start, length] : {std::pair<int64_t, int64_t>(oldStart, oldLength), {_selStart, _selLength}}) {
+        const int left = std::max(x(start), W.left());
+        const QString text = formatTime(LocatorDiff(length), sampleRate(), false);
+        part += QRect(left - 2, W.bottom() - fm.ascent() - 2, fm.horizontalAdvance(text) + 6, fm.height() + 4);
+    }
+    return true;
+}
+
 void MTClipEdit::drawEnvelopes(QPainter &p)
 {
     if (_waveRect.height() <= 0)
@@ -439,7 +478,9 @@ void MTClipEdit::drawWaveform(QPainter &p)
                         const int64_t y = std::clamp<int64_t>(q.y(), mid - limit, mid + limit) + shift;
                         pts[k] = QPoint(q.x() - 2, pixelOf(y));
                     }
-                    p.setClipRect(lane);
+                    // Within the part being painted: a repaint of part of the view keeps the rest.
+                    p.save();
+                    p.setClipRect(lane, Qt::IntersectClip);
                     if (marks) {
                         QPolygon &m = _marks[std::size_t(r)];
                         m.resize(perMarks);
@@ -453,7 +494,7 @@ void MTClipEdit::drawWaveform(QPainter &p)
                     } else {
                         p.drawPolyline(pts);
                     }
-                    p.setClipping(false);
+                    p.restore();
                 }
                 p.restore();
                 _waveDraw = marks ? DrawMarks : DrawPolyline;
@@ -543,9 +584,10 @@ void MTClipEdit::drawFadeIn(QPainter &p)
         list->_insertVolumeMarker(int32_t(std::min<int64_t>(end, INT32_MAX)), 2.0f, 0);
         if (end + 1 < L)
             list->_insertVolumeMarker(int32_t(end + 1), 2.0f, 0);
-        p.setClipRect(QRect(QPoint(x0, W.top()), QPoint(x1 - 1, W.bottom())));
+        p.save();
+        p.setClipRect(QRect(QPoint(x0, W.top()), QPoint(x1 - 1, W.bottom())), Qt::IntersectClip);
         drawEnvelope(&p, W, ref_ptr<VolumeMarkerList>(list.get()), _fadeMarkerColor, 0);
-        p.setClipping(false);
+        p.restore();
     }
     p.restore();
 }
@@ -585,9 +627,10 @@ void MTClipEdit::drawFadeOut(QPainter &p)
         list->_insertVolumeMarker(int32_t(L - f.Position()), 0.0f, 0);
         if (int64_t(f.Length()) + f.Position() < L && start >= 1)
             list->_insertVolumeMarker(int32_t(start - 1), 2.0f, 0);
-        p.setClipRect(QRect(QPoint(x0, W.top()), QPoint(x1 - 1, W.bottom())));
+        p.save();
+        p.setClipRect(QRect(QPoint(x0, W.top()), QPoint(x1 - 1, W.bottom())), Qt::IntersectClip);
         drawEnvelope(&p, W, ref_ptr<VolumeMarkerList>(list.get()), _fadeMarkerColor, 0);
-        p.setClipping(false);
+        p.restore();
     }
     p.restore();
 }
@@ -627,7 +670,7 @@ void MTClipEdit::drawMarkerLine(QPainter *p, const QRect &r, bool flipped, int s
             if (limit < left)
                 continue;
             p->save();
-            p->setClipRect(QRect(QPoint(left, r.top()), QPoint(limit, r.bottom())));
+            p->setClipRect(QRect(QPoint(left, r.top()), QPoint(limit, r.bottom())), Qt::IntersectClip);
             p->setPen(Qt::black);
             p->drawText(left, r.bottom(), text);
             p->restore();

@@ -165,6 +165,7 @@ signals:
 
 protected:
     void paintView(QPainter &p) override;
+    bool selectionChangeDamage(LocatorPos oldStart, LocatorDiff oldLength, QRegion &part) const override;
     void mousePress(QMouseEvent *e) override;
     void mouseRelease(QMouseEvent *e) override;
     void mouseMove(QMouseEvent *e) override;

@@ -125,7 +125,10 @@ void MTClipEditControl::connectView()
     connect(this, &TVC::XViewChanged, v, &TimeViewBase::setView);
     connect(this, &TVC::doUpdate, v, &TimeViewBase::doUpdate);
     connect(this, &TVC::doRepaint, v, &TimeViewBase::doRepaint);
-    connect(v, &TimeViewBase::SelectionChanged, this, &TVC::setSelection);
+    // The view repaints what a change of its selection touches (a drag step repaints the
+    // strip at the moving end), so the change asks for no repaint of the whole view.
+    connect(v, &TimeViewBase::SelectionChanged, this,
+            [this](LocatorPos start, LocatorDiff length) { doSetSelection(start, length); });
     connect(this, &TVC::SelectionChanged, v, &TimeViewBase::setSelection);
     connect(v, &TimeViewBase::LocatorChanged, this, &TVC::setLocator);
     connect(v, &TimeViewBase::LocatorChangedFinished, this, &TVC::setLocatorFinished);

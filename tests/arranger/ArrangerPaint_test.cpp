@@ -19,6 +19,8 @@
 #include <QFontInfo>
 #include <QImage>
 
+#include <functional>
+
 namespace {
 
 using arrtest::ViewUnderTest;
@@ -357,6 +359,49 @@ TEST_F(ArrangerPaint, TheTrackBelowADuckMasterShowsItsLoweredWaveform)
     EXPECT_GE(up.second - up.first, lane - 2) << "the first track never shows ducking";
     ASSERT_GE(down.first, 0);
     EXPECT_NEAR(down.second - down.first, lane * 0.25, lane * 0.05) << "lowered to the duck depth";
+}
+
+// The view keeps the rows of the waveforms it drew for the next paint of the same view.
+// After each change of a clip or of the ducking above it, it must draw what a view that
+// never drew before draws.
+TEST_F(ArrangerPaint, KeptWaveformsFollowEveryChangeOfTheirClips)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(2));
+    // A sine fading out over 8 s: the first and the second half differ in height.
+    const ref_ptr<ClipDoc> master = sine("master");
+    const ref_ptr<ClipDoc> fading = soxClip("fading.wav", 8, {"sine", "440", "fade", "t", "0", "8", "8"}, "f");
+    const QString fadingFile = fading->Region(0)->Filename();
+    ASSERT_EQ(fading->_setRegionLength(0, at(4)), 0);
+    arrtest::place(arr, 0, master, 0);
+    arrtest::place(arr, 1, fading, at(1));
+    ViewUnderTest v(1000, 300);
+    colours(v);
+    v.shows(arr, 0, at(10), 0, 2000);
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"the same length of other material",
+         [&] { ASSERT_EQ(fading->_setRegionFilename(0, fadingFile, at(4), at(4)), 0); }},
+        {"a volume node", [&] { ASSERT_GE(fading->VolumeMarkers()->_insertVolumeMarker(at(1), 0.2f, 0), 0); }},
+        {"ducked by the track above", [&] {
+             ASSERT_EQ(arr->Track(0)->setClipDuckMaster(0, true), 0);
+             ASSERT_EQ(arr->Track(0)->setClipDuckDepth(0, 0.25f), 0);
+         }},
+    };
+    QImage before = v.grab().toImage();
+    ASSERT_EQ(v.grab().toImage(), before) << "a repaint from the kept rows draws the same";
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const QImage kept = v.grab().toImage();
+        ViewUnderTest fresh(1000, 300);
+        colours(fresh);
+        fresh.shows(arr, 0, at(10), 0, 2000);
+        EXPECT_EQ(kept, fresh.grab().toImage());
+        EXPECT_NE(kept, before) << "the change shows";
+        before = kept;
+    }
 }
 
 TEST_F(ArrangerPaint, CrossfadedRowsStayInsideTheLane)

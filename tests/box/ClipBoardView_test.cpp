@@ -267,6 +267,49 @@ TEST_F(ListFixture, ARowOfEachOriginAndRemovalsKeepTheOther)
     EXPECT_EQ(board().rowCount(), 0);
 }
 
+// Letting go of a pool or an arrangement takes exactly their rows: a clip listed twice
+// takes two rows, a clip of both keeps the row of the other, other rows keep their order.
+TEST_F(ListFixture, LettingGoTakesExactlyTheRowsOfThePoolOrTheArrangement)
+{
+    ref_ptr<ClipDoc> a = clipOf("a"), b = clipOf("b"), shared = clipOf("shared"), twice = clipOf("twice");
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc);
+    arr->insertNewTrack(0);
+    arr->insertNewTrack(1);
+    arr->Track(0)->_addClip(shared, 0);
+    arr->Track(0)->_addClip(b, 96000);
+    arr->Track(1)->_addClip(twice, 0);
+    arr->Track(1)->_addClip(twice, 96000);
+    auto rows = [&] {
+        std::vector<std::pair<QString, int>> out;
+        for (int i = 0; i < board().rowCount(); ++i)
+            out.emplace_back(board().row(i)->clip()->Title(), int(board().row(i)->origin()));
+        return out;
+    };
+    const int pool = ClipListItem::FromPool, track = ClipListItem::FromArrangement;
+    const struct {
+        const char *name;
+        bool dropPool;
+        std::vector<std::pair<QString, int>> left;
+    } cases[] = {
+        {"the pool goes", true, {{"shared", track}, {"b", track}, {"twice", track}, {"twice", track}}},
+        {"the arrangement goes", false, {{"a", pool}, {"shared", pool}, {"twice", pool}, {"a", pool}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setClipBoard(poolOf({a, shared, twice, a}));
+        view.setArrangement(arr);
+        ASSERT_EQ(board().rowCount(), 8);
+        if (c.dropPool)
+            view.setClipBoard({});
+        else
+            view.setArrangement({});
+        EXPECT_EQ(rows(), c.left);
+        view.setClipBoard({});
+        view.setArrangement({});
+        EXPECT_EQ(board().rowCount(), 0);
+    }
+}
+
 QMimeData *uriDrop(const QStringList &paths)
 {
     auto *mime = new QMimeData;

@@ -37,14 +37,41 @@ RepaintScheduler::~RepaintScheduler()
 
 void RepaintScheduler::repaintNow()
 {
-    if (_widget)
+    if (!_widget)
+        return;
+    const QRegion part = takeScheduledPart();
+    if (part.isEmpty())
         _widget->repaint();
+    else
+        _widget->repaint(part);
 }
 
 void RepaintScheduler::scheduleRepaint()
 {
-    if (_widget)
-        pending().insert(_widget);
+    if (!_widget)
+        return;
+    pending().insert(_widget);
+    _partOnly = false;
+}
+
+void RepaintScheduler::scheduleRepaint(const QRegion &part)
+{
+    if (!_widget || part.isEmpty())
+        return;
+    if (pending().insert(_widget).second) {
+        _partOnly = true;
+        _part = part;
+    } else if (_partOnly) {
+        _part += part;
+    }
+}
+
+QRegion RepaintScheduler::takeScheduledPart()
+{
+    const QRegion part = _partOnly ? _part : QRegion();
+    _partOnly = false;
+    _part = QRegion();
+    return part;
 }
 
 void RepaintScheduler::flush()

@@ -6,6 +6,7 @@
 // changes to many widgets) the timer waits. GUI thread only.
 
 #include <QObject>
+#include <QRegion>
 
 class QTimer;
 class QWidget;
@@ -23,6 +24,9 @@ public:
 
     // Puts the widget into the pending set once, however often it is called.
     void scheduleRepaint();
+    // The same for a part of the widget: the parts asked for until the flush are painted
+    // together; a whole-widget request in between makes it the whole widget again.
+    void scheduleRepaint(const QRegion &part);
 
     // Raised around batches of changes to many widgets (see RepaintHold).
     static int holdCount;
@@ -35,7 +39,14 @@ public:
     static QTimer *sharedTimer();
 
 protected:
+    // Takes the part a flush is to paint: empty for the whole widget.
+    QRegion takeScheduledPart();
+
     QWidget *_widget;
+
+private:
+    QRegion _part;
+    bool _partOnly = false;
 };
 
 // The shared timer's receiver; its one slot runs the flush.

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QWheelEvent>
@@ -196,9 +197,20 @@ void TimeViewBase::setSelection(LocatorPos start, LocatorDiff length)
 {
     if (start == _selStart && length == _selLength)
         return;
+    const LocatorPos oldStart = _selStart;
+    const LocatorDiff oldLength = _selLength;
     _selStart = start;
     _selLength = length;
-    doUpdate(false);
+    QRegion part;
+    if (selectionChangeDamage(oldStart, oldLength, part))
+        scheduleRepaint(part);
+    else
+        doUpdate(false);
+}
+
+bool TimeViewBase::selectionChangeDamage(LocatorPos, LocatorDiff, QRegion &) const
+{
+    return false;
 }
 
 void TimeViewBase::setLocator(LocatorPos pos)
@@ -320,9 +332,10 @@ void TimeViewBase::leaveEvent(QEvent *)
     unsetCursor();
 }
 
-void TimeViewBase::paintEvent(QPaintEvent *)
+void TimeViewBase::paintEvent(QPaintEvent *e)
 {
     _inPaintEvent = true;
+    _eventRegion = e->region();
     draw();
     _inPaintEvent = false;
 }
@@ -342,10 +355,19 @@ void TimeViewBase::draw()
     if (width() <= 0 || height() <= 0)
         return;
     _drawing = true;
-    if (_offscreen.size() != size())
+    // A part is painted over the kept picture; a new picture is painted whole.
+    QRegion part = _eventRegion & rect();
+    if (_offscreen.size() != size()) {
         _offscreen = QPixmap(size());
+        part = rect();
+    }
+    if (part.isEmpty())
+        part = rect();
+    const bool whole = part == QRegion(rect());
     {
         QPainter p(&_offscreen);
+        if (!whole)
+            p.setClipRegion(part);
         p.setFont(font());
         p.setPen(palette().color(QPalette::WindowText));
         _paintRect = p.window();
@@ -356,7 +378,13 @@ void TimeViewBase::draw()
         drawStylePanel(this, &p, _offscreen.rect(), true);
     }
     QPainter w(this);
-    w.drawPixmap(0, 0, _offscreen);
+    if (whole) {
+        w.drawPixmap(0, 0, _offscreen);
+    } else {
+        w.setClipRegion(part);
+        const QRect box = part.boundingRect();
+        w.drawPixmap(box.topLeft(), _offscreen, box);
+    }
     _drawing = false;
 }
 

@@ -172,8 +172,14 @@ protected:
     QTimer *_timer = nullptr;
     int32_t _pressedButton = 0;
 
+    // The part of the view a change of the selection from (oldStart, oldLength) to the
+    // current one repaints; false: the whole view.
+    virtual bool selectionChangeDamage(LocatorPos oldStart, LocatorDiff oldLength, QRegion &part) const;
+
 private:
     // Qt 6 lets a widget paint itself only inside its paint event: a draw() called from
     // elsewhere asks for a synchronous repaint, which comes back into draw() here.
     bool _inPaintEvent = false;
+    // The part the paint event asks for; the rest of the kept picture stays as it is.
+    QRegion _eventRegion;
 };
