@@ -136,6 +136,39 @@ TEST(FileNames, InsideDirectoryComparesResolvedPathsExactly)
     QDir::setCurrent(cwd);
 }
 
+TEST(FileNames, RememberedFolderWalksGiveTheSameAnswersAndAreForgottenAfterTheScope)
+{
+    rmtest::TempDir tmp;
+    const QString proj = tmp.file("Proj");
+    ASSERT_TRUE(QDir().mkpath(proj + "/sub"));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("other")));
+    ASSERT_TRUE(QFile::link(tmp.file("other"), proj + "/link"));
+    ASSERT_TRUE(QFile::link(tmp.file("gone"), proj + "/dangling"));
+    const QStringList paths = {
+        proj + "/a.wav", proj + "/", proj + "//sub//b.wav", proj + "/sub/", proj + "/sub/..",
+        proj + "/sub/.", proj + "/link/x.wav", proj + "/link/../Proj/a.wav", proj + "/dangling/y.wav",
+        proj + "/missing/deeper/z.wav", proj + "/missing/../a.wav", "/", "/x", proj + "\\sub\\c.wav",
+    };
+    QStringList plain;
+    for (const QString &p : paths)
+        plain << resolvedPath(p);
+    {
+        // Asked twice in a scope, in both orders, so that answers come from memory too
+        const ResolvedDirScope scope;
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < paths.size(); ++i) {
+                const int k = round == 0 ? i : int(paths.size()) - 1 - i;
+                EXPECT_EQ(resolvedPath(paths[k]), plain[k]) << paths[k].toStdString() << " round " << round;
+            }
+        EXPECT_EQ(isInsideDirectory(proj + "/link/x.wav", proj), false);
+        EXPECT_EQ(isInsideDirectory(proj + "/sub/b.wav", proj + "/"), true);
+    }
+    // Outside the scope a re-pointed link is seen at once
+    ASSERT_TRUE(QFile::remove(proj + "/link"));
+    ASSERT_TRUE(QFile::link(proj + "/sub", proj + "/link"));
+    EXPECT_EQ(resolvedPath(proj + "/link/x.wav"), resolvedPath(proj + "/sub") + "/x.wav");
+}
+
 TEST(FileNames, PlaceholdersAndEnvironment)
 {
     qputenv("RM_FILES_TEST_VAR", "/srv/audio");

@@ -6,6 +6,7 @@
 #include "app/engine/AppEngineFixture.h"
 
 #include "app/record/RecorderPort.h"
+#include "basic/HotKey.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"
@@ -25,12 +26,14 @@
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTreeWidget>
 
 #include <cmath>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -147,6 +150,8 @@ protected:
     QString answer = "Ja";
     QStringList questions;
     std::vector<RecWinTake> takes;
+    int dropped = 0;
+    int arrangerToggles = 0;
 };
 
 } // namespace
@@ -522,4 +527,81 @@ TEST_F(RecordWindowTest, ReturnInAMarkerDescriptionOnlyEndsTheEdit)
     ASSERT_EQ(clip()->TextMarkers()->Count(), 1);
     EXPECT_EQ(clip()->TextMarkers()->Marker(0)->Text(), "Anruf Hörer");
     window->stop();
+}
+
+// Every row of the window's key table, by its default key, on a window that records: the
+// key reaches the window's own shortcut and runs its command.
+TEST_F(RecordWindowTest, EachDefaultKeyRunsItsCommand)
+{
+    struct Case {
+        const char *key;
+        bool recordingBefore;
+        // What the command did, read after it ran.
+        std::function<void()> check;
+    } cases[] = {
+        {"Return", false, [this] {
+             EXPECT_EQ(window->recorder()->State(), IRecorder::Recording);
+         }},
+        {"Return", true, [this] {
+             EXPECT_EQ(window->recorder()->State(), IRecorder::Attached);
+         }},
+        {"Space", true, [this] { EXPECT_EQ(arrangerToggles, 1); }},
+        {"Ctrl+M", true, [this] { EXPECT_EQ(clip()->TextMarkers()->Count(), 1); }},
+        {"Ctrl+A", true, [this] {
+             ASSERT_EQ(takes.size(), 1u);
+             EXPECT_EQ(takes[0].where, "arr");
+         }},
+        {"Ctrl+B", true, [this] {
+             ASSERT_EQ(takes.size(), 1u);
+             EXPECT_EQ(takes[0].where, "pool");
+         }},
+        {"Ctrl+T", true, [this] {
+             run(0.5);
+             EXPECT_EQ(clip()->RegionCount(), 2);
+         }},
+        {"Ctrl+D", true, [this] {
+             EXPECT_EQ(questions, QStringList{"Die Aufnahme läuft noch. Soll die bisherige Aufnahme gelöscht werden?"});
+             EXPECT_EQ(window->recorder()->State(), IRecorder::Recording);
+         }},
+        {"Ctrl+X", true, [this] {
+             EXPECT_FALSE(window->isVisible());
+             EXPECT_EQ(dropped, 1);
+         }},
+        {"Ctrl+Q", true, [this] {
+             EXPECT_FALSE(window->isVisible());
+             EXPECT_EQ(questions, QStringList{"Die Aufnahme läuft noch. Soll der Rekorder trotzdem beendet werden?"});
+             EXPECT_EQ(dropped, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        delete window;
+        takes.clear();
+        questions.clear();
+        dropped = 0;
+        arrangerToggles = 0;
+        makeWindow();
+        QObject::connect(window, &RecordDialog::dropToArrangement, [this](ref_ptr<const ClipDoc>) { ++dropped; });
+        QObject::connect(window, &RecordDialog::startStopArrangement, [this] { ++arrangerToggles; });
+        window->show();
+        window->setFocus();
+        if (c.recordingBefore) {
+            window->play();
+            run(1);
+        }
+        auto *keys = window->findChild<HotKeyAccel *>(QStringLiteral("recordKeys"));
+        ASSERT_NE(keys, nullptr);
+        QShortcut *shortcut = nullptr;
+        for (int i = 0; i < keys->shortcutCount(); ++i)
+            if (keys->shortcut(i)->key() == QKeySequence(QString::fromLatin1(c.key)))
+                shortcut = keys->shortcut(i);
+        ASSERT_NE(shortcut, nullptr) << c.key;
+        emit shortcut->activated();
+        window->timer();
+        {
+            SCOPED_TRACE(c.key);
+            c.check();
+        }
+        if (window->recorder() && window->recorder()->State() == IRecorder::Recording)
+            window->stop();
+    }
 }

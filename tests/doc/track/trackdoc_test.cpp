@@ -11,6 +11,8 @@
 #include "doc/track/TrackDoc.h"
 #include "doc/markers/VolumeMarkerList.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +139,36 @@ TEST_F(TrackTest, PlacementEditsAnnounceThemselves)
     log.clear();
     b->setGain(0.5f);
     EXPECT_EQ(log.count("ChildChangedEvent"), 1);
+    track->detach(&log);
+}
+
+TEST_F(TrackTest, LengthAndChannelsFollowEveryKindOfChange)
+{
+    const ref_ptr<ClipDoc> a = clip("a", 100), b = clip("b", 300, 2), c = clip("c", 50);
+    DocEventLog log;
+    track->attach(&log);
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        int32_t length;
+        int32_t channels;
+        int lengthEvents; // TrackLengthChangedEvent announced by the step
+    } steps[] = {
+        {"first clip", [&] { ASSERT_EQ(track->_addClip(a, 1000), 0); }, 1100, 1, 1},
+        {"a clip ending earlier", [&] { ASSERT_EQ(track->_addClip(c, 0), 0); }, 1100, 1, 0},
+        {"a stereo clip ending later", [&] { ASSERT_EQ(track->_addClip(b, 2000), 0); }, 2300, 2, 1},
+        {"a placed clip renamed and louder", [&] { b->setTitle("B"); b->setGain(0.5f); b->setPan(0.2f); }, 2300, 2, 0},
+        {"a placed clip grows", [&] { ASSERT_EQ(b->_insertRegion(1, ramp("d.wav", 200, 2), 0, -1), 0); }, 2500, 2, 1},
+        {"the last clip goes", [&] { ASSERT_NE(track->_removeClip(track->ClipCount() - 1), nullptr); }, 1100, 1, 1},
+        {"moved later", [&] { ASSERT_EQ(track->moveClip(1, 5000), 0); }, 5100, 1, 1},
+    };
+    for (const Step &st : steps) {
+        log.clear();
+        st.run();
+        EXPECT_EQ(track->Length(), st.length) << st.what;
+        EXPECT_EQ(track->Channels(), st.channels) << st.what;
+        EXPECT_EQ(log.count("TrackLengthChangedEvent"), st.lengthEvents) << st.what;
+    }
     track->detach(&log);
 }
 
