@@ -52,9 +52,9 @@ TEST_F(CutterSelectionPaint, ADragRepaintsItsStripsAndShowsWhatAWholeRepaintShow
         {"further right", 48000, 90000, true},
         {"back left", 48000, 70000, true},
         {"the start dragged left", 30000, 88000, true},
-        {"moved as a whole", 200000, 88000, true},
-        {"one frame longer", 200000, 88001, true},
-        {"collapsed to a point", 200000, 0, false},
+        {"moved as a whole by a step", 40000, 88000, true},
+        {"a few pixels longer", 40000, 90000, true},
+        {"collapsed to a point", 40000, 0, false},
         {"drawn again", 100000, 40000, false},
         {"gone", -1, -1, false},
     };

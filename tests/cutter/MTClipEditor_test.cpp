@@ -12,6 +12,7 @@
 #include "gui/widgets/MTSlider.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
