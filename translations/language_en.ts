@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>AboutBox</name>
@@ -62,12 +63,12 @@
 <context>
     <name>ArrangerEdit</name>
     <message>
-        <source>Vorlage konnte nicht nach "%1" gespeichert werden</source>
-        <translation>The template could not be saved to "%1"</translation>
+        <source>Vorlage konnte nicht nach &quot;%1&quot; gespeichert werden</source>
+        <translation>The template could not be saved to &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Vorlage konnte nicht aus "%1" geladen werden</source>
-        <translation>The template could not be loaded from "%1"</translation>
+        <source>Vorlage konnte nicht aus &quot;%1&quot; geladen werden</source>
+        <translation>The template could not be loaded from &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -268,8 +269,8 @@
         <translation>Create the recording file outside the project directory</translation>
     </message>
     <message>
-        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn "Immer Audiodateien im Projektverzeichnis" in den Einstellungen deaktiviert)</source>
-        <translation>Directory for the recording files (only when "Always audio files in the project directory" is off in the settings)</translation>
+        <source>Verzeichnis für die Aufnahmedateien (nur einstellbar, wenn &quot;Immer Audiodateien im Projektverzeichnis&quot; in den Einstellungen deaktiviert)</source>
+        <translation>Directory for the recording files (only when &quot;Always audio files in the project directory&quot; is off in the settings)</translation>
     </message>
     <message>
         <source>Verzeichnis auf der Festplatte auswählen</source>
@@ -421,12 +422,12 @@ Zero pauses are therefore not available.
 <context>
     <name>CdBurner</name>
     <message>
-        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
-        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as "?".</translation>
+        <source>CD-Text der CD enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of the disc holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
     </message>
     <message>
-        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als "?" geschrieben.</source>
-        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as "?".</translation>
+        <source>CD-Text der Spur %1 enthält Zeichen außerhalb von Latin-1; sie werden als &quot;?&quot; geschrieben.</source>
+        <translation>The CD-TEXT of track %1 holds characters outside Latin-1; they are written as &quot;?&quot;.</translation>
     </message>
     <message>
         <source>Spur %1 kann nicht gelesen werden: %2</source>
@@ -479,8 +480,8 @@ Zero pauses are therefore not available.
         <translation>Error</translation>
     </message>
     <message>
-        <source>Clip "%1" konnte nicht eingefügt werden!</source>
-        <translation>Clip "%1" could not be inserted!</translation>
+        <source>Clip &quot;%1&quot; konnte nicht eingefügt werden!</source>
+        <translation>Clip &quot;%1&quot; could not be inserted!</translation>
     </message>
     <message>
         <source>Marker konnte nicht eingefügt werden!</source>
@@ -817,8 +818,8 @@ a clip with the given title.</translation>
         <translation>Tracks selected frozen clip</translation>
     </message>
     <message>
-        <source>Spuren Drag 'n Drop Clip</source>
-        <translation>Tracks drag 'n drop clip</translation>
+        <source>Spuren Drag &apos;n Drop Clip</source>
+        <translation>Tracks drag &apos;n drop clip</translation>
     </message>
     <message>
         <source>Spuren Bereichsauswahl</source>
@@ -1125,7 +1126,7 @@ a clip with the given title.</translation>
     </message>
     <message>
         <source>Neuen Take direkt in die Selektion des Cutters einsetzen.</source>
-        <translation>Put the new take straight into the cutter's selection.</translation>
+        <translation>Put the new take straight into the cutter&apos;s selection.</translation>
     </message>
 </context>
 <context>
@@ -1438,12 +1439,12 @@ gespeichert werden.</source>
         <translation>Load audio channels</translation>
     </message>
     <message>
-        <source>Konfiguration konnte nicht von "%1" geladen werden</source>
-        <translation>The configuration could not be loaded from "%1"</translation>
+        <source>Konfiguration konnte nicht von &quot;%1&quot; geladen werden</source>
+        <translation>The configuration could not be loaded from &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Konfiguration konnte nicht nach "%1" gespeichern werden</source>
-        <translation>The configuration could not be saved to "%1"</translation>
+        <source>Konfiguration konnte nicht nach &quot;%1&quot; gespeichern werden</source>
+        <translation>The configuration could not be saved to &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1510,9 +1511,9 @@ gespeichert werden.</source>
         <translation>Project</translation>
     </message>
     <message>
-        <source>Die Änderungen am Projekt "%1" können nicht protokolliert werden.
+        <source>Die Änderungen am Projekt &quot;%1&quot; können nicht protokolliert werden.
 Nach einem Absturz wären sie verloren. Bitte speichern Sie das Projekt an einem beschreibbaren Ort.</source>
-        <translation>The changes to the project "%1" cannot be logged.
+        <translation>The changes to the project &quot;%1&quot; cannot be logged.
 After a crash they would be lost. Please save the project in a writable place.</translation>
     </message>
     <message>
@@ -1540,9 +1541,9 @@ happen to this recording.</translation>
         <translation>Quit program</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 Achtung: alle Änderungen gehen verloren!</source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 Caution: otherwise all changes are lost!</translation>
     </message>
     <message>
@@ -1554,9 +1555,9 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Open SPOOLeditNX project</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 </source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 </translation>
     </message>
     <message>
@@ -1572,12 +1573,12 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Load project</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nur teilweise geladen werden.</source>
-        <translation>The project "%1" could only be loaded partly.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nur teilweise geladen werden.</source>
+        <translation>The project &quot;%1&quot; could only be loaded partly.</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nicht geladen werden.</source>
-        <translation>The project "%1" could not be loaded.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nicht geladen werden.</source>
+        <translation>The project &quot;%1&quot; could not be loaded.</translation>
     </message>
     <message>
         <source>Projekt in Datenbank exportieren.</source>
@@ -1670,14 +1671,14 @@ Caution: otherwise all changes are lost!</translation>
         <translation>Save Project</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" kann nicht in das Verzeichnis"%2" gespeichert werden.</source>
-        <translation>The project "%1" cannot be saved into the directory "%2".</translation>
+        <source>Das Projekt &quot;%1&quot; kann nicht in das Verzeichnis&quot;%2&quot; gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into the directory &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Es konnten nicht alle Audiodateien des Projektes "%1"
+        <source>Es konnten nicht alle Audiodateien des Projektes &quot;%1&quot;
 geladen werden. Folgende Dateien wurden stummgeschaltet:
 </source>
-        <translation>Not all audio files of the project "%1"
+        <translation>Not all audio files of the project &quot;%1&quot;
 could be loaded. The following files were muted:
 </translation>
     </message>
@@ -1686,10 +1687,10 @@ could be loaded. The following files were muted:
         <translation>Create new project</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
 oder die Projekt-Dateien können nicht geschrieben werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory "%1" cannot be created,
+        <translation>The project directory &quot;%1&quot; cannot be created,
 or the project files cannot be written.
 Check the free space and the access permissions!</translation>
     </message>
@@ -1698,17 +1699,17 @@ Check the free space and the access permissions!</translation>
         <translation>Copying files...</translation>
     </message>
     <message>
-        <source>Soll das aktuelle Projekt "%1" gespeichert werden?
+        <source>Soll das aktuelle Projekt &quot;%1&quot; gespeichert werden?
 Achtung: alle Dateien im Verzeichnis %2 werden sonst gelöscht!</source>
-        <translation>Save the current project "%1"?
+        <translation>Save the current project &quot;%1&quot;?
 Caution: otherwise all files in the directory %2 are deleted!</translation>
     </message>
     <message>
-        <source>Das Projekt-Verzeichnis "%1" kann nicht angelegt werden,
-oder die Projektvorlage "%2" kann nicht kopiert werden.
+        <source>Das Projekt-Verzeichnis &quot;%1&quot; kann nicht angelegt werden,
+oder die Projektvorlage &quot;%2&quot; kann nicht kopiert werden.
 Überprüfen Sie Speicherplatz und Zugriffsberechtigungen!</source>
-        <translation>The project directory "%1" cannot be created,
-or the project template "%2" cannot be copied.
+        <translation>The project directory &quot;%1&quot; cannot be created,
+or the project template &quot;%2&quot; cannot be copied.
 Check the free space and the access permissions!</translation>
     </message>
     <message>
@@ -1720,8 +1721,8 @@ Check the free space and the access permissions!</translation>
         <translation>Copy all external audio files into the project directory</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
-        <translation>The project "%1" cannot be saved into an existing directory or a file.</translation>
+        <source>Das Projekt &quot;%1&quot; kann nicht in ein vorhandenes Verzeichnis oder eine Datei gespeichert werden.</source>
+        <translation>The project &quot;%1&quot; cannot be saved into an existing directory or a file.</translation>
     </message>
     <message>
         <source>Das Verzeichnis %1 enthält bereits ein Projekt.
@@ -1886,8 +1887,8 @@ conflict with other exported settings.</translation>
         <translation>Quit application</translation>
     </message>
     <message>
-        <source>Das Projekt "%1" konnte nicht in die Datenbank exportiert werden.</source>
-        <translation>The project "%1" could not be exported to the database.</translation>
+        <source>Das Projekt &quot;%1&quot; konnte nicht in die Datenbank exportiert werden.</source>
+        <translation>The project &quot;%1&quot; could not be exported to the database.</translation>
     </message>
     <message>
         <source>Projekt in DB speichern</source>
@@ -2013,18 +2014,6 @@ conflict with other exported settings.</translation>
         <translation>Selection</translation>
     </message>
     <message>
-        <source>Zeitbereich wiederholt abspielen</source>
-        <translation>Play the time range repeatedly</translation>
-    </message>
-    <message>
-        <source>Zeitbereich beim Abspielen überspringen</source>
-        <translation>Skip the time range when playing</translation>
-    </message>
-    <message>
-        <source>Alles ab Tonkopf abspielen</source>
-        <translation>Play everything from the play head</translation>
-    </message>
-    <message>
         <source>Clips ausschneiden</source>
         <translation>Cut clips</translation>
     </message>
@@ -2036,7 +2025,7 @@ conflict with other exported settings.</translation>
         <source>Clip importieren</source>
         <translation>Import clip</translation>
     </message>
-<message>
+    <message>
         <source>Marker setzen</source>
         <translation>Set marker</translation>
     </message>
@@ -2211,6 +2200,34 @@ conflict with other exported settings.</translation>
     <message>
         <source>Standard Ein-/Ausblende setzen</source>
         <translation>Set standard fade in/out</translation>
+    </message>
+    <message>
+        <source>Erst linke, dann rechte Maustaste</source>
+        <translation type="unfinished">First left, then right mouse button</translation>
+    </message>
+    <message>
+        <source>Linke Maustaste</source>
+        <translation type="unfinished">Left mouse button</translation>
+    </message>
+    <message>
+        <source>Zeitanpassung von %1 min auf</source>
+        <translation type="unfinished">Adjust time from %1 min to</translation>
+    </message>
+    <message>
+        <source>Bereich ausschneiden</source>
+        <translation>Cut range</translation>
+    </message>
+    <message>
+        <source>Alle Spuren Solo zurücknehmen</source>
+        <translation>Unsolo all tracks</translation>
+    </message>
+    <message>
+        <source>Alle Spuren anschalten</source>
+        <translation>Unmute all tracks</translation>
+    </message>
+    <message>
+        <source>Alle Spurenaufnahmen ausschalten</source>
+        <translation>Disarm all tracks</translation>
     </message>
 </context>
 <context>
@@ -2505,7 +2522,7 @@ conflict with other exported settings.</translation>
         <translation>Apply audio effects. Caution! This can change the lengths of the tracks and impair burning with zero pauses.</translation>
     </message>
     <message>
-        <source>Format der Audiodateien für Daten-CD's und Export.</source>
+        <source>Format der Audiodateien für Daten-CD&apos;s und Export.</source>
         <translation>Format of the audio files for data CDs and export.</translation>
     </message>
     <message>
@@ -2713,9 +2730,9 @@ Please fix the error (see the report window).</translation>
         <translation>Creating file system...</translation>
     </message>
     <message>
-        <source>Der Take "%1" hat einen Maximalpegel von %2 dB
+        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
 und wurde daher geclippt.</source>
-        <translation>The take "%1" has a peak level of %2 dB
+        <translation>The take &quot;%1&quot; has a peak level of %2 dB
 and was therefore clipped.</translation>
     </message>
     <message>
@@ -2799,7 +2816,7 @@ be replaced by %2.</translation>
         <source>Clipboard aus Projektverzeichnis aktualisieren</source>
         <translation>Update clipboard from project directory</translation>
     </message>
-<message>
+    <message>
         <source>Antwort für alle weiteren Takes übernehmen</source>
         <translation>Apply the answer to all further takes</translation>
     </message>
@@ -2828,8 +2845,8 @@ be replaced by %2.</translation>
         <translation>Delete clip</translation>
     </message>
     <message>
-        <source>Soll der Clip "%1" aus dem %2 gelöscht werden?</source>
-        <translation>Should the clip "%1" be deleted from the %2?</translation>
+        <source>Soll der Clip &quot;%1&quot; aus dem %2 gelöscht werden?</source>
+        <translation>Should the clip &quot;%1&quot; be deleted from the %2?</translation>
     </message>
     <message>
         <source>&amp;Ja</source>
@@ -3119,15 +3136,15 @@ The take %1 therefore cannot be deleted.</translation>
 <context>
     <name>MTDoc</name>
     <message>
-        <source>Die Sicherungskopie der Projektdatei "%0" ist nicht lesbar und wurde als "%1" aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
+        <source>Die Sicherungskopie der Projektdatei &quot;%0&quot; ist nicht lesbar und wurde als &quot;%1&quot; aufbewahrt. Es wird die gespeicherte Projektdatei gelesen.
 </source>
-        <translation>The backup copy of the project file "%0" cannot be read and was kept as "%1". The saved project file is read instead.
+        <translation>The backup copy of the project file &quot;%0&quot; cannot be read and was kept as &quot;%1&quot;. The saved project file is read instead.
 </translation>
     </message>
     <message>
-        <source>Die Projektdatei in "%0" ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
+        <source>Die Projektdatei in &quot;%0&quot; ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
 </source>
-        <translation>The project file in "%0" cannot be read; sample rate, CD titles and views were set to their defaults.
+        <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
 </translation>
     </message>
 </context>
@@ -3693,9 +3710,9 @@ The take %1 therefore cannot be deleted.</translation>
         <translation>&amp;Overwrite</translation>
     </message>
     <message>
-        <source>Der Take "%1" hat einen Maximalpegel von %2 dB
+        <source>Der Take &quot;%1&quot; hat einen Maximalpegel von %2 dB
 und wurde daher geclippt.</source>
-        <translation>The take "%1" has a peak level of %2 dB
+        <translation>The take &quot;%1&quot; has a peak level of %2 dB
 and was therefore clipped.</translation>
     </message>
     <message>
@@ -3707,12 +3724,12 @@ and was therefore clipped.</translation>
         <translation>&amp;Discard file</translation>
     </message>
     <message>
-        <source>Der Take kann nicht in die Datei "%1" gespeichert werden.</source>
-        <translation>The take cannot be saved into the file "%1".</translation>
+        <source>Der Take kann nicht in die Datei &quot;%1&quot; gespeichert werden.</source>
+        <translation>The take cannot be saved into the file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>Eine Datei "%1" existiert bereits.</source>
-        <translation>A file "%1" already exists.</translation>
+        <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
+        <translation>A file &quot;%1&quot; already exists.</translation>
     </message>
 </context>
 <context>
@@ -3826,12 +3843,12 @@ and was therefore clipped.</translation>
         <translation>Alt+C</translation>
     </message>
     <message>
-        <source>Eine Datei '%1' existiert bereits, daher kann kein Projekt angelegt werden.</source>
-        <translation>A file '%1' already exists, so no project can be created.</translation>
+        <source>Eine Datei &apos;%1&apos; existiert bereits, daher kann kein Projekt angelegt werden.</source>
+        <translation>A file &apos;%1&apos; already exists, so no project can be created.</translation>
     </message>
     <message>
-        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit "Erzeugen" wird dies gelöscht.</source>
-        <translation>The directory %1 already contains a project; "Create" deletes it.</translation>
+        <source>Das Verzeichnis %1 enthält bereits ein Projekt, mit &quot;Erzeugen&quot; wird dies gelöscht.</source>
+        <translation>The directory %1 already contains a project; &quot;Create&quot; deletes it.</translation>
     </message>
     <message>
         <source>Das neue Projekt wird im Verzeichnis %1 angelegt.</source>
@@ -3842,8 +3859,8 @@ and was therefore clipped.</translation>
         <translation>The directory %1 already contains a project.</translation>
     </message>
     <message>
-        <source>Der Projektname "%1" ist kein gültiger Verzeichnisname.</source>
-        <translation>The project name "%1" is no valid directory name.</translation>
+        <source>Der Projektname &quot;%1&quot; ist kein gültiger Verzeichnisname.</source>
+        <translation>The project name &quot;%1&quot; is no valid directory name.</translation>
     </message>
     <message>
         <source>Das Verzeichnis %1 existiert, enthält aber kein Projekt.</source>
@@ -4379,8 +4396,8 @@ Please choose a valid sample rate.</translation>
         <translation>The given project path does not exist.</translation>
     </message>
     <message>
-        <source>Soll der Pfad '%0' angelegt werden?</source>
-        <translation>Shall the path '%0' be created?</translation>
+        <source>Soll der Pfad &apos;%0&apos; angelegt werden?</source>
+        <translation>Shall the path &apos;%0&apos; be created?</translation>
     </message>
     <message>
         <source>OK</source>
@@ -4711,7 +4728,7 @@ Please choose a valid sample rate.</translation>
         <translation>Clips</translation>
     </message>
     <message>
-        <source>Drag'n'Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
+        <source>Drag&apos;n&apos;Drop aus dem Clipboard ins Arrangement verschiebt Clip</source>
         <translation>Drag and drop from the clipboard into the arrangement moves the clip</translation>
     </message>
     <message>
@@ -5331,16 +5348,16 @@ With a multiple selection the changes apply to all clips while the Ctrl key is h
         <translation>Key bindings</translation>
     </message>
     <message>
-        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The key bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
+        <source>Die Tastaturbelegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The key bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
     <message>
         <source>MIDI-Belegung</source>
         <translation>MIDI bindings</translation>
     </message>
     <message>
-        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. "Einfügen" im Notepad, um diese zu sehen und auszudrucken.</source>
-        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example "Paste" in Notepad to view and print them.</translation>
+        <source>Die MIDI-Belegung wurde in das Windows-Clipboard kopiert. Nutzen Sie z.B. &quot;Einfügen&quot; im Notepad, um diese zu sehen und auszudrucken.</source>
+        <translation>The MIDI bindings were copied to the Windows clipboard. Use for example &quot;Paste&quot; in Notepad to view and print them.</translation>
     </message>
 </context>
 <context>
@@ -5452,8 +5469,8 @@ Please use the player built into SPOOLdb.</translation>
         <translation>Add track recording loop %0</translation>
     </message>
     <message>
-        <source>Spurenaufnahme '%0' aktualisieren</source>
-        <translation>Update track recording '%0'</translation>
+        <source>Spurenaufnahme &apos;%0&apos; aktualisieren</source>
+        <translation>Update track recording &apos;%0&apos;</translation>
     </message>
     <message>
         <source> Loop-%0</source>
