@@ -2203,15 +2203,15 @@ conflict with other exported settings.</translation>
     </message>
     <message>
         <source>Erst linke, dann rechte Maustaste</source>
-        <translation type="unfinished">First left, then right mouse button</translation>
+        <translation>First left, then right mouse button</translation>
     </message>
     <message>
         <source>Linke Maustaste</source>
-        <translation type="unfinished">Left mouse button</translation>
+        <translation>Left mouse button</translation>
     </message>
     <message>
         <source>Zeitanpassung von %1 min auf</source>
-        <translation type="unfinished">Adjust time from %1 min to</translation>
+        <translation>Adjust time from %1 min to</translation>
     </message>
     <message>
         <source>Bereich ausschneiden</source>
