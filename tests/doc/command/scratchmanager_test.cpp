@@ -11,6 +11,8 @@
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +20,12 @@
 namespace {
 
 using doccmdtest::xmlOf;
+
+// Two clones of one clip differ only in their object ids.
+QString withoutIds(const QByteArray &xml)
+{
+    return QString::fromUtf8(xml).remove(QRegularExpression(QStringLiteral("<uid>[^<]*</uid>")));
+}
 
 class ScratchManager : public doccmdtest::DocCommandFixture {
 protected:
@@ -79,7 +87,7 @@ TEST_F(ScratchManager, CutsLeaveTheSameClipAsWithTheOptimiser)
         ASSERT_EQ(cutDownTo(plain, normal, c.start, c.end), 0);
         ASSERT_EQ(cutDownTo(fast, scratch, c.start, c.end), 0);
         EXPECT_EQ(scratch->Length(), c.end - c.start);
-        EXPECT_EQ(xmlOf(*scratch), xmlOf(*normal));
+        EXPECT_EQ(withoutIds(xmlOf(*scratch)), withoutIds(xmlOf(*normal)));
         plain.clear();
         fast.clear();
     }
