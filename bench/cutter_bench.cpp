@@ -19,6 +19,7 @@
 #include "control/ClipRing.h"
 #include "control/ICutterHost.h"
 #include "control/IPlayer.h"
+#include "control/ITakeTools.h"
 #include "control/settings/MTSettings.h"
 #include "cutter/ClipPositionBar.h"
 #include "cutter/MTClipEdit.h"
@@ -129,7 +130,10 @@ public:
     QAction *setupHotKeyAction(const CutterHotKeyAction &, QObject *, const char *) override { return nullptr; }
     QAction *boxAction(const QString &) override { return nullptr; }
     ref_ptr<ArrangerDoc> arrangement() override { return nullptr; }
-    int insertClipIntoArranger(const ref_ptr<ClipDoc> &, int, LocatorPos) override { return 0; }
+    int insertClipIntoArranger(const ref_ptr<ClipDoc> &, int, LocatorPos, const QString &) override { return 0; }
+    std::unique_ptr<ITakeTools> takeTools() override { return nullptr; }
+    IClipBoardControl *clipBoard() override { return nullptr; }
+    QString uniqueName(const QString &title) override { return title; }
     void clipProperties(const ref_ptr<ClipDoc> &, bool) override {}
     void openMarkerDialog(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int) override {}
     void updateSpeedControls() override {}
