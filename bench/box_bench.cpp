@@ -9,6 +9,7 @@
 // with the overlap pairs collected before and after and the standard crossfade given to
 // each new overlap (target: under 10 ms, printed beside the 10 ms UI tick).
 
+#include "BenchArrangerHost.h"
 #include "app/MTDoc.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "arranger/ArrangerEdit.h"
@@ -57,25 +58,6 @@ QString programDir()
     return QCoreApplication::applicationDirPath() + "/../bin";
 }
 
-class BenchHost : public IArrangerHost {
-public:
-    MTSettings s;
-    CommandManager mgr;
-    MTSettings &settings() override { return s; }
-    CommandManager *arrangerCmdMgr() override { return &mgr; }
-    UIRealtimeEngineInterface *player() override { return nullptr; }
-    IPlayer *boxPlayer() override { return nullptr; }
-    bool tickDue(qint64) const override { return false; }
-    void syncCutterLocators(LocatorPos) override {}
-    void setCutterSnapMarker(bool) override {}
-    QStringList inputChannelNames(int) override { return {}; }
-    QStringList outputChannelNames(int) override { return {}; }
-    void openRecordDialog() override {}
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
-};
-
 struct Home {
     QTemporaryDir dir;
     AudioFactory fab;
@@ -119,7 +101,7 @@ void BM_BindProject16x200(benchmark::State &state)
             return;
         }
     }
-    BenchHost host;
+    BenchArrangerHost host;
     MTBoxBase form;
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.resize(1600, 1000);
@@ -187,7 +169,7 @@ void BM_BoxStartOfPlayback(benchmark::State &state)
         state.SkipWithError("the null device does not open");
         return;
     }
-    BenchHost arrangerHost;
+    BenchArrangerHost arrangerHost;
     NullDeviceBoxHost host(base, arrangerHost);
     MTBox box;
     box.setAttribute(Qt::WA_DontShowOnScreen);
@@ -226,7 +208,7 @@ BENCHMARK(BM_BoxStartOfPlayback)->Iterations(50)->Unit(benchmark::kMillisecond);
 void BM_BoxLayoutSwitch(benchmark::State &state)
 {
     static Home home;
-    BenchHost arrangerHost;
+    BenchArrangerHost arrangerHost;
     MTBox box;
     box.setAttribute(Qt::WA_DontShowOnScreen);
     box.resize(1600, 1000);
@@ -287,7 +269,7 @@ void BM_MoveClips200On16Tracks(benchmark::State &state)
             if (k % 4 == 0 && selected.count() < 200)
                 selected.append(clip);
         }
-    BenchHost host;
+    BenchArrangerHost host;
     MTBoxBase form;
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.resize(1600, 1000);

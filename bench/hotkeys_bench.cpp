@@ -3,6 +3,7 @@
 // dispatched, each passing every table before it finds nothing (target: under 1 ms per
 // key), beside the registration of all tables in the same run.
 
+#include "BenchArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
 #include "box/CutterStandIn.h"
@@ -23,25 +24,6 @@
 #include <memory>
 
 namespace {
-
-class BenchArrangerHost : public IArrangerHost {
-public:
-    MTSettings s;
-    CommandManager mgr;
-    MTSettings &settings() override { return s; }
-    CommandManager *arrangerCmdMgr() override { return &mgr; }
-    UIRealtimeEngineInterface *player() override { return nullptr; }
-    IPlayer *boxPlayer() override { return nullptr; }
-    bool tickDue(qint64) const override { return false; }
-    void syncCutterLocators(LocatorPos) override {}
-    void setCutterSnapMarker(bool) override {}
-    QStringList inputChannelNames(int) override { return {}; }
-    QStringList outputChannelNames(int) override { return {}; }
-    void openRecordDialog() override {}
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
-};
 
 class BenchBoxHost : public IBoxHost {
 public:

@@ -1,0 +1,30 @@
+#pragma once
+// The arranger's view of the program for the benchmark programs: the settings and one
+// command manager, no engine, no cutters and no recorder.
+
+#include "control/IArrangerHost.h"
+#include "control/settings/MTSettings.h"
+#include "doc/command/CommandManager.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class BenchArrangerHost : public IArrangerHost {
+public:
+    MTSettings s;
+    CommandManager mgr;
+    MTSettings &settings() override { return s; }
+    CommandManager *arrangerCmdMgr() override { return &mgr; }
+    UIRealtimeEngineInterface *player() override { return nullptr; }
+    IPlayer *boxPlayer() override { return nullptr; }
+    bool tickDue(qint64) const override { return false; }
+    void syncCutterLocators(LocatorPos) override {}
+    void setCutterSnapMarker(bool) override {}
+    QStringList inputChannelNames(int) override { return {}; }
+    QStringList outputChannelNames(int) override { return {}; }
+    void openRecordDialog() override {}
+    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
+    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
+    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
+};
