@@ -16,11 +16,16 @@ int rtprobe_resolved(void);
 
 namespace {
 
-long voluntarySwitches()
+struct Switches {
+    long voluntary = 0;
+    long majorFaults = 0;
+};
+
+Switches switches()
 {
     rusage ru{};
     getrusage(RUSAGE_THREAD, &ru);
-    return ru.ru_nvcsw;
+    return {ru.ru_nvcsw, ru.ru_majflt};
 }
 
 void *allocate(std::size_t n)
@@ -43,8 +48,11 @@ void *allocateAligned(std::size_t n, std::align_val_t a)
 
 namespace rtprobe {
 
-Scope::Scope() : _switchesAtStart(voluntarySwitches())
+Scope::Scope()
 {
+    const Switches s = switches();
+    _switchesAtStart = s.voluntary;
+    _majorFaultsAtStart = s.majorFaults;
     rtprobe_allocations = rtprobe_frees = rtprobe_lockWaits = rtprobe_blockingCalls = 0;
     rtprobe_active = 1;
 }
@@ -63,7 +71,11 @@ Counts Scope::counts() const
     c.frees = rtprobe_frees;
     c.lockWaits = rtprobe_lockWaits;
     c.blockingCalls = rtprobe_blockingCalls;
-    c.voluntarySwitches = voluntarySwitches() - _switchesAtStart;
+    // A major page fault (code or data read back from disk on a loaded machine) puts the
+    // thread to sleep once; that is the kernel paging, not a wait of the probed code.
+    const Switches s = switches();
+    c.majorFaults = s.majorFaults - _majorFaultsAtStart;
+    c.voluntarySwitches = std::max(0L, (s.voluntary - _switchesAtStart) - c.majorFaults);
     rtprobe_active = was;
     return c;
 }

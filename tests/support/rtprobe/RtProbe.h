@@ -10,7 +10,7 @@
 // Sleeps and the system calls that may block (read, write, open, fsync, nanosleep, poll and
 // their relatives) are counted as well, whether they block this time or not. Voluntary
 // context switches of the thread (getrusage(RUSAGE_THREAD)) catch any wait the wrappers do
-// not see. Try-locks never count.
+// not see, less one for each major page fault. Try-locks never count.
 
 #include <cstdint>
 
@@ -21,7 +21,8 @@ struct Counts {
     uint64_t frees = 0;       // free, delete, and realloc to size 0
     uint64_t lockWaits = 0;   // lock calls that may wait, condition, semaphore and futex waits
     uint64_t blockingCalls = 0; // sleeps and system calls that may block
-    long voluntarySwitches = 0;
+    long voluntarySwitches = 0; // not counting those a major page fault explains
+    long majorFaults = 0;
 
     bool clean() const
     {
@@ -34,6 +35,7 @@ struct Counts {
         lockWaits += o.lockWaits;
         blockingCalls += o.blockingCalls;
         voluntarySwitches += o.voluntarySwitches;
+        majorFaults += o.majorFaults;
         return *this;
     }
 };
@@ -50,7 +52,8 @@ public:
     Counts counts() const;
 
 private:
-    long _switchesAtStart;
+    long _switchesAtStart = 0;
+    long _majorFaultsAtStart = 0;
 };
 
 // True when this program's allocation and lock calls really pass through the probes (the
