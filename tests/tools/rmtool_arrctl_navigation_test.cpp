@@ -3,62 +3,24 @@
 // ("track:", "cdtrack:", "displays:", "otone:", "recorder:") and, for track recording, the
 // real engine on the null device fed from a 4-channel sine file.
 
-#include "support/TestUtil.h"
+#include "ArrctlToolFixture.h"
 
 #include "app/MTDoc.h"
-#include "basic/Globals.h"
-#include "doc/clip/ClipDoc.h"
-#include "doc/clip/ClipReaders.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "doc/track/TrackDoc.h"
-#include "file/AlgFile.h"
-#include "file/AudioFactory.h"
 
 #include <QDir>
 
 #include <map>
 
-#include <gtest/gtest.h>
-
 namespace arrctlnav {
 
-constexpr int kRate = 48000;
+using arrctltest::kRate;
 
-class ArrctlNavigationTool : public ::testing::Test {
+class ArrctlNavigationTool : public arrctltest::ArrctlToolTest {
 protected:
-    void SetUp() override
-    {
-        if (!rmtest::haveTool("sox"))
-            GTEST_SKIP() << "sox is missing";
-        fab.addFormats(&algGetAudioFormat);
-        ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        Globals::setAudioFab(&fab);
-        Globals::AudioConfig().setSampleRate(kRate);
-        registerClipReaders();
-        installCommandSystem();
-        ASSERT_TRUE(QDir().mkpath(settings));
-    }
-    void TearDown() override
-    {
-        setCurrentProjectDir(QString());
-        Globals::setAudioFab(nullptr);
-    }
-
-    static void sox(const QStringList &args)
-    {
-        const auto r = rmtest::run("sox", args);
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    }
-
-    ref_ptr<ClipDoc> clip(const QString &title, int length)
-    {
-        ref_ptr<ClipDoc> c(new ClipDoc);
-        EXPECT_EQ(c->_insertRegion(0, project + "a.wav", 0, length), 0);
-        c->setTitle(title);
-        return c;
-    }
+    ref_ptr<ClipDoc> clip(const QString &title, int length) { return ArrctlToolTest::clip(title, "a.wav", 0, length); }
 
     // tracks tracks; on track 0 the clips (start, length) in seconds, titled "K0", "K1", ...
     void makeProject(int tracks, std::initializer_list<std::pair<int, int>> clips)
@@ -80,26 +42,6 @@ protected:
         ASSERT_EQ(doc.saveAs(project), 0);
         setCurrentProjectDir(QString());
     }
-
-    rmtest::ProcessResult arrctl(const QStringList &args)
-    {
-        return rmtest::run(rmtest::rmtool(),
-                           QStringList{"arrctl", project} + args + QStringList{"--template-dir", settings});
-    }
-
-    static QList<QByteArray> lines(const QByteArray &out, const QByteArray &key)
-    {
-        QList<QByteArray> v;
-        for (const QByteArray &line : out.split('\n'))
-            if (line.startsWith(key + ": "))
-                v << line.mid(key.size() + 2);
-        return v;
-    }
-
-    AudioFactory fab;
-    rmtest::TempDir dir;
-    QString project = dir.file("Projekt") + "/";
-    QString settings = dir.file("settings") + "/";
 };
 
 TEST_F(ArrctlNavigationTool, OtoneCountsWithinTheBlockAndResetsAreOneStep)

@@ -3,59 +3,28 @@
 // (undone and redone byte for byte by --undo-check), the ring and marker lines it prints,
 // and a mixdown file of the range's length.
 
-#include "support/TestUtil.h"
+#include "ArrctlToolFixture.h"
 
 #include "app/MTDoc.h"
-#include "basic/Globals.h"
-#include "doc/clip/ClipDoc.h"
-#include "doc/clip/ClipReaders.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "doc/track/TrackDoc.h"
-#include "file/AlgFile.h"
-#include "file/AudioFactory.h"
 
 #include <QDir>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-constexpr int kRangeRate = 48000;
+using arrctltest::kRate;
 
-class ArrctlRanges : public ::testing::Test {
+class ArrctlRanges : public arrctltest::ArrctlToolTest {
 protected:
     void SetUp() override
     {
-        if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
-            GTEST_SKIP() << "sox is missing";
-        fab.addFormats(&algGetAudioFormat);
-        ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        Globals::setAudioFab(&fab);
-        Globals::AudioConfig().setSampleRate(kRangeRate);
-        registerClipReaders();
-        installCommandSystem();
-        ASSERT_TRUE(QDir().mkpath(project));
-        ASSERT_TRUE(QDir().mkpath(settings));
-        for (const char *name : {"a.wav", "c.wav"}) {
-            const auto r = rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", project + name, "synth",
-                                               "3", "sine", "440"});
-            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-        }
-    }
-    void TearDown() override
-    {
-        setCurrentProjectDir(QString());
-        Globals::setAudioFab(nullptr);
-    }
-
-    ref_ptr<ClipDoc> clip(const QString &title, const QString &file, int length)
-    {
-        ref_ptr<ClipDoc> c(new ClipDoc);
-        EXPECT_EQ(c->_insertRegion(0, project + file, 0, length), 0);
-        c->setTitle(title);
-        return c;
+        ArrctlToolTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        sine("a.wav", 3, 440, 2);
+        sine("c.wav", 3, 440, 2);
     }
 
     // Track 0: A (48000) at 96000 and B (48000) at 240000. Track 1: C (48000) at 100000.
@@ -64,49 +33,16 @@ protected:
     {
         setCurrentProjectDir(project);
         MTDoc doc;
-        const ProjectConfig config{kRangeRate, 3};
+        const ProjectConfig config{kRate, 3};
         doc.newDocument(&config, true);
         const ref_ptr<ArrangerDoc> arr = doc.Arranger();
-        ASSERT_EQ(arr->Track(0)->_addClip(clip("A", "a.wav", kRangeRate), 96000), 0);
-        ASSERT_EQ(arr->Track(0)->_addClip(clip("B", "a.wav", kRangeRate), 240000), 0);
-        ASSERT_EQ(arr->Track(1)->_addClip(clip("C", "c.wav", kRangeRate), 100000), 0);
-        ASSERT_EQ(arr->Track(2)->_addClip(clip("D", "c.wav", kRangeRate / 2), 10000), 0);
+        ASSERT_EQ(arr->Track(0)->_addClip(clip("A", "a.wav", 0, kRate), 96000), 0);
+        ASSERT_EQ(arr->Track(0)->_addClip(clip("B", "a.wav", 0, kRate), 240000), 0);
+        ASSERT_EQ(arr->Track(1)->_addClip(clip("C", "c.wav", 0, kRate), 100000), 0);
+        ASSERT_EQ(arr->Track(2)->_addClip(clip("D", "c.wav", 0, kRate / 2), 10000), 0);
         ASSERT_EQ(doc.saveAs(project), 0);
         setCurrentProjectDir(QString());
     }
-
-    rmtest::ProcessResult arrctl(const QStringList &args)
-    {
-        return rmtest::run(rmtest::rmtool(),
-                           QStringList{"arrctl", project} + args + QStringList{"--template-dir", settings});
-    }
-
-    // "T:POS:LEN" of every placement, in track then clip order.
-    static QString placements(const QByteArray &out)
-    {
-        QStringList p;
-        for (const QByteArray &line : out.split('\n')) {
-            if (!line.startsWith("clip: "))
-                continue;
-            const QList<QByteArray> f = line.mid(6).split('\t').at(0).split(' ');
-            p << QStringLiteral("%1:%2:%3").arg(f.at(0), f.at(2), f.at(3));
-        }
-        return p.join(' ');
-    }
-
-    static QStringList lines(const QByteArray &out, const QByteArray &key)
-    {
-        QStringList v;
-        for (const QByteArray &line : out.split('\n'))
-            if (line.startsWith(key + ": "))
-                v << QString::fromUtf8(line.mid(key.size() + 2));
-        return v;
-    }
-
-    AudioFactory fab;
-    rmtest::TempDir dir;
-    QString project = dir.file("Projekt") + "/";
-    QString settings = dir.file("settings") + "/";
 };
 
 const char *const kRangesUntouched = "0:96000:48000 0:240000:48000 1:100000:48000 2:10000:24000";
@@ -148,8 +84,8 @@ TEST_F(ArrctlRanges, RangesRingAndMarkersAsEachRunLeavesThem)
         EXPECT_EQ(rmtest::lineValue(r.out, "steps").toInt(), c.steps);
         EXPECT_EQ(QString::fromUtf8(rmtest::lineValue(r.out, "undo")), QString::fromUtf8(c.undo));
         EXPECT_EQ(placements(r.out), QString::fromLatin1(c.after));
-        EXPECT_EQ(lines(r.out, "ring") + lines(r.out, "ring-entry"), c.ring);
-        EXPECT_EQ(lines(r.out, "marker"), c.markers);
+        EXPECT_EQ(texts(r.out, "ring") + texts(r.out, "ring-entry"), c.ring);
+        EXPECT_EQ(texts(r.out, "marker"), c.markers);
     }
 }
 
@@ -158,7 +94,7 @@ TEST_F(ArrctlRanges, ARingLivesAcrossChainedActionsAndPastesAtTheLocator)
     makeProject();
     const auto r = arrctl({"copy", "--select", "0:0,1:0", "+", "paste", "0", "--locator", "300000", "--no-save"});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(lines(r.out, "rc"), (QStringList{"0", "0"}));
+    EXPECT_EQ(texts(r.out, "rc"), (QStringList{"0", "0"}));
     EXPECT_EQ(placements(r.out),
               "0:96000:48000 0:240000:48000 0:300000:48000 1:100000:48000 1:304000:48000 2:10000:24000");
 }
@@ -170,14 +106,14 @@ TEST_F(ArrctlRanges, AMixdownWritesTheRangeToTheFileNamed)
     const auto r = arrctl({"mixdown-file", "96000", "48000", "--file", out, "--no-save"});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(rmtest::lineValue(r.out, "rc").toInt(), 0);
-    EXPECT_EQ(lines(r.out, "file"), QStringList{out});
+    EXPECT_EQ(texts(r.out, "file"), QStringList{out});
     EXPECT_EQ(rmtest::run("soxi", {"-s", out}).out.trimmed(), "48000");
     EXPECT_EQ(rmtest::run("soxi", {"-c", out}).out.trimmed(), "2");
 
     // No target given: the question counts as cancelled, no file.
     const auto none = arrctl({"mixdown-file", "96000", "48000", "--no-save"});
     EXPECT_EQ(rmtest::lineValue(none.out, "rc").toInt(), 0);
-    EXPECT_TRUE(lines(none.out, "file").isEmpty());
+    EXPECT_TRUE(texts(none.out, "file").isEmpty());
     const auto empty = arrctl({"mixdown-file", "96000", "0", "--file", dir.file("x.wav"), "--no-save"});
     EXPECT_EQ(rmtest::lineValue(empty.out, "rc").toInt(), -945);
     EXPECT_FALSE(QFile::exists(dir.file("x.wav")));

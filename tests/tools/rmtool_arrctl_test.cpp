@@ -3,68 +3,33 @@
 // afterwards, the undo steps it counts, and its --undo-check, which undoes and redoes every
 // step and compares the project's files byte for byte.
 
-#include "support/TestUtil.h"
+#include "ArrctlToolFixture.h"
 
 #include "app/MTDoc.h"
-#include "basic/Globals.h"
-#include "doc/clip/ClipDoc.h"
-#include "doc/clip/ClipReaders.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "doc/track/TrackClipData.h"
 #include "doc/track/TrackDoc.h"
 #include "gui/templates/Templates.h"
-#include "file/AlgFile.h"
-#include "file/AudioFactory.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-constexpr int kRate = 48000;
+using arrctltest::kRate;
 
-class ArrctlTool : public ::testing::Test {
+class ArrctlTool : public arrctltest::ArrctlToolTest {
 protected:
     void SetUp() override
     {
-        if (!rmtest::haveTool("sox"))
-            GTEST_SKIP() << "sox is missing";
-        fab.addFormats(&algGetAudioFormat);
-        ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        Globals::setAudioFab(&fab);
-        Globals::AudioConfig().setSampleRate(kRate);
-        registerClipReaders();
-        installCommandSystem();
-        ASSERT_TRUE(QDir().mkpath(project));
-        ASSERT_TRUE(QDir().mkpath(settings));
+        ArrctlToolTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // a.wav 3 s, b.wav and c.wav 1 s each.
         sine("a.wav", 3, 440);
         sine("b.wav", 1, 550);
         sine("c.wav", 1, 660);
-    }
-    void TearDown() override
-    {
-        setCurrentProjectDir(QString());
-        Globals::setAudioFab(nullptr);
-    }
-
-    void sine(const QString &name, int seconds, int hz)
-    {
-        const auto r = rmtest::run("sox", {"-n", "-r", QString::number(kRate), "-c", "1", "-b", "16", project + name,
-                                           "synth", QString::number(seconds), "sine", QString::number(hz)});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    }
-
-    ref_ptr<ClipDoc> clip(const QString &title, const QString &file, int first, int length)
-    {
-        ref_ptr<ClipDoc> c(new ClipDoc);
-        EXPECT_EQ(c->_insertRegion(0, project + file, first, length), 0);
-        c->setTitle(title);
-        return c;
     }
 
     // Track 0: A (a.wav 1 s from 1 s) at 2 s and B (all of b.wav) at 5 s. Track 1: C (all
@@ -84,40 +49,6 @@ protected:
         ASSERT_EQ(doc.saveAs(project), 0);
         setCurrentProjectDir(QString());
     }
-
-    rmtest::ProcessResult arrctl(const QStringList &args)
-    {
-        return rmtest::run(rmtest::rmtool(),
-                           QStringList{"arrctl", project} + args + QStringList{"--template-dir", settings});
-    }
-
-    // "T:POS:LEN" of every placement, in track then clip order.
-    static QString placements(const QByteArray &out)
-    {
-        QStringList p;
-        for (const QByteArray &line : out.split('\n')) {
-            if (!line.startsWith("clip: "))
-                continue;
-            const QList<QByteArray> f = line.mid(6).split('\t').at(0).split(' ');
-            p << QStringLiteral("%1:%2:%3").arg(f.at(0), f.at(2), f.at(3));
-        }
-        return p.join(' ');
-    }
-
-    // The values of every line that starts with key, in order.
-    static QList<QByteArray> lines(const QByteArray &out, const QByteArray &key)
-    {
-        QList<QByteArray> v;
-        for (const QByteArray &line : out.split('\n'))
-            if (line.startsWith(key + ": "))
-                v << line.mid(key.size() + 2);
-        return v;
-    }
-
-    AudioFactory fab;
-    rmtest::TempDir dir;
-    QString project = dir.file("Projekt") + "/";
-    QString settings = dir.file("settings") + "/";
 };
 
 const char *const kUntouched = "0:96000:48000 0:240000:48000 1:100000:48000 2:10000:24000";

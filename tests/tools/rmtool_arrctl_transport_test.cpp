@@ -3,41 +3,27 @@
 // printed), the speed and master gain fields fed good and bad text, the marker dialog's
 // MIDI command edits at a given clock, and files dropped and converted into the project.
 
-#include "support/TestUtil.h"
+#include "ArrctlToolFixture.h"
 
 #include "app/MTDoc.h"
-#include "basic/Globals.h"
-#include "doc/clip/ClipDoc.h"
-#include "doc/clip/ClipReaders.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
-#include "file/AlgFile.h"
-#include "file/AudioFactory.h"
 #include "gui/templates/Templates.h"
 
 #include <QDir>
 
-#include <gtest/gtest.h>
-
 namespace arrctltransport {
 
-constexpr int kRate = 48000;
+using arrctltest::kRate;
 
-class ArrctlTransport : public ::testing::Test {
+class ArrctlTransport : public arrctltest::ArrctlToolTest {
 protected:
     void SetUp() override
     {
-        if (!rmtest::haveTool("sox"))
-            GTEST_SKIP() << "sox is missing";
-        fab.addFormats(&algGetAudioFormat);
-        ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        Globals::setAudioFab(&fab);
-        Globals::AudioConfig().setSampleRate(kRate);
-        registerClipReaders();
-        installCommandSystem();
-        ASSERT_TRUE(QDir().mkpath(settings));
+        ArrctlToolTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         makeProject();
     }
     // A fresh project: a run's journal would otherwise bring its edits into the next run.
@@ -61,31 +47,6 @@ protected:
         }
         setCurrentProjectDir(QString());
     }
-    void TearDown() override { Globals::setAudioFab(nullptr); }
-
-    void sox(const QStringList &args)
-    {
-        const auto r = rmtest::run("sox", args);
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    }
-    rmtest::ProcessResult arrctl(const QStringList &args)
-    {
-        return rmtest::run(rmtest::rmtool(),
-                           QStringList{"arrctl", project} + args + QStringList{"--template-dir", settings});
-    }
-    static QList<QByteArray> lines(const QByteArray &out, const QByteArray &key)
-    {
-        QList<QByteArray> v;
-        for (const QByteArray &line : out.split('\n'))
-            if (line.startsWith(key + ": "))
-                v << line.mid(key.size() + 2);
-        return v;
-    }
-
-    AudioFactory fab;
-    rmtest::TempDir dir;
-    QString project = dir.file("Projekt") + "/";
-    QString settings = dir.file("settings") + "/";
 };
 
 TEST_F(ArrctlTransport, LoopModeFourHandsTheEngineTheOuterAndInnerRanges)
