@@ -11,6 +11,7 @@
 #include "basic/Globals.h"
 #include "basic/vunoSettings.h"
 #include "box/MTBoxBase.h"
+#include "NullArrangerHost.h"
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
 #include "doc/clip/FadeClipDoc.h"
@@ -35,23 +36,11 @@
 
 namespace {
 
-class EditHost : public IArrangerHost {
+class EditHost : public NullArrangerHost {
 public:
-    MTSettings s;
-    CommandManager mgr;
     ref_ptr<ArrangerDoc> arr;
     std::vector<ref_ptr<ClipDoc>> takes;
 
-    MTSettings &settings() override { return s; }
-    CommandManager *arrangerCmdMgr() override { return &mgr; }
-    UIRealtimeEngineInterface *player() override { return nullptr; }
-    IPlayer *boxPlayer() override { return nullptr; }
-    bool tickDue(qint64) const override { return false; }
-    void syncCutterLocators(LocatorPos) override {}
-    void setCutterSnapMarker(bool) override {}
-    QStringList inputChannelNames(int) override { return {}; }
-    QStringList outputChannelNames(int) override { return {}; }
-    void openRecordDialog() override {}
     // The counter form of the program: " (n)" until the title is free in the arrangement.
     QString uniqueName(const QString &title, bool, bool, bool) override
     {
@@ -72,7 +61,6 @@ public:
         takes.push_back(clip);
         return 0;
     }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
 };
 
 ClipDocList list(std::initializer_list<ref_ptr<ClipDoc>> clips)

@@ -4,6 +4,7 @@
 // player does), a track recorder whose state the test sets, and the host that hands them
 // out.
 
+#include "NullArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
 #include "box/MTBoxBase.h"
@@ -82,10 +83,8 @@ private:
     QStringList *_calls;
 };
 
-class FakeHost : public IArrangerHost {
+class FakeHost : public NullArrangerHost {
 public:
-    MTSettings s;
-    CommandManager mgr;
     FakeEngine engine;
     bool due = false;
     int recorderState = 0;
@@ -97,7 +96,6 @@ public:
     std::vector<int> markerDialogs;
     ClipRing ring;
 
-    MTSettings &settings() override { return s; }
     CommandManager *arrangerCmdMgr() override { return mgrOverride ? mgrOverride : &mgr; }
     UIRealtimeEngineInterface *player() override { return &engine; }
     IPlayer *boxPlayer() override { return boxPlayerToHand; }
@@ -111,8 +109,6 @@ public:
     ClipRing *clipRing() override { return &ring; }
     ICdDialog *openDialog = nullptr;
     ICdDialog *openCdDialog() override { return openDialog; }
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
     {
         return std::make_unique<FakeRecording>(&recorderState, &recorderCalls);

@@ -3,6 +3,7 @@
 // that records the effect modes and the preview, and a CD dialog that counts. Shown
 // offscreen and active, so that the focus moves as it does for the user.
 
+#include "NullArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/IBoxHost.h"
 #include "box/MTBox.h"
@@ -138,17 +139,12 @@ public:
     int resume() override { return 0; }
 };
 
-class BoxArrangerHost : public IArrangerHost {
+class BoxArrangerHost : public NullArrangerHost {
 public:
-    MTSettings s;
-    CommandManager mgr;
     BoxRecordingEngine *engine = nullptr;
     IPlayer *player_ = nullptr;
-    MTSettings &settings() override { return s; }
-    CommandManager *arrangerCmdMgr() override { return &mgr; }
     UIRealtimeEngineInterface *player() override { return engine; }
     IPlayer *boxPlayer() override { return player_; }
-    bool tickDue(qint64) const override { return false; }
     // The main controller hands the arranger's locator to the box's cutters.
     std::function<void(LocatorPos)> cutterSync;
     void syncCutterLocators(LocatorPos pos) override
@@ -156,13 +152,6 @@ public:
         if (cutterSync)
             cutterSync(pos);
     }
-    void setCutterSnapMarker(bool) override {}
-    QStringList inputChannelNames(int) override { return {}; }
-    QStringList outputChannelNames(int) override { return {}; }
-    void openRecordDialog() override {}
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    int addTakesFromClip(const ref_ptr<ClipDoc> &) override { return 0; }
-    std::unique_ptr<ITrackRecording> createTrackRecorder() override { return nullptr; }
 };
 
 // Counts what the box asks of the CD dialog.
