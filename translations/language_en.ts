@@ -5444,6 +5444,29 @@ Please use the player built into SPOOLdb.</translation>
     </message>
 </context>
 <context>
+    <name>TemplateSaveDialog</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Vorlage speichern</source>
+        <translation>Save template</translation>
+    </message>
+    <message>
+        <source>global speichern</source>
+        <translation>save globally</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
     <name>TimeToolbar</name>
     <message>
         <source>Uhrzeit</source>

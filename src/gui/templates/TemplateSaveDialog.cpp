@@ -45,15 +45,16 @@ TemplateSaveDialog::TemplateSaveDialog(QWidget *parent, const QString &caption) 
     connect(_buttonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     languageChange();
-    label->setText(trDialog("Name"));
+    label->setText(trDialog(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Name")));
 }
 
 void TemplateSaveDialog::languageChange()
 {
-    setWindowTitle(_caption.isEmpty() ? trDialog("Vorlage speichern") : _caption);
-    _saveGlobal->setText(trDialog("global speichern"));
-    _buttonCancel->setText(trDialog("&Abbrechen"));
-    _buttonOk->setText(trDialog("&OK"));
+    setWindowTitle(_caption.isEmpty() ? trDialog(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Vorlage speichern"))
+                                      : _caption);
+    _saveGlobal->setText(trDialog(QT_TRANSLATE_NOOP("TemplateSaveDialog", "global speichern")));
+    _buttonCancel->setText(trDialog(QT_TRANSLATE_NOOP("TemplateSaveDialog", "&Abbrechen")));
+    _buttonOk->setText(trDialog(QT_TRANSLATE_NOOP("TemplateSaveDialog", "&OK")));
 }
 
 QString TemplateSaveDialog::name() const { return _nameEdit->text(); }
