@@ -304,8 +304,11 @@ int MTArrangerControl::speedTextChanged(const QString &text)
 {
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    if (!ok || !std::isfinite(number)) {
+        // Text without a number changes nothing, so the field shows the speed that plays.
+        updateSpeedControls();
         return 0;
+    }
     return setSpeed(float(std::clamp(number * 0.01, 0.0, 4.0)));
 }
 

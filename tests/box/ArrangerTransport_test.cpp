@@ -178,6 +178,7 @@ TEST_F(ArrangerTransport, SpeedSliderAndFieldSetTheFasterSpeed)
                           Text{"1000", 4.0f, "400", true}, Text{"97.5", 0.975f, "97.5", true},
                           Text{"99.99", 0.9999f, "100", false}}) {
         SCOPED_TRACE(k.text);
+        form->speedEdit->setText(k.text); // as typed; ignored text must not stay
         control->speedTextChanged(k.text);
         EXPECT_FLOAT_EQ(host.engine.speeds[2], k.factor);
         EXPECT_EQ(form->speedEdit->text(), k.shown);
