@@ -163,14 +163,19 @@ QString buildVersionString()
                                                  QLatin1String(kBuild), QLatin1String(kBuildDate));
 }
 
+void registerLanguages()
+{
+    clearLanguages();
+    addLanguage(QStringLiteral("en"), QStringLiteral("English"));
+    addLanguage(QStringLiteral("de"), QStringLiteral("Deutsch"));
+}
+
 int runEditor(int argc, char **argv)
 {
     setProductFolderName(QLatin1String(kProductName));
     setVersionString(buildVersionString());
     MTDoc::installSpooleditImporter();
-    clearLanguages();
-    addLanguage(QStringLiteral("en"), QStringLiteral("English"));
-    addLanguage(QStringLiteral("de"), QStringLiteral("Deutsch"));
+    registerLanguages();
 
     QStringList rawArgs;
     for (int i = 1; i < argc; ++i)

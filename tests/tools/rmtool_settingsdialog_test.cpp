@@ -47,6 +47,8 @@ TEST(RmtoolSettingsDialog, PagesChangesChecksAndTheFileWritten)
                                            "normalizeLineEdit=-4,5", "--set", "noInputDevice=1", "--ok"});
     ASSERT_EQ(ok.exitCode, 0) << ok.err.constData() << ok.out.constData();
     EXPECT_TRUE(ok.out.contains("control: 3 inputDeviceComboBox combo 0 Studio\n")) << ok.out.constData();
+    EXPECT_TRUE(ok.out.contains(" languageBox combo ")) << "the program's languages to choose from";
+    EXPECT_FALSE(ok.out.contains(" languageBox combo -1")) << ok.out.constData();
     EXPECT_EQ(lineValue(ok.out, "validate"), "ok");
     EXPECT_EQ(lineValue(ok.out, "audio-changed"), "yes");
     EXPECT_EQ(lineValue(ok.out, "save"), "0");

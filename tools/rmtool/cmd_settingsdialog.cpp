@@ -11,6 +11,7 @@
 #include "Subcommand.h"
 
 #include "control/settings/MTSettings.h"
+#include "app/AppEntry.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "basic/AudioDevices.h"
 #include "ListedCards.h"
@@ -190,6 +191,7 @@ int settingsDialog(const QStringList &argsIn)
     }
     rmtool::expectArgs(positional, 2, QLatin1String(kUsage));
     ScopedUserDialogs scripted(&dialogs);
+    registerLanguages(); // as the editor does at its start, or the language box stays empty
 
     MTSettings settings;
     if (QFileInfo::exists(positional[0]))

@@ -6,6 +6,7 @@
 // mean milliseconds of one round trip with its retranslation ("switch_ms: X").
 
 #include "Subcommand.h"
+#include "app/AppEntry.h"
 #include "app/MTApplication.h"
 #include "app/MTMainWindow.h"
 #include "app/MimeSourceFactory_mtlib.h"
@@ -20,9 +21,7 @@ namespace {
 
 int startupArgs(const QStringList &args)
 {
-    clearLanguages();
-    addLanguage(QStringLiteral("en"), QStringLiteral("English"));
-    addLanguage(QStringLiteral("de"), QStringLiteral("Deutsch"));
+    registerLanguages();
     const StartupArgs parsed = parseStartupArgs(args, systemLocaleCode());
     for (const QString &line : describeStartupArgs(parsed))
         std::printf("%s\n", line.toUtf8().constData());
