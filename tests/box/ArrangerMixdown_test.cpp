@@ -3,12 +3,15 @@
 // with its length, channels and rate; cancelled questions and empty ranges leave no file; a
 // take is named from the template inside the project and handed to the pool; the take
 // dialog is prepared and read by its named widgets (a mono arrangement gives a mono take);
-// two clips normalised together mix down to full scale.
+// two clips normalised together mix down to full scale; a database mixdown renders into the
+// export folder and registers the file under the project's or the clip's title, or hands a
+// later-saving database the range itself.
 
 #include "ArrangerFakes.h"
 #include "doc/ClipTestFiles.h"
 
 #include "arranger/ArrangerClipActions.h"
+#include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/ScriptedUserDialogs.h"
@@ -25,6 +28,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -42,12 +48,30 @@ public:
     bool setProgress(int percent) override { return cancelAt < 0 || percent < cancelAt; }
     void setProgressText(const QString &, const QString &) override {}
     AudioFormat *dbExportFormat() override { return nullptr; }
-    int registerFile2DB(const QString &, const QString &) override { return 0; }
-    QString dbExportTarget() override { return {}; }
+    int registerFile2DB(const QString &path, const QString &title) override
+    {
+        registered.emplace_back(path, title);
+        return registerAnswer;
+    }
+    QString dbExportTarget() override { return exportFolder; }
     QString projectDir() override { return {}; }
     int mpegBitrate() override { return 128; }
     int sampleFormat() override { return -1; }
+    std::optional<int> handOverToDatabase(const DatabaseMergeRequest &request) override
+    {
+        if (!handOverAnswer)
+            return std::nullopt;
+        handedOver.push_back(request);
+        return handOverAnswer;
+    }
     int cancelAt = -1;
+    // The database side: an export folder (none: the user cancelled), what it was handed.
+    QString exportFolder;
+    int registerAnswer = 0;
+    std::vector<std::pair<QString, QString>> registered;
+    // A database that takes the production later answers with this.
+    std::optional<int> handOverAnswer;
+    std::vector<DatabaseMergeRequest> handedOver;
 };
 
 class MergeHost : public IMergeHost {
@@ -280,6 +304,127 @@ TEST_F(ArrangerMixdown, TwoClipsNormalisedTogetherMixDownToFullScale)
     dialogs.answerTakeSave(out, -1, {0, false, false, {}});
     ASSERT_EQ(control->merge2FileArrangerSelection(arr, 0, 2 * 48000), 0);
     EXPECT_NEAR(maxAmplitude(out), 1.0, 0.01);
+}
+
+TEST_F(ArrangerMixdown, ADatabaseMixdownRegistersTheRenderedRangeUnderTheProjectsTitle)
+{
+    const QString src = sox("src.wav", 2, {"synth", "20", "sine", "440", "sine", "660", "vol", "0.5"});
+    arrange({{0, src}}, true);
+    const QString folder = dir.file("Export");
+    mergeHost.ctrl.exportFolder = folder;
+    ASSERT_EQ(control->merge2DBArrangerSelection(arr, 480000, 480000), 0);
+    ASSERT_EQ(mergeHost.ctrl.registered.size(), 1u);
+    const auto [path, title] = mergeHost.ctrl.registered[0];
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_EQ(title, "Sendung 12(" + formatTime(480000) + "-" + formatTime(960000) + ")");
+    EXPECT_EQ(soxi("-s", path), "480000");
+    EXPECT_EQ(soxi("-c", path), "2");
+    EXPECT_EQ(soxi("-r", path), "48000");
+    const QString ref = dir.file("ref.wav");
+    ASSERT_EQ(rmtest::run("sox", {src, ref, "trim", "480000s", "480000s"}).exitCode, 0);
+    const double diff = maxAmplitude(path, ref);
+    EXPECT_GE(diff, 0.0);
+    EXPECT_LE(diff, 1.5 / 32768.0) << "the file sounds as the range does";
+    EXPECT_TRUE(dialogs.calls().empty()) << "a database mixdown asks nothing";
+
+    // A second export of the same range gets a file of its own.
+    ASSERT_EQ(control->merge2DBArrangerSelection(arr, 480000, 480000), 0);
+    ASSERT_EQ(mergeHost.ctrl.registered.size(), 2u);
+    EXPECT_NE(mergeHost.ctrl.registered[1].first, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ArrangerMixdown, ADatabaseMixdownOfOneClipTakesItsTitleWithoutSquareBrackets)
+{
+    const QString a = sox("a.wav", 1, {"synth", "2", "sine", "440"});
+    const QString b = sox("b.wav", 1, {"synth", "1", "sine", "660"});
+    arrange({{48000, a}, {5 * 48000, b}}, false);
+    arr->Track(0)->Clip(0)->setTitle("Beitrag [neu]");
+    arr->Track(1)->Clip(0)->setTitle("Zwei");
+    const QString folder = dir.file("Export");
+    mergeHost.ctrl.exportFolder = folder;
+    struct Case {
+        const char *what;
+        std::vector<int> tracks;
+        QString title;
+        int length;
+    };
+    const Case cases[] = {
+        {"one clip", {0}, "Beitrag (neu)", 2 * 48000},
+        {"two clips", {0, 1}, "Sendung 12(" + formatTime(48000) + "-" + formatTime(6 * 48000) + ")", 5 * 48000},
+    };
+    for (const Case &c : cases) {
+        mergeHost.ctrl.registered.clear();
+        ClipDocList clips;
+        for (const int t : c.tracks)
+            clips.append(arr->Track(t)->Clip(0));
+        control->tracks()->setSelectedClips(clips, true);
+        ASSERT_EQ(control->merge2DBArrangerClips(), 0) << c.what;
+        ASSERT_EQ(mergeHost.ctrl.registered.size(), 1u) << c.what;
+        const auto [path, title] = mergeHost.ctrl.registered[0];
+        EXPECT_EQ(title, c.title) << c.what;
+        EXPECT_EQ(soxi("-s", path), QString::number(c.length)) << c.what << ": from the first clip to the last end";
+    }
+}
+
+TEST_F(ArrangerMixdown, ADatabaseThatSavesLaterIsHandedTheRangeAndNothingIsRendered)
+{
+    const QString mono = sox("mono.wav", 1, {"synth", "3", "sine", "440"});
+    const QString stereo = sox("stereo.wav", 2, {"synth", "3", "sine", "440"});
+    const QString folder = dir.file("Export");
+    mergeHost.ctrl.exportFolder = folder;
+    struct Case {
+        const char *what;
+        QString file;
+        int answer;
+        int channelMode;
+    };
+    const Case cases[] = {
+        {"stereo, taken", stereo, 0, -1},
+        {"mono, taken", mono, 0, 1},
+        {"refused by the database", stereo, rc::FILE_WRITE, -1},
+    };
+    for (const Case &c : cases) {
+        arrange({{0, c.file}}, true);
+        mergeHost.ctrl.handedOver.clear();
+        mergeHost.ctrl.handOverAnswer = c.answer;
+        EXPECT_EQ(control->merge2DBArrangerSelection(arr, 48000, 96000), c.answer) << c.what;
+        ASSERT_EQ(mergeHost.ctrl.handedOver.size(), 1u) << c.what;
+        const DatabaseMergeRequest &r = mergeHost.ctrl.handedOver[0];
+        EXPECT_EQ(r.arrangement.get(), arr.get()) << c.what;
+        EXPECT_FALSE(r.clip) << c.what;
+        EXPECT_EQ(r.title, "Sendung 12(" + formatTime(48000) + "-" + formatTime(144000) + ")") << c.what;
+        EXPECT_EQ(r.start, 48000) << c.what;
+        EXPECT_EQ(r.length, 96000) << c.what;
+        EXPECT_EQ(r.channelMode, c.channelMode) << c.what;
+    }
+    EXPECT_TRUE(mergeHost.ctrl.registered.empty());
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing rendered for a database that saves later";
+}
+
+TEST_F(ArrangerMixdown, ADatabaseMixdownWithoutAnExportFolderOrRefusedLeavesWhatItMust)
+{
+    const QString src = sox("src.wav", 2, {"synth", "3", "sine", "440"});
+    arrange({{0, src}}, true);
+
+    // No folder (none set up, or the user cancelled its question): nothing happens, no failure.
+    EXPECT_EQ(control->merge2DBArrangerSelection(arr, 0, 48000), 0);
+    EXPECT_TRUE(mergeHost.ctrl.registered.empty());
+
+    // The database refuses the file: its answer is the result.
+    mergeHost.ctrl.exportFolder = dir.file("Export");
+    mergeHost.ctrl.registerAnswer = rc::FILE_WRITE;
+    EXPECT_EQ(control->merge2DBArrangerSelection(arr, 0, 48000), rc::FILE_WRITE);
+    EXPECT_EQ(mergeHost.ctrl.registered.size(), 1u);
+
+    // Cancelled while rendering: -942, nothing registered, no partial file.
+    mergeHost.ctrl.registered.clear();
+    mergeHost.ctrl.registerAnswer = 0;
+    mergeHost.ctrl.cancelAt = 10;
+    const QStringList before = filesIn(dir.file("Export"));
+    EXPECT_EQ(control->merge2DBArrangerSelection(arr, 0, 3 * 48000), rc::RENDER_CANCELLED);
+    EXPECT_TRUE(mergeHost.ctrl.registered.empty());
+    EXPECT_EQ(filesIn(dir.file("Export")), before);
 }
 
 } // namespace

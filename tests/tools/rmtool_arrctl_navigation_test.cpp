@@ -142,7 +142,9 @@ TEST_F(ArrctlNavigationTool, BadInputIsRefusedBeforeAnythingRuns)
     const Case cases[] = {
         {"arm takes 0 or 1", {"arm", "2"}, "arm takes 0|1"},
         {"otone-track takes a number", {"otone-track", "x"}, "T"},
-        {"run needs a source", {"run", "1"}, "--source"},
+        {"run needs the real engine", {"run", "1", "--engine", "fake"}, "--engine fake"},
+        {"a fake engine has no source", {"run", "1", "--engine", "fake", "--source", "file:" + project + "a.wav"},
+         "exclude"},
         {"run takes no negative time", {"run", "-1", "--source", "file:" + project + "a.wav"}, "run takes"},
         {"a source that is not there", {"run", "1", "--source", "file:" + dir.file("none.wav")}, "no file"},
         {"a source of another kind", {"run", "1", "--source", "jack:system"}, "file:"},

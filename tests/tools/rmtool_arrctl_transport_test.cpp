@@ -72,6 +72,57 @@ TEST_F(ArrctlTransport, TheLocatorFollowsTheTicksAndResetGoesToThePlayStartThenT
     EXPECT_TRUE(lines(r.out, "engine").contains("stop"));
 }
 
+// Without --engine fake the arranger plays on the application's engine on the null device:
+// "run" pumps that much silence through it, the locator moves with the audio, the clip at
+// 100 s is heard and the master read-out shows it; stopped, nothing moves or sounds.
+TEST_F(ArrctlTransport, TheRealEngineOnTheNullDevicePlaysTheArrangement)
+{
+    struct Case {
+        const char *what;
+        QStringList actions;
+        int locatorMin, locatorMax; // the locator after the run
+        int soundingMin, soundingMax; // frames of the output with sound
+        bool heard;
+    };
+    // Play from 99 s for 3 s: the 1 s clip at 100 s is heard whole.
+    const int from = 99 * kRate;
+    const int block = 256;
+    const Case cases[] = {
+        {"playing", {"play", "+", "run", "3", "+", "stop"}, from + 3 * kRate - 8 * block, from + 3 * kRate,
+         kRate - 4 * block, kRate + 4 * block, true},
+        {"stopped", {"run", "1"}, from, from, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = arrctl(c.actions + QStringList{"--locator", QString::number(from), "--no-save"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        for (const QByteArray &rc : lines(r.out, "rc"))
+            EXPECT_EQ(rc, "0");
+        EXPECT_TRUE(lines(r.out, "engine").isEmpty()) << "no fake engine";
+        const QList<QByteArray> output = lines(r.out, "output");
+        ASSERT_EQ(output.size(), 1) << r.out.constData();
+        const int sounding = output[0].split(' ').at(0).toInt();
+        const double peak = output[0].split(' ').at(1).toDouble();
+        EXPECT_GE(sounding, c.soundingMin) << r.out.constData();
+        EXPECT_LE(sounding, c.soundingMax);
+        // The run's locator line is the one just before its output line.
+        QList<QByteArray> locators = lines(r.out.left(r.out.indexOf("output: ")), "locator");
+        ASSERT_FALSE(locators.isEmpty()) << r.out.constData();
+        const int locator = locators.last().toInt();
+        EXPECT_GE(locator, c.locatorMin) << r.out.constData();
+        EXPECT_LE(locator, c.locatorMax);
+        const QByteArray shown = lines(r.out, "peak").value(0);
+        if (c.heard) {
+            EXPECT_GT(peak, 0.5) << "a full-scale sine";
+            EXPECT_LE(peak, 1.001);
+            EXPECT_NE(shown, "-192dB");
+        } else {
+            EXPECT_EQ(peak, 0.0);
+            EXPECT_EQ(shown, "-192dB");
+        }
+    }
+}
+
 TEST_F(ArrctlTransport, SpeedFieldAndSliderTakeNumbersOnly)
 {
     struct Case {

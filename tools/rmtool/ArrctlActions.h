@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -37,9 +38,9 @@ namespace rmtool::arrctl {
 
 struct Context;
 
-// The sound side of a run with --source: the real engine on the null device fed from the
-// source, the box's player over its engine 0 and the track recorder of the armed tracks.
-// Made before the controllers are bound, gone after them.
+// The sound side of a run without --engine fake: the real engine on the null device, fed
+// from --source or with silence, the box's player over its engine 0 and the track recorder
+// of the armed tracks. Made before the controllers are bound, gone after them.
 class SourceEngine {
 public:
     virtual ~SourceEngine() = default;
@@ -48,6 +49,10 @@ public:
     virtual std::unique_ptr<ITrackRecording> createTrackRecorder(Context &c) = 0;
     // That much of the source through the engine, a UI tick every 40 ms of audio.
     virtual int run(Context &c, double seconds) = 0;
+    // What the device played in the last run: the loudest sample (linear) and the frames
+    // with any sound.
+    virtual double runPeak() const = 0;
+    virtual int64_t runSoundingFrames() const = 0;
 };
 
 // The dialogs of a run: questions take the --answer values in order (a button's text
@@ -84,8 +89,10 @@ struct Context {
     // With --engine fake, the engine the arranger plays on and the box's player over it.
     RecordingEngine *engine = nullptr;
     RecordingBoxPlayer *player = nullptr;
-    // The engine of --source; null without one.
-    SourceEngine *source = nullptr;
+    // The real engine on the null device, made on first use (a run that plays nothing does
+    // not start it); null with --engine fake.
+    std::function<SourceEngine *()> makeSource;
+    SourceEngine *source() const { return makeSource ? makeSource() : nullptr; }
     // The project directory with a trailing "/".
     QString dir;
     // What an action made that must live as long as the run, and go before the project.
@@ -117,7 +124,8 @@ struct Action {
 };
 
 bool registerAction(const Action &action);
-// --source file:IN.wav (arrctl_record.cpp).
+// The real engine on the null device: silent input for an empty source, else --source
+// file:IN.wav (arrctl_record.cpp).
 std::unique_ptr<SourceEngine> makeSourceEngine(Context &c, const QString &source);
 
 // Lines printed after the project's, from the state the actions left.

@@ -1,8 +1,9 @@
-// The sound side of rmtool arrctl with --source file:IN.wav: the real engine on the null
-// device, fed from the file's channel pairs as the inputs "1/2", "3/4", ..., a player over
-// its engine 0 as the box's player drives it, and the track recorder of the armed tracks.
-// "run SECONDS" pumps that much of the file through the engine as fast as it goes, with a
-// UI tick of the arranger every 40 ms of audio; "play" and "stop" are the arranger's.
+// The sound side of rmtool arrctl: the real engine on the null device, a player over its
+// engine 0 as the box's player drives it, and the track recorder of the armed tracks. The
+// device's input is silence, or with --source file:IN.wav the file's channel pairs as the
+// inputs "1/2", "3/4", .... "run SECONDS" pumps that much audio through the engine as fast
+// as it goes, with a UI tick of the arranger and the master meter every 40 ms of audio;
+// "play" and "stop" are the arranger's (arrctl_transport.cpp).
 
 #include "ArrctlActions.h"
 #include "AudioToolSetup.h"
@@ -15,6 +16,8 @@
 #include "app/record/Recorder.h"
 #include "app/record/TrackRecorder.h"
 #include "arranger/MTArrangerControl.h"
+#include "box/MTBoxBase.h"
+#include "box/MasterLevels.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"
@@ -29,8 +32,11 @@
 #include "engine/device/EngineState.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace rmtool::arrctl {
@@ -161,44 +167,50 @@ private:
     TrackRecorder _recorder;
 };
 
-class FileSourceEngine : public SourceEngine {
+// Two channels of silence when no file is given.
+class NullDeviceEngine : public SourceEngine {
 public:
-    FileSourceEngine(Context &c, const QString &path)
-        : _input(audioFactoryWithFormats(), path), _streams(true)
+    NullDeviceEngine(Context &c, const QString &path) : _streams(true)
     {
-        if (_input.rate() != c.doc->SampleRate())
-            throw Failure{QStringLiteral("--source: %1 runs at %2 Hz, the project at %3 Hz")
-                              .arg(path)
-                              .arg(_input.rate())
-                              .arg(c.doc->SampleRate())};
-        for (int ch = 0; ch < _input.channels(); ch += 2) {
+        if (!path.isEmpty()) {
+            _input = std::make_unique<FileInput>(audioFactoryWithFormats(), path);
+            if (_input->rate() != c.doc->SampleRate())
+                throw Failure{QStringLiteral("--source: %1 runs at %2 Hz, the project at %3 Hz")
+                                  .arg(path)
+                                  .arg(_input->rate())
+                                  .arg(c.doc->SampleRate())};
+        }
+        const int channels = _input ? _input->channels() : 2;
+        const int rate = _input ? _input->rate() : c.doc->SampleRate();
+        _rate = rate;
+        for (int ch = 0; ch < channels; ch += 2) {
             DeviceIOStream s;
-            const bool stereo = ch + 1 < _input.channels();
+            const bool stereo = ch + 1 < channels;
             s.setName(stereo ? QStringLiteral("%1/%2").arg(ch + 1).arg(ch + 2) : QString::number(ch + 1));
             s.setChannels(ch, stereo);
             _streams.insertStream(-1, s);
         }
         Globals::AudioConfig().setStreamConfig(true, &_streams);
-        auto dev = std::make_unique<NullStreamDevice>(_input.channels(), 2);
+        auto dev = std::make_unique<NullStreamDevice>(channels, 2);
         _null = dev.get();
         _engine = std::make_unique<MTEngine>(nullptr, ref_ptr<MTDoc>(), std::move(dev));
         AudioDeviceConfig config;
         config.inputDevice = 0;
         config.outputDevice = 0;
-        config.inputChannels = _input.channels();
+        config.inputChannels = channels;
         config.outputChannels = 2;
         config.mixChannels = 2;
-        config.sampleRate = _input.rate();
+        config.sampleRate = rate;
         config.framesPerBuffer = kBlockFrames;
         if (const int r = _engine->setDeviceConfig(config))
-            throw Failure{QStringLiteral("--source: the null device cannot be opened (rc=%1)").arg(r)};
+            throw Failure{QStringLiteral("the null device cannot be opened (rc=%1)").arg(r)};
         _null->setAfterCallback(&waitForAsyncPass, _engine.get());
         RealtimeEngine *player = _engine->engine(0);
         if (!player)
-            throw Failure{"--source: the engine has no player"};
+            throw Failure{"the engine has no player"};
         _player = std::make_unique<ToolPlayer>(*player, *c.doc, [this] { pumpBlock(kBlockFrames); });
     }
-    ~FileSourceEngine() override
+    ~NullDeviceEngine() override
     {
         _engine->shutdown();
         Globals::AudioConfig().setStreamConfig(true, nullptr);
@@ -213,8 +225,11 @@ public:
 
     int run(Context &c, double seconds) override
     {
-        const int64_t frames = std::llround(seconds * _input.rate());
-        const int64_t tick = std::max<int64_t>(1, std::llround(0.04 * _input.rate()));
+        auto *form = qobject_cast<MTBoxBase *>(c.arranger->Box());
+        const int64_t frames = std::llround(seconds * _rate);
+        const int64_t tick = std::max<int64_t>(1, std::llround(0.04 * _rate));
+        _runPeak = 0;
+        _runSounding = 0;
         for (int64_t fed = 0; fed < frames;) {
             const int n = int(std::min<int64_t>(kBlockFrames, frames - fed));
             if (!pumpBlock(n))
@@ -224,27 +239,46 @@ public:
             if (_sinceTick >= tick) {
                 _sinceTick -= tick;
                 _player->tick();
+                if (form)
+                    masterlevels::showOutputLevels(*form, _engine->engine(0));
                 c.arranger->timer();
             }
         }
         return 0;
     }
+    double runPeak() const override { return _runPeak; }
+    int64_t runSoundingFrames() const override { return _runSounding; }
 
 private:
     bool pumpBlock(int n)
     {
-        const bool ok = _null->pump(_input.block(_fed, n), _input.channels(), nullptr, n);
+        const bool ok = _input ? _null->pump(_input->block(_fed, n), _input->channels(), nullptr, n)
+                               : _null->pump(nullptr, 0, nullptr, n);
         _fed += n;
+        if (ok) {
+            // What the device played: the loudest sample and the frames that were not silent.
+            const float *l = _null->outputChannel(0);
+            const float *r = _null->outputChannel(1);
+            for (int i = 0; i < n; ++i) {
+                const float m = std::max(std::fabs(l[i]), std::fabs(r[i]));
+                _runPeak = std::max(_runPeak, double(m));
+                if (m > 0.0f)
+                    ++_runSounding;
+            }
+        }
         return ok;
     }
 
-    FileInput _input;
+    std::unique_ptr<FileInput> _input;
+    int _rate = 48000;
     DeviceStreamConfig _streams;
     NullStreamDevice *_null = nullptr;
     std::unique_ptr<MTEngine> _engine;
     std::unique_ptr<ToolPlayer> _player;
     int64_t _fed = 0;
     int64_t _sinceTick = 0;
+    double _runPeak = 0;
+    int64_t _runSounding = 0;
 };
 
 int run(Context &c, const QStringList &a)
@@ -252,21 +286,29 @@ int run(Context &c, const QStringList &a)
     const double seconds = Context::numberArg(a.at(0), "SECONDS");
     if (!(seconds >= 0) || seconds > 3600)
         throw Failure{"run takes 0 to 3600 seconds, not " + a.at(0)};
-    if (!c.source)
-        throw Failure{"run needs --source file:IN.wav"};
-    return c.source->run(c, seconds);
+    SourceEngine *source = c.source();
+    if (!source)
+        throw Failure{"run needs the real engine, not --engine fake"};
+    const int r = source->run(c, seconds);
+    std::printf("locator: %d\n", int(c.arranger->locator()));
+    std::printf("output: %lld %.4f\n", static_cast<long long>(source->runSoundingFrames()), source->runPeak());
+    if (auto *form = qobject_cast<MTBoxBase *>(c.arranger->Box()))
+        std::printf("peak: %s\n", form->marginButton->text().toUtf8().constData());
+    return r;
 }
 
 } // namespace
 
 std::unique_ptr<SourceEngine> makeSourceEngine(Context &c, const QString &source)
 {
+    if (source.isEmpty())
+        return std::make_unique<NullDeviceEngine>(c, QString());
     if (!source.startsWith(QLatin1String("file:")))
         throw Failure{"--source takes file:IN.wav, not " + source};
     const QString path = QFileInfo(source.mid(5)).absoluteFilePath();
     if (!QFileInfo(path).isFile())
         throw Failure{"--source: no file " + path};
-    return std::make_unique<FileSourceEngine>(c, path);
+    return std::make_unique<NullDeviceEngine>(c, path);
 }
 
 } // namespace rmtool::arrctl
@@ -274,14 +316,6 @@ std::unique_ptr<SourceEngine> makeSourceEngine(Context &c, const QString &source
 using rmtool::arrctl::Context;
 
 RMTOOL_ARRCTL_ACTION("run", 1, 1, "run SECONDS", rmtool::arrctl::run);
-RMTOOL_ARRCTL_ACTION("play", 0, 0, "play", [](Context &c, const QStringList &) {
-    c.arranger->startPlay();
-    return c.arranger->playing() ? 0 : rc::ENGINE_NOT_RUNNING;
-});
-RMTOOL_ARRCTL_ACTION("stop", 0, 0, "stop", [](Context &c, const QStringList &) {
-    c.arranger->stopPlay(false);
-    return 0;
-});
 RMTOOL_ARRCTL_ACTION("track-input", 2, 2, "track-input T NAME", [](Context &c, const QStringList &a) {
     const ref_ptr<ArrangerDoc> arr = c.arrangement();
     const ref_ptr<TrackDoc> track = arr ? arr->Track(Context::wholeArg(a.at(0), "T")) : nullptr;

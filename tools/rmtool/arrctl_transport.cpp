@@ -1,6 +1,7 @@
-// The transport, level and drop actions of rmtool arrctl. With --engine fake the arranger
-// plays on a recording engine: each call it gets is printed as "engine: CALL ARGS", and
-// "tick POS" sets its play position before one tick of the box timer. The master gain and
+// The transport, level and drop actions of rmtool arrctl. The arranger plays on the real
+// engine on the null device ("run SECONDS" moves it on); with --engine fake on a recording
+// engine instead: each call it gets is printed as "engine: CALL ARGS", and "tick POS" sets
+// its play position before one tick of the box timer. The master gain and
 // peak read-out run on the form's level widgets, the marker dialog's MIDI command edit on
 // the arrangement's manager with its clock at a given second, and a drop places clips made
 // from files as a file manager's drop makes them.
@@ -65,7 +66,7 @@ void printMaster(Context &c)
 int transport(Context &c, void (*step)(MTArrangerControl &))
 {
     if (!c.arranger->Player())
-        throw rmtool::Failure{QStringLiteral("the transport actions need --engine fake")};
+        throw rmtool::Failure{QStringLiteral("the arranger has no engine")};
     step(*c.arranger);
     printPositions(c);
     return 0;

@@ -25,6 +25,7 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
+#include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
 #include "box/ClipBoardDropPool.h"
@@ -189,8 +190,52 @@ QString Context::fileArg(const QString &text) { return QFileInfo(text).absoluteF
 
 namespace {
 
+// The track recorder of the real engine, made when the arranger first prepares a recording:
+// until then it is idle, and the engine need not run for it.
+class LazyTrackRecording : public ITrackRecording {
+public:
+    explicit LazyTrackRecording(Context &c) : _c(c) {}
+    int state() const override { return _real ? _real->state() : 0; }
+    int setArrangement(const ref_ptr<ArrangerDoc> &arrangement) override
+    {
+        _arrangement = arrangement;
+        return _real ? _real->setArrangement(arrangement) : 0;
+    }
+    int setPosition(LocatorPos position) override { return _real ? _real->setPosition(position) : 0; }
+    bool inputLevel(const TrackDoc *track, double levels[4]) override
+    {
+        return _real && _real->inputLevel(track, levels);
+    }
+    int prepareRecord() override
+    {
+        if (!_real) {
+            SourceEngine *engine = _c.source();
+            if (!engine)
+                return rc::NO_ENGINE;
+            _real = engine->createTrackRecorder(_c);
+            if (!_real)
+                return rc::NO_ENGINE;
+            RM_CHECK(_real->setArrangement(_arrangement));
+        }
+        return _real->prepareRecord();
+    }
+    int unprepareRecord() override { return _real ? _real->unprepareRecord() : 0; }
+    int startRecord(CommandManager *m, LocatorPos playStart, LocatorPos loopStart, int loopLength,
+                    const QString &folder, const QString &format) override
+    {
+        return _real ? _real->startRecord(m, playStart, loopStart, loopLength, folder, format) : rc::WRONG_STATE;
+    }
+    int stopRecord() override { return _real ? _real->stopRecord() : 0; }
+
+private:
+    Context &_c;
+    ref_ptr<ArrangerDoc> _arrangement;
+    std::unique_ptr<ITrackRecording> _real;
+};
+
 // The application as the arranger controller sees it in a run of the tool: the project's
-// command manager, the run's settings, no cutters, and an engine only with --engine fake.
+// command manager, the run's settings, no cutters, and the real engine on the null device
+// (or the recording fake with --engine fake).
 class ToolArrangerHost : public IArrangerHost {
 public:
     ToolArrangerHost(MTDoc &doc, MTSettings &settings, IClipBoardControl *&pool, Context &c)
@@ -201,9 +246,17 @@ public:
     IDropPool *dropPool() override { return _dropPool.available() ? &_dropPool : nullptr; }
     MTSettings &settings() override { return _settings; }
     CommandManager *arrangerCmdMgr() override { return _doc.ArrangerCmdMgr(); }
-    // --source plays and records on the real engine; --engine fake on the recording fake.
-    UIRealtimeEngineInterface *player() override { return _c.source ? _c.source->player() : engine; }
-    IPlayer *boxPlayer() override { return _c.source ? _c.source->boxPlayer() : boxPlayer_; }
+    // The real engine plays and records unless --engine fake put the recording fake there.
+    UIRealtimeEngineInterface *player() override
+    {
+        SourceEngine *real = _c.source();
+        return real ? real->player() : engine;
+    }
+    IPlayer *boxPlayer() override
+    {
+        SourceEngine *real = _c.source();
+        return real ? real->boxPlayer() : boxPlayer_;
+    }
     // Set with --engine fake before the arranger is made.
     UIRealtimeEngineInterface *engine = nullptr;
     IPlayer *boxPlayer_ = nullptr;
@@ -236,7 +289,7 @@ public:
     }
     std::unique_ptr<ITrackRecording> createTrackRecorder() override
     {
-        return _c.source ? _c.source->createTrackRecorder(_c) : nullptr;
+        return _c.makeSource ? std::make_unique<LazyTrackRecording>(_c) : nullptr;
     }
     // Ranges and mixdowns (arrctl_clips.cpp).
     ClipRing *clipRing() override { return &runClipRing(); }
@@ -531,11 +584,32 @@ int arrctl(const QStringList &argsIn)
     c.dialogs = &dialogs;
     c.dir = dir;
     // The engine outlives the controllers that play and record on it.
+    // Without --engine fake the arranger plays on the application's engine, on the null device.
+    if (!engineKind.isEmpty() && !source.isEmpty())
+        throw Failure{QStringLiteral("--engine fake and --source exclude each other")};
+    // A source is opened before anything runs, so that a wrong one is refused first.
     std::unique_ptr<SourceEngine> sourceEngine;
-    if (!source.isEmpty())
-        sourceEngine = makeSourceEngine(c, source);
-    c.source = sourceEngine.get();
+    if (engineKind.isEmpty()) {
+        if (!source.isEmpty())
+            sourceEngine = makeSourceEngine(c, source);
+        c.makeSource = [&c, &sourceEngine] {
+            if (!sourceEngine)
+                sourceEngine = makeSourceEngine(c, QString());
+            return sourceEngine.get();
+        };
+    }
     Binding binding;
+    // Unbinding asks the arranger for its engine once more: an engine that never ran is not
+    // started for that.
+    struct NoLateEngine {
+        Context &c;
+        std::unique_ptr<SourceEngine> &made;
+        ~NoLateEngine()
+        {
+            if (c.makeSource)
+                c.makeSource = [&m = made] { return m.get(); };
+        }
+    } noLateEngine{c, sourceEngine};
     bindControllers(c, binding, !engineKind.isEmpty());
 
     if (!select.isEmpty()) {
