@@ -157,6 +157,9 @@ public:
             cutterSync(pos);
     }
     void setCutterSnapMarker(bool) override {}
+    // The CD dialog the arranger's remove/up/down act through while it is open.
+    ICdDialog *openDialog = nullptr;
+    ICdDialog *openCdDialog() override { return openDialog; }
     QStringList inputChannelNames(int) override { return {}; }
     QStringList outputChannelNames(int) override { return {}; }
     void openRecordDialog() override {}
@@ -215,8 +218,12 @@ public:
         engines[1].state = 2;
     }
     IArrangerHost *arrangerHost() override { return &arrangerHost_; }
+    // A real dialog a test installs instead of the counting one.
+    ICdDialog *installedCd = nullptr;
     ICdDialog *cdDialog(bool create) override
     {
+        if (installedCd)
+            return installedCd;
         if (!cd && create)
             cd = std::make_unique<BoxCountingCdDialog>();
         return cd.get();
