@@ -2,7 +2,8 @@
 # 1024 frames per period), its inputs fed by jack_simple_client's sine through jack_connect
 # (sourced by scripts/bench.sh). Prints the recorded frames against 600 s, the xruns the
 # server logged, whether the disk pass fell behind and lost blocks ("ring-full", -995), the
-# window's error lines and the recording's peak (a silent file would mean nothing was fed).
+# longest disk pass against the 1365 ms the recorder's ring holds at 48 kHz, the window's
+# error lines and the recording's peak (a silent file would mean nothing was fed).
 # The server is started and stopped by its PID.
 jdir="$BENCH_WORK/recwin-jack"
 rm -rf "$jdir"
@@ -35,11 +36,12 @@ if jack_wait -w -t 10 >/dev/null 2>&1; then
   frames=$(sed -n 's/^file: .*\t//p' "$jdir/out.txt" | paste -sd+ | bc)
   xruns=$(grep -ci xrun "$jdir/jackd.log" || true)
   ring=$(sed -n 's/^ring-full: //p' "$jdir/out.txt")
+  pass=$(sed -n 's/^disk-pass-max-ms: //p' "$jdir/out.txt")
   errors=$(grep -c '^log: error' "$jdir/out.txt" || true)
   first=$(sed -n 's/^file: \(.*\)\t.*/\1/p' "$jdir/out.txt" | head -1)
   peak=$(sox "$first" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p')
-  printf 'recwin_jack_600s frames %s of 28800000, xruns %s, ring-full %s, errors %s, peak %s, wall %.1f s\n' \
-    "$frames" "$xruns" "$ring" "$errors" "$peak" "$(echo "$e - $s" | bc -l)"
+  printf 'recwin_jack_600s frames %s of 28800000, xruns %s, ring-full %s, longest disk pass %s ms of 1365 ms, errors %s, peak %s, wall %.1f s\n' \
+    "$frames" "$xruns" "$ring" "$pass" "$errors" "$peak" "$(echo "$e - $s" | bc -l)"
 else
   echo "recwin_jack_600s: the JACK server did not come up"
 fi

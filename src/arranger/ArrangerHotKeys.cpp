@@ -4,6 +4,8 @@
 
 #include "arranger/MTArrangerControl.h"
 
+#include "arranger/ArrangerMenus.h"
+
 #include "basic/Globals.h"
 #include "basic/levels.h"
 #include "control/IArrangerHost.h"
@@ -130,6 +132,14 @@ float midiFaderGain(float value)
 }
 
 } // namespace
+
+QString arrangermenus::actionIconName(const QString &command)
+{
+    for (const ArrangerKeyRow &row : kArrangerKeyRows)
+        if (keyText(row.command) == command)
+            return QString::fromLatin1(row.icon);
+    return QString();
+}
 
 QToolBar *MTArrangerControl::toolBar() const
 {

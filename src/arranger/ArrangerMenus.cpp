@@ -15,11 +15,12 @@ QString translated(const char *text)
 class Builder {
 public:
     explicit Builder(std::vector<MenuItem> &items) : _items(items) {}
-    void add(const QString &text, int id)
+    void add(const QString &text, int id, const QString &icon = QString())
     {
         MenuItem item;
         item.text = text;
         item.id = id;
+        item.icon = icon;
         _items.push_back(item);
     }
     void separator()
@@ -62,9 +63,12 @@ std::vector<MenuItem> clipMenu(const ClipMenuState &s, const KeyText &key)
     const QString prefix = s.selected > 1 ? translated(QT_TRANSLATE_NOOP("MTArrangerControl", "Clips ")) : translated(QT_TRANSLATE_NOOP("MTArrangerControl", "Clip "));
     const QString tab = QStringLiteral("\t");
     const auto entry = [&](const char *word, const QString &command, int id, bool withPrefix = true,
-                           const QString &module = kArranger) {
-        b.add((withPrefix ? prefix : QString()) + translated(word) + tab + (key ? key(module, command) : QString()), id);
+                           const QString &module = kArranger, const QString &iconOf = QString()) {
+        b.add((withPrefix ? prefix : QString()) + translated(word) + tab + (key ? key(module, command) : QString()), id,
+              iconOf.isEmpty() ? QString() : actionIconName(iconOf));
     };
+    const QString freezeToggle = QStringLiteral("Clips einfrieren/auftauen");
+    const QString muteToggle = QStringLiteral("Clips stumm schalten/anschalten");
     const bool one = s.selected == 1;
     if (one) {
         entry(QT_TRANSLATE_NOOP("MTArrangerControl", "editieren"), QStringLiteral("Clip editieren"), kClipEdit);
@@ -80,13 +84,13 @@ std::vector<MenuItem> clipMenu(const ClipMenuState &s, const KeyText &key)
         entry(QT_TRANSLATE_NOOP("MTArrangerControl", "am Tonkopf zerschneiden"), QStringLiteral("Clips am Tonkopf zerschneiden"), kClipSplit);
     b.separator();
     if (s.frozen < s.selected)
-        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "einfrieren"), QStringLiteral("Clips einfrieren"), kClipFreeze);
+        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "einfrieren"), QStringLiteral("Clips einfrieren"), kClipFreeze, true, kArranger, freezeToggle);
     if (s.frozen > 0)
-        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "auftauen"), QStringLiteral("Clips auftauen"), kClipMelt);
+        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "auftauen"), QStringLiteral("Clips auftauen"), kClipMelt, true, kArranger, freezeToggle);
     if (s.muted < s.selected)
-        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "stumm schalten"), QStringLiteral("Clips stumm schalten"), kClipMute);
+        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "stumm schalten"), QStringLiteral("Clips stumm schalten"), kClipMute, true, kArranger, muteToggle);
     if (s.muted > 0)
-        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "anschalten"), QStringLiteral("Clips anschalten"), kClipUnmute);
+        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "anschalten"), QStringLiteral("Clips anschalten"), kClipUnmute, true, kArranger, muteToggle);
     entry(QT_TRANSLATE_NOOP("MTArrangerControl", "auf Standard Ein-/Ausblende setzen"), QStringLiteral("Clips Standard Ein-/Ausblende setzen"),
           kClipStandardFade);
     if (s.duckMasters < s.selected)
@@ -106,10 +110,13 @@ std::vector<MenuItem> clipMenu(const ClipMenuState &s, const KeyText &key)
     else
         entry(QT_TRANSLATE_NOOP("MTArrangerControl", "Clip-Mixer öffnen"), QStringLiteral("Clip-Mixer öffnen"), kClipOpenMixer, false);
     b.separator();
-    entry(QT_TRANSLATE_NOOP("MTArrangerControl", "in Take zusammenführen"), QStringLiteral("Clips in Take zusammenführen"), kClipToTake);
-    entry(QT_TRANSLATE_NOOP("MTArrangerControl", "in Datei exportieren"), QStringLiteral("Clips in Datei exportieren"), kClipToFile);
+    entry(QT_TRANSLATE_NOOP("MTArrangerControl", "in Take zusammenführen"), QStringLiteral("Clips in Take zusammenführen"), kClipToTake, true,
+          kArranger, QStringLiteral("Clips in Take zusammenführen"));
+    entry(QT_TRANSLATE_NOOP("MTArrangerControl", "in Datei exportieren"), QStringLiteral("Clips in Datei exportieren"), kClipToFile, true,
+          kArranger, QStringLiteral("Clips in Datei exportieren"));
     if (s.dbAvailable)
-        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "in Datenbank exportieren"), QStringLiteral("Clips in Datenbank exportieren"), kClipToDatabase);
+        entry(QT_TRANSLATE_NOOP("MTArrangerControl", "in Datenbank exportieren"), QStringLiteral("Clips in Datenbank exportieren"), kClipToDatabase,
+              true, kArranger, QStringLiteral("Clips in Datenbank exportieren"));
     return items;
 }
 

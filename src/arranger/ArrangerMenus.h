@@ -2,7 +2,8 @@
 // The arranger's three context menus as lists of entries: for a track (right click on empty
 // track space), for the selected clips and for the time selection. The entries are made
 // from the state the controller counts; the controller runs the menu and carries out the
-// chosen id. The texts show the keys of the equivalent commands after a tab.
+// chosen id. The texts show the keys of the equivalent commands after a tab; the clip
+// menu's state and export entries show the pictures of their actions as well.
 
 #include "basic/UserInterface.h"
 
@@ -71,6 +72,10 @@ std::vector<MenuItem> trackMenu(const TrackMenuState &state);
 std::vector<MenuItem> clipMenu(const ClipMenuState &state, const KeyText &key);
 // dbExport: the database export action is enabled.
 std::vector<MenuItem> selectionMenu(bool dbExport, const KeyText &key);
+
+// The picture name of the arranger key-table action with that command ("snowman.png");
+// empty when the action has none or there is no such action.
+QString actionIconName(const QString &command);
 
 // The delete question's text for n selected clips.
 QString deleteQuestion(int n, bool deleteMovesClip);

@@ -1,5 +1,7 @@
 #include "basic/QtUserDialogs.h"
 
+#include "basic/gui/MimeSourceFactory.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -9,6 +11,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -55,6 +59,13 @@ void fillMenu(QMenu &menu, const std::vector<MenuItem> &items)
             continue;
         }
         QAction *action = menu.addAction(item.text);
+        if (!item.icon.isEmpty()) {
+            // A name the factory does not know leaves the entry without a picture.
+            const QPixmap picture = MimeSourceFactory::defaultFactory()->pixmap(item.icon);
+            if (!picture.isNull())
+                action->setIcon(QIcon(picture));
+            action->setProperty("rmIconName", item.icon);
+        }
         action->setData(item.id);
         action->setEnabled(item.enabled);
         action->setCheckable(item.checkable);

@@ -41,6 +41,8 @@ struct MenuItem {
     bool checked = false;
     bool separator = false;   // a separator line; the other fields are ignored
     std::vector<MenuItem> children; // non-empty: a sub-menu
+    // The name of the entry's picture in the image factory ("snowman.png"); empty: none.
+    QString icon;
 };
 
 // The new-project dialog: what it shows and what the user chose.

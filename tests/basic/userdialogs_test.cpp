@@ -1,8 +1,16 @@
 #include "basic/QtUserDialogs.h"
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/UserInterface.h"
+#include "basic/gui/MimeSourceFactory.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,3 +145,69 @@ TEST(UserDialogs, TheSaveChooserTellsTheChosenFilterEntry)
     EXPECT_EQ(filterEntryForPath(joined, QStringLiteral("/tmp/take.flac")), "Linear Wave ( *.wav )");
     EXPECT_EQ(filterEntryForPath(QString(), QStringLiteral("/tmp/a.wav")), QString());
 }
+
+namespace {
+
+// Knows one picture: a red square.
+class RedSquareSource : public ImageSource {
+public:
+    QImage image(const QString &name) override
+    {
+        if (name != QStringLiteral("rmtest-red.png"))
+            return QImage();
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        return picture;
+    }
+};
+
+TEST(UserDialogs, TheRealMenuShowsTheEntriesPictures)
+{
+    MimeSourceFactory::defaultFactory()->addFactory(new RedSquareSource);
+    std::vector<MenuItem> items(4);
+    items[0].text = QStringLiteral("Mit Bild");
+    items[0].id = 1;
+    items[0].icon = QStringLiteral("rmtest-red.png");
+    items[1].text = QStringLiteral("Unbekanntes Bild");
+    items[1].id = 2;
+    items[1].icon = QStringLiteral("rmtest-none.png");
+    items[2].separator = true;
+    items[3].text = QStringLiteral("Ohne Bild");
+    items[3].id = 3;
+    // What the open menu shows, read while it is open, then dismissed.
+    struct Shown {
+        QString text;
+        bool hasIcon = false;
+        QColor centre;
+    };
+    QList<Shown> shown;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            Shown s;
+            s.text = a->text();
+            s.hasIcon = !a->icon().isNull();
+            if (s.hasIcon)
+                s.centre = a->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+            shown << s;
+        }
+        menu->close();
+    });
+    QtUserDialogs ui;
+    EXPECT_EQ(ui.chooseMenu(items), -1) << "dismissed";
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].hasIcon);
+    EXPECT_EQ(shown[0].centre, QColor(Qt::red));
+    EXPECT_FALSE(shown[1].hasIcon) << "a name the factory does not know";
+    EXPECT_FALSE(shown[2].hasIcon);
+    EXPECT_EQ(shown[2].text, QStringLiteral("Ohne Bild"));
+}
+
+} // namespace

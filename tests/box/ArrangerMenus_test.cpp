@@ -89,6 +89,38 @@ TEST(ArrangerMenus, EntriesFollowSelectionStatesAndLocator)
     EXPECT_FALSE(offers(clipMenu({2, 0, 2, 0, 0, false, false, false}, menuKeys), kClipEditDuck)) << "two selected";
 }
 
+// "ID=ICON" for every entry that shows a picture.
+QString renderIcons(const std::vector<MenuItem> &items)
+{
+    QStringList out;
+    for (const MenuItem &i : items)
+        if (!i.separator && !i.icon.isEmpty())
+            out << QStringLiteral("%1=%2").arg(i.id).arg(i.icon);
+    return out.join(QLatin1Char(' '));
+}
+
+TEST(ArrangerMenus, StateAndExportEntriesShowThePicturesOfTheirActions)
+{
+    const struct {
+        const char *name;
+        ClipMenuState state;
+        const char *expected;
+    } cases[] = {
+        {"three, two frozen, one muted", {3, 2, 0, 1, 0, false, false, false},
+         "9=snowman.png 10=snowman.png 11=MuteOn.png 12=MuteOn.png 21=ToTake.png 22=ToFile.png"},
+        {"one, with the database", {1, 0, 0, 0, 0, false, false, true},
+         "9=snowman.png 11=MuteOn.png 21=ToTake.png 22=ToFile.png 23=ToDB.png"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(renderIcons(clipMenu(c.state, menuKeys)), QString::fromUtf8(c.expected)) << c.name;
+    // The track and selection menus show none: their actions have no picture.
+    EXPECT_EQ(renderIcons(trackMenu({2, true})), QString());
+    EXPECT_EQ(renderIcons(selectionMenu(true, menuKeys)), QString());
+    EXPECT_EQ(actionIconName(QStringLiteral("Tracks automatisch setzen")), QStringLiteral("CDRAutoTracks.png"));
+    EXPECT_EQ(actionIconName(QStringLiteral("Clips löschen")), QString());
+    EXPECT_EQ(actionIconName(QStringLiteral("keine solche Aktion")), QString());
+}
+
 TEST(ArrangerMenus, TrackAndSelectionMenusAndTheDeleteQuestion)
 {
     const struct {

@@ -152,6 +152,9 @@ public:
         if (cutterSync)
             cutterSync(pos);
     }
+    // The CD dialog the arranger's remove/up/down act through while it is open.
+    ICdDialog *openDialog = nullptr;
+    ICdDialog *openCdDialog() override { return openDialog; }
 };
 
 // Counts what the box asks of the CD dialog.
@@ -204,8 +207,12 @@ public:
         engines[1].state = 2;
     }
     IArrangerHost *arrangerHost() override { return &arrangerHost_; }
+    // A real dialog a test installs instead of the counting one.
+    ICdDialog *installedCd = nullptr;
     ICdDialog *cdDialog(bool create) override
     {
+        if (installedCd)
+            return installedCd;
         if (!cd && create)
             cd = std::make_unique<BoxCountingCdDialog>();
         return cd.get();

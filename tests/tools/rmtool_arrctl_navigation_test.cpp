@@ -213,6 +213,55 @@ TEST_F(ArrctlNavigationTool, ArmedTracksRecordTheLoopedSelectionFromTheSource)
     for (const auto &[track, n] : passesPerTrack)
         EXPECT_GE(n, 2) << track.constData();
     EXPECT_EQ(lines(r.out, "track").at(0).left(lines(r.out, "track").at(0).indexOf('\t')), "0 1.0000 0.0000 r");
+
+    // Pass N of a track is the source's pair of that track from the file frame where the
+    // selection's start came round for the N-th time: the device's latency of one block
+    // after the first (playback starts at the selection start), then one selection on.
+    setCurrentProjectDir(project);
+    MTDoc doc;
+    ASSERT_EQ(doc.load(project), 0);
+    int checked = 0;
+    for (const ref_ptr<ClipDoc> &take : doc.ClipBoard()->Clips()) {
+        const int loop = int(take->Title().indexOf(QStringLiteral(" Loop-")));
+        if (loop < 0)
+            continue;
+        const int track = take->Title().left(loop) == QStringLiteral("Spur 1") ? 0 : 1;
+        const int pass = take->Title().mid(loop + 6).toInt();
+        SCOPED_TRACE(take->Title().toStdString());
+        ASSERT_EQ(take->RegionCount(), 1);
+        const ClipRegion *rg = take->Region(0);
+        EXPECT_EQ(rg->FirstSample(), 256 + (pass - 1) * 96000);
+        const QString first = QString::number(rg->FirstSample()) + "s";
+        const QString file = QDir(project).absoluteFilePath(rg->Filename());
+        const auto recorded = rmtest::run("sox", {file, "-t", "s16", "-", "trim", first, "96000s"});
+        const auto fed = rmtest::run("sox", {in, "-t", "s16", "-", "remix", QString::number(2 * track + 1),
+                                             QString::number(2 * track + 2), "trim", first, "96000s"});
+        ASSERT_EQ(recorded.out.size(), 96000 * 4);
+        EXPECT_TRUE(recorded.out == fed.out) << "the pass holds the source's audio of that pass";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+    setCurrentProjectDir(QString());
+}
+
+// Without a selection the recording runs from the play start: one clip of the played
+// length, less the device's latency of one block.
+TEST_F(ArrctlNavigationTool, WithoutASelectionOneClipHoldsWhatWasPlayed)
+{
+    makeProject(2, {});
+    const QString in = dir.file("in.wav");
+    sox({"-n", "-r", QString::number(kRate), "-c", "2", "-b", "16", in, "synth", "3", "sine", "440", "sine", "550"});
+    const auto r = arrctl({"track-input", "0", "1/2", "+", "track-arm", "0", "1", "+", "locate", "24000", "+", "arm",
+                           "1", "+", "play", "+", "run", "2", "+", "stop", "--source", "file:" + in});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> clips = lines(r.out, "clip");
+    ASSERT_EQ(clips.size(), 1) << r.out.constData();
+    const QList<QByteArray> f = clips.at(0).split('\t').at(0).split(' ');
+    EXPECT_EQ(f.at(0).toInt(), 0);
+    EXPECT_EQ(f.at(2).toInt(), 24000);
+    EXPECT_NEAR(f.at(3).toInt(), 2 * kRate, 256);
+    EXPECT_TRUE(lines(r.out, "pool").isEmpty()) << "no loop, no takes";
+    EXPECT_EQ(rmtest::lineValue(r.out, "recorder").toInt(), 0);
 }
 
 } // namespace arrctlnav

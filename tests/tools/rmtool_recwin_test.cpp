@@ -121,6 +121,10 @@ TEST_F(RmtoolRecwin, NamesTheFileByTheClockAndRecordsTheTone)
     EXPECT_TRUE(r.out.contains("\nmarkers: 1\n")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("\nstate: 2\n")) << r.out.constData();
     EXPECT_FALSE(QImage(dir.file("window.png")).isNull());
+    // The disk passes that wrote the file were measured (the one that opened it took time).
+    const auto pass = QRegularExpression("(?m)^disk-pass-max-ms: (\\d+\\.\\d{3})$").match(QString::fromUtf8(r.out));
+    ASSERT_TRUE(pass.hasMatch()) << r.out.constData();
+    EXPECT_GT(pass.captured(1).toDouble(), 0.0);
 }
 
 TEST_F(RmtoolRecwin, SplitByLengthLosesAndDoublesNothing)

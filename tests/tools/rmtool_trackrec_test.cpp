@@ -131,3 +131,33 @@ TEST_F(RmtoolTrackrec, AnUnknownInputRecordsTheFirstPairAndALateStartGivesNoFirs
     // frame where the loop start came round again
     EXPECT_EQ(lines(r.out, "take"), QStringList{"Sprache Loop-2\t18000\t24000"});
 }
+
+// The loop mode plays only the loop: a start before it begins at the loop start at once, so
+// the file's first pass lies behind the device's latency alone and the passes are counted
+// from there (not from the start asked for).
+TEST_F(RmtoolTrackrec, AStartBeforeTheLoopPlaysFromTheLoopStartAndCountsPassesFromThere)
+{
+    const QString in = source(5);
+    const QString arr = arrangement({{"Sprache", "1/2", true}});
+    const QString out = dir.file("out");
+    const auto r = run(rmtest::rmtool(), {"trackrec", arr, out, "--source", "file:" + in, "--loop", "96000", "72000",
+                                          "--from", "0", "--passes", "2.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const QStringList files = lines(r.out, "file");
+    ASSERT_EQ(files.size(), 1);
+    const QString take = files[0].section('\t', 0, 0);
+    EXPECT_EQ(files[0].section('\t', 1).toInt(), 180000);
+    EXPECT_EQ(lines(r.out, "take"), (QStringList{"Sprache Loop-1\t256\t72000", "Sprache Loop-2\t72256\t72000"}));
+    // Each take holds the input of its pass: the source from the pass's file frame on
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString first = QString::number(256 + pass * 72000) + "s";
+        EXPECT_EQ(samples(take, {"trim", first, "72000s"}), samples(in, {"remix", "1", "2", "trim", first, "72000s"}))
+            << "pass " << pass + 1;
+    }
+    // The half pass on the track at the loop start
+    const QStringList clips = lines(r.out, "clip");
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips[0].section('\t', 0, 1), "0\t96000");
+    EXPECT_NEAR(clips[0].section('\t', 2, 2).toInt(), 36000 - 256, 2048);
+    EXPECT_EQ(clips[0].section('\t', 3), "Sprache Loop 3");
+}

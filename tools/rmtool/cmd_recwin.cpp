@@ -8,8 +8,9 @@
 // Prints, in this order: "log: TEXT" per log entry ("error: " before errors), "take: KIND
 // POS<TAB>TITLE<TAB>REGIONS<TAB>FRAMES" per take handed on, "take-file: PATH<TAB>FRAMES" per
 // region of each take, "file: PATH<TAB>FRAMES" per region left in the recording clip,
-// "markers: N", "state: S" (the recorder's state when the time was up) and "ring-full: 0|1"
-// (whether the recording lost blocks because the disk pass fell behind).
+// "markers: N", "state: S" (the recorder's state when the time was up), "ring-full: 0|1"
+// (whether the recording lost blocks because the disk pass fell behind) and
+// "disk-pass-max-ms: MS" (the longest pass that wrote the recording's ring into its files).
 
 #include "DummyJackServer.h"
 #include "EngineWait.h"
@@ -589,6 +590,8 @@ int recwin(const QStringList &argsIn)
     std::printf("state: %d\n", state);
     // Blocks the disk pass could not take in time are lost from the recording (-995).
     std::printf("ring-full: %d\n", (engine.Status() & EngineStatus::RecordRingFull) ? 1 : 0);
+    // The longest disk pass against the time the ring holds (65536 frames, 1365 ms at 48 kHz).
+    std::printf("disk-pass-max-ms: %.3f\n", double(engine.longestDiskPassUs()) / 1000.0);
     std::fflush(stdout);
 
     clip = nullptr;

@@ -3,7 +3,8 @@
 // Track recording as the arranger does it: the tracks of ARR.xml with "record" set are
 // armed; the source's channel pairs are the inputs "1/2", "3/4", ... (a track whose input
 // matches none records from the first). Player 0 plays [START, START + LENGTH) repeated
-// from POS (default START) on the null device fed with the source, the track recorder
+// from POS (default START; a POS outside the loop plays from START, as the loop mode
+// plays nothing else) on the null device fed with the source, the track recorder
 // records into OUTDIR ("Linear Wave") and gets the play position every 40 ms, and the run
 // stops after P passes (default 1). --latency F: the device reports F frames of latency
 // (default: one block); --correction F: "recordDelayCorrection".
@@ -214,9 +215,12 @@ int trackrec(const QStringList &argsIn)
     if (const int rc = player->start())
         throw rmtool::Failure{QStringLiteral("player 0 does not start (rc=%1)").arg(rc)};
 
-    // P passes of the loop, counted from its start: a start before it adds the way there.
+    // P passes of the loop, counted from where playback begins. The loop mode plays nothing
+    // but the loop: a start outside it begins at the loop start, with no way there to count.
+    const bool fromInside = from >= loopStart && int64_t(from) < int64_t(loopStart) + loopLength;
+    const int64_t firstPlayed = fromInside ? from : loopStart;
     const int64_t total = std::max<int64_t>(
-        1, int64_t(loopStart) + std::llround(passes * loopLength) - int64_t(from));
+        1, int64_t(loopStart) + std::llround(passes * loopLength) - firstPlayed);
     const int64_t tickFrames = std::max<int64_t>(1, std::llround(0.04 * rate));
     int64_t nextTick = tickFrames;
     int updateResult = 0;

@@ -15,6 +15,7 @@
 #include "file/SoundTouchTimeStretch.h"
 
 #include <atomic>
+#include <chrono>
 
 // ---- player 0 ---------------------------------------------------------------------------
 
@@ -319,7 +320,11 @@ int MTEngine::_processAsyncMore()
     if (!_ready.load(std::memory_order_acquire))
         return 0;
     int result = 0;
-    for (Recorder *r = _chain.load(std::memory_order_acquire); r; r = r->next.load(std::memory_order_acquire)) {
+    Recorder *first = _chain.load(std::memory_order_acquire);
+    if (!first)
+        return 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (Recorder *r = first; r; r = r->next.load(std::memory_order_acquire)) {
         if (const int rc = r->processAsync()) {
             // Counted: a full disk must not write a line for every pass.
             failureLog().count(rc, "MTEngine", __LINE__, "MTEngine::_processAsync", "chain->processAsync()");
@@ -327,5 +332,9 @@ int MTEngine::_processAsyncMore()
                 result = rc;
         }
     }
+    const int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+    if (us > _longestDiskPassUs.load(std::memory_order_relaxed))
+        _longestDiskPassUs.store(us, std::memory_order_relaxed);
     return result;
 }

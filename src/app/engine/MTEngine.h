@@ -146,6 +146,11 @@ public:
     BlockLog &blockLog() { return _blockLog; }
     RecordChunksEngine *chunksEngine() const;
     Recorder *firstProcessor() const { return _chain.load(std::memory_order_acquire); }
+    // The longest disk pass of the recorders since the last reset, in microseconds: the
+    // time one async pass took to write their rings into their files (a wait for a
+    // recorder's lock included). A pass longer than a ring holds loses blocks. Any thread.
+    int64_t longestDiskPassUs() const { return _longestDiskPassUs.load(std::memory_order_relaxed); }
+    void resetLongestDiskPass() { _longestDiskPassUs.store(0, std::memory_order_relaxed); }
 
     // Audio thread.
     int _process(SampleBuffer &input, SampleBuffer &output, int frames, double dacTime) override;
@@ -206,6 +211,8 @@ private:
     std::atomic<int> _fxMode{FXModes::Master};
     std::atomic<int> _mtcMode{0};
     std::atomic<Recorder *> _chain{nullptr};
+    // Written by the async thread only.
+    std::atomic<int64_t> _longestDiskPassUs{0};
     std::atomic<bool> _ready{false};
     std::vector<std::function<void()>> _retired; // owner's thread
 };

@@ -13,6 +13,10 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using apptest::Block;
@@ -52,6 +56,17 @@ public:
 private:
     int _id;
     std::vector<int> *_log;
+};
+
+// Its disk pass takes at least the time it is given.
+class SlowDiskRecorder : public Recorder {
+public:
+    int processAsync() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(passMs.load()));
+        return Recorder::processAsync();
+    }
+    std::atomic<int> passMs{0};
 };
 
 class AppEngine : public apptest::AppEngineFixture {
@@ -241,4 +256,28 @@ TEST_F(AppEngine, SettingNoProjectEmptiesPlayerZeroAndKeepsTheMode)
     EXPECT_EQ(engine->engine(0)->Arrangement().get(), nullptr);
     EXPECT_EQ(engine->fxMode(), 2);
     EXPECT_EQ(engine->Document().get(), nullptr);
+}
+
+TEST_F(AppEngine, TheLongestDiskPassOfTheRecordersIsKeptUntilReset)
+{
+    open();
+    // Without recorders there is no disk pass to measure.
+    for (int b = 0; b < 4; ++b)
+        pump();
+    EXPECT_EQ(engine->longestDiskPassUs(), 0);
+    SlowDiskRecorder slow;
+    ASSERT_TRUE(slow.attach(engine.get(), 0, 2, 48000));
+    // One pass of 30 ms among quick ones: the longest stays.
+    slow.passMs = 30;
+    pump();
+    slow.passMs = 0;
+    for (int b = 0; b < 4; ++b)
+        pump();
+    EXPECT_GE(engine->longestDiskPassUs(), 30000);
+    engine->resetLongestDiskPass();
+    EXPECT_EQ(engine->longestDiskPassUs(), 0);
+    slow.passMs = 5;
+    pump();
+    EXPECT_GE(engine->longestDiskPassUs(), 5000);
+    ASSERT_TRUE(slow.stop());
 }

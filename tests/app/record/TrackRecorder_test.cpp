@@ -6,6 +6,7 @@
 
 #include "app/record/Recorder.h"
 #include "app/engine/FakeTakeFormat.h"
+#include "doc/ClipTestFiles.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/commands/track/RemoveClipCommand.h"
 #include "doc/commands/track/SetTrackInputDeviceCommand.h"
@@ -364,4 +365,70 @@ TEST_F(TrackRecording, StatesRefuseTheWrongOrder)
     EXPECT_EQ(recorder->unprepareRecord(), 0);
     EXPECT_EQ(recorder->recorderOf(arrangement->Track(0).get()), nullptr);
     EXPECT_EQ(startRecording(0, 96000), -989) << "idle";
+}
+
+// The recorder's start position is the arrangement position whose audio went out with its
+// first recorded frame. Checked against the played audio itself: a ramp clip on an unarmed
+// track (sample n of the output names position n) while the armed track records, for the
+// loop mode from before the loop (which plays nothing but the loop: it begins at the loop
+// start at once, with no lead-in), from inside it, with the recorder running before
+// playback, and without a loop from before the range.
+TEST_F(TrackRecording, TheStartPositionIsThePositionWhoseAudioWentOutWithTheFirstFrame)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const QString rampPath = dir.file("ramp.wav");
+    ASSERT_TRUE(cliptest::writeRampWav(rampPath, 30000));
+    constexpr LocatorPos kLoop = 8192;
+    constexpr int kLength = 8192;
+    struct Case {
+        const char *what;
+        int mode;
+        LocatorPos from;
+        int blocksBefore; // blocks recorded before playback starts
+        LocatorPos firstPlayed;
+    };
+    const Case cases[] = {
+        {"loop mode from before the loop", 3, 0, 0, kLoop},
+        {"loop mode from inside the loop", 3, kLoop + 3000, 0, kLoop + 3000},
+        {"recording four blocks before playback", 3, 0, 4, kLoop},
+        {"no loop from before the range", 0, 1000, 0, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith(2, {"Sprache"});
+        ref_ptr<ClipDoc> ramp(new ClipDoc);
+        ASSERT_EQ(ramp->_insertRegion(0, rampPath, 0, 30000), 0);
+        ASSERT_GE(arrangement->Track(1)->_addClip(ramp, 0), 0);
+        ASSERT_EQ(startRecording(kLoop, kLength), 0);
+        const int64_t fileStart = fed; // the input frame the file begins with
+        for (int b = 0; b < c.blocksBefore; ++b)
+            pump();
+        play(kLoop, kLength, c.from, c.mode);
+        const int64_t playStart = fed;
+        std::vector<float> heard;
+        for (int b = 0; b < 16; ++b) {
+            const apptest::Block out = pump();
+            heard.insert(heard.end(), out[0].begin(), out[0].end());
+        }
+        Recorder *rec = recorder->recorderOf(arrangement->Track(0).get());
+        ASSERT_NE(rec, nullptr);
+        const LocatorPos start = rec->StartPosition();
+        // The ramp's step per position, read past the start's fade-in.
+        const float step = heard[2001] - heard[2000];
+        ASSERT_GT(step, 0.0f);
+        // Every played frame of the first pass lies where the start position says.
+        for (std::size_t k = 1024; k < 4000; k += 97) {
+            const int64_t position = std::lround(heard[k] / step);
+            const int64_t fileFrame = playStart + int64_t(k) - fileStart;
+            EXPECT_EQ(position, int64_t(start) + fileFrame) << "output frame " << k;
+            EXPECT_EQ(position, c.firstPlayed + int64_t(k)) << "output frame " << k;
+        }
+        ASSERT_EQ(recorder->stopRecord(), 0);
+        engine->engine(0)->requestStop();
+        pump();
+        recorder.reset();
+        engine.reset();
+        manager.clear();
+    }
 }
