@@ -37,6 +37,9 @@ public:
     UIBounceEngineInterface *createClipEngine(ref_ptr<ClipDoc> clip) override;
     UIBounceEngineInterface *createArrangementEngine(ref_ptr<ArrangerDoc> arrangement) override;
 
+protected:
+    double renderTempo() const override { return _tempo; }
+
 private:
     class SwitchingEngine;
     // Shared with the effect engines, which may outlive the tools (mergeTake2File leaves its

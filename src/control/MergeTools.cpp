@@ -399,8 +399,10 @@ int MergeTools::_applyMergeMarkers(ref_ptr<WritableClipDoc> take, LocatorPos sta
         return rc::NO_OBJECT;
     // The commands only build the take: nothing reaches an undo history or a journal.
     CommandManager mgr;
-    // A converted take is shorter or longer than the range: its markers move with the audio.
-    const double scale = _pendingRatio.value_or(double(_rateRatio));
+    // A converted or stretched take is shorter or longer than the range: its markers move
+    // with the audio.
+    const double tempo = renderTempo();
+    const double scale = _pendingRatio.value_or(double(_rateRatio)) / (tempo > 0.0 ? tempo : 1.0);
     while (!_mergeMarkers.empty()) {
         const MergeMarkerListEntry &entry = *_mergeMarkers.front();
         if (entry.markers) {

@@ -86,6 +86,11 @@ public:
     // How often the render position is polled, in ms.
     static constexpr int kPollMs = 100;
 
+protected:
+    // How much faster than the source the next take plays (old length / new length): its
+    // markers move with the audio.
+    virtual double renderTempo() const { return 1.0; }
+
 private:
     // The sample rate the take is written at and the ratio its converter gets.
     double takeRatio(AudioFormat &format) const;

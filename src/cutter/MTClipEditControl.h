@@ -277,7 +277,7 @@ private:
     // The effect stack a take of this cutter renders with: 2 the first cutter's, 3 the second's.
     int takeFXChoice() const;
     int replaceRangeByTake(const QString &fname, LocatorPos start, bool selected);
-    int placeTake(const QString &fname, int target, LocatorPos start, const QString &projectDir);
+    int placeTake(const QString &fname, int target, LocatorPos start);
     QWidget *viewWidget() const;
 
     ICutterHost *_host;

@@ -25,7 +25,6 @@
 #include "VST/FXStackDoc.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -216,7 +215,7 @@ int MTClipEditControl::_SelectionToTake(bool asCutter)
         return r;
     }
     return target == CreateTakeDialog::ToCutter ? replaceRangeByTake(fname, range.start, range.selected)
-                                                 : placeTake(fname, target, range.start, dir);
+                                                 : placeTake(fname, target, range.start);
 }
 
 int MTClipEditControl::replaceRangeByTake(const QString &fname, LocatorPos start, bool selected)
@@ -276,13 +275,14 @@ int MTClipEditControl::replaceRangeByTake(const QString &fname, LocatorPos start
     return r;
 }
 
-int MTClipEditControl::placeTake(const QString &fname, int target, LocatorPos start, const QString &projectDir)
+int MTClipEditControl::placeTake(const QString &fname, int target, LocatorPos start)
 {
     const ref_ptr<ClipDoc> clip = ClipEditControl::Clip();
     IClipBoardControl *pool = _host->clipBoard();
-    const bool inProject =
-        QDir::cleanPath(QFileInfo(fname).absolutePath()) == QDir::cleanPath(QFileInfo(projectDir).absoluteFilePath());
-    const QString takeTitle = inProject ? QFileInfo(fname).fileName() : fname;
+    // The pool names a take after its file; one outside the project keeps its whole path, so
+    // that the user can tell it from a project file of the same name. Asked of the project
+    // itself, not of the folder the take was written to.
+    const QString takeTitle = isInsideDirectory(fname) ? QFileInfo(fname).fileName() : fname;
     ref_ptr<ClipDoc> take;
     int r = pool ? pool->addClipFromFile(fname, takeTitle, false, &take, true) : rc::NO_OBJECT;
     if (r == 0 && !take)

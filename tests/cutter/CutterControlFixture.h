@@ -101,13 +101,14 @@ struct TakeToolsScript {
     std::vector<double> ratios;   // every setTempoRatio
     QStringList asked;            // every askTakeFileName: "channels length fxIfEffects"
     bool none = false;            // the program makes no merge tools
+    IMergeController *progress = nullptr; // the renders' progress display (none: no cancel)
 };
 
-// Real renders through the effect merge (no effect stack, no progress); the take-file
+// Real renders through the effect merge (no effect stack, the script's progress); the take-file
 // dialog answered from the script.
 class ScriptedTakeTools : public FXMergeTools, public ITakeTools {
 public:
-    explicit ScriptedTakeTools(TakeToolsScript &script) : FXMergeTools(nullptr, nullptr), _script(script) {}
+    explicit ScriptedTakeTools(TakeToolsScript &script) : FXMergeTools(script.progress, nullptr), _script(script) {}
     MergeTools &tools() override { return *this; }
     void setFXMode(int mode) override { _script.fxModes.push_back(mode); }
     void setTempoRatio(double ratio) override

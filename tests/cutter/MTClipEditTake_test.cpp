@@ -8,10 +8,14 @@
 
 #include "basic/levels.h"
 #include "basic/resultcodes.h"
+#include "control/IMergeController.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/commands/clip/SetClipGainCommand.h"
 #include "doc/commands/clip/SetFadeinLengthCommand.h"
 #include "doc/commands/clip/SetFadeoutLengthCommand.h"
+#include "doc/markers/TextMarkerList.h"
+#include "file/AudioFactory.h"
+#include "file/AudioFile.h"
 #include "gui/take/CreateTakeDialog.h"
 
 #include <QCheckBox>
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +61,58 @@ double frequencyOf(const QString &path, const QString &scratch, int channel, int
         mono.push_back(float(pcm[i]) / 32768.0f);
     return rmtest::peakFrequency(mono.data(), int(std::min<size_t>(mono.size(), 65536)), kRate);
 }
+
+// The markers a file carries as the program reads them back: "position:name" each.
+QStringList markersOf(const QString &path)
+{
+    AudioFactory *fab = Globals::AudioFab();
+    AudioFileHandle in(fab ? fab->open(path) : nullptr, false, fab);
+    EXPECT_TRUE(in) << path.toStdString();
+    QStringList out;
+    if (!in)
+        return out;
+    char buf[256];
+    if (in->getParam("MarkerCount", buf, sizeof buf) != 0)
+        return out;
+    const int count = std::atoi(buf);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray key = "Marker[" + QByteArray::number(i) + "]";
+        QString entry;
+        if (in->getParam(key.constData(), buf, sizeof buf) == 0)
+            entry = QString::fromUtf8(buf);
+        if (in->getParam((key + ".name").constData(), buf, sizeof buf) == 0)
+            entry += ":" + QString::fromUtf8(buf);
+        out << entry;
+    }
+    return out;
+}
+
+// A progress display whose cancel button the user pressed at once.
+class CancelledProgress : public IMergeController {
+public:
+    bool startProgress(const QString &text, const QString &) override
+    {
+        shown << text;
+        return true;
+    }
+    void stopProgress() override { ++stopped; }
+    bool setProgress(int) override
+    {
+        ++polls;
+        return false;
+    }
+    void setProgressText(const QString &, const QString &) override {}
+    AudioFormat *dbExportFormat() override { return nullptr; }
+    int registerFile2DB(const QString &, const QString &) override { return 0; }
+    QString dbExportTarget() override { return QString(); }
+    QString projectDir() override { return QString(); }
+    int mpegBitrate() override { return 128; }
+    int sampleFormat() override { return -1; }
+
+    QStringList shown;
+    int stopped = 0;
+    int polls = 0;
+};
 
 class CutterTake : public cuttertest::CutterControlFixture {
 protected:
@@ -402,6 +459,121 @@ TEST_F(CutterTake, TheSelectionGoesToAFileOrAsACopyToThePool)
     EXPECT_EQ(host.pool.log.last(), "addClip 96000 1 1");
     ASSERT_EQ(host.pool.clips.size(), 1u);
     EXPECT_NE(host.pool.clips[0], stClip);
+}
+
+TEST_F(CutterTake, ACancelledRenderLeavesNoFileNoClipAndNoStep)
+{
+    ASSERT_TRUE(activated);
+    showStereo();
+    CancelledProgress progress;
+    host.take.progress = &progress;
+    const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QStringList before = QDir(projectDir.path()).entryList(all, QDir::Name);
+    const int steps = mgr.undoCount();
+    struct Case {
+        const char *what;
+        int button;
+        bool asCutter;
+    };
+    const Case cases[] = {
+        {"pool", CreateTakeDialog::ToClipboard, false},
+        {"arranger", CreateTakeDialog::ToArranger, false},
+        {"cutter", CreateTakeDialog::ToCutter, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const int polls = progress.polls;
+        c().setSelection(2 * kRate, 3 * kRate);
+        answerTake(k.button, CreateTakeDialog::ItemStereo, "Abgebrochen");
+        EXPECT_EQ(k.asCutter ? c().SelectionToTakeAsk() : c().SelectionToTake(), rc::RENDER_CANCELLED);
+        EXPECT_GT(progress.polls, polls);
+        // Nothing of the render is left: no take, no hidden render file, no display data.
+        EXPECT_EQ(QDir(projectDir.path()).entryList(all, QDir::Name), before);
+        EXPECT_TRUE(host.pool.clips.empty());
+        EXPECT_TRUE(host.inserted.empty());
+        EXPECT_EQ(mgr.undoCount(), steps);
+        ASSERT_EQ(stClip->RegionCount(), 1);
+        EXPECT_EQ(stClip->Region(0)->Filename(), stereo);
+    }
+    // The file of the user's choice likewise.
+    host.take.filePath = dir.file("export.wav");
+    EXPECT_EQ(c().SelectionToFile(), rc::RENDER_CANCELLED);
+    EXPECT_FALSE(QFileInfo::exists(host.take.filePath));
+    EXPECT_EQ(progress.stopped, int(progress.shown.size()));
+    host.take.progress = nullptr;
+}
+
+TEST_F(CutterTake, ExportMarkerPassesTheMarkersOfTheRangeIntoTheFile)
+{
+    ASSERT_TRUE(activated);
+    showStereo();
+    // Two markers inside the range [2 s, 5 s), one before and one after it.
+    for (const auto &[pos, text] : std::vector<std::pair<int, QString>>{
+             {kRate, "Vorher"}, {5 * kRate / 2, "Frage"}, {4 * kRate, "Antwort"}, {6 * kRate, "Danach"}})
+        ASSERT_GE(stClip->TextMarkers()->_insertMarker(pos, text), 0);
+    const QStringList inRange{"24000:Frage", "96000:Antwort"};
+    struct Case {
+        const char *name;
+        bool exportMarker;
+        QString duration;    // null: not stretched
+        QStringList markers; // of the take, relative to its start
+    };
+    const Case cases[] = {
+        {"mit Markern", true, QString(), inRange},
+        {"ohne Marker", false, QString(), {}},
+        // Squeezed to half its duration: the markers move with the audio.
+        {"gestaucht", true, "0:01.500", {"12000:Frage", "48000:Antwort"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        host.s.exportMarker = k.exportMarker;
+        c().setSelection(2 * kRate, 3 * kRate);
+        answerTake(CreateTakeDialog::ToClipboard, CreateTakeDialog::ItemStereo, k.name, k.duration);
+        ASSERT_EQ(c().SelectionToTake(), 0);
+        EXPECT_EQ(markersOf(proj(QString(k.name) + ".wav")), k.markers);
+    }
+    // The file of the user's choice carries them too.
+    host.s.exportMarker = true;
+    host.take.filePath = dir.file("export.wav");
+    c().setSelection(2 * kRate, 3 * kRate);
+    ASSERT_EQ(c().SelectionToFile(), 0);
+    EXPECT_EQ(markersOf(host.take.filePath), inRange);
+    // The clip's own markers are left as they were.
+    EXPECT_EQ(stClip->TextMarkers()->Count(), 4);
+}
+
+TEST_F(CutterTake, ATakeOutsideTheProjectIsTitledByItsPathInThePoolAndByItsNameInTheArranger)
+{
+    ASSERT_TRUE(activated);
+    showStereo();
+    struct Case {
+        const char *what;
+        QString folder;  // where the takes go
+        bool inProject;
+    };
+    const Case cases[] = {
+        {"project", projectDir.path(), true},
+        {"project with a trailing slash", projectDir.path() + "/", true},
+        {"outside", dir.file("anderswo"), false},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(QDir().mkpath(k.folder));
+        host.take.dir = k.folder;
+        const QString name = QString("Schnitt %1").arg(++n);
+        c().setSelection(2 * kRate, kRate);
+        answerTake(CreateTakeDialog::ToArranger, CreateTakeDialog::ItemStereo, name);
+        ASSERT_EQ(c().SelectionToTake(), 0);
+        const QString file = QDir(k.folder).absoluteFilePath(name + ".wav");
+        ASSERT_TRUE(QFileInfo::exists(file));
+        // The pool's title: the file name inside the project, the whole path outside it.
+        EXPECT_EQ(host.pool.log.last(),
+                  QString("addClipFromFile %1 0 1").arg(k.inProject ? name + ".wav" : file));
+        // The arranger's placement is named after the file alone, wherever it lies.
+        EXPECT_EQ(host.log.filter("insertClip").last(), QString("insertClip 1 1056000 48000 %1").arg(name));
+    }
+    host.take.dir = projectDir.path();
 }
 
 } // namespace

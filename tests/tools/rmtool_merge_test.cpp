@@ -221,3 +221,29 @@ TEST_F(RmtoolMerge, TheDatabaseExportNumbersItsFilesListsThemAndRegistersNothing
     EXPECT_EQ(job, (QStringList{db + "/VEVURE.wav", db + "/VEVURE.wav.rdd", db + "/VEVURE_1.wav",
                                 db + "/VEVURE_1.wav.rdd"}));
 }
+
+TEST_F(RmtoolMerge, ATempoOtherThanOneSqueezesTheTakeKeepingPitchAndMovingItsMarkers)
+{
+    const QString tone = sox("tone.wav", {"4", "sine", "440", "vol", "0.5"});
+    const QString clip = clipFile("tone.xml", tone);
+    const auto r = merge({clip, dir.file("fast.wav"), "--tempo", "2", "--marker", "96000", "Mitte"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(line(r.out, "result"), "0");
+    EXPECT_NEAR(line(r.out, "file").section('\t', 1).toDouble(), 96000.0, 2400.0);
+    // The pitch stays: sox's rough frequency of the squeezed take.
+    const auto stat = run("sox", {dir.file("fast.wav"), "-n", "stat"});
+    const auto freq = QRegularExpression(R"(Rough\s+frequency:\s+(\d+))").match(QString::fromUtf8(stat.err));
+    ASSERT_TRUE(freq.hasMatch()) << stat.err.constData();
+    EXPECT_NEAR(freq.captured(1).toDouble(), 440.0, 9.0);
+    AudioFileHandle in(fab.open(dir.file("fast.wav")), false, &fab);
+    ASSERT_TRUE(in);
+    char buf[64];
+    ASSERT_EQ(in->getParam("Marker[0]", buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "48000");
+    // Tempos that are no speed are refused before anything is written.
+    for (const char *bad : {"0", "-1", "x", "11"}) {
+        const auto refused = merge({clip, dir.file("bad.wav"), "--tempo", bad});
+        EXPECT_EQ(refused.exitCode, 1) << bad;
+        EXPECT_FALSE(QFileInfo::exists(dir.file("bad.wav"))) << bad;
+    }
+}

@@ -1,11 +1,13 @@
 // rmtool merge IN.xml OUT|--db DIR TITLE [--range START END] [--select S] [--format NAME]
-//   [--rate R] [--bitrate K] [--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]...
+//   [--rate R] [--bitrate K] [--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]... [--tempo T]
 // The merge tools as the editor drives them, with a console in place of the user: an
 // arrangement goes to mergeArrangement, a clip to mergeClip; with --db the two database
 // exports run into DIR in "Linear Wave" and print what they register. Each --answer answers
 // the next question by its button text ("&Abbruch" or "Abbruch"); a question left without a
 // fitting answer fails the run, quoting it. --cancel-at makes the progress report a cancel
-// from that percent on; --marker hands a text marker to the take (offset 0).
+// from that percent on; --marker hands a text marker to the take (offset 0); --tempo other
+// than 1 renders through the time stretcher of the effect merge, as a take with a new
+// duration does (T = old length / new length, above 1 shortens).
 // --gui-gaps: a 1 ms timer of the calling (GUI) thread runs during the merge, and the line
 // "gui-max-gap-ms: G" tells the longest time between two of its events: how long the user
 // interface stood still at worst.
@@ -23,6 +25,7 @@
 #include "basic/UserInterface.h"
 #include "basic/fileutil.h"
 #include "basic/resultcodes.h"
+#include "control/FXMergeTools.h"
 #include "control/IMergeController.h"
 #include "control/MergeTools.h"
 #include "doc/clip/ClipDoc.h"
@@ -44,7 +47,7 @@ namespace {
 
 const QString kMergeUsage = QStringLiteral(
     "merge IN.xml OUT|--db DIR TITLE [--range START END] [--select S] [--format NAME] [--rate R] [--bitrate K] "
-    "[--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]... [--gui-gaps]");
+    "[--answer BUTTON]... [--cancel-at PERCENT] [--marker POS TEXT]... [--tempo T] [--gui-gaps]");
 
 QString oneLine(QString text)
 {
@@ -170,6 +173,9 @@ int merge(const QStringList &argsIn)
     const int bitrate = rmtool::wholeArg(rmtool::takeOption(args, "--bitrate", "128"), "--bitrate");
     const int cancelAt = rmtool::wholeArg(rmtool::takeOption(args, "--cancel-at", "-1"), "--cancel-at");
     const bool guiGaps = rmtool::takeFlag(args, "--gui-gaps");
+    const double tempo = rmtool::numberArg(rmtool::takeOption(args, "--tempo", "1"), "--tempo");
+    if (!(tempo >= 0.1 && tempo <= 10.0))
+        throw rmtool::Failure{"--tempo must lie between 0.1 and 10"};
     if (db.size() > 1 || range.size() > 1)
         throw rmtool::Failure{"--db and --range may be given once"};
     if (rate < 8000 || rate > 384000)
@@ -244,7 +250,9 @@ int merge(const QStringList &argsIn)
         guiTimer.start();
     }
     {
-        MergeTools mt(&ctrl);
+        // Without a stack and at tempo 1 the effect merge renders through the plain engine.
+        FXMergeTools mt(&ctrl, nullptr);
+        mt.setTempoRatio(tempo);
         for (const QStringList &m : markerArgs) {
             ref_ptr<TextMarkerList> list(new TmpTextMarkerList);
             if (list->_insertMarker(rmtool::wholeArg(m.at(0), "--marker"), m.at(1)) < 0)
