@@ -4,7 +4,8 @@
 // is made by rmtool from a short sox tone.
 // The box's player starting the arrangement on the null device (GUI time, target <= 5 ms)
 // beside the engine's own stop and start in the same run; and the box's layout switch and
-// maximising of the arranger with 16 tracks bound, each under one 10 ms tick.
+// maximising of the arranger with 16 tracks bound, each under one 10 ms tick (wall and CPU
+// time), with one switch and its painted frame and a repaint of the whole box beside them.
 // One request of a clip drag: moving 200 selected clips of 16 tracks onto their neighbours,
 // with the overlap pairs collected before and after and the standard crossfade given to
 // each new overlap (target: under 10 ms, printed beside the 10 ms UI tick).
@@ -49,6 +50,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -86,6 +88,21 @@ struct Home {
 double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The process's CPU time in ms: on a machine loaded by other work the wall time mostly
+// measures the waits for a core.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void BM_BindProject16x200(benchmark::State &state)
@@ -224,26 +241,49 @@ void BM_BoxLayoutSwitch(benchmark::State &state)
     control.createControls();
     control.setDoc(ref_ptr<ArrangerDoc>(new ArrangerDoc(16)));
     QApplication::processEvents();
-    std::vector<double> layouts, maximise;
+    std::vector<double> layouts, layoutsCpu, maximise, maximiseCpu, single, singleCpu, repaint;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double c = cpuMs();
         box.setSplitterLayout(false);
         box.setSplitterLayout(true);
         QApplication::processEvents();
         layouts.push_back(msSince(t));
+        layoutsCpu.push_back(cpuMs() - c);
         t.restart();
+        c = cpuMs();
         box.maximizeArranger(true);
         box.maximizeArranger(false);
         QApplication::processEvents();
         maximise.push_back(msSince(t));
+        maximiseCpu.push_back(cpuMs() - c);
+        // What one click costs: one switch and the frame that shows it, there and back.
+        for (const bool fullRight : {false, true}) {
+            t.restart();
+            c = cpuMs();
+            box.setSplitterLayout(fullRight);
+            QApplication::processEvents();
+            single.push_back(msSince(t));
+            singleCpu.push_back(cpuMs() - c);
+        }
+        // Beside it, repainting the whole box as it stands.
+        t.restart();
+        box.repaint();
+        repaint.push_back(msSince(t));
     }
     std::sort(layouts.begin(), layouts.end());
     std::sort(maximise.begin(), maximise.end());
     state.counters["layout_roundtrip_ms_median"] = layouts[layouts.size() / 2];
     state.counters["layout_roundtrip_ms_max"] = layouts.back();
+    state.counters["layout_roundtrip_cpu_ms_median"] = median(layoutsCpu);
     state.counters["maximise_onoff_ms_median"] = maximise[maximise.size() / 2];
     state.counters["maximise_onoff_ms_max"] = maximise.back();
+    state.counters["maximise_onoff_cpu_ms_median"] = median(maximiseCpu);
+    state.counters["layout_switch_painted_ms_median"] = median(single);
+    state.counters["layout_switch_painted_cpu_ms_median"] = median(singleCpu);
+    state.counters["box_repaint_ms_median"] = median(repaint);
+    state.counters["ui_tick_ms"] = 10;
 }
 BENCHMARK(BM_BoxLayoutSwitch)->Iterations(30)->Unit(benchmark::kMillisecond);
 void BM_MoveClips200On16Tracks(benchmark::State &state)

@@ -24,7 +24,9 @@ constexpr int kEngineStopped = 2;
 constexpr int kEnginePlaying = 1;
 } // namespace
 
-MTClipBoardControl::MTClipBoardControl(IClipBoardHost *host, QObject *parent) : QObject(parent), _host(host) {}
+MTClipBoardControl::MTClipBoardControl(IClipBoardHost *host, QObject *parent) : QObject(parent), MTBoxControlBase(host)
+{
+}
 
 MTClipBoardControl::~MTClipBoardControl()
 {
@@ -34,14 +36,14 @@ MTClipBoardControl::~MTClipBoardControl()
 
 CommandManager *MTClipBoardControl::CmdMgr() const
 {
-    if (_host)
-        return _host->poolCmdMgr();
+    if (_mt)
+        return _mt->poolCmdMgr();
     return _givenMgr;
 }
 
 CommandManager *MTClipBoardControl::arrangerMgr() const
 {
-    return _host ? _host->arrangerCmdMgr() : nullptr;
+    return MTBoxControlBase::CmdMgr();
 }
 
 CommandManager *MTClipBoardControl::CmdMgr(const ref_ptr<ClipDoc> &clip) const
@@ -51,17 +53,17 @@ CommandManager *MTClipBoardControl::CmdMgr(const ref_ptr<ClipDoc> &clip) const
 
 UIRealtimeEngineInterface *MTClipBoardControl::Player() const
 {
-    return _host ? _host->previewPlayer() : nullptr;
+    return _mt ? _mt->previewPlayer() : nullptr;
 }
 
 QString MTClipBoardControl::projectDir() const
 {
-    return _host ? _host->projectDir() : QString();
+    return _mt ? _mt->projectDir() : QString();
 }
 
 int MTClipBoardControl::projectRate() const
 {
-    return _host ? _host->sampleRate() : 0;
+    return _mt ? _mt->sampleRate() : 0;
 }
 
 // ---- binding ----
@@ -99,10 +101,10 @@ bool MTClipBoardControl::notInPool(const ref_ptr<ClipDoc> &clip) const
 
 QString MTClipBoardControl::uniqueTitle(const QString &title) const
 {
-    if (!_host)
+    if (!_mt)
         return title;
     // The host counts arrangement clips too when titles are to be unique program-wide.
-    return _host->uniqueName(title, true, false, true);
+    return _mt->uniqueName(title, true, false, true);
 }
 
 int MTClipBoardControl::findClipByTitle(const QString &title) const
@@ -138,7 +140,7 @@ ref_ptr<ClipDoc> MTClipBoardControl::findTakeByFile(const QString &file) const
 
 int MTClipBoardControl::clipProperties(ref_ptr<ClipDoc> clip)
 {
-    IClipPropertyWindow *window = _host ? _host->propertyWindow(true) : nullptr;
+    IClipPropertyWindow *window = _mt ? _mt->propertyWindow(true) : nullptr;
     if (!window)
         return rc::NO_OBJECT;
     _propertyClip = clip;
@@ -149,7 +151,7 @@ int MTClipBoardControl::clipProperties(ref_ptr<ClipDoc> clip)
 
 int MTClipBoardControl::updateClipProperties(ref_ptr<ClipDoc> clip)
 {
-    IClipPropertyWindow *window = _host ? _host->propertyWindow(false) : nullptr;
+    IClipPropertyWindow *window = _mt ? _mt->propertyWindow(false) : nullptr;
     if (!window || !window->isOpen() || !window->followClip())
         return 0;
     _propertyClip = clip;
@@ -234,7 +236,7 @@ int MTClipBoardControl::playClip(ref_ptr<ClipDoc> clip)
         RM_LOG_FAILURE("Player()", result);
     }
     if (clip && player && result == 0) {
-        _host->setFXMode(0);
+        _mt->setFXMode(0);
         int rc = player->setOuterRange(0, clip->Length());
         if (rc == 0)
             rc = player->setLoopMode(0);
@@ -267,7 +269,7 @@ void MTClipBoardControl::timer()
 
 void MTClipBoardControl::applyColors(const ColorSettings &colors)
 {
-    QWidget *form = _host ? _host->boxForm() : nullptr;
+    QWidget *form = _mt ? _mt->boxForm() : nullptr;
     if (!form)
         return;
     if (auto *list = form->findChild<ClipListView *>(QStringLiteral("clipBoard"))) {

@@ -5,6 +5,7 @@
 // the pool (files copied or decoded into the project, copies of clips, takes). It reaches
 // the application only through IClipBoardHost. GUI thread only.
 
+#include "box/MTBoxControlBase.h"
 #include "control/ControllerInterfaces.h"
 #include "control/IClipBoardHost.h"
 
@@ -24,21 +25,24 @@ class ColorSettings;
 class CommandManager;
 class TextMarkerList;
 
-class MTClipBoardControl : public QObject, public IClipBoardControl, public Observer {
+class MTClipBoardControl : public QObject, public MTBoxControlBase, public IClipBoardControl, public Observer {
     Q_OBJECT
 
 public:
     explicit MTClipBoardControl(IClipBoardHost *host = nullptr, QObject *parent = nullptr);
     ~MTClipBoardControl() override;
-    // The main controller hands itself over once it is built.
-    void setHost(IClipBoardHost *host) { _host = host; }
-    IClipBoardHost *host() const { return _host; }
+    using MTBoxControlBase::host;
+    using MTBoxControlBase::setHost;
 
     // ---- IClipBoardControl ----
     // The pool's manager is always the current project's, looked up on every call; a
     // manager handed over is kept only for a control without host.
     void setCmdMgr(CommandManager *manager) override { _givenMgr = manager; }
+    // The pool's manager of the current project (both bases ask the same).
     CommandManager *CmdMgr() const override;
+    // The application engine's second real-time engine, so that a preview plays beside the
+    // box's own playback on the first.
+    UIRealtimeEngineInterface *Player() const override;
     void setDoc(const ref_ptr<ClipBoardDoc> &pool) override;
     void timer() override;
     int addClip(const ref_ptr<const ClipDoc> &clip, bool showProperties, bool clearTakeFlag) override;
@@ -140,12 +144,10 @@ private:
     // Closes the pool's journal (and the arrangement's) with their histories and starts
     // them anew.
     void restartJournals(bool arrangement);
-    UIRealtimeEngineInterface *Player() const;
     CommandManager *arrangerMgr() const;
     QString projectDir() const;
     int projectRate() const;
 
-    IClipBoardHost *_host;
     CommandManager *_givenMgr = nullptr;
     ref_ptr<ClipBoardDoc> _doc;
     ref_ptr<ClipDoc> _propertyClip;

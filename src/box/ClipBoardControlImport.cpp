@@ -154,7 +154,7 @@ int MTClipBoardControl::createKnownFileInProjectDir(const QString &source, QStri
     fab->release(file);
 
     const QString dir = projectDir();
-    const bool dirAcceptable = !(_host && _host->settings().audioInProjectDir)
+    const bool dirAcceptable = !(_mt && _mt->settings().audioInProjectDir)
                                || (!dir.isEmpty() && sourceInfo.absoluteDir().canonicalPath() == QDir(dir).canonicalPath());
     if (!needsConversion && dirAcceptable && rate == projectRate()) {
         filename = sourceInfo.absoluteFilePath();
@@ -175,7 +175,7 @@ int MTClipBoardControl::createKnownFileInProjectDir(const QString &source, QStri
     const QString base = filename.isEmpty() ? baseOf(source) : toSafeFileName(filename);
     filename = uniqueFileName(fittedName(base, extension), dir, kCounterPattern);
 
-    progressFileCallBack *progress = _host ? _host->copyProgress() : nullptr;
+    progressFileCallBack *progress = _mt ? _mt->copyProgress() : nullptr;
     if (progress)
         progress->start(tr("Datei kopieren..."), frames);
     const int result = fab->copyFile(source, filename, &format, false, progress);
@@ -213,7 +213,7 @@ int MTClipBoardControl::importFileToProjectDir(const QString &source, QString &f
     const QString base = filename.isEmpty() ? baseOf(source) : toSafeFileName(filename);
     filename = uniqueFileName(fittedName(base, QString::fromStdString(format.extension())), dir, kCounterPattern);
 
-    progressFileCallBack *progress = _host ? _host->copyProgress() : nullptr;
+    progressFileCallBack *progress = _mt ? _mt->copyProgress() : nullptr;
     if (progress)
         progress->start(tr("Datei importieren..."), 100);
     const int result = fab->dxCopy(source, filename, format, false, progress);
@@ -318,8 +318,8 @@ int MTClipBoardControl::addClipFromFile(const QString &file, const QString &titl
     RM_CHECK(group.execute(new AddClipboardClipCommand(_doc, clip, 0)));
     RM_CHECK(group.execute(new AddRegionCommand(clip, 0, filename, 0, -1)));
     RM_CHECK(group.execute(new SetClipTitleCommand(clip, name)));
-    if (_host)
-        RM_CHECK(group.execute(new SetClipColorCommand(clip, _host->settings().colorSettings.color(39))));
+    if (_mt)
+        RM_CHECK(group.execute(new SetClipColorCommand(clip, _mt->settings().colorSettings.color(39))));
     if (isTake)
         RM_CHECK(group.execute(new SetClipIsTakeCommand(clip, true)));
     RM_CHECK(group.execute(new SetClipCreationTimeCommand(clip, creation)));
@@ -493,7 +493,7 @@ int MTClipBoardControl::copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip)
         return rc::PROJECT_DIR;
     }
     AudioFactory *fab = Globals::AudioFab();
-    progressFileCallBack *progress = _host ? _host->copyProgress() : nullptr;
+    progressFileCallBack *progress = _mt ? _mt->copyProgress() : nullptr;
     const QString caption = QStringLiteral("Kopiere Audiodateien");
     if (progress)
         progress->start(caption, countExternalRegionFiles(clip));
@@ -564,7 +564,7 @@ int MTClipBoardControl::notifyModifiedRegions(const AudioFile *oldFile, const QS
     ReplaceAudioFileInRegions inPool(poolMgr, oldFile, filename);
     CommandGroup poolGroup(*poolMgr, tr("Audiodatei ersetzen"));
     RM_CHECK(forEachClip(_doc, inPool));
-    const ref_ptr<ArrangerDoc> arrangement = _host ? _host->arrangement() : ref_ptr<ArrangerDoc>();
+    const ref_ptr<ArrangerDoc> arrangement = _mt ? _mt->arrangement() : ref_ptr<ArrangerDoc>();
     if (arrangement && arrMgr) {
         ReplaceAudioFileInRegions inArrangement(arrMgr, oldFile, filename);
         CommandGroup arrangementGroup(*arrMgr, tr("Audiodatei ersetzen"));
@@ -598,7 +598,7 @@ int MTClipBoardControl::mergeAndReplace(const ref_ptr<ClipDoc> &clip, const QStr
 
     // Only the regions are rendered: gain, pan, envelopes and fades stay on the clip and
     // would otherwise sound twice.
-    FXMergeTools tools(_host ? _host->mergeController() : nullptr, nullptr);
+    FXMergeTools tools(_mt ? _mt->mergeController() : nullptr, nullptr);
     tools.setCreateDisplayData(false);
     std::unique_ptr<UIBounceEngineInterface> engine(tools.createClipEngine(clip));
     if (!engine) {

@@ -136,12 +136,12 @@ int MTClipBoardControl::delClip(ref_ptr<ClipDoc> clip)
     if (answer != 0)
         return 0;
     uneditClip(clip);
-    if (_host)
-        _host->uneditClip(clip);
+    if (_mt)
+        _mt->uneditClip(clip);
     if (arrangementClip) {
         ClipDocList one;
         one.append(clip);
-        if (const int r = _host ? _host->deleteArrangementClips(one) : rc::NO_OBJECT; r != 0)
+        if (const int r = _mt ? _mt->deleteArrangementClips(one) : rc::NO_OBJECT; r != 0)
             RM_LOG_FAILURE("deleteClips( arrangement, clip )", r);
         return 0;
     }
@@ -154,8 +154,8 @@ int MTClipBoardControl::delClip(ref_ptr<ClipDoc> clip)
 
 void MTClipBoardControl::selectInArrangement(const ClipDocList &clips)
 {
-    if (_host)
-        _host->selectInArrangement(clips, !_multiDelete);
+    if (_mt)
+        _mt->selectInArrangement(clips, !_multiDelete);
 }
 
 int MTClipBoardControl::removePoolClips(const ClipDocList &clips)
@@ -181,10 +181,10 @@ void MTClipBoardControl::delTake(ref_ptr<ClipDoc> take)
     restartJournals(false);
 
     s_sameAudioFiles arrangement(take), pool(take), ring(take);
-    if (_host) {
-        if (ref_ptr<ArrangerDoc> a = _host->arrangement())
+    if (_mt) {
+        if (ref_ptr<ArrangerDoc> a = _mt->arrangement())
             forEachClip(ref_ptr<DocumentObject>(a.get()), arrangement);
-        if (ClipRing *r = _host->clipRing())
+        if (ClipRing *r = _mt->clipRing())
             r->forEachClip(ring);
     }
     forEachClip(ref_ptr<DocumentObject>(_doc.get()), pool);
@@ -245,8 +245,8 @@ void MTClipBoardControl::delTake(ref_ptr<ClipDoc> take)
 
     // ---- the take goes ----
     uneditClip(take);
-    if (_host)
-        _host->uneditClip(take);
+    if (_mt)
+        _mt->uneditClip(take);
     QStringList names;
     for (int i = 0; i < take->RegionCount(); ++i) {
         const QString name = take->Region(i)->Filename();
@@ -269,8 +269,8 @@ void MTClipBoardControl::delTake(ref_ptr<ClipDoc> take)
             return;
         }
     }
-    if (ring.matches > 0 && _host)
-        if (ClipRing *r = _host->clipRing())
+    if (ring.matches > 0 && _mt)
+        if (ClipRing *r = _mt->clipRing())
             r->clear();
     // The lists of clips in the way let go of them, or they would keep the files open.
     arrangement.clips.clear();
@@ -289,8 +289,8 @@ void MTClipBoardControl::restartJournals(bool arrangement)
     if (arrangement)
         if (CommandManager *mgr = arrangerMgr())
             mgr->closeLog();
-    if (_host)
-        _host->restartJournals(arrangement, true);
+    if (_mt)
+        _mt->restartJournals(arrangement, true);
 }
 
 void MTClipBoardControl::deleteTakeFiles(const QStringList &names)

@@ -48,7 +48,7 @@ void MTClipBoardControl::clipContextMenu(ref_ptr<ClipDoc> clip, const ClipDocLis
 {
     if (!clip)
         return;
-    const std::vector<MenuItem> items = contextMenuItems(clip, selected, _host && _host->dbAvailable());
+    const std::vector<MenuItem> items = contextMenuItems(clip, selected, _mt && _mt->dbAvailable());
     const int chosen = userDialogs().chooseMenu(items);
     bool shown = false;
     for (const MenuItem &item : items)
@@ -82,7 +82,7 @@ void MTClipBoardControl::clipContextMenu(ref_ptr<ClipDoc> clip, const ClipDocLis
         r = selected ? mergeAndReplace(list, projectDir()) : mergeAndReplace(clip, projectDir());
         break;
     case kPoolMenuDatabase:
-        r = _host ? _host->exportClipToDB(clip) : -945;
+        r = _mt ? _mt->exportClipToDB(clip) : -945;
         break;
     default:
         break;

@@ -18,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 
+#include <utility>
+
 namespace {
 
 MasterRackFactory &installedRackFactory()
@@ -182,25 +184,36 @@ void MTBox::setSplitterLayout(bool fullRight)
 {
     const QList<int> cbSizes = cbSplitter->sizes();
     const QList<int> trackSizes = trackSplitter->sizes();
-    QWidget *const frames[] = {ArrangerFrame, ClipEditFrame, ClipboardFrame};
-    bool hidden[3];
-    for (int i = 0; i < 3; ++i)
+    QWidget *const frames[] = {ClipEditFrame, ClipboardFrame};
+    bool hidden[2];
+    for (int i = 0; i < 2; ++i)
         hidden[i] = frames[i]->isHidden();
 
-    auto *grid = qobject_cast<QGridLayout *>(layout());
-    // Only the arranger frame and the two splitters move; the cutters stay in trackSplitter
-    // and the clipboard in cbSplitter. Each splitter leaves the other before it takes it in.
     setUpdatesEnabled(false);
-    QSplitter *outer = fullRight ? cbSplitter : trackSplitter;
-    QSplitter *inner = fullRight ? trackSplitter : cbSplitter;
     if (isClipboardFullRight() != fullRight) {
-        grid->removeWidget(inner);
-        outer->setParent(this);
-        inner->insertWidget(0, ArrangerFrame);
-        outer->insertWidget(0, inner);
+        // The splitter in the grid and the one holding the arranger trade roles, names and
+        // orientations, and only the cutters and the clipboard change splitter: the arranger,
+        // by far the largest tree of the box, keeps its parent, and is neither hidden nor
+        // shown again with all its track heads.
+        QSplitter *top = cbSplitter->parentWidget() == this ? cbSplitter : trackSplitter;
+        QSplitter *holder = top == cbSplitter ? trackSplitter : cbSplitter;
+        QWidget *movingOut = holder->widget(1);
+        QWidget *movingIn = top->widget(1);
+        top->addWidget(movingOut);
+        holder->addWidget(movingIn);
+        std::swap(cbSplitter, trackSplitter);
+        cbSplitter->setObjectName(QStringLiteral("cbSplitter"));
+        trackSplitter->setObjectName(QStringLiteral("trackSplitter"));
+        cbSplitter->setOrientation(Qt::Horizontal);
+        trackSplitter->setOrientation(Qt::Vertical);
+        cbSplitter->setChildrenCollapsible(true);
+        trackSplitter->setChildrenCollapsible(false);
+        trackSplitter->setStretchFactor(0, 3);
+        trackSplitter->setStretchFactor(1, 1);
+        cbSplitter->setStretchFactor(0, 1);
+        cbSplitter->setStretchFactor(1, 0);
     }
-    grid->addWidget(outer, 0, 0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         frames[i]->setVisible(!hidden[i]);
     cbSplitter->show();
     trackSplitter->show();

@@ -62,6 +62,62 @@ TEST_F(BoxLayout, TwoLayoutSwitchesGiveTheSameSplitterSizesBack)
     EXPECT_EQ(sizesOf(*box), before) << text(sizesOf(*box)) << " / " << text(before);
 }
 
+// Counts the hide and show events of a widget tree.
+class VisibilityCount : public QObject {
+public:
+    int events = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        events += e->type() == QEvent::Hide || e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+TEST_F(BoxLayout, ASwitchMovesOnlyCuttersAndClipboardAndTheSplittersKeepTheirRoles)
+{
+    QWidget *const holder = box->ArrangerFrame->parentWidget();
+    VisibilityCount count;
+    box->ArrangerFrame->installEventFilter(&count);
+    const QList<QWidget *> inside = box->ArrangerFrame->findChildren<QWidget *>();
+    ASSERT_FALSE(inside.isEmpty());
+    for (QWidget *w : inside)
+        w->installEventFilter(&count);
+    const struct {
+        bool fullRight;
+        bool cutterMaximised;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "full right " << c.fullRight << ", cutter maximised " << c.cutterMaximised);
+        if (c.cutterMaximised)
+            box->maximizeCutter(0, true);
+        const int before = count.events;
+        box->setSplitterLayout(c.fullRight);
+        settle();
+        EXPECT_EQ(box->isClipboardFullRight(), c.fullRight);
+        // The splitter in the grid, the arranger's own and their names follow the layout.
+        EXPECT_EQ(box->ArrangerFrame->parentWidget(), holder) << "the arranger keeps its splitter";
+        EXPECT_EQ(box->cbSplitter->objectName(), QStringLiteral("cbSplitter"));
+        EXPECT_EQ(box->trackSplitter->objectName(), QStringLiteral("trackSplitter"));
+        EXPECT_EQ(box->cbSplitter->orientation(), Qt::Horizontal);
+        EXPECT_EQ(box->trackSplitter->orientation(), Qt::Vertical);
+        EXPECT_EQ(box->cbSplitter->widget(1), box->ClipboardFrame);
+        EXPECT_EQ(box->trackSplitter->widget(1), box->ClipEditFrame);
+        EXPECT_FALSE(box->trackSplitter->childrenCollapsible());
+        EXPECT_EQ(box->findChildren<QSplitter *>(QStringLiteral("cbSplitter")).size(), 1);
+        if (c.cutterMaximised) {
+            // Only the cutter shows, whichever splitter holds the arranger.
+            EXPECT_FALSE(box->ArrangerFrame->isVisible());
+            EXPECT_TRUE(box->ClipEdit1Frame->isVisible());
+            EXPECT_EQ(box->isClipboardShown(), c.fullRight);
+            box->maximizeCutter(0, false);
+            settle();
+            EXPECT_TRUE(box->ArrangerFrame->isVisible());
+        } else {
+            EXPECT_EQ(count.events, before) << "the arranger's widgets were hidden and shown again";
+        }
+    }
+}
+
 TEST_F(BoxLayout, MaximisingTheArrangerAndRestoringIsExact)
 {
     const SplitterSizes before = sizesOf(*box);

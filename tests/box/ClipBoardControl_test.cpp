@@ -192,7 +192,8 @@ public:
     // Another project's manager once one is "opened".
     CommandManager *otherPoolMgr = nullptr;
     CommandManager *poolCmdMgr() override { return otherPoolMgr ? otherPoolMgr : &poolMgr; }
-    CommandManager *arrangerCmdMgr() override { return &arrMgr; }
+    CommandManager *otherArrMgr = nullptr;
+    CommandManager *arrangerCmdMgr() override { return otherArrMgr ? otherArrMgr : &arrMgr; }
     ref_ptr<ArrangerDoc> arrangement() override { return arr; }
     QString projectDir() override { return dir; }
     int sampleRate() override { return kPoolRate; }
@@ -351,6 +352,47 @@ TEST_F(PoolControl, TheCommandManagerFollowsTheOpenProjectWithoutRebinding)
     EXPECT_EQ(steps(next), 1);
     EXPECT_EQ(steps(host.poolMgr), 0);
     host.otherPoolMgr = nullptr;
+}
+
+// A control on the base's own services: it plays through nothing.
+class BareBoxControl : public MTBoxControlBase {
+public:
+    using MTBoxControlBase::MTBoxControlBase;
+    UIRealtimeEngineInterface *Player() const override { return nullptr; }
+};
+
+TEST_F(PoolControl, TheBaseServesTheOpenProjectsManagersAndThePoolsPreviewEngine)
+{
+    BareBoxControl bare(&host);
+    MTBoxControlBase &pool = control;
+    CommandManager nextPool, nextArr;
+    const struct {
+        const char *what;
+        CommandManager *poolMgr, *arrMgr; // the host's "opened" project; null: the first
+    } projects[] = {{"first project", nullptr, nullptr}, {"another project", &nextPool, &nextArr}};
+    for (const auto &p : projects) {
+        SCOPED_TRACE(p.what);
+        host.otherPoolMgr = p.poolMgr;
+        host.otherArrMgr = p.arrMgr;
+        EXPECT_EQ(bare.CmdMgr(), p.arrMgr ? p.arrMgr : &host.arrMgr) << "the base answers the arrangement's";
+        EXPECT_EQ(pool.CmdMgr(), p.poolMgr ? p.poolMgr : &host.poolMgr) << "the pool answers its own";
+        EXPECT_EQ(pool.Player(), &host.player) << "the preview's engine, not the box's";
+    }
+    host.otherPoolMgr = nullptr;
+    host.otherArrMgr = nullptr;
+
+    // Without the main controller there is nothing to run on or play through.
+    BareBoxControl unlinked;
+    MTClipBoardControl unlinkedPool;
+    EXPECT_EQ(unlinked.CmdMgr(), nullptr);
+    EXPECT_EQ(static_cast<MTBoxControlBase &>(unlinkedPool).CmdMgr(), nullptr);
+    EXPECT_EQ(unlinkedPool.Player(), nullptr);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    EXPECT_EQ(unlinkedPool.playClip(clip), rc::NO_ENGINE);
+    EXPECT_EQ(unlinkedPool.previewClip(), nullptr);
+    // Linked later, the same control serves the main controller's.
+    unlinked.setHost(&host);
+    EXPECT_EQ(unlinked.CmdMgr(), &host.arrMgr);
 }
 
 // ---- removal ----

@@ -5,6 +5,7 @@
 // the waits for the passes between them or what the device layer's thread does.
 
 #include "AppEngineFixture.h"
+#include "JackDummyServer.h"
 #include "VST/FxTestUtil.h"
 
 #include "RtProbe.h"
@@ -150,35 +151,17 @@ protected:
     void SetUp() override
     {
         apptest::AppEngineFixture::SetUp();
-        if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait") || !rmtest::haveTool("sox"))
+        if (!apptest::JackDummyServer::toolsPresent())
             GTEST_SKIP() << "jackd or sox is missing";
-        name = QStringLiteral("rmtest-probe-%1").arg(QCoreApplication::applicationPid());
-        server.setProgram("jackd");
-        server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
-        server.setStandardOutputFile(QProcess::nullDevice());
-        server.setStandardErrorFile(QProcess::nullDevice());
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(5000));
-        serverPid = server.processId();
-        ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
+        ASSERT_TRUE(jack.start(QStringLiteral("probe"))) << "the JACK server does not answer";
     }
     void TearDown() override
     {
         apptest::AppEngineFixture::TearDown();
-        if (server.state() != QProcess::NotRunning) {
-            ::kill(pid_t(serverPid), SIGTERM);
-            if (!server.waitForFinished(5000)) {
-                ::kill(pid_t(serverPid), SIGKILL);
-                server.waitForFinished(5000);
-            }
-        }
-        if (serverPid > 0)
-            rmtest::removeJackLeftovers(name, serverPid);
+        jack.stop();
     }
 
-    QString name;
-    QProcess server;
-    qint64 serverPid = 0;
+    apptest::JackDummyServer jack;
 };
 
 } // namespace
