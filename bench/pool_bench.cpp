@@ -9,6 +9,7 @@
 #include "basic/Globals.h"
 #include "box/ClipBoardView.h"
 #include "doc/clip/FadeClipDoc.h"
+#include "doc/track/TrackDoc.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFormats.h"
 
@@ -22,7 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -58,6 +61,79 @@ void BM_PoolListFirstLayout10000(benchmark::State &state)
     state.counters["target_ms"] = 30.0;
 }
 BENCHMARK(BM_PoolListFirstLayout10000)->Unit(benchmark::kMillisecond);
+
+// The pool as a project brings it: titles in no order, so the list sorts them by name at its
+// first layout, and the project's arrangement bound beside it (rows of clips only on tracks
+// are measured against the pool), up to the first painted frame.
+ref_ptr<ClipBoardDoc> shuffledPool()
+{
+    static ref_ptr<ClipBoardDoc> pool = [] {
+        std::vector<int> order(kRows);
+        for (int i = 0; i < kRows; ++i)
+            order[std::size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(38));
+        ref_ptr<ClipBoardDoc> p(new ClipBoardDoc);
+        for (int i : order) {
+            ref_ptr<ClipDoc> c(new FadeClipDoc(48000 + i));
+            c->setTitle(QStringLiteral("Beitrag %1 Morgen").arg(i));
+            p->insertClip(p->ClipCount(), c);
+        }
+        return p;
+    }();
+    return pool;
+}
+
+ref_ptr<ArrangerDoc> smallArrangement()
+{
+    static ref_ptr<ArrangerDoc> arr = [] {
+        ref_ptr<ArrangerDoc> a(new ArrangerDoc);
+        for (int t = 0; t < 4; ++t) {
+            a->insertNewTrack(t);
+            for (int k = 0; k < 8; ++k) {
+                ref_ptr<ClipDoc> c(new FadeClipDoc(48000));
+                c->setTitle(QStringLiteral("Spur %1 Clip %2").arg(t).arg(k));
+                a->Track(t)->_addClip(c, k * 96000);
+            }
+        }
+        return a;
+    }();
+    return arr;
+}
+
+void BM_PoolListFirstFrame10000(benchmark::State &state)
+{
+    const ref_ptr<ClipBoardDoc> pool = shuffledPool();
+    const ref_ptr<ArrangerDoc> arr = smallArrangement();
+    for (auto _ : state) {
+        ClipBoardView view(nullptr, "clipBoard", 20, false, false);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(300, 600);
+        view.show();
+        view.setArrangement(arr);
+        view.setClipBoard(pool);
+        view.grab();
+        view.setClipBoard({});
+        view.setArrangement({});
+    }
+    state.counters["target_ms"] = 30.0;
+}
+BENCHMARK(BM_PoolListFirstFrame10000)->Unit(benchmark::kMillisecond);
+
+void BM_QListWidgetFirstFrameSorted10000(benchmark::State &state)
+{
+    const ref_ptr<ClipBoardDoc> pool = shuffledPool();
+    for (auto _ : state) {
+        QListWidget list;
+        list.setAttribute(Qt::WA_DontShowOnScreen);
+        list.resize(300, 600);
+        list.show();
+        for (const ref_ptr<ClipDoc> &c : pool->Clips())
+            list.addItem(c->Title());
+        list.sortItems();
+        list.grab();
+    }
+}
+BENCHMARK(BM_QListWidgetFirstFrameSorted10000)->Unit(benchmark::kMillisecond);
 
 void BM_QListWidgetFirstLayout10000(benchmark::State &state)
 {

@@ -88,7 +88,7 @@ bool ClipBoard::isItemShown(const ClipListItem *row) const
     // A row without a clip counts as a clip with an empty title.
     const ClipDoc *c = row->clip().get();
     bool shown;
-    if (_arrangement && (!_clipBoard || !c || _clipBoard->indexOf(c) < 0))
+    if (_arrangement && (!_clipBoard || !c || _items.documentIndex(c) < 0))
         shown = _showArrangerClips;
     else
         shown = c && c->isTake() ? _showTakes : _showClips;

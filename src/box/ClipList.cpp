@@ -5,6 +5,7 @@
 #include "doc/clip/ClipDocEvents.h"
 #include "doc/track/TrackEvents.h"
 
+#include <QCollator>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -45,7 +46,7 @@ int ClipListItems::compareItems(const ClipListItem *a, const ClipListItem *b) co
     case 6:
         if (!document)
             return 0;
-        return sign(int64_t(document->indexOf(ca)) - document->indexOf(cb));
+        return sign(int64_t(documentIndex(ca)) - documentIndex(cb));
     default:
         return byName();
     }
@@ -61,8 +62,100 @@ bool ClipListItems::isSorted() const
 
 void ClipListItems::sort()
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [this](const auto &a, const auto &b) { return compareItems(a.get(), b.get()) < 0; });
+    // A name compared through the collator and a creation time turned into seconds (a time
+    // zone conversion) at every comparison cost more than all the rest of a large list's
+    // layout: each row's keys are taken once instead, and the rows move only when out of
+    // order. The order is compareItems' own (isSorted holds after it).
+    const std::size_t n = rows.size();
+    const bool names = sortMode != 6;
+    const bool byCreation = sortMode == 0 || sortMode == 3;
+    const bool byLength = sortMode == 2 || sortMode == 5;
+    std::vector<QCollatorSortKey> nameKeys;
+    std::vector<char> emptyName(n, 1);
+    std::vector<int64_t> key(n, 0);
+    if (names)
+        nameKeys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ClipDoc *c = rows[i]->clip().get();
+        if (names) {
+            const QString name = c ? c->Name() : QString();
+            emptyName[i] = name.isEmpty();
+            nameKeys.push_back(QCollator::defaultSortKey(name));
+        }
+        if (c && byCreation)
+            key[i] = c->CreationTime().toSecsSinceEpoch();
+        else if (c && byLength)
+            key[i] = int64_t(c->Length());
+        else if (sortMode == 6)
+            key[i] = documentIndex(c);
+    }
+    auto sign = [](int64_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; };
+    // An empty name comes before any other, as QString::localeAwareCompare has it.
+    auto byName = [&](std::size_t a, std::size_t b) {
+        if (emptyName[a] || emptyName[b])
+            return int(emptyName[b]) - int(emptyName[a]);
+        return nameKeys[a].compare(nameKeys[b]);
+    };
+    auto compare = [&](std::size_t a, std::size_t b) {
+        switch (sortMode) {
+        case 0:
+        case 5:
+            return key[a] != key[b] ? sign(key[b] - key[a]) : byName(a, b);
+        case 2:
+        case 3:
+            return key[a] != key[b] ? sign(key[a] - key[b]) : byName(a, b);
+        case 4:
+            return -byName(a, b);
+        case 6:
+            return document ? sign(key[a] - key[b]) : 0;
+        default:
+            return byName(a, b);
+        }
+    };
+    bool ordered = true;
+    for (std::size_t i = 1; i < n && ordered; ++i)
+        ordered = compare(i - 1, i) <= 0;
+    if (ordered)
+        return;
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+    std::vector<std::unique_ptr<ClipListItem>> sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+void ClipListItems::buildDocumentIndex() const
+{
+    _index.clear();
+    const int count = document ? document->ClipCount() : 0;
+    _index.reserve(std::size_t(count));
+    // A clip pooled twice answers with its first place.
+    for (int i = 0; i < count; ++i)
+        _index.emplace(document->clipAt(i).get(), i);
+    _indexedCount = count;
+    _indexed = true;
+}
+
+int ClipListItems::documentIndex(const ClipDoc *clip) const
+{
+    if (!document)
+        return -1;
+    // The table answers only while it matches the document; an answer it gives is checked.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!_indexed || _indexedCount != document->ClipCount())
+            buildDocumentIndex();
+        const auto it = _index.find(clip);
+        if (it == _index.end())
+            return -1;
+        if (document->clipAt(it->second).get() == clip)
+            return it->second;
+        _indexed = false;
+    }
+    return document->indexOf(clip);
 }
 
 // ---- ClipList ----
@@ -238,6 +331,7 @@ ClipListItem *ClipList::addItem(const ref_ptr<ClipDoc> &clip, int index, bool re
     row->setGeometry(QRect(0, 0, w, _lineHeight));
     ClipListItem *raw = row.get();
     const std::size_t at = std::min<std::size_t>(std::size_t(std::max(index, 0)), _items.rows.size());
+    raw->setPosition(int(at));
     _items.rows.insert(_items.rows.begin() + std::ptrdiff_t(at), std::move(row));
     raw->setClip(clip);
     if (relayout)
@@ -352,16 +446,13 @@ int ClipList::liveWidgetCount() const
 void ClipList::doLayout(int from)
 {
     setUpdatesEnabled(false);
-    if (!_items.isSorted())
-        _items.sort();
+    _items.sort();
     const int w = rowWidth();
     int y = 0;
     int n = 1;
     for (int d = 0; d < rowCount(); ++d) {
         ClipListItem *r = row(d);
-        r->setObjectName(QStringLiteral("item%1").arg(d + 1));
-        if (QWidget *rw = r->widget())
-            rw->setObjectName(r->objectName());
+        r->setPosition(d);
         if (isItemShown(r)) {
             if (d >= from) {
                 const QRect target(0, y, w, _lineHeight);
@@ -414,8 +505,11 @@ void ClipList::setPlayState(const ref_ptr<ClipDoc> &clip)
         row->setPlaying(clip);
 }
 
-int ClipList::notify(ObservedSubject *, Event *event)
+int ClipList::notify(ObservedSubject *subject, Event *event)
 {
+    if (_items.document && subject == static_cast<ObservedSubject *>(_items.document.get()) &&
+        !dynamic_cast<ChildChangedEvent *>(event))
+        _items.forgetDocumentIndex();
     if (auto *added = dynamic_cast<AddedClipEvent *>(event)) {
         addItem(added->clip, added->index, false);
         scheduleRepaint();

@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ClipList;
@@ -109,6 +110,10 @@ public:
     QColor baseColor() const;
     void updateColors();
     int listIndex() const { return _listIndex; }
+    // The row's place among all rows at the last layout (0 first): its widget is "item" and
+    // that place plus one. Names are formatted for the rows with a widget only.
+    int position() const { return _position; }
+    void setPosition(int d);
     bool showLength() const { return _showLength; }
     bool showIndex() const { return _showIndex; }
     QLabel *titleLabel() const { return _title; }
@@ -141,15 +146,18 @@ protected:
 
 private:
     void bindChildren(QWidget *w);
+    void observeClip(bool on);
     void setToolTips();
 
     ref_ptr<ClipDoc> _clip;
     ClipList *_list;
     Origin _origin;
     int _listIndex;
+    int _position = 0;
     bool _showLength;
     bool _showIndex;
     bool _selected = false;
+    bool _observing = false;
     QLabel *_index = nullptr;
     QPushButton *_delete = nullptr;
     QPushButton *_copy = nullptr;
@@ -165,11 +173,28 @@ public:
     std::vector<std::unique_ptr<ClipListItem>> rows;
     int sortMode = 6;
     ref_ptr<ClipBoardDoc> document;
-    void setDocument(const ref_ptr<ClipBoardDoc> &doc) { document = doc; }
+    void setDocument(const ref_ptr<ClipBoardDoc> &doc)
+    {
+        document = doc;
+        forgetDocumentIndex();
+    }
     // Negative when a comes first.
     int compareItems(const ClipListItem *a, const ClipListItem *b) const;
     bool isSorted() const;
+    // The order compareItems gives, with each row's keys taken once.
     void sort();
+    // Where a clip first lies in the document, -1 when not there, as ClipBoardDoc::indexOf
+    // says, from a table kept until the document changes: every row asks this at every
+    // layout, and a search per row made a large pool's layout quadratic.
+    int documentIndex(const ClipDoc *clip) const;
+    // The document added, removed or moved clips.
+    void forgetDocumentIndex() { _indexed = false; }
+
+private:
+    void buildDocumentIndex() const;
+    mutable std::unordered_map<const ClipDoc *, int> _index;
+    mutable int _indexedCount = 0;
+    mutable bool _indexed = false;
 };
 
 // Black on light colours, white on dark ones.

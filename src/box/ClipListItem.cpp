@@ -250,7 +250,21 @@ ClipListItem::~ClipListItem()
 {
     if (_widget)
         unrealize();
-    if (_clip)
+    observeClip(false);
+}
+
+// A row follows its clip only while it shows it in a widget (a realised row refreshes when
+// it is made): ten thousand rows each entering and leaving their clip's observer list cost
+// more than the rest of a large pool's binding. The row's reference keeps the clip alive,
+// so it never misses the clip's end.
+void ClipListItem::observeClip(bool on)
+{
+    if (on == _observing || !_clip)
+        return;
+    _observing = on;
+    if (on)
+        _clip->attach(this);
+    else
         _clip->detach(this);
 }
 
@@ -269,11 +283,10 @@ void ClipListItem::loadImages()
 void ClipListItem::setClip(const ref_ptr<ClipDoc> &clip)
 {
     if (_clip != clip) {
-        if (_clip)
-            _clip->detach(this);
+        observeClip(false);
         _clip = clip;
-        if (_clip)
-            _clip->attach(this);
+        if (_widget)
+            observeClip(true);
     }
     refresh();
 }
@@ -282,7 +295,7 @@ int ClipListItem::notify(ObservedSubject *subject, Event *event)
 {
     if (dynamic_cast<RemoveObservedSubjectEvent *>(event)) {
         if (_clip && subject == static_cast<ObservedSubject *>(_clip.get())) {
-            _clip->detach(this);
+            observeClip(false);
             _clip = nullptr;
         }
         return 0;
@@ -295,7 +308,7 @@ int ClipListItem::notify(ObservedSubject *subject, Event *event)
 QWidget *ClipListItem::createWidget()
 {
     loadImages();
-    const QString name = objectName();
+    const QString name = QStringLiteral("item%1").arg(_position + 1);
     QWidget *w = _list->takeCachedWidget();
     if (w) {
         w->setObjectName(name);
@@ -363,6 +376,7 @@ QWidget *ClipListItem::createWidget()
     connect(_prop, &QPushButton::clicked, this, &ClipListItem::propPressed);
     connect(_copy, &QPushButton::clicked, this, &ClipListItem::copyPressed);
     _widget = w;
+    observeClip(true);
     refresh();
     return w;
 }
@@ -406,6 +420,7 @@ void ClipListItem::releaseWidget()
     _delete = nullptr;
     _length = nullptr;
     _widget = nullptr;
+    observeClip(false);
     _list->cacheWidget(w);
 }
 
@@ -508,6 +523,15 @@ void ClipListItem::setListIndex(int n)
         _index->setText(QString::number(n));
         _widget->update();
     }
+}
+
+void ClipListItem::setPosition(int d)
+{
+    if (d == _position)
+        return;
+    _position = d;
+    if (_widget)
+        _widget->setObjectName(QStringLiteral("item%1").arg(d + 1));
 }
 
 void ClipListItem::setShowLength(bool on)
