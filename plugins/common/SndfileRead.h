@@ -2,6 +2,8 @@
 // The block read both libsndfile plug-ins share: count frames from first into planar
 // arrays, through one interleaved scratch block that the file object keeps.
 
+#include "Pcm16.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -15,6 +17,23 @@ inline int32_t readPlanarFrames(SNDFILE *snd, int32_t first, int32_t count, int 
     constexpr sf_count_t kBlock = 4096;
     if (sf_seek(snd, first, SEEK_SET) < 0)
         return -974;
+    if (channels <= 2 && pcm16::isPcm16(snd)) {
+        // The common file: shorts read and spread out in one pass, the same values as
+        // libsndfile's own conversion to float.
+        int16_t block[kBlock * 2];
+        int32_t done = 0;
+        while (done < count) {
+            const sf_count_t want = std::min<sf_count_t>(kBlock, count - done);
+            const sf_count_t got = sf_readf_short(snd, block, want);
+            if (got <= 0)
+                break;
+            pcm16::toPlanar(block, channels, int(got), dst, offset + done);
+            done += int32_t(got);
+            if (got < want)
+                break;
+        }
+        return done;
+    }
     scratch.resize(std::size_t(kBlock) * std::size_t(channels));
     int32_t done = 0;
     while (done < count) {

@@ -3,6 +3,7 @@
 
 #include "../common/PluginArgs.h"
 #include "../common/PluginLog.h"
+#include "../common/Pcm16.h"
 #include "../common/SndfileRead.h"
 
 #include <algorithm>
@@ -522,6 +523,8 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
     if (!_inPlace && sf_seek(_snd, first, SEEK_SET) < 0)
         return kOutOfRange;
     const int ch = Channels();
+    if (!_inPlace && ch <= 2 && pcm16::isPcm16(_snd))
+        return writePcm16(first, count, channels, offset);
     _writeScratch.resize(std::size_t(kBlock) * std::size_t(ch));
     LocatorDiff done = 0;
     while (done < count) {
@@ -534,6 +537,31 @@ int WaveFile::write(LocatorPos first, LocatorDiff count, float **channels, int32
         }
         const sf_count_t put = _inPlace ? writeBlock(first + done, _writeScratch.data(), n)
                                         : sf_writef_float(_snd, _writeScratch.data(), n);
+        if (put < 0) {
+            _writeFailed = true;
+            return done > 0 ? done : int(put);
+        }
+        done += LocatorDiff(put);
+        if (first + done > Length())
+            setLength(first + done);
+        if (put != n) {
+            _writeFailed = true;
+            break;
+        }
+    }
+    return done;
+}
+
+int WaveFile::writePcm16(LocatorPos first, LocatorDiff count, float **channels, int32_t offset)
+{
+    // The handle stands at first (write() put it there); the caller holds _sndMutex.
+    const int ch = Channels();
+    int16_t block[kBlock * 2];
+    LocatorDiff done = 0;
+    while (done < count) {
+        const LocatorDiff n = std::min<LocatorDiff>(kBlock, count - done);
+        pcm16::fromPlanar(channels, ch, offset + done, n, block);
+        const sf_count_t put = sf_writef_short(_snd, block, n);
         if (put < 0) {
             _writeFailed = true;
             return done > 0 ? done : int(put);

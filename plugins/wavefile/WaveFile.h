@@ -46,6 +46,8 @@ private:
     std::vector<unsigned char> metadataTail(bool withForeign);
     // n frames at frame at; frames written or a code.
     sf_count_t writeBlock(sf_count_t at, const float *interleaved, sf_count_t n);
+    // write() for a 16-bit file of one or two channels, converted in one pass.
+    int writePcm16(LocatorPos first, LocatorDiff count, float **channels, int32_t offset);
     int padTo(LocatorPos first);
 
     AudioFormat _registered; // the record this file was made from (create, name, extensions)

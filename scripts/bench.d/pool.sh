@@ -7,6 +7,23 @@
 #   the converter library's own tool at the same quality;
 # - pool-merge of a 10-minute clip against real time (the ratio is the share of real time).
 # BENCH_POOL_SECONDS shortens the long input for a quick look.
+# On a loaded machine the wall-clock ratios follow the load more than the work: each
+# comparison also prints a "_cpu" line, user plus system seconds of one run of each side.
+# cpu <command...>: user + system seconds of one run (empty without /usr/bin/time).
+cpu() {
+  [ -x /usr/bin/time ] || return 0
+  local f="$BENCH_WORK/pool-cpu.txt"
+  /usr/bin/time -o "$f" -f '%U %S' "$@" >/dev/null 2>&1
+  awk '{ printf "%.4f", $1 + $2 }' "$f"
+}
+# report_cpu <name> <our command> <reference command>
+report_cpu() {
+  local o r
+  o=$(cpu bash -c "$2"); r=$(cpu bash -c "$3")
+  [ -n "$o" ] && [ -n "$r" ] && report "$1_cpu" "$o" "$r"
+  return 0
+}
+
 pdir="$BENCH_WORK/pool"
 mkdir -p "$pdir"
 secs="${BENCH_POOL_SECONDS:-3600}"
@@ -33,21 +50,32 @@ if [ ! -d "$withten" ]; then
 fi
 work="$pdir/work"
 
-ours=$(wall bash -c "rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-add '$long' --set audioInProjectDir=1")
-ref=$(wall bash -c "rm -f '$pdir/sox.wav'; sox '$long' '$pdir/sox.wav'")
+add="rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-add '$long' --set audioInProjectDir=1"
+sox_copy="rm -f '$pdir/sox.wav'; sox '$long' '$pdir/sox.wav'"
+ours=$(wall bash -c "$add")
+ref=$(wall bash -c "$sox_copy")
 report "pool_add_${secs}s_vs_sox_copy" "$ours" "$ref"
+report_cpu "pool_add_${secs}s_vs_sox_copy" "$add" "$sox_copy"
 
-ours=$(wall bash -c "rm -rf '$work'; cp -r '$outside' '$work'; '$RMTOOL' arrctl '$work' pool-copy-audio 0")
-ref=$(wall bash -c "rm -f '$pdir/cp.wav'; cp '$long' '$pdir/cp.wav'")
+copy="rm -rf '$work'; cp -r '$outside' '$work'; '$RMTOOL' arrctl '$work' pool-copy-audio 0"
+cp_copy="rm -f '$pdir/cp.wav'; cp '$long' '$pdir/cp.wav'"
+ours=$(wall bash -c "$copy")
+ref=$(wall bash -c "$cp_copy")
 report "pool_copy_audio_${secs}s_vs_cp" "$ours" "$ref"
+report_cpu "pool_copy_audio_${secs}s_vs_cp" "$copy" "$cp_copy"
+# What every run above pays before and after its work: start, project open and save.
+report "rmtool_arrctl_without_work_vs_cp" "$(wall bash -c "rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-takes-from-dir")" "$ref"
 
-ours=$(wall bash -c "rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-add '$long44' --set audioInProjectDir=1")
-ref=$(wall bash -c "rm -f '$pdir/sox48.wav'; sox '$long44' -r 48000 '$pdir/sox48.wav'")
+convert="rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-add '$long44' --set audioInProjectDir=1"
+sox_rate="rm -f '$pdir/sox48.wav'; sox '$long44' -r 48000 '$pdir/sox48.wav'"
+ours=$(wall bash -c "$convert")
+ref=$(wall bash -c "$sox_rate")
 report "pool_add_44k_to_48k_${secs}s_vs_sox_rate" "$ours" "$ref"
+report_cpu "pool_add_44k_to_48k_${secs}s_vs_sox_rate" "$convert" "$sox_rate"
 # The converter's own file tool at the quality the import uses (medium sinc).
 ref=$(wall bash -c "rm -f '$pdir/sr48.wav'; sndfile-resample -to 48000 -c 1 '$long44' '$pdir/sr48.wav'")
 report "pool_add_44k_to_48k_${secs}s_vs_sndfile_resample" "$ours" "$ref"
 
 ours=$(wall bash -c "rm -rf '$work'; cp -r '$withten' '$work'; '$RMTOOL' arrctl '$work' pool-merge 0")
 report pool_merge_10min_vs_real_time "$ours" 600
-rm -rf "$work" "$pdir/sox.wav" "$pdir/cp.wav" "$pdir/sox48.wav" "$pdir/sr48.wav"
+rm -rf "$work" "$BENCH_WORK/pool-cpu.txt" "$pdir/sox.wav" "$pdir/cp.wav" "$pdir/sox48.wav" "$pdir/sr48.wav"

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr qint64 kBlock = 32768;
-
 // Closes a descriptor on every way out.
 struct Fd {
     int fd = -1;
@@ -100,11 +98,12 @@ int openSibling(const QString &target, int extraFlags, mode_t mode, QString &sib
 
 // Between regular files the kernel copies without a trip through user space (and shares
 // extents where the file system can); anything else, or a kernel that refuses, goes through
-// read and write. Progress is reported per block either way.
+// read and write. Progress is reported per chunk either way. Each call sets up the kernel's
+// splice anew, so small calls cost more than the copying itself.
 int copyInKernel(int in, int out, progressFileCallBack *cb, qint64 &done)
 {
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(kBlock), 0);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(kCopyChunkBytes), 0);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -129,7 +128,7 @@ int copyData(int in, int out, progressFileCallBack *cb, bool regular)
         if (r <= 0)
             return r;
     }
-    std::vector<char> buf(kBlock);
+    std::vector<char> buf(kCopyChunkBytes);
     for (;;) {
         ssize_t n = readFully(in, buf.data(), buf.size());
         if (n < 0)

@@ -16,7 +16,13 @@
 
 // ---- copying and directories ------------------------------------------------------------
 
-// Copies source to target in blocks, keeping the source's modification time on the copy.
+// Bytes copied between two progress reports (and cancel checks) of copyFile. Large, so that
+// an hour of audio goes through the kernel in a few dozen calls instead of tens of
+// thousands, yet small enough that a cancel answers within a fraction of a second.
+constexpr qint64 kCopyChunkBytes = 8 * 1024 * 1024;
+
+// Copies source to target in chunks of kCopyChunkBytes (the last one shorter), keeping the
+// source's modification time on the copy; progress gets the bytes copied after each chunk.
 // readFlags / writeFlags are extra POSIX open flags (O_DIRECT, O_SYNC, ...).
 // nextFile is asked before the target is touched, and an existing regular target is only
 // replaced once the whole copy has succeeded: a cancel or a failure leaves it as it was.

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+namespace {
+// About half a minute at 44.1 kHz.
+constexpr int kParallelMinFrames = 1 << 20;
+} // namespace
+
 SrcConverter::SrcConverter()
     : converter(/*highQuality*/ true, /*linearInterpolation*/ false, /*filterInterpolation*/ false)
 {
@@ -75,8 +80,13 @@ int resampleBlock(SrcConverter &cv, const float *const *in, int &inFrames, float
 }
 
 int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
-                  bool floatSamples)
+                  bool floatSamples, int threads)
 {
+    // An hour of audio takes a minute on one core; below a few stretches the threads
+    // would not pay for themselves.
+    if (threads == 0 && sourceLength >= kParallelMinFrames && parallelConversionThreads() > 1)
+        return convertStreamParallel(factor, channels, sourceLength, io, stage, floatSamples,
+                                     parallelConversionThreads());
     stage = SrcStage::Setup;
     constexpr int B = SrcConverter::BlockFrames;
     SrcConverter cv;

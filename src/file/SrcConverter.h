@@ -51,5 +51,18 @@ enum class SrcStage { None, Setup, Read, Write, Cancel };
 // factor cannot produce blocks; -980 on a failing read; -979 on a short write; -941 when
 // progress cancels. stage tells which step failed.
 // floatSamples: a floating-point target, converted without the 16-bit step.
+// threads: 1 converts on the calling thread; 0 lets a long source be converted in
+// stretches on parallelConversionThreads() threads (convertStreamParallel).
 int convertStream(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
-                  bool floatSamples = false);
+                  bool floatSamples = false, int threads = 0);
+
+// The same conversion, the source cut into stretches of about chunkFrames frames (0: the
+// default) that `threads` converters work on side by side; the callbacks are called on
+// the calling thread only, in the order of the single-converter loop. The output equals
+// that loop's within one 16-bit step. Falls back to that loop for fewer than two threads
+// or a factor that is no ratio of whole numbers with a small enough denominator.
+int convertStreamParallel(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
+                          bool floatSamples, int threads, int chunkFrames = 0);
+
+// The number of threads a long conversion uses: the processor's cores, at most eight.
+int parallelConversionThreads();

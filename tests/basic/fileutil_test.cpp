@@ -231,7 +231,8 @@ TEST(Directories, DeleteSizeAndEmptiness)
 TEST(CopyFile, CopiesContentReportsProgressAndKeepsModificationTime)
 {
     rmtest::TempDir tmp;
-    const QByteArray data = pattern(100000); // three full blocks and a partial one
+    constexpr int C = int(kCopyChunkBytes);
+    const QByteArray data = pattern(3 * C + 1000); // three full chunks and a partial one
     ASSERT_TRUE(rmtest::writeAll(tmp.file("src.wav"), data));
     const QDateTime old = QDateTime::fromString("2020-03-04T05:06:07", Qt::ISODate);
     ASSERT_TRUE(setFileTimes(tmp.file("src.wav"), old));
@@ -241,7 +242,7 @@ TEST(CopyFile, CopiesContentReportsProgressAndKeepsModificationTime)
     EXPECT_EQ(rmtest::readAll(tmp.file("dst.wav")), data);
     EXPECT_EQ(QFileInfo(tmp.file("dst.wav")).lastModified(), old);
     ASSERT_EQ(cb.files, QStringList{tmp.file("src.wav") + " -> " + tmp.file("dst.wav")});
-    EXPECT_EQ(cb.positions, (QList<qint64>{32768, 65536, 98304, 100000}));
+    EXPECT_EQ(cb.positions, (QList<qint64>{C, 2 * C, 3 * C, 3 * C + 1000}));
 
     // Over an existing file: replaced whole, no leftovers beside it.
     ASSERT_TRUE(rmtest::writeAll(tmp.file("dst2.wav"), "old content that is longer than nothing"));
@@ -257,7 +258,7 @@ TEST(CopyFile, CopiesContentReportsProgressAndKeepsModificationTime)
 TEST(CopyFile, CancelLeavesAnExistingTargetUntouched)
 {
     rmtest::TempDir tmp;
-    ASSERT_TRUE(rmtest::writeAll(tmp.file("src"), pattern(100000)));
+    ASSERT_TRUE(rmtest::writeAll(tmp.file("src"), pattern(3 * int(kCopyChunkBytes) + 1000)));
     struct Case {
         const char *what;
         bool inNextFile;

@@ -153,6 +153,76 @@ TEST(WaveFile, IntegerFileReadAndWrittenBackKeepsEveryBit)
     }
 }
 
+// One- and two-channel 16-bit files are converted by the plug-in itself, in one pass with
+// the interleaving; every other layout by libsndfile. Both must give the same samples both
+// ways, for the values where rounding and clamping decide: ties, the ends of the range,
+// beyond them, infinities and NaN. The three-channel file (libsndfile's conversion) is the
+// reference for the stereo and the mono file (ours), written and read in blocks of uneven
+// length.
+TEST(WaveFile, SixteenBitConversionEqualsLibsndfiles)
+{
+    const float lsb = 1.0f / 32768.0f;
+    std::vector<float> edge = {0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -1.5f, 32767 * lsb, 32767.5f * lsb,
+                               32766.5f * lsb, -32767.5f * lsb, -32768.5f * lsb, 0.5f * lsb, 1.5f * lsb,
+                               2.5f * lsb, -0.5f * lsb, -1.5f * lsb, -2.5f * lsb, 0.49999f * lsb, 1e30f, -1e30f,
+                               INFINITY, -INFINITY, NAN, 1e-40f, -1e-40f, 0.999999f, -0.999999f};
+    const int frames = 10007; // several blocks and an uneven tail
+    std::vector<std::vector<float>> ch(3, std::vector<float>(frames));
+    uint32_t x = 12345;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < frames; ++i) {
+            x = x * 1664525u + 1013904223u;
+            const float noise = (float(x >> 8) / float(1 << 24)) * 2.4f - 1.2f;
+            ch[c][i] = i < int(edge.size()) ? edge[(i + 7 * c) % edge.size()] : noise;
+        }
+    TempDir dir;
+    int rc = 0;
+    auto writeFile = [&](const QString &name, int channels, std::vector<float *> ptrs) {
+        auto f = createWith(linearWave(), dir.file(name), 48000, channels, 1, rc);
+        EXPECT_EQ(rc, 0);
+        if (!f)
+            return;
+        // Uneven pieces, each at its position.
+        for (int at = 0; at < frames;) {
+            const int n = std::min(frames - at, 3001);
+            EXPECT_EQ(f->write(at, n, ptrs.data(), at), n);
+            at += n;
+        }
+        EXPECT_EQ(f->_close(), 0);
+    };
+    writeFile("three.wav", 3, {ch[0].data(), ch[1].data(), ch[2].data()});
+    writeFile("two.wav", 2, {ch[0].data(), ch[1].data()});
+    writeFile("one.wav", 1, {ch[2].data()});
+
+    auto readFile = [&](const QString &name) {
+        auto f = openWith(linearWave(), dir.file(name), rc);
+        EXPECT_EQ(rc, 0);
+        return f ? readAllFrames(*f) : std::vector<std::vector<float>>{};
+    };
+    const auto three = readFile("three.wav");
+    const auto two = readFile("two.wav");
+    const auto one = readFile("one.wav");
+    ASSERT_EQ(three.size(), 3u);
+    ASSERT_EQ(two.size(), 2u);
+    ASSERT_EQ(one.size(), 1u);
+    int differing = 0;
+    for (int i = 0; i < frames; ++i) {
+        differing += two[0][i] != three[0][i];
+        differing += two[1][i] != three[1][i];
+        differing += one[0][i] != three[2][i];
+        if (i < int(edge.size()))
+            EXPECT_EQ(two[0][i], three[0][i]) << "value " << ch[0][i];
+    }
+    EXPECT_EQ(differing, 0);
+    // The reference itself: ties to even, clamping, NaN to 0.
+    EXPECT_EQ(three[0][7], 32767 * lsb);
+    EXPECT_EQ(three[0][11], 0.0f);
+    EXPECT_EQ(three[0][12], 2 * lsb);
+    EXPECT_EQ(three[0][13], 2 * lsb);
+    EXPECT_EQ(three[0][10], -1.0f);
+    EXPECT_EQ(three[0][22], 0.0f);
+}
+
 TEST(WaveFile, EmptyFilesHaveThePlainHeader)
 {
     struct Case {

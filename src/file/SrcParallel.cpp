@@ -1,0 +1,315 @@
+// A whole-file rate conversion split into stretches of the source converted side by side.
+//
+// The filter is time-invariant: an output frame depends only on the input frames within
+// the filter's reach of its position. A stretch starting at a source frame s whose output
+// position s x factor is a whole number can therefore be converted by a converter of its
+// own, started a little earlier (the lead-in fills the filter's history and its output is
+// dropped) and fed a little beyond its end (so that its last frames see what follows).
+// The frames it keeps are those of one converter running over the whole file, up to the
+// rounding of the filter's phase, which lies far below a 16-bit step.
+//
+// Reading, writing and progress stay on the calling thread in source order, so the
+// callbacks see what the one-converter loop shows them: writes at rising positions, the
+// progress at rising read positions.
+
+#include "file/SrcConverter.h"
+
+#include "basic/resultcodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Frames of the source per stretch, before rounding down to the rate ratio's step: about
+// six seconds at 44.1 kHz, a few megabytes per stretch in flight.
+constexpr int kDefaultChunkFrames = 1 << 18;
+// More workers than this gain nothing against the reading and writing on one thread.
+constexpr int kMaxThreads = 8;
+
+// factor = p / q in lowest terms with q <= limit, or false.
+bool rationalFactor(double factor, int64_t limit, int64_t &p, int64_t &q)
+{
+    if (!(factor > 0.0) || !std::isfinite(factor))
+        return false;
+    // Continued fraction convergents until one meets the factor within double precision.
+    int64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    double x = factor;
+    for (int i = 0; i < 40; ++i) {
+        const double a = std::floor(x);
+        if (a > double(int64_t(1) << 40))
+            return false;
+        const int64_t ai = int64_t(a);
+        const int64_t p2 = ai * p1 + p0, q2 = ai * q1 + q0;
+        if (q2 > limit)
+            return false;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        if (std::fabs(double(p1) / double(q1) - factor) <= 1e-12 * factor) {
+            p = p1;
+            q = q1;
+            return true;
+        }
+        const double frac = x - a;
+        if (frac <= 0.0)
+            return false;
+        x = 1.0 / frac;
+    }
+    return false;
+}
+
+struct Chunk {
+    int frames = 0;      // input frames held (lead-in, the stretch, run-out)
+    int stride = 0;      // frames between the starts of two channels in `in`
+    int skip = 0;        // output frames of the lead-in, dropped
+    int want = 0;        // output frames kept
+    bool last = false;   // the stretch ends the source: the converter drains to the end
+    int64_t readEnd = 0; // source position reported as progress once written
+    std::vector<float> in;  // planar, channel c at c * frames
+    std::vector<float> out; // planar, channel c at c * want
+    int got = 0;            // output frames kept
+    int result = 0;
+    bool done = false;
+};
+
+// Converts one stretch with the worker's converter, started afresh.
+void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
+{
+    const int ch = cv.channels;
+    constexpr int B = SrcConverter::BlockFrames;
+    cv.converter.reset();
+    const int largest = cv.largestOutputPerStep();
+    std::vector<const float *> inAt(size_t(ch), nullptr);
+    std::vector<float *> outAt(size_t(ch), nullptr);
+    for (int c = 0; c < ch; ++c)
+        outAt[size_t(c)] = block.data() + size_t(c) * B;
+    const int64_t target = int64_t(chunk.skip) + chunk.want;
+    int64_t produced = 0;
+    int pos = 0;
+    while (produced < target) {
+        int inFrames = std::min(B, chunk.frames - pos);
+        int outFrames = int(std::min<int64_t>(largest, target - produced));
+        for (int c = 0; c < ch; ++c)
+            inAt[size_t(c)] = chunk.in.data() + size_t(c) * size_t(chunk.stride) + size_t(pos);
+        const int r = resampleBlock(cv, inAt.data(), inFrames, outAt.data(), outFrames);
+        if (r != 0) {
+            chunk.result = r;
+            return;
+        }
+        if (inFrames == 0 && outFrames == 0)
+            break; // drained: nothing more comes out
+        for (int k = 0; k < outFrames; ++k) {
+            const int64_t at = produced + k - chunk.skip;
+            if (at < 0)
+                continue;
+            for (int c = 0; c < ch; ++c)
+                chunk.out[size_t(c) * chunk.want + size_t(at)] = block[size_t(c) * B + k];
+        }
+        produced += outFrames;
+        pos += inFrames;
+    }
+    chunk.got = int(std::clamp<int64_t>(produced - chunk.skip, 0, chunk.want));
+    // A stretch inside the source always has its frames; one that falls short was not fed
+    // what its kept frames need.
+    if (!chunk.last && chunk.got < chunk.want)
+        chunk.result = rc::INVALID_ARGUMENT;
+}
+
+// The workers and the queue between them and the calling thread.
+class Workers {
+public:
+    Workers(int threads, double factor, int channels, bool floatSamples)
+    {
+        for (int i = 0; i < threads; ++i)
+            _threads.emplace_back([this, factor, channels, floatSamples] { run(factor, channels, floatSamples); });
+    }
+    ~Workers()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _jobReady.notify_all();
+        for (std::thread &t : _threads)
+            t.join();
+    }
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    void post(Chunk *chunk)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _jobs.push_back(chunk);
+        }
+        _jobReady.notify_one();
+    }
+    void waitFor(const Chunk &chunk)
+    {
+        std::unique_lock lock(_mutex);
+        _jobDone.wait(lock, [&chunk] { return chunk.done; });
+    }
+
+private:
+    void run(double factor, int channels, bool floatSamples)
+    {
+        SrcConverter cv;
+        const int setup = cv.initialize(factor, channels);
+        cv.floatSamples = floatSamples;
+        std::vector<float> block(size_t(SrcConverter::BlockFrames) * size_t(channels));
+        for (;;) {
+            Chunk *chunk = nullptr;
+            {
+                std::unique_lock lock(_mutex);
+                _jobReady.wait(lock, [this] { return _stop || !_jobs.empty(); });
+                if (_stop)
+                    return;
+                chunk = _jobs.front();
+                _jobs.pop_front();
+            }
+            if (setup != 0)
+                chunk->result = setup;
+            else
+                convertChunk(cv, *chunk, block);
+            {
+                std::lock_guard lock(_mutex);
+                chunk->done = true;
+            }
+            _jobDone.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _jobReady;
+    std::condition_variable _jobDone;
+    std::deque<Chunk *> _jobs;
+    bool _stop = false;
+    std::vector<std::thread> _threads;
+};
+
+} // namespace
+
+int parallelConversionThreads()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(int(n), 1, kMaxThreads);
+}
+
+int convertStreamParallel(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
+                          bool floatSamples, int threads, int chunkFrames)
+{
+    stage = SrcStage::Setup;
+    if (chunkFrames <= 0)
+        chunkFrames = kDefaultChunkFrames;
+    int64_t p = 0, q = 0;
+    SrcConverter probe;
+    if (channels < 1 || threads < 2 || !rationalFactor(factor, chunkFrames / 4, p, q)
+        || probe.initialize(factor, channels) != 0 || probe.largestOutputPerStep() < 2)
+        return convertStream(factor, channels, sourceLength, io, stage, floatSamples, 1);
+
+    // Stretches start at multiples of q, where the output position is a whole frame.
+    const int64_t K = int64_t(chunkFrames) / q * q;
+    // The filter's reach in source frames, with room to spare: it widens as the factor
+    // falls below 1.
+    const int64_t guard = int64_t(std::ceil(1024.0 / std::min(factor, 1.0)));
+    const int64_t leadIn = (guard + q - 1) / q * q;
+    const int64_t runOut = guard;
+
+    int64_t length = std::max(sourceLength, 0);
+    auto expectedFor = [factor](int64_t len) { return int64_t(double(len) * factor); };
+    int64_t expected = expectedFor(length);
+    stage = SrcStage::None;
+    if (expected < 1)
+        return rc::OK;
+
+    // Declared before the workers: they are joined before the stretches they may hold go.
+    std::deque<std::unique_ptr<Chunk>> inflight;
+    Workers workers(threads, factor, channels, floatSamples);
+    std::vector<float *> at(size_t(channels), nullptr);
+    int64_t next = 0; // source frame where the next stretch starts
+    bool allPosted = false;
+    int64_t written = 0;
+    const size_t window = size_t(threads) * 2;
+
+    for (;;) {
+        while (!allPosted && inflight.size() < window) {
+            const int64_t s = next;
+            int64_t e = std::min(s + K, length);
+            const int64_t a = s - std::min(leadIn, s);
+            const int64_t b = std::min(e + runOut, length);
+            auto chunk = std::make_unique<Chunk>();
+            chunk->frames = int(b - a);
+            chunk->stride = chunk->frames;
+            chunk->in.resize(size_t(chunk->frames) * size_t(channels));
+            for (int c = 0; c < channels; ++c)
+                at[size_t(c)] = chunk->in.data() + size_t(c) * size_t(chunk->stride);
+            const int got = chunk->frames > 0 ? io.read(int(a), chunk->frames, at.data()) : 0;
+            if (got < 0) {
+                stage = SrcStage::Read;
+                return rc::COPY_READ;
+            }
+            if (got < chunk->frames) {
+                // The source ends early: this stretch is the last. The frames read keep
+                // their places; the channels' stride stays that of the request.
+                length = a + got;
+                expected = std::max(expectedFor(length), written);
+                e = std::min(e, length);
+                chunk->frames = got;
+            }
+            allPosted = e >= length;
+            const int64_t outStart = s / q * p;
+            const int64_t want = allPosted ? expected - outStart : (e - s) / q * p;
+            if (e <= s || want <= 0) {
+                allPosted = true;
+                break;
+            }
+            chunk->skip = int((s - a) / q * p);
+            chunk->want = int(want);
+            chunk->last = allPosted;
+            chunk->readEnd = e;
+            chunk->out.resize(size_t(want) * size_t(channels));
+            next = e;
+            workers.post(chunk.get());
+            inflight.push_back(std::move(chunk));
+        }
+        if (inflight.empty())
+            break;
+
+        Chunk &front = *inflight.front();
+        workers.waitFor(front);
+        if (front.result != 0) {
+            stage = SrcStage::Setup;
+            return front.result;
+        }
+        if (front.got > 0) {
+            for (int c = 0; c < channels; ++c)
+                at[size_t(c)] = front.out.data() + size_t(c) * size_t(front.want);
+            const int put = io.write(int(written), front.got, at.data());
+            if (put < front.got) {
+                stage = SrcStage::Write;
+                return rc::COPY_WRITE;
+            }
+            written += front.got;
+        }
+        if (front.last && front.got < front.want)
+            expected = written; // the converter had nothing more to give
+        if (io.progress && !io.progress(int(front.readEnd))) {
+            stage = SrcStage::Cancel;
+            return rc::COPY_CANCELLED;
+        }
+        inflight.pop_front();
+        if (written >= expected)
+            break;
+    }
+    stage = SrcStage::None;
+    return rc::OK;
+}
