@@ -5,6 +5,7 @@
 
 #include "NullArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
+#include "basic/Globals.h"
 #include "box/IBoxHost.h"
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
@@ -245,6 +246,8 @@ class BoxFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The master gain is the program's one global; a test before may have moved it.
+        Globals::AudioConfig().setOutputGain(1.0);
         box = std::make_unique<MTBox>();
         box->setSettings(&host.s);
         host.arrangerHost_.engine = &host.engines[0];

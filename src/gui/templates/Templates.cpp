@@ -5,6 +5,7 @@
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
 #include "basic/xml/XML.h"
+#include "doc/clip/ClipDoc.h"
 #include "doc/track/TrackClipData.h"
 #include "gui/templates/ManageTemplatesDialog.h"
 #include "gui/templates/TemplateSaveDialog.h"

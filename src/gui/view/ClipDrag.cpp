@@ -1,5 +1,7 @@
 #include "gui/view/ClipDrag.h"
 
+#include "doc/clip/ClipDoc.h"
+
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
