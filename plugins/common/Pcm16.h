@@ -1,9 +1,11 @@
 #pragma once
 // 16-bit audio between planar float and libsndfile's interleaved shorts, giving exactly
-// what libsndfile's own float conversions give on a handle with clipping switched on:
-// reading scales by 1/32768; writing scales by 32768, clamps to [-32768, 32767] and
-// rounds to nearest (ties to even), a NaN becoming 0. Done here, the interleaving and the
-// conversion are one pass, and the float-to-16-bit step runs four samples at a time.
+// what libsndfile's own float conversions give on a handle with clipping switched on.
+// Reading scales by 1/32768. Writing scales to 32 bits (x 2^31), rounds to nearest there,
+// and keeps the upper 16 bits: in 16-bit steps that is rounding down, except within 1/65536
+// of a step below the next one. At or beyond full scale it clamps; a NaN becomes -32768.
+// Done here, the interleaving and the conversion are one pass, and the float-to-16-bit step
+// runs four samples at a time.
 
 #include <sndfile.h>
 
@@ -27,25 +29,23 @@ inline bool isPcm16(SNDFILE *snd)
 
 inline int16_t fromFloat(float v)
 {
-    const float s = v * 32768.0f;
-    if (s >= 32767.0f)
+    const float s = v * 2147483648.0f;
+    if (double(s) >= 2147483647.0)
         return 32767;
-    if (s <= -32768.0f)
+    if (double(s) <= -2147483648.0 || std::isnan(s))
         return -32768;
-    if (std::isnan(s))
-        return 0;
-    return int16_t(std::lrint(s));
+    return int16_t(int32_t(std::lrint(s)) >> 16);
 }
 
 #if defined(__SSE2__)
-// Four floats to four rounded, clamped 32-bit values (NaN lanes 0).
+// Four floats to four 16-bit values in 32-bit lanes.
 inline __m128i fromFloat4(__m128 v)
 {
-    const __m128 s = _mm_mul_ps(v, _mm_set1_ps(32768.0f));
-    // min/max give their second operand for a NaN: the NaN survives to the mask below.
-    const __m128 c = _mm_max_ps(_mm_set1_ps(-32768.0f), _mm_min_ps(_mm_set1_ps(32767.0f), s));
-    const __m128i r = _mm_cvtps_epi32(c);
-    return _mm_and_si128(r, _mm_castps_si128(_mm_cmpord_ps(s, s)));
+    const __m128 s = _mm_mul_ps(v, _mm_set1_ps(2147483648.0f));
+    // The largest float below 2^31 keeps the conversion in range; at -2^31 and for a NaN
+    // (which min and max pass on as their second operand) it gives INT_MIN: -32768 below.
+    const __m128 c = _mm_max_ps(_mm_set1_ps(-2147483648.0f), _mm_min_ps(_mm_set1_ps(2147483520.0f), s));
+    return _mm_srai_epi32(_mm_cvtps_epi32(c), 16);
 }
 #endif
 

@@ -15,7 +15,7 @@ QByteArray pattern(int n)
 {
     QByteArray b(n, Qt::Uninitialized);
     for (int i = 0; i < n; ++i)
-        b[i] = char((i * 131 + i / 251) & 0xff);
+        b[i] = char((unsigned(i) * 131u + unsigned(i) / 251u) & 0xffu); // wraps, as bytes do
     return b;
 }
 

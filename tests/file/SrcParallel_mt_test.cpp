@@ -20,7 +20,7 @@ using Channels = std::vector<std::vector<float>>;
 // phase and level.
 Channels signal(int channels, int frames, double rate)
 {
-    Channels s(size_t(channels), std::vector<float>(size_t(frames)));
+    Channels s(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames), 0.0f));
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
     for (int c = 0; c < channels; ++c)
@@ -32,7 +32,7 @@ Channels signal(int channels, int frames, double rate)
     return s;
 }
 
-struct Run {
+struct Result {
     int rc = 0;
     SrcStage stage = SrcStage::None;
     Channels out;
@@ -50,9 +50,9 @@ struct Options {
     int sourceEndsAt = -1;  // reads deliver nothing from here on (a source shorter than said)
 };
 
-Run convert(const Channels &in, double factor, const Options &o)
+Result convert(const Channels &in, double factor, const Options &o)
 {
-    Run run;
+    Result run;
     const int channels = int(in.size());
     const int len = int(in[0].size());
     const int readable = o.sourceEndsAt >= 0 ? o.sourceEndsAt : len;
@@ -112,11 +112,11 @@ TEST(SrcParallel, SameFramesAsOneConverter)
         const Channels in = signal(k.channels, k.frames, k.from);
         Options one;
         one.floatSamples = k.floatSamples;
-        const Run a = convert(in, f, one);
+        const Result a = convert(in, f, one);
         Options many = one;
         many.threads = 3;
         many.chunkFrames = k.chunk;
-        const Run b = convert(in, f, many);
+        const Result b = convert(in, f, many);
         ASSERT_EQ(a.rc, 0);
         ASSERT_EQ(b.rc, 0);
         EXPECT_FALSE(b.wrongThread);
@@ -153,7 +153,7 @@ TEST(SrcParallel, CancelFailuresAndEarlyEnd)
 
     Options cancel = base;
     cancel.cancelAfter = 5;
-    const Run cancelled = convert(in, f, cancel);
+    const Result cancelled = convert(in, f, cancel);
     EXPECT_EQ(cancelled.rc, rc::COPY_CANCELLED);
     EXPECT_EQ(cancelled.stage, SrcStage::Cancel);
     EXPECT_EQ(cancelled.progress.size(), 5u);
@@ -161,13 +161,13 @@ TEST(SrcParallel, CancelFailuresAndEarlyEnd)
 
     Options full = base;
     full.writeLimit = 50000;
-    const Run disk = convert(in, f, full);
+    const Result disk = convert(in, f, full);
     EXPECT_EQ(disk.rc, rc::COPY_WRITE);
     EXPECT_EQ(disk.stage, SrcStage::Write);
 
     Options broken = base;
     broken.failReadAt = 90000;
-    const Run unreadable = convert(in, f, broken);
+    const Result unreadable = convert(in, f, broken);
     EXPECT_EQ(unreadable.rc, rc::COPY_READ);
     EXPECT_EQ(unreadable.stage, SrcStage::Read);
 
@@ -175,10 +175,10 @@ TEST(SrcParallel, CancelFailuresAndEarlyEnd)
     // with one converter.
     Options shortSource = base;
     shortSource.sourceEndsAt = 123456;
-    const Run early = convert(in, f, shortSource);
+    const Result early = convert(in, f, shortSource);
     Options shortOne = shortSource;
     shortOne.threads = 1;
-    const Run reference = convert(in, f, shortOne);
+    const Result reference = convert(in, f, shortOne);
     ASSERT_EQ(early.rc, 0);
     ASSERT_EQ(reference.rc, 0);
     EXPECT_EQ(early.out[0].size(), size_t(123456 * f));

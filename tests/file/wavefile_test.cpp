@@ -214,13 +214,15 @@ TEST(WaveFile, SixteenBitConversionEqualsLibsndfiles)
             EXPECT_EQ(two[0][i], three[0][i]) << "value " << ch[0][i];
     }
     EXPECT_EQ(differing, 0);
-    // The reference itself: ties to even, clamping, NaN to 0.
+    // The reference itself: rounding down in 16-bit steps (1.5 and 2.5 steps give 1 and 2,
+    // -0.5 gives -1), clamping at full scale, NaN to the bottom.
     EXPECT_EQ(three[0][7], 32767 * lsb);
     EXPECT_EQ(three[0][11], 0.0f);
-    EXPECT_EQ(three[0][12], 2 * lsb);
+    EXPECT_EQ(three[0][12], lsb);
     EXPECT_EQ(three[0][13], 2 * lsb);
+    EXPECT_EQ(three[0][14], -lsb);
     EXPECT_EQ(three[0][10], -1.0f);
-    EXPECT_EQ(three[0][22], 0.0f);
+    EXPECT_EQ(three[0][22], -1.0f);
 }
 
 TEST(WaveFile, EmptyFilesHaveThePlainHeader)
