@@ -57,7 +57,7 @@ echo "take_tempo_2.0_10min_realtime_factor $(echo "scale=1; 600 / $ours" | bc -l
 "$RMTOOL" arrange "$tdir/arr10.xml" "$tsrc" >/dev/null
 ours=$(wall env QT_QPA_PLATFORM=offscreen "$RMTOOL" clipmixer "$tdir/arr10.xml" --clips 0:0 detect)
 ref=$(wall sox "$tsrc" -n stats)
-level=$(QT_QPA_PLATFORM=offscreen "$RMTOOL" clipmixer "$tdir/arr10.xml" --clips 0:0 detect | sed -n 's/^level: //p')
+level=$(QT_QPA_PLATFORM=offscreen "$RMTOOL" clipmixer "$tdir/arr10.xml" --clips 0:0 detect 2>/dev/null | sed -n 's/^level: //p')
 soxpk=$(sox "$tsrc" -n stats 2>&1 | sed -n 's/^Pk lev dB *//p' | awk '{print $1}')
 echo "take_mixer_level $level sox_pk_lev_db $soxpk"
 report take_mixer_detect_10min_vs_sox_stats "$ours" "$ref"
