@@ -447,6 +447,7 @@ protected:
     // Painting layers.
     void paintTracks(QPainter &p, const QRect &damaged, int mask);
     void paintTrackLayer(QPainter &p, const QRect &damaged, int track, int mask);
+    void fillBackground(QPainter &p, const QRect &damaged);
     void drawClipFrame(QPainter &p, const QColor &c, const QRect &r);
     void drawClipFades(QPainter &p, const QRect &damaged, const ref_ptr<TrackDoc> &track, int k, const QRect &r,
                        bool alone);
@@ -480,6 +481,18 @@ protected:
         QColor light2, light15, dark3, dark2;
     };
     const FrameShades &frameShades(const QColor &body);
+    // Clip frames gathered per body colour and shade, drawn with one call per shade.
+    struct FrameBatch {
+        struct Group {
+            QRgb body = 0;
+            QColor color;
+            std::vector<QRect> lines[4];
+        };
+        std::vector<Group> groups;
+        // False for a frame that must be drawn in its own place.
+        bool add(const QColor &body, const QRect &r);
+    };
+    void flushFrames(QPainter &p, FrameBatch &batch);
     // Per placement of track i: true when no other placement even touches it, so that the
     // overlap searches of the layers can be left out. Computed once per track and paint.
     const std::vector<char> &aloneFlags(int track);
@@ -607,8 +620,12 @@ protected:
         int32_t length = 0;
         int regions = 0;
         const void *duck = nullptr;
+        bool filled = false;
+        // Rows at fine zoom; at coarse zoom the joined columns of each row instead.
         QList<QPolygon> rows, squares;
+        std::vector<std::vector<QLine>> lines;
     };
+    static std::vector<QLine> joinedColumns(QPolygon segments);
     std::map<const ClipDoc *, WaveRows> _waveRows;
     QHash<QString, ShapedTitle> _titles;
     // " [ length ]" of the titles, by length, for the time format it was written in.

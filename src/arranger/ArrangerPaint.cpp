@@ -20,6 +20,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 int ArrangerEdit::clampX(int x, const QRect &damaged)
@@ -43,14 +44,13 @@ void ArrangerEdit::paintEvent(QPaintEvent *e)
     progressFileCallBack *progress = fab ? fab->progressCallBack() : nullptr;
     if (fab)
         fab->setProgressCallBack(nullptr);
-    if (_offscreen.size() != size())
-        _offscreen = QPixmap(size());
-    QRect damaged;
+    // Painted straight into the widget: the window's backing store already keeps the
+    // picture, and a second one of our own cost a copy of every pixel per repaint.
     {
-        QPainter p(&_offscreen);
+        QPainter p(this);
         p.setFont(font());
-        damaged = e->rect().adjusted(-1, -1, 1, 1) & p.window();
-        p.fillRect(damaged, palette().color(backgroundRole()));
+        const QRect damaged = e->rect().adjusted(-1, -1, 1, 1) & p.window();
+        fillBackground(p, damaged);
         _paintRect = p.window();
         _bigTracks = _trackHeight > 39;
         if (_arrangement) {
@@ -76,9 +76,33 @@ void ArrangerEdit::paintEvent(QPaintEvent *e)
     }
     if (fab)
         fab->setProgressCallBack(progress);
-    QPainter w(this);
-    w.drawPixmap(damaged.topLeft(), _offscreen, damaged);
     _drawing = false;
+}
+
+void ArrangerEdit::fillBackground(QPainter &p, const QRect &damaged)
+{
+    const QColor back = palette().color(backgroundRole());
+    // The bands cover the background: under opaque band colours only the gaps between
+    // them are filled, not every pixel twice.
+    const bool opaqueBands = _trackColor.alpha() == 255 && _mutedBackColor.alpha() == 255 &&
+                             _otoneBackColor.alpha() == 255 && _mutedOtoneColor.alpha() == 255;
+    if (!_arrangement || !opaqueBands) {
+        p.fillRect(damaged, back);
+        return;
+    }
+    int y = damaged.top();
+    for (int i = 0; i < _arrangement->TrackCount() && y <= damaged.bottom(); ++i) {
+        if (!_arrangement->Track(i))
+            continue;
+        const int top = trackBandTop(i), bottom = trackBandBottom(i);
+        if (bottom <= y || top > damaged.bottom())
+            continue;
+        if (top > y)
+            p.fillRect(QRect(QPoint(damaged.left(), y), QPoint(damaged.right(), top - 1)), back);
+        y = std::max(y, bottom);
+    }
+    if (y <= damaged.bottom())
+        p.fillRect(QRect(QPoint(damaged.left(), y), damaged.bottomRight()), back);
 }
 
 void ArrangerEdit::paintTracks(QPainter &p, const QRect &damaged, int m)
@@ -140,6 +164,7 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
     if ((m & LayerWave) && _showWaveForm != 0 && i > 0)
         duck = duckOfTrack(i - 1);
     const int top = trackBandTop(i), bottom = trackBandBottom(i);
+    FrameBatch frames;
     for (int k = 0; k < track->ClipCount(); ++k) {
         const ref_ptr<ClipDoc> clip = track->Clip(k);
         const TrackClipData *P = track->clipData(k);
@@ -161,8 +186,15 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
         QColor body = P->Frozen() ? _frozenClipColor : _clipColor;
         if (selected)
             body = P->Frozen() ? _selectFrozenClipColor : _selectClipColor;
-        if (m & LayerFrame)
-            drawClipFrame(p, body, drawn);
+        if (m & LayerFrame) {
+            // The frames of clips that touch no other cover pixels of their own only, so
+            // they are drawn together, one call per shade, instead of eight fills each.
+            const bool batched = k < int(aloneFlags(i).size()) && aloneFlags(i)[std::size_t(k)] && frames.add(body, drawn);
+            if (!batched) {
+                flushFrames(p, frames);
+                drawClipFrame(p, body, drawn);
+            }
+        }
         const bool mutedLook = (m & LayerMutedLook) || P->Muted();
         if ((m & LayerBody) && inner.isValid()) {
             p.fillRect(inner, body);
@@ -189,6 +221,7 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
         if (m & LayerTitle)
             drawClipTitle(p, damaged, clip, rect, inner);
     }
+    flushFrames(p, frames);
 }
 
 void ArrangerEdit::fillTiled(QPainter &p, const QRect &r, const QPixmap &tile)
@@ -213,27 +246,75 @@ const ArrangerEdit::FrameShades &ArrangerEdit::frameShades(const QColor &c)
 namespace {
 // A one-pixel line along a row or a column, as a drawn line covers it (both ends, in either
 // order), filled without a pen.
-void fillRow(QPainter &p, int x1, int x2, int y, const QColor &c)
+QRect rowRect(int x1, int x2, int y)
 {
-    p.fillRect(QRect(QPoint(std::min(x1, x2), y), QPoint(std::max(x1, x2), y)), c);
+    return QRect(QPoint(std::min(x1, x2), y), QPoint(std::max(x1, x2), y));
 }
-void fillColumn(QPainter &p, int x, int y1, int y2, const QColor &c)
+QRect columnRect(int x, int y1, int y2)
 {
-    p.fillRect(QRect(QPoint(x, std::min(y1, y2)), QPoint(x, std::max(y1, y2))), c);
+    return QRect(QPoint(x, std::min(y1, y2)), QPoint(x, std::max(y1, y2)));
+}
+// The frame's eight lines in drawing order, two per shade: light2, light15, dark3, dark2.
+std::array<QRect, 8> frameLines(const QRect &r)
+{
+    return {rowRect(r.left(), r.right(), r.top()),
+            columnRect(r.left(), r.top(), r.bottom()),
+            rowRect(r.left() + 1, r.right() - 1, r.top() + 1),
+            columnRect(r.left() + 1, r.top() + 1, r.bottom() - 1),
+            rowRect(r.left(), r.right(), r.bottom()),
+            columnRect(r.right(), r.top(), r.bottom()),
+            rowRect(r.left() + 1, r.right() - 1, r.bottom() - 1),
+            columnRect(r.right() - 1, r.top() + 1, r.bottom() - 1)};
 }
 } // namespace
 
 void ArrangerEdit::drawClipFrame(QPainter &p, const QColor &c, const QRect &r)
 {
     const FrameShades &f = frameShades(c);
-    fillRow(p, r.left(), r.right(), r.top(), f.light2);
-    fillColumn(p, r.left(), r.top(), r.bottom(), f.light2);
-    fillRow(p, r.left() + 1, r.right() - 1, r.top() + 1, f.light15);
-    fillColumn(p, r.left() + 1, r.top() + 1, r.bottom() - 1, f.light15);
-    fillRow(p, r.left(), r.right(), r.bottom(), f.dark3);
-    fillColumn(p, r.right(), r.top(), r.bottom(), f.dark3);
-    fillRow(p, r.left() + 1, r.right() - 1, r.bottom() - 1, f.dark2);
-    fillColumn(p, r.right() - 1, r.top() + 1, r.bottom() - 1, f.dark2);
+    const QColor *shades[] = {&f.light2, &f.light15, &f.dark3, &f.dark2};
+    const std::array<QRect, 8> lines = frameLines(r);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        p.fillRect(lines[i], *shades[i / 2]);
+}
+
+bool ArrangerEdit::FrameBatch::add(const QColor &body, const QRect &r)
+{
+    // Narrower frames reach a pixel beyond their clip, which the next clip's frame may
+    // cover: those keep their place in the drawing order.
+    if (r.width() < 3)
+        return false;
+    const QRgb key = body.rgba();
+    auto it = std::find_if(groups.begin(), groups.end(), [key](const Group &g) { return g.body == key; });
+    if (it == groups.end()) {
+        groups.push_back({key, body, {}});
+        it = groups.end() - 1;
+    }
+    const std::array<QRect, 8> lines = frameLines(r);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        it->lines[i / 2].push_back(lines[i]);
+    return true;
+}
+
+void ArrangerEdit::flushFrames(QPainter &p, FrameBatch &batch)
+{
+    if (batch.groups.empty())
+        return;
+    const QPen pen = p.pen();
+    const QBrush brush = p.brush();
+    p.setPen(Qt::NoPen);
+    for (FrameBatch::Group &g : batch.groups) {
+        const FrameShades &f = frameShades(g.color);
+        const QColor *shades[] = {&f.light2, &f.light15, &f.dark3, &f.dark2};
+        for (std::size_t s = 0; s < 4; ++s) {
+            if (g.lines[s].empty())
+                continue;
+            p.setBrush(*shades[s]);
+            p.drawRects(g.lines[s].data(), int(g.lines[s].size()));
+        }
+    }
+    batch.groups.clear();
+    p.setPen(pen);
+    p.setBrush(brush);
 }
 
 void ArrangerEdit::drawCross(QPainter &p, const QRect &r)
@@ -426,11 +507,11 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
         return;
     p.setPen(palette().color(QPalette::WindowText));
     // A title wider than its box is cut at the box, as a text drawn into a rectangle is.
+    // The painter clips to the damaged rectangle here (paintEvent); it does so again after.
     if (shaped->width > box.width()) {
-        p.save();
-        p.setClipRect(box, Qt::IntersectClip);
+        p.setClipRect(box & damaged);
         p.drawStaticText(box.topLeft(), shaped->text);
-        p.restore();
+        p.setClipRect(damaged);
     } else {
         p.drawStaticText(box.topLeft(), shaped->text);
     }

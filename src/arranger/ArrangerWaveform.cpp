@@ -160,8 +160,13 @@ void ArrangerEdit::drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<C
     if (e - f < 2 * int64_t(px1 - px0))
         mode = 5 * (e - f) < px1 - px0 ? ZoomSquares : ZoomSamples;
     QList<QPolygon> rows, squares;
+    // At coarse zoom each row is drawn as its columns joined into one another, as
+    // ClipEditBase::drawWaveformPolygon draws them; the joined columns are kept, so that a
+    // repaint from kept rows neither copies nor joins them again.
+    std::vector<std::vector<QLine>> lines;
     const void *duckKey = duck ? static_cast<const void *>(duck->SecondVolumeList().get()) : nullptr;
     WaveRows *kept = nullptr;
+    const WaveRows *hit = nullptr;
     if (cached) {
         // A repaint of an unchanged view computes no column twice (thousands of clips
         // in view made the display data reads most of a repaint).
@@ -170,33 +175,53 @@ void ArrangerEdit::drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<C
         WaveRows &w = _waveRows[clip.get()];
         if (w.rect == r && w.mode == mode && w.viewStart == _viewStart && w.viewLength == _viewLength &&
             w.showWaveForm == _showWaveForm && w.locator == locator && w.length == clip->Length() &&
-            w.regions == clip->RegionCount() && w.duck == duckKey && !w.rows.isEmpty()) {
-            rows = w.rows;
-            squares = w.squares;
+            w.regions == clip->RegionCount() && w.duck == duckKey && w.filled) {
+            hit = &w;
         } else {
             kept = &w;
         }
     }
-    if (rows.isEmpty()) {
+    if (!hit) {
         // A duck clip without a source lends its own envelope, read at arrangement time.
         if (buildWaveformRows(r, mode, clip, locator, nullptr, duck, rows, squares) <= 0)
             return;
+        if (mode == ZoomColumns) {
+            lines.reserve(std::size_t(rows.size()));
+            for (const QPolygon &row : rows)
+                lines.push_back(joinedColumns(row));
+            rows.clear();
+        }
         if (kept) {
             *kept = WaveRows{r, mode, _viewStart, _viewLength, _showWaveForm, locator, clip->Length(),
-                             clip->RegionCount(), duckKey, rows, squares};
+                             clip->RegionCount(), duckKey, true, rows, squares, lines};
         }
     }
+    const QList<QPolygon> &drawnRows = hit ? hit->rows : rows;
+    const QList<QPolygon> &drawnSquares = hit ? hit->squares : squares;
+    const std::vector<std::vector<QLine>> &drawnLines = hit ? hit->lines : lines;
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    for (QPolygon &row : rows) {
-        if (mode == ZoomColumns)
-            ClipEditBase::drawWaveformPolygon(&p, row);
-        else
-            p.drawPolyline(row);
-    }
-    for (const QPolygon &sq : squares)
+    for (const std::vector<QLine> &row : drawnLines)
+        if (!row.empty())
+            p.drawLines(row.data(), int(row.size()));
+    for (const QPolygon &row : drawnRows)
+        p.drawPolyline(row);
+    for (const QPolygon &sq : drawnSquares)
         drawSquares(p, sq);
     p.restore();
+}
+
+std::vector<QLine> ArrangerEdit::joinedColumns(QPolygon segments)
+{
+    std::vector<QLine> lines;
+    const int pairs = int(segments.size()) / 2;
+    if (pairs < 1)
+        return lines;
+    ClipEditBase::joinWaveformColumns(segments);
+    lines.reserve(std::size_t(pairs));
+    for (int k = 0; k < pairs; ++k)
+        lines.emplace_back(segments[2 * k], segments[2 * k + 1]);
+    return lines;
 }
 
 void ArrangerEdit::drawCrossfadedWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip,

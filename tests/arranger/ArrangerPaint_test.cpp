@@ -541,3 +541,75 @@ TEST_F(ArrangerPaint, DetachedOrRemovedDuringARepaint)
 }
 
 } // namespace
+
+// A busy scene drawn strip by strip, as partial repaints draw it, gives the picture of one
+// whole repaint: bands and gaps, clip bodies, frames, titles cut at their clips, fades with
+// their handles, crossfades, overlaps, the duck envelope, muted looks, markers and locators.
+// Five bands of 100 px over 24 s on 1200 px (960 samples per pixel).
+TEST_F(ArrangerPaint, ABusySceneDrawnInStripsEqualsOneWholeRepaint)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(5));
+    const QString longTitle = QStringLiteral("Ein sehr langer Titel über den ganzen Clip hinaus");
+    int k = arrtest::place(arr, 0, quiet("duck", 6), at(1));
+    ASSERT_EQ(arr->Track(0)->setClipDuckMaster(k, true), 0);
+    k = arrtest::place(arr, 0, quiet(longTitle, 2), at(8));
+    ASSERT_EQ(arr->Track(0)->setClipFadein(k, 0.4f, 0.3f, -0.2f), 0);
+    ASSERT_EQ(arr->Track(0)->setClipFadeout(k, 0.3f, -0.5f, 0.5f), 0);
+    arrtest::place(arr, 1, sine("Sinus unter dem Duck"), at(0.5));
+    const ref_ptr<ClipDoc> selected = quiet("Auswahl", 3);
+    arrtest::place(arr, 1, selected, at(13));
+    arrtest::place(arr, 2, quiet("Überblendung eins", 4), at(2));
+    arrtest::place(arr, 2, quiet("Überblendung zwei", 4), at(5)); // one second of crossfade
+    arrtest::place(arr, 2, quiet("kurz", 0.5), at(10));
+    arrtest::place(arr, 2, quiet("kurz", 0.5), at(10.3)); // a crossfade under 32 px
+    arrtest::place(arr, 3, quiet("bedeckt", 2), at(3));
+    arrtest::place(arr, 3, quiet("deckt", 5), at(2));
+    k = arrtest::place(arr, 3, quiet("stumm", 3), at(12));
+    ASSERT_EQ(arr->Track(3)->setClipMuted(k, true), 0);
+    k = arrtest::place(arr, 4, quiet("eingefroren", 4), at(6));
+    ASSERT_EQ(arr->Track(4)->setClipFrozen(k, true), 0);
+    for (int i = 0; i < 60; ++i) // clips a few pixels wide
+        arrtest::place(arr, 4, quiet("x", 0.1), at(12 + i * 0.2));
+    ASSERT_EQ(arr->Track(4)->setMute(true), 0);
+    ASSERT_GE(arr->TextMarkers()->_insertMarker(at(7.5), "Text"), 0);
+    ASSERT_GE(arr->CDMarkers()->_insertMarker(at(9.5), "0001start"), 0);
+
+    ViewUnderTest v(1200, 500);
+    colours(v);
+    ASSERT_TRUE(v.setProperty("titleBackColor", QStringLiteral("#80204060")));
+    v.shows(arr, 0, at(24), 0, 5000);
+    ClipDocList sel;
+    sel.append(selected);
+    v.setSelectedClips(sel, true);
+    v.setLocator(at(11.25));
+    for (const char *titleBack : {"#80204060", "#ff204060"}) {
+        SCOPED_TRACE(titleBack);
+        ASSERT_TRUE(v.setProperty("titleBackColor", QString::fromLatin1(titleBack)));
+        QImage whole(v.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        v.render(&whole);
+        whole.save(dir.file("busy.png"));
+        // Strips across the whole width that cut bands, gaps, frames, titles and handles at
+        // odd rows. (Cut into columns, the crosses over covered clips and short crossfades
+        // run between corners limited to each strip, so they differ by design.)
+        for (const QSize strip : {QSize(1200, 37), QSize(1200, 61), QSize(1200, 13)}) {
+            QImage parts(v.size(), QImage::Format_ARGB32_Premultiplied);
+            parts.fill(Qt::transparent);
+            for (int y = 0; y < 500; y += strip.height())
+                for (int x = 0; x < 1200; x += strip.width()) {
+                    const QRect r(QPoint(x, y), strip);
+                    v.render(&parts, r.topLeft(), QRegion(r));
+                }
+            QString first;
+            for (int y = 0; y < 500 && first.isEmpty(); ++y)
+                for (int x = 0; x < 1200 && first.isEmpty(); ++x)
+                    if (parts.pixel(x, y) != whole.pixel(x, y))
+                        first = QStringLiteral("%1,%2: %3 instead of %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(parts.pixel(x, y), 8, 16)
+                                    .arg(whole.pixel(x, y), 8, 16);
+            EXPECT_TRUE(first.isEmpty()) << strip.width() << "x" << strip.height() << " first at " << first.toStdString();
+        }
+    }
+}

@@ -508,3 +508,54 @@ TEST(ClipBoardPane, NamesUniqueAndOnlySortButtonsExclusive)
 }
 
 } // namespace
+
+namespace {
+
+// The order a layout gives, for every mode, is the order compareItems defines: names with
+// umlauts, cases, digits, empty titles and equal creation seconds and lengths.
+TEST_F(ListFixture, EveryLayoutOrderIsTheComparisonsOrder)
+{
+    const QStringList titles{"Ärger", "arger", "Zebra", "zebra", "", "Öl", "ol", "10 Uhr", "9 Uhr", "Beitrag",
+                             "beitrag", "Ä", "", "Straße", "Strasse", "übel", "Ubel"};
+    std::vector<ref_ptr<ClipDoc>> clips;
+    for (int i = 0; i < titles.size(); ++i)
+        clips.push_back(clipOf(titles[i], 48000 * (1 + i % 3), 1000 + i % 4));
+    std::reverse(clips.begin(), clips.end());
+    view.setClipBoard(poolOf(clips));
+    for (int mode = 0; mode <= 6; ++mode) {
+        view.setSortMode(mode);
+        board().layoutItems(0);
+        ClipListItems items;
+        items.sortMode = mode;
+        items.setDocument(board().clipBoard());
+        for (int i = 1; i < board().rowCount(); ++i)
+            EXPECT_LE(items.compareItems(board().row(i - 1), board().row(i)), 0)
+                << "mode " << mode << " rows " << i - 1 << ", " << i;
+    }
+}
+
+// Which rows count as arrangement-only follows the pool as clips join, leave and move in it.
+TEST_F(ListFixture, ArrangementOnlyRowsFollowThePool)
+{
+    ref_ptr<ClipDoc> a = clipOf("a"), b = clipOf("b"), onTrack = clipOf("track");
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc);
+    arr->insertNewTrack(0);
+    arr->Track(0)->_addClip(onTrack, 0);
+    arr->Track(0)->_addClip(a, 96000);
+    ref_ptr<ClipBoardDoc> pool = poolOf({a, b});
+    view.setClipBoard(pool);
+    view.setArrangement(arr);
+    view.showArrangerClips(0);
+    EXPECT_EQ(shown(), (QStringList{"a", "a", "b"})) << "a from the pool and from its track";
+    ASSERT_EQ(pool->insertClip(0, onTrack), 0);
+    board().layoutItems(0);
+    EXPECT_EQ(shown(), (QStringList{"a", "a", "b", "track", "track"}));
+    ASSERT_TRUE(pool->removeClip(pool->indexOf(a.get())));
+    board().layoutItems(0);
+    EXPECT_EQ(shown(), (QStringList{"b", "track", "track"})) << "a lies only on its track now";
+    view.setSortMode(6);
+    board().layoutItems(0);
+    EXPECT_EQ(shown(), (QStringList{"track", "track", "b"})) << "pool order";
+}
+
+} // namespace
