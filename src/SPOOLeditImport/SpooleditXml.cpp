@@ -145,7 +145,9 @@ private:
         CommandManager cmd;
         // A placement without its position cannot be placed anywhere sensible.
         int rc = start ? cmd.executeCommand(new AddClipCommand(s.track, s.clip, *start)) : rc::INVALID_ARGUMENT;
-        if (rc == 0)
+        // A new placement starts loose; only a fixed one needs the step, which looks the
+        // clip up along the whole track.
+        if (rc == 0 && fixed)
             rc = cmd.executeCommand(new SetTrackFreezeClipCommand(s.track, s.clip, fixed));
         if (rc == 0)
             rc = cmd.executeCommand(new SetClipGainCommand(s.clip, float(volume)));

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace XML {
@@ -13,13 +14,13 @@ namespace {
 constexpr char kIndent[] = "                                                                ";
 constexpr size_t kIndentMax = sizeof(kIndent) - 1;
 
-template <class T>
-QByteArray integerText(T value)
-{
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return QByteArray(buf, res.ptr - buf);
-}
+// The digits on the stack: an arrangement writes a dozen numbers per clip.
+struct Digits {
+    template <class T>
+    explicit Digits(T value) : size(qsizetype(std::to_chars(buf, buf + sizeof buf, value).ptr - buf)) {}
+    char buf[24];
+    qsizetype size;
+};
 } // namespace
 
 Output::Output(OutputStream &stream) : _stream(stream) { _open.reserve(16); }
@@ -218,37 +219,46 @@ void Output::writeNumberElement(const char *name, const char *digits, qsizetype 
 
 void Output::WriteElement(const char *name, int value)
 {
-    const QByteArray t = integerText(value);
-    writeNumberElement(name, t.constData(), t.size());
+    const Digits t(value);
+    writeNumberElement(name, t.buf, t.size);
 }
 void Output::WriteElement(const char *name, unsigned value)
 {
-    const QByteArray t = integerText(value);
-    writeNumberElement(name, t.constData(), t.size());
+    const Digits t(value);
+    writeNumberElement(name, t.buf, t.size);
 }
 void Output::WriteElement(const char *name, long value)
 {
-    const QByteArray t = integerText(value);
-    writeNumberElement(name, t.constData(), t.size());
+    const Digits t(value);
+    writeNumberElement(name, t.buf, t.size);
 }
 void Output::WriteElement(const char *name, unsigned long value)
 {
-    const QByteArray t = integerText(value);
-    writeNumberElement(name, t.constData(), t.size());
+    const Digits t(value);
+    writeNumberElement(name, t.buf, t.size);
 }
 void Output::WriteElement(const char *name, long long value)
 {
-    const QByteArray t = integerText(value);
-    writeNumberElement(name, t.constData(), t.size());
+    const Digits t(value);
+    writeNumberElement(name, t.buf, t.size);
 }
 void Output::WriteElement(const char *name, unsigned long long value)
 {
-    const QByteArray t = integerText(value);
-    writeNumberElement(name, t.constData(), t.size());
+    const Digits t(value);
+    writeNumberElement(name, t.buf, t.size);
 }
 
 void Output::WriteElement(const char *name, double value)
 {
+    // Most levels and factors are exactly 0 or 1; they skip the shortest-form search.
+    if (value == 1.0) {
+        writeNumberElement(name, "1", 1);
+        return;
+    }
+    if (value == 0.0 && !std::signbit(value)) {
+        writeNumberElement(name, "0", 1);
+        return;
+    }
     const QByteArray t = QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
     writeNumberElement(name, t.constData(), t.size());
 }

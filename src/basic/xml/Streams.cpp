@@ -17,10 +17,6 @@
 namespace XML {
 
 namespace {
-// Large enough that an hour-long arrangement is written in a few system calls, small
-// enough that a journal flush stays cheap.
-constexpr qsizetype kBlock = 64 * 1024;
-
 void writeAllTo(QFileDevice &file, const QString &path, const char *data, qsizetype size)
 {
     while (size > 0) {
@@ -35,32 +31,30 @@ void writeAllTo(QFileDevice &file, const QString &path, const char *data, qsizet
 }
 } // namespace
 
-OutputStream::OutputStream() { _buffer.reserve(kBlock); }
+OutputStream::OutputStream() : _buffer(new char[kBlock]) {}
 OutputStream::~OutputStream() = default;
 
-void OutputStream::write(const char *data, qsizetype size)
+void OutputStream::writeLong(const char *data, qsizetype size)
 {
-    if (_buffer.size() + size > kBlock) {
-        flushBuffer();
-        if (size > kBlock) {
-            sink(data, size);
-            return;
-        }
+    flushBuffer();
+    if (size > kBlock) {
+        sink(data, size);
+        return;
     }
-    _buffer.append(data, size);
+    std::memcpy(_buffer.get(), data, size_t(size));
+    _used = size;
 }
 
 void OutputStream::flush() { flushBuffer(); }
 
 void OutputStream::flushBuffer()
 {
-    if (_buffer.isEmpty())
+    if (_used == 0)
         return;
-    // Cleared before the sink runs: after a failed write the same bytes must not be
+    // Emptied before the sink runs: after a failed write the same bytes must not be
     // written again by a later flush or the destructor.
-    const QByteArray pending = std::exchange(_buffer, QByteArray());
-    _buffer.reserve(kBlock);
-    sink(pending.constData(), pending.size());
+    const qsizetype pending = std::exchange(_used, 0);
+    sink(_buffer.get(), pending);
 }
 
 FileOutputStream::FileOutputStream(const QString &path, bool append) : _path(path)

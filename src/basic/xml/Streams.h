@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 #include <memory>
 
 class QFileDevice;
@@ -19,7 +20,17 @@ public:
     OutputStream(const OutputStream &) = delete;
     OutputStream &operator=(const OutputStream &) = delete;
 
-    void write(const char *data, qsizetype size);
+    // The writer hands over a few bytes at a time (a tag, a number): those are copied
+    // into the block here, and only a full block goes on to the sink.
+    void write(const char *data, qsizetype size)
+    {
+        if (size <= kBlock - _used) {
+            std::memcpy(_buffer.get() + _used, data, size_t(size));
+            _used += size;
+            return;
+        }
+        writeLong(data, size);
+    }
     void write(const QByteArray &data) { write(data.constData(), data.size()); }
     // Passes everything written so far on (to the operating system for files), so that a
     // crash of the program afterwards loses nothing of it.
@@ -32,7 +43,13 @@ protected:
     void flushBuffer();
 
 private:
-    QByteArray _buffer;
+    // Large enough that an hour-long arrangement is written in a few system calls, small
+    // enough that a journal flush stays cheap.
+    static constexpr qsizetype kBlock = 64 * 1024;
+    void writeLong(const char *data, qsizetype size);
+
+    std::unique_ptr<char[]> _buffer;
+    qsizetype _used = 0;
 };
 
 // A file written from the start (replacing what it held) or appended to.

@@ -92,11 +92,25 @@ bool validIndex(int idx, int count)
     return idx >= 0 && idx < count;
 }
 
+// The local time of now. Placing it in the time zone costs more than the rest of a new
+// clip; an import makes dozens of clips within one millisecond, which share the result.
+QDateTime localNow()
+{
+    thread_local qint64 lastMs = -1;
+    thread_local QDateTime last;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms != lastMs) {
+        last = QDateTime::fromMSecsSinceEpoch(ms);
+        lastMs = ms;
+    }
+    return last;
+}
+
 } // namespace
 
 // ---- construction -----------------------------------------------------------------------
 
-ClipDoc::ClipDoc() : MarkerListParent(true), _creationTime(QDateTime::currentDateTime()) {}
+ClipDoc::ClipDoc() : MarkerListParent(true), _creationTime(localNow()) {}
 
 ClipDoc::~ClipDoc()
 {
@@ -963,5 +977,5 @@ void ClipDoc::clear()
     _channels.store(0, std::memory_order_relaxed);
     _widestFileChannels.store(0, std::memory_order_relaxed);
     _length.store(0, std::memory_order_relaxed);
-    _creationTime = QDateTime::currentDateTime();
+    _creationTime = localNow();
 }

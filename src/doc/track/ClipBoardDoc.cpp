@@ -10,8 +10,16 @@ ClipBoardDoc::ClipBoardDoc() = default;
 
 ClipBoardDoc::~ClipBoardDoc()
 {
-    while (ClipCount() > 0)
-        removeClip(0);
+    // Someone still listening sees every clip leave as an edit would take it out.
+    if (observerCount() > 0) {
+        while (ClipCount() > 0)
+            removeClip(0);
+        return;
+    }
+    // Nobody can hear the events: one pass instead of a search of the whole pool per clip.
+    for (const ref_ptr<ClipDoc> &clip : _clips)
+        clip->detach(this);
+    _clips.clear();
 }
 
 ref_ptr<ClipDoc> ClipBoardDoc::clipAt(int i) const

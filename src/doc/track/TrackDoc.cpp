@@ -44,8 +44,20 @@ void TrackDoc::prepareWork()
 
 TrackDoc::~TrackDoc()
 {
-    while (ClipCount() > 0)
-        _removeClip(0);
+    // Someone still listening sees every placement leave as an edit would take it off.
+    if (observerCount() > 0) {
+        while (ClipCount() > 0)
+            _removeClip(0);
+        return;
+    }
+    // Nobody can hear the events, so the placements go in one pass: removing them one by
+    // one re-measured the whole track for each, which made closing a large arrangement
+    // quadratic. Every clip first stops being observed (a clip placed twice is detached at
+    // its first placement), then the placements release their clips.
+    for (int i = 0; i < _clips.count(); ++i)
+        if (ClipDoc *clip = _clips.at(i)->Clip().get())
+            clip->detach(this);
+    _clips.clear();
 }
 
 ref_ptr<DocumentObject> TrackDoc::child(int index) const
