@@ -79,6 +79,7 @@ void MTClipEdit::setClip(ref_ptr<ClipDoc> clip)
     // kept alive (and observed) by it until the next paint.
     if (clip != Clip())
         _data.setSource(nullptr);
+    _waveKept = false;
     ClipEditBase::setClip(clip);
     if (!hasDoc())
         setCursor(Qt::ArrowCursor);
@@ -89,6 +90,8 @@ int MTClipEdit::notify(ObservedSubject *subject, Event *event)
     if (_mode != ModeNone && dynamic_cast<RemoveObservedSubjectEvent *>(event) && Clip() &&
         subject == static_cast<ObservedSubject *>(Clip().get()))
         abortGesture(true);
+    // Regions, fades, envelopes and gain all change what the waveform shows.
+    _waveKept = false;
     return ClipEditBase::notify(subject, event);
 }
 
@@ -402,6 +405,8 @@ void MTClipEdit::drawWaveform(QPainter &p)
     if (!clip || clip->Length() < 1 || clip->Channels() < 1 || _waveRect.height() <= 0 || _waveRect.width() <= 0)
         return;
     const int ready = checkClipDisplayFiles(clip);
+    if (ready != 0)
+        _waveKept = false;
     if (ready < 0)
         return;
     if (ready == 1) {
@@ -432,29 +437,52 @@ void MTClipEdit::drawWaveform(QPainter &p)
         const int total = int(std::min<int64_t>(total64, INT_MAX / 4));
         const QRect all(0, 0, 1, total);
         if (int64_t(px) * 2 < n) {
-            if (_data.computeColumns(x0, x1, LocatorPos(s), LocatorPos(n), 0, total, INT_MIN / 4, INT_MAX / 4, px, n,
-                                     _scratch, nullptr, 0) == 0 &&
-                _scratch.size() >= 2 * px * rows) {
-                p.save();
-                p.setPen(wave);
-                for (int r = 0; r < rows; ++r) {
-                    const QRect &lane = _lanes[std::size_t(r)];
-                    const int shift = lane.top() + offset - laneRect(all, r, rows, 0, false).top();
-                    QPolygon &pts = _points[std::size_t(r)];
-                    pts.resize(2 * px);
-                    for (int k = 0; k < 2 * px; ++k) {
-                        const QPoint q = _scratch.at(r * 2 * px + k);
-                        const int64_t y = std::clamp<int64_t>(int64_t(q.y()) + shift, lane.top(), lane.bottom());
-                        pts[k] = QPoint(q.x(), int(y));
+            const WaveKey key{clip.get(), x0, x1, s, n, S, offset, rows, _channelSpacing, _waveRect, _channelMode,
+                              _showChannelMask};
+            if (!_waveKept || !(key == _waveKey)) {
+                _waveKept = false;
+                ++_waveComputes;
+                if (_data.computeColumns(x0, x1, LocatorPos(s), LocatorPos(n), 0, total, INT_MIN / 4, INT_MAX / 4, px,
+                                         n, _scratch, nullptr, 0) == 0 &&
+                    _scratch.size() >= 2 * px * rows) {
+                    for (int r = 0; r < rows; ++r) {
+                        const QRect &lane = _lanes[std::size_t(r)];
+                        const int shift = lane.top() + offset - laneRect(all, r, rows, 0, false).top();
+                        QPolygon &pts = _points[std::size_t(r)];
+                        pts.resize(2 * px);
+                        for (int k = 0; k < 2 * px; ++k) {
+                            const QPoint q = _scratch.at(r * 2 * px + k);
+                            const int64_t y = std::clamp<int64_t>(int64_t(q.y()) + shift, lane.top(), lane.bottom());
+                            pts[k] = QPoint(q.x(), int(y));
+                        }
+                        joinWaveformColumns(pts);
                     }
-                    drawWaveformPolygon(&p, pts);
+                    _waveKey = key;
+                    _waveKept = true;
                 }
-                p.restore();
+            }
+            if (_waveKept) {
+                // One vertical line per column from x0 on: only the columns being painted.
+                int first = 0, last = px - 1;
+                if (p.hasClipping()) {
+                    const QRect box = p.clipBoundingRect().toAlignedRect();
+                    first = std::max(first, box.left() - x0);
+                    last = std::min(last, box.right() - x0);
+                }
+                if (first <= last) {
+                    p.save();
+                    p.setPen(wave);
+                    for (int r = 0; r < rows; ++r)
+                        p.drawLines(_points[std::size_t(r)].constData() + 2 * first, last - first + 1);
+                    p.restore();
+                }
                 _waveDraw = DrawPolygon;
             }
             drawBorders(p);
             drawZeroLines(p, rows);
         } else {
+            // The point arrays are the zoomed-in picture's now.
+            _waveKept = false;
             drawBorders(p);
             drawZeroLines(p, rows);
             const bool marks = n * 5 < px;

@@ -112,6 +112,8 @@ public:
     const std::vector<QRect> &lanes() const { return _lanes; }
     int waveDraw() const { return _waveDraw; }
     int paintCount() const { return _paintCount; }
+    // How often the zoomed-out waveform was read from the display data (not kept).
+    int waveComputes() const { return _waveComputes; }
     QRect rubberBand() const { return _rubberBand; }
     const std::vector<XView> &viewHistory() const { return _history; }
     std::size_t pointArrayCapacity() const;
@@ -236,6 +238,23 @@ private:
     std::vector<QRect> _lanes;
     int _waveDraw = DrawNone;
     int _paintCount = 0;
+    // The zoomed-out waveform of the last paint, kept while nothing it depends on changes:
+    // a paint of a few strips (a selection drag) draws the kept columns of those strips
+    // instead of reading the display data across the whole width again. Any event of the
+    // clip, another clip and every change of the view's geometry or zoom let it go.
+    struct WaveKey {
+        const ClipDoc *clip = nullptr;
+        int x0 = 0, x1 = 0;
+        int64_t start = 0, frames = 0;
+        int scaled = 0, offset = 0, rows = 0, spacing = 0;
+        QRect wave;
+        int channelMode = 0;
+        ChannelMask mask = 0;
+        bool operator==(const WaveKey &) const = default;
+    };
+    WaveKey _waveKey;
+    bool _waveKept = false;
+    int _waveComputes = 0;
     DisplayData _data;
     std::vector<QPolygon> _points;
     std::vector<QPolygon> _marks;

@@ -338,7 +338,7 @@ int ClipDoc::_setRegionXFade(int idx, int32_t leftLength, int32_t rightLength, d
     {
         QMutexLocker lock(&_mutex);
         rg->_setXFade(XFadeDoc(leftLength, rightLength, equalPower, steep, offCenter));
-        prepareReadScratch();
+        prepareReadScratch(idx, idx);
     }
     return notify(new RegionXFadeChangedEvent(idx));
 }
@@ -419,10 +419,19 @@ int ClipDoc::_canDeleteRange(int32_t pos, int32_t len) const
 
 // ---- region list edits ------------------------------------------------------------------
 
-void ClipDoc::updateLocators()
+int64_t ClipDoc::updateLocators(int first)
 {
+    first = std::clamp(first, 0, _regions.count());
     int64_t sum = 0;
-    for (int i = 0; i < _regions.count(); ++i) {
+    if (first > 0) {
+        const ClipRegion *before = _regions.at(first - 1);
+        // A stored position wraps beyond 32 bits: then the sum is taken from the start.
+        if (before->Locator() >= 0 && int64_t(before->Locator()) + before->Length() <= INT32_MAX)
+            sum = int64_t(before->Locator()) + before->Length();
+        else
+            first = 0;
+    }
+    for (int i = first; i < _regions.count(); ++i) {
         ClipRegion *r = _regions.at(i);
         // Written only when it moves: the property setters update without the mutex while
         // the engine reads, and an unchanged position must not count as a write.
@@ -430,6 +439,7 @@ void ClipDoc::updateLocators()
             r->_setLocator(int32_t(sum));
         sum += r->Length();
     }
+    return sum;
 }
 
 void ClipDoc::setLargestReadBlock(int32_t frames)
@@ -437,11 +447,12 @@ void ClipDoc::setLargestReadBlock(int32_t frames)
     s_largestReadBlock.store(std::max<int32_t>(frames, 1), std::memory_order_relaxed);
 }
 
-void ClipDoc::prepareReadScratch()
+ClipDoc::ReadScratchSize ClipDoc::neededReadScratch() const
 {
+    QMutexLocker lock(&_mutex);
     const int32_t block = largestReadBlock();
-    int32_t channels = 2;
-    int32_t zone = 0;
+    ReadScratchSize need;
+    int32_t channels = 2, zone = 0;
     float pitch = 1.0f;
     for (int i = 0; i < _regions.count(); ++i) {
         const ClipRegion *r = _regions.at(i);
@@ -452,29 +463,94 @@ void ClipDoc::prepareReadScratch()
             zone = std::max({zone, x.LeftLength(), x.RightLength()});
         }
     }
+    if (zone > 0)
+        need.xfadeFrames = std::min(zone, block);
+    if (pitch != 1.0f)
+        need.pitchFrames = int32_t(double(block) * pitch + 9);
+    if (zone > 0 || pitch != 1.0f)
+        need.channels = channels;
+    return need;
+}
+
+ClipDoc::ReadScratchSize ClipDoc::heldReadScratch() const
+{
+    QMutexLocker lock(&_mutex);
+    // The channels of the narrower buffer in use.
+    int32_t channels = INT32_MAX;
+    if (_xfadeScratch.Length() > 0)
+        channels = std::min(channels, _xfadeScratch.Channels());
+    if (_pitchScratch.Length() > 0)
+        channels = std::min(channels, _pitchScratch.Channels());
+    return {channels == INT32_MAX ? 0 : channels, _xfadeScratch.Length(), _pitchScratch.Length()};
+}
+
+void ClipDoc::prepareReadScratch(int first, int last)
+{
+    const int32_t block = largestReadBlock();
+    const int count = _regions.count();
+    if (block != _scratchBlock) {
+        _scratchBlock = block;
+        first = 0;
+        last = count - 1;
+    }
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    int32_t zone = 0;
+    float pitch = 1.0f;
+    for (int i = first; i <= last; ++i) {
+        const ClipRegion *r = _regions.at(i);
+        _scratchChannels = std::max(_scratchChannels, r->Channels());
+        pitch = std::max(pitch, ClipRegion::safePitch(r->Pitch()));
+    }
+    // The room of the crossfade at boundary i depends on the regions i - 2 .. i + 1.
+    const int lo = std::max(first - 2, 1);
+    const int hi = std::min(std::max(last, first) + 3, count - 1);
+    for (int i = lo; i <= hi; ++i) {
+        const XFadeDoc x = effectiveXFade(i);
+        zone = std::max({zone, x.LeftLength(), x.RightLength()});
+    }
     // The sizes a read computes for itself: a crossfade piece is at most one block and one
-    // zone long; a pitched read needs count * pitch frames and the interpolator's taps.
-    auto grow = [channels](SampleBuffer &b, int32_t frames) {
-        if (b.Channels() < channels)
-            b.setChannelCount(channels);
+    // zone long; a pitched read needs count * pitch frames and the interpolator's taps. A
+    // buffer sized before keeps up with a wider region that came since.
+    auto grow = [this](SampleBuffer &b, int32_t frames) {
+        if (b.Channels() < _scratchChannels)
+            b.setChannelCount(_scratchChannels);
         if (b.Length() < frames)
             b.setLength(frames);
     };
-    if (zone > 0)
-        grow(_xfadeScratch, std::min(zone, block));
-    if (pitch != 1.0f)
-        grow(_pitchScratch, int32_t(double(block) * pitch + 9));
+    if (zone > 0 || _xfadeScratch.Length() > 0)
+        grow(_xfadeScratch, zone > 0 ? std::min(zone, block) : 0);
+    if (pitch != 1.0f || _pitchScratch.Length() > 0)
+        grow(_pitchScratch, pitch != 1.0f ? int32_t(double(block) * pitch + 9) : 0);
 }
 
-unsigned ClipDoc::storeRegionFields()
+unsigned ClipDoc::storeRegionFields(int first, int last, int32_t gone, int32_t added)
 {
-    updateLocators();
-    prepareReadScratch();
-    int64_t sum = 0;
-    int32_t widest = 0;
-    for (int i = 0; i < _regions.count(); ++i) {
-        sum += _regions.at(i)->Length();
-        widest = std::max(widest, _regions.at(i)->Channels());
+    const bool whole = first <= 0 && last >= _regions.count() - 1;
+    const int64_t sum = updateLocators(first);
+    prepareReadScratch(first, last);
+    int32_t widest = WidestFileChannels();
+    if (!whole && gone >= 0 && gone == widest)
+        --_widestCount;
+    if (!whole && added > widest) {
+        widest = added;
+        _widestCount = 1;
+    } else if (!whole && added >= 0 && added == widest) {
+        ++_widestCount;
+    }
+    if (whole || _widestCount <= 0 || gone > widest) {
+        // The last region of the widest count went (or nothing is known): count again.
+        widest = 0;
+        _widestCount = 0;
+        for (int i = 0; i < _regions.count(); ++i) {
+            const int32_t c = _regions.at(i)->Channels();
+            if (c > widest) {
+                widest = c;
+                _widestCount = 0;
+            }
+            if (c == widest)
+                ++_widestCount;
+        }
     }
     unsigned changed = 0;
     const int32_t length = int32_t(std::min<int64_t>(sum, INT32_MAX));
@@ -504,7 +580,7 @@ int ClipDoc::_updateRegions(int idx)
     unsigned changed;
     {
         QMutexLocker lock(&_mutex);
-        changed = storeRegionFields();
+        changed = storeRegionFields(idx, idx);
     }
     return announceRegionChange(changed, idx);
 }
@@ -521,8 +597,9 @@ int ClipDoc::_insertRegion(int idx, const QString &filename, int32_t firstsample
     unsigned changed;
     {
         QMutexLocker lock(&_mutex);
+        const int32_t channels = region->Channels();
         _regions.insert(idx, region.release());
-        changed = storeRegionFields();
+        changed = storeRegionFields(idx, idx, -1, channels);
     }
     announceRegionChange(changed, idx);
     return 0;
@@ -545,7 +622,7 @@ int ClipDoc::_removeRegion(int idx)
     {
         QMutexLocker lock(&_mutex);
         gone.reset(_regions.take(idx));
-        changed = storeRegionFields();
+        changed = storeRegionFields(idx, idx - 1, gone->Channels(), -1);
     }
     gone.reset();
     announceRegionChange(changed, idx);
@@ -579,7 +656,7 @@ int ClipDoc::_setRegionStart(int idx, int32_t firstsample)
     {
         QMutexLocker lock(&_mutex);
         RM_CHECK(r->_setFirstSample(firstsample));
-        changed = storeRegionFields();
+        changed = storeRegionFields(idx, idx);
     }
     announceRegionChange(changed, idx);
     return 0;
@@ -599,7 +676,7 @@ int ClipDoc::_setRegionLength(int idx, int32_t length)
     {
         QMutexLocker lock(&_mutex);
         RM_CHECK(r->_setLength(length));
-        changed = storeRegionFields();
+        changed = storeRegionFields(idx, idx);
     }
     announceRegionChange(changed, idx);
     return 0;
@@ -642,9 +719,10 @@ int ClipDoc::_setRegionFilename(int idx, const QString &filename, int32_t start,
     unsigned changed;
     {
         QMutexLocker lock(&_mutex);
+        const int32_t channels = fresh->Channels();
         gone.reset(_regions.take(idx));
         _regions.insert(idx, fresh.release());
-        changed = storeRegionFields();
+        changed = storeRegionFields(idx, idx, gone->Channels(), channels);
     }
     gone.reset();
     announceRegionChange(changed, idx);
@@ -928,6 +1006,10 @@ void ClipDoc::copyTo(ClipDoc &target, bool keepCreationTime) const
             target._regions.insert(at++, r.release());
         target.updateLocators();
         target.prepareReadScratch();
+        target._widestCount = 0;
+        for (int i = 0; i < target._regions.count(); ++i)
+            if (target._regions.at(i)->Channels() == WidestFileChannels())
+                ++target._widestCount;
     }
     target._fadein = _fadein;
     target._fadeout = _fadeout;
@@ -963,6 +1045,7 @@ void ClipDoc::clear()
         {
             QMutexLocker lock(&_mutex);
             std::swap(gone, _regions);
+            _widestCount = 0;
         }
     }
     _fadein.clear();

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <atomic>
+#include <climits>
 
 struct EnvelopeCursors;
 #include <cstdint>
@@ -205,17 +206,33 @@ public:
     static void setLargestReadBlock(int32_t frames);
     static int32_t largestReadBlock() { return s_largestReadBlock.load(std::memory_order_relaxed); }
 
+    // What reads of the regions as they are need of the scratch buffers, measured over all
+    // regions; and what the clip holds (its buffers only grow). An edit sizes the buffers
+    // only for the regions it touched, so what is held must cover what is needed.
+    struct ReadScratchSize {
+        int32_t channels = 0;
+        int32_t xfadeFrames = 0;
+        int32_t pitchFrames = 0;
+    };
+    ReadScratchSize neededReadScratch() const;
+    ReadScratchSize heldReadScratch() const;
+
 protected:
     // Reads the element's children; extra handlers of a subclass come ahead of the clip's.
     void readClip(XML::Element &element, std::span<const XML::Handler> extra);
     // The channel rule: 2 for a mono clip that is panned, else the widest file's count.
     int32_t channelsByRule(int32_t widest) const;
-    // Stores a region list change's positions; callers hold the mutex.
-    void updateLocators();
+    // Stores the positions of the regions from first on (those before it did not move);
+    // callers hold the mutex. Gives the sum of all region lengths.
+    int64_t updateLocators(int first = 0);
     // A region list change in two halves: the positions, length and channel counts stored
     // under the mutex (the caller holds it), then the announcements after it is released.
+    // The change is described so that its cost follows the change, not the clip: regions
+    // [first, last] are new or changed (last < first: a region was taken out at first);
+    // gone and added are the channel counts of a region taken out and of one put in (-1:
+    // none). Without arguments every region is measured.
     enum RegionFieldChange : unsigned { kLengthChanged = 1, kChannelsChanged = 2 };
-    unsigned storeRegionFields();
+    unsigned storeRegionFields(int first = 0, int last = INT_MAX, int32_t gone = -1, int32_t added = -1);
     int announceRegionChange(unsigned changed, int idx);
     void writeClipContent(XML::Output &out) const;
     int _trialRegionCopy(int idx, std::unique_ptr<ClipRegion> &copy) const;
@@ -224,8 +241,11 @@ protected:
     int _applyFadeOut(int32_t start, int32_t count, SampleBuffer &buf, int32_t offset, int channels) const;
     int _applyXFadeToNext(int i, int32_t regionOffset, int32_t n, SampleBuffer &dst, int32_t dpos);
     // Sizes the crossfade and pitch scratch for the regions as they are now; callers hold
-    // the mutex. Only grows, so a read in flight never sees an array go.
-    void prepareReadScratch();
+    // the mutex. Only grows, so a read in flight never sees an array go. The buffers
+    // already cover every region no edit touched since, so only the regions [first, last]
+    // and the boundaries whose crossfade room they change are measured (all of them when
+    // the largest read block changed).
+    void prepareReadScratch(int first = 0, int last = INT_MAX);
     int _applyXFadeFromPrevious(int i, int32_t regionOffset, int32_t n, SampleBuffer &dst, int32_t dpos);
 
     mutable QMutex _mutex;
@@ -252,6 +272,11 @@ private:
     // a pitched read.
     SampleBuffer _xfadeScratch;
     SampleBuffer _pitchScratch;
+    // The block and the channel count (the widest region so far) the buffers were sized
+    // for, and how many regions have the widest file's channel count.
+    int32_t _scratchBlock = 0;
+    int32_t _scratchChannels = 2;
+    int _widestCount = 0;
 };
 
 // A clip for the sequencer: one more flag.
