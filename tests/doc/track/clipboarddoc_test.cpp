@@ -97,6 +97,47 @@ TEST_F(PoolTest, OneClipMayBePooledTwice)
     EXPECT_EQ(pool->removeClip(9), nullptr);
 }
 
+// A pool let go gives back every clip whether or not someone still listens; a listener
+// hears each clip leave from the front, in the pool's order.
+TEST_F(PoolTest, APoolLetGoGivesBackEveryClipAndAListenerHearsEachLeave)
+{
+    for (const bool listened : {false, true}) {
+        ref_ptr<ClipBoardDoc> p(new ClipBoardDoc);
+        std::vector<ref_ptr<ClipDoc>> clips;
+        for (int i = 0; i < 5; ++i)
+            clips.push_back(pool->clipAt(i));
+        for (const ref_ptr<ClipDoc> &c : clips)
+            ASSERT_EQ(p->insertClip(p->ClipCount(), c), 0);
+        ASSERT_EQ(p->insertClip(p->ClipCount(), clips[1]), 0); // pooled twice
+        DocEventLog log;
+        log.extract = [](Event *e) -> std::vector<long long> {
+            auto *x = dynamic_cast<RemoveClipEvent *>(e);
+            return x ? std::vector<long long>{x->index, static_cast<long long>(x->clip->Title().at(0).unicode())}
+                     : std::vector<long long>{};
+        };
+        if (listened)
+            p->attach(&log);
+        p = nullptr;
+        for (const ref_ptr<ClipDoc> &c : clips) {
+            // The fixture's pool and this test hold the rest.
+            EXPECT_EQ(c->refCount(), 2) << c->Title().toStdString();
+            EXPECT_EQ(c->observerCount(), 1) << c->Title().toStdString();
+        }
+        if (!listened) {
+            EXPECT_TRUE(log.entries.empty());
+            continue;
+        }
+        std::vector<std::vector<long long>> values;
+        for (char title : std::string("ABCDEB"))
+            values.push_back({0, title});
+        values.push_back({});
+        ASSERT_EQ(log.entries.size(), values.size());
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(log.entries[k].values, values[k]) << k;
+        EXPECT_EQ(log.entries.back().type, "RemoveObservedSubjectEvent");
+    }
+}
+
 TEST_F(PoolTest, ThePoolFileReadsBackToTheSameFile)
 {
     const QString first = dir.file("clipboard.xml"), second = dir.file("again.xml");

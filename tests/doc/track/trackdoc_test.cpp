@@ -11,7 +11,9 @@
 #include "doc/track/TrackDoc.h"
 #include "doc/markers/VolumeMarkerList.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,72 @@ TEST_F(TrackTest, OneClipPlacedTwiceIsHeardUntilItsLastPlacementGoes)
     EXPECT_EQ(track->Length(), 1100);
     track->_removeClip(0);
     EXPECT_FALSE(a->isAttached(track.get()));
+}
+
+// Letting a track go gives back every clip and stops observing it, whether or not someone
+// still listens to the track; a listener hears each placement leave as an edit would take
+// it off: from the front, in the track's order.
+TEST_F(TrackTest, ATrackLetGoGivesBackEveryClipAndAListenerHearsEachLeave)
+{
+    const QString shortFile = ramp("short.wav", 100), longFile = ramp("long.wav", 3000);
+    for (const bool listened : {false, true}) {
+        ref_ptr<TrackDoc> t(new TrackDoc);
+        std::vector<ref_ptr<ClipDoc>> clips;
+        for (int i = 0; i < 300; ++i) {
+            ref_ptr<ClipDoc> c(new ClipDoc);
+            ASSERT_EQ(c->_insertRegion(0, i == 0 ? longFile : shortFile, 0, -1), 0);
+            ASSERT_EQ(t->_addClip(c, i * 5), 0);
+            clips.push_back(c);
+        }
+        // One clip placed twice, and one placed in another track that stays.
+        ASSERT_EQ(t->_addClip(clips[7], 2500), 0);
+        const ref_ptr<TrackDoc> other(new TrackDoc);
+        ASSERT_EQ(other->_addClip(clips[9], 0), 0);
+        std::vector<const ClipDoc *> order;
+        for (int i = 0; i < t->ClipCount(); ++i)
+            order.push_back(t->Clip(i).get());
+
+        DocEventLog log;
+        log.extract = [](Event *e) -> std::vector<long long> {
+            if (auto *x = dynamic_cast<RemoveClipEvent *>(e))
+                return {x->index, static_cast<long long>(reinterpret_cast<intptr_t>(x->clip.get()))};
+            if (auto *x = dynamic_cast<RemovedClipEvent *>(e))
+                return {x->index};
+            return {};
+        };
+        if (listened)
+            t->attach(&log);
+        t = nullptr;
+
+        for (int i = 0; i < int(clips.size()); ++i) {
+            EXPECT_EQ(clips[i]->refCount(), i == 9 ? 2 : 1) << i << (listened ? " listened" : "");
+            EXPECT_EQ(clips[i]->observerCount(), i == 9 ? 1 : 0) << i << (listened ? " listened" : "");
+        }
+        if (!listened) {
+            EXPECT_TRUE(log.entries.empty());
+            continue;
+        }
+        // The long first clip and then the last one shorten the track; every other leave
+        // keeps its length (the twice-placed clip's end lies behind all short ones).
+        std::vector<std::string> types;
+        std::vector<std::vector<long long>> values;
+        for (size_t k = 0; k < order.size(); ++k) {
+            types.push_back("RemoveClipEvent");
+            values.push_back({0, static_cast<long long>(reinterpret_cast<intptr_t>(order[k]))});
+            if (k == 0 || k + 1 == order.size()) {
+                types.push_back("TrackLengthChangedEvent");
+                values.push_back({});
+            }
+            types.push_back("RemovedClipEvent");
+            values.push_back({0});
+        }
+        types.push_back("RemoveObservedSubjectEvent");
+        values.push_back({});
+        EXPECT_EQ(log.types(), types);
+        ASSERT_EQ(log.entries.size(), values.size());
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(log.entries[k].values, values[k]) << k;
+    }
 }
 
 TEST_F(TrackTest, EmptyTrackReadsTheLengthAndLeavesTheDestination)
