@@ -4,6 +4,7 @@
 #include "control/IMergeHost.h"
 #include "recording/MTMergeTools.h"
 
+#include "box/ClipBoardPane.h"
 #include "box/ClipBoardView.h"
 #include "box/IBoxHost.h"
 #include "box/MTBox.h"

@@ -28,6 +28,7 @@
 #include "doc/commands/markers/SetMarkerLocatorCommand.h"
 #include "doc/commands/markers/SetVolumeMarkerTypeCommand.h"
 #include "doc/markers/TextMarkerList.h"
+#include "doc/markers/PanMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackClipData.h"

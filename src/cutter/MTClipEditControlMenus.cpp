@@ -14,6 +14,7 @@
 #include "doc/clip/XFadeDoc.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/markers/TextMarkerList.h"
+#include "doc/markers/PanMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 #include "doc/track/TrackClipData.h"
 #include "gui/templates/Templates.h"

@@ -22,6 +22,7 @@
 #include "recording/RecordingRules.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
