@@ -78,16 +78,23 @@ TEST(RmtoolTake, TheTargetsRenderTheSelectionAsTheDialogWasAnswered)
 
 TEST(RmtoolTake, BadArgumentsFailWithOneLine)
 {
-    const QStringList bad[] = {
-        {"take"},
-        {"take", "a.wav", "o.xml"},
-        {"take", "a.wav", "o.xml", "--project", "p", "--target", "nowhere"},
-        {"take", "a.wav", "o.xml", "--project", "p", "--channels", "both"},
+    struct Bad {
+        QStringList args;
+        const char *says;
     };
-    for (const QStringList &args : bad) {
-        const auto out = run(rmtest::rmtool(), args);
-        EXPECT_EQ(out.exitCode, 1) << args.join(' ').toStdString();
-        EXPECT_EQ(QString::fromUtf8(out.err).trimmed().count('\n'), 0) << out.err.constData();
+    const Bad bad[] = {
+        {{"take"}, "usage:"},
+        {{"take", "a.wav", "o.xml"}, "usage:"},
+        {{"take", "a.wav", "o.xml", "--project", "p", "--target", "nowhere"}, "--target takes"},
+        {{"take", "a.wav", "o.xml", "--project", "p", "--channels", "both"}, "--channels takes"},
+        {{"take", "a.wav", "o.xml", "--project", "p", "--sel", "1"}, "--sel needs"},
+    };
+    for (const Bad &b : bad) {
+        const auto out = run(rmtest::rmtool(), b.args);
+        EXPECT_EQ(out.exitCode, 1) << b.says;
+        const QStringList lines = QString::fromUtf8(out.err).split('\n').filter("rmtool take:");
+        ASSERT_EQ(lines.size(), 1) << b.says << ": " << out.err.constData();
+        EXPECT_TRUE(lines.at(0).contains(b.says)) << lines.at(0).toStdString();
     }
 }
 

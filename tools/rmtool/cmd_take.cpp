@@ -374,7 +374,8 @@ int take(const QStringList &argsIn)
         takeFile = run.file.isEmpty() ? QString() : QFileInfo(run.file).absoluteFilePath();
     } else {
         for (const QString &f : QDir(dir).entryList(QDir::Files))
-            if (!before.contains(f) && f != "arranger.journal" && !f.endsWith(".pk"))
+            // The journal and the display data written beside each audio file are not takes.
+            if (!before.contains(f) && f != "arranger.journal" && !f.endsWith(".rdd"))
                 takeFile = QDir(dir).filePath(f);
     }
     if (!takeFile.isEmpty() && QFileInfo(takeFile).absoluteFilePath().startsWith(run.dir))
