@@ -120,6 +120,7 @@ protected:
         ControlFixture::TearDown();
         host.mgr.clear();
         arr = nullptr;
+        mergeHost.ctrl.handedOver.clear(); // the arrangements handed over hold their files
         MergeTools::setTakeFolder(QString());
         Globals::setAudioFab(nullptr);
     }

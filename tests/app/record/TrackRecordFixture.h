@@ -115,6 +115,9 @@ protected:
     void TearDown() override
     {
         recorder.reset();
+        // The clips give their files back to the audio factory, which the base lets go.
+        host.arrangement = ref_ptr<ArrangerDoc>();
+        arrangement = ref_ptr<ArrangerDoc>();
         apptest::AppEngineFixture::TearDown();
         Globals::AudioConfig().setStreamConfig(true, nullptr);
     }
