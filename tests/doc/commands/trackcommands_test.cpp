@@ -290,9 +290,10 @@ TEST_F(TrackCommandTest, MovesMergedByTargetEqualThePairwiseSearch)
     for (Run *r : {&byTarget, &pairwise})
         ASSERT_EQ(r->mgr.endGroup(), 0);
     EXPECT_EQ(byTarget.mgr.undoCount(), pairwise.mgr.undoCount());
-    // The two samples differ only in their object ids.
+    // The two samples differ only in their object ids and, when a second passed between
+    // building them, in their clips' creation times.
     const auto withoutIds = [](std::string text) {
-        return std::regex_replace(text, std::regex("<uid>[^<]*</uid>"), "");
+        return std::regex_replace(text, std::regex("<(uid|Creation)>[^<]*</(uid|Creation)>"), "");
     };
     EXPECT_EQ(withoutIds(xmlText(*byTarget.s.arr)), withoutIds(xmlText(*pairwise.s.arr)));
     for (Run *r : {&byTarget, &pairwise}) {
