@@ -15,6 +15,8 @@
 #include "gui/widgets/VUMeterDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
@@ -181,12 +183,17 @@ void MTBoxBase::buildControllerBar()
     levelGrid->addLayout(vuLayout, 0, 0, 2, 1);
     marginButton = named(new QPushButton(frame19_2), "marginButton");
     marginButton->setFlat(true);
-    marginButton->setMaximumSize(36, 17);
     marginButton->setFont(arial(marginButton));
+    // 36 pixels hold "-192dB" in Arial; where Arial is substituted by a wider face the
+    // fields grow to their longest text rather than cut it.
+    const auto fitted = [](const QWidget *w, const char *longest, int width) {
+        return std::max(width, w->fontMetrics().horizontalAdvance(QString::fromLatin1(longest)) + 8);
+    };
+    marginButton->setMaximumSize(fitted(marginButton, "-192dB", 36), 17);
     levelGrid->addWidget(marginButton, 0, 1);
     MasterGainLineEdit = new WheelLineEdit(frame19_2, "MasterGainLineEdit");
-    MasterGainLineEdit->setMaximumSize(36, 16);
     MasterGainLineEdit->setFont(arial(MasterGainLineEdit));
+    MasterGainLineEdit->setMaximumSize(fitted(MasterGainLineEdit, "-192.0dB", 36), 16);
     levelGrid->addWidget(MasterGainLineEdit, 1, 1);
     bar->addWidget(layout5_1, 0, 3);
 

@@ -192,6 +192,73 @@ void VUMeterDisplay::paintEvent(QPaintEvent *)
     paint(p, !barsOnly);
 }
 
+std::vector<VUMeterDisplay::Label> VUMeterDisplay::dBLabels(const QSize &size, const QFontMetrics &fm) const
+{
+    std::vector<Label> out;
+    const int n = int(_thresholds.size());
+    if (!_showdB || n == 0)
+        return out;
+    const int W = _horizontal ? size.height() : size.width();
+    const int H = _horizontal ? size.width() : size.height();
+    const QRect box = fm.boundingRect(QStringLiteral("+00"));
+    const int a = box.width(), b = box.height();
+    const int barWidth = std::max(0, W - a - 1);
+    const int s = std::max(1, H / n - _spacing);
+    const int m = (H - (_spacing + s) * n - _spacing) / 2;
+    const auto make = [&](double value, int y) {
+        y = std::clamp(y, 0, std::max(0, H - b));
+        Label l;
+        l.text = QString::asprintf("%+d", int(std::lround(value)));
+        if (_horizontal) {
+            // Turned, the column becomes a strip below the bars; the text itself is not
+            // turned, so it stands right-aligned where the turned box ends.
+            const QRect turned(H - y - b, barWidth + 1, b, a);
+            const int w = fm.horizontalAdvance(l.text);
+            l.box = QRect(turned.right() + 1 - w, turned.top(), w, turned.height());
+            // Text wider than the box must not run off either end of the meter.
+            if (l.box.right() >= H)
+                l.box.moveRight(H - 1);
+            if (l.box.left() < 0)
+                l.box.moveLeft(0);
+        } else {
+            l.box = QRect(barWidth + 1, y, a, b);
+        }
+        return l;
+    };
+    // A label whose text would run into one already placed is left out: the ends of the
+    // scale go first, so a crowded meter keeps its range readable.
+    const auto place = [&](const Label &l) {
+        for (const Label &o : out)
+            if (o.box.adjusted(-1, 0, 1, 0).intersects(l.box))
+                return;
+        out.push_back(l);
+    };
+    if (_labels.empty()) {
+        const Label minLabel = make(_mindB, (_spacing + s) * n + m - b / 2);
+        const Label maxLabel = make(_maxdB, m - b / 2);
+        place(minLabel);
+        place(maxLabel);
+        place(make(_meddB, (_spacing + s) * (n - _botSegments) + m - b / 2));
+        const int yTop = (_spacing + s) * (n - _medSegments - _botSegments) + m - b / 2;
+        if (yTop > b / 2 + m)
+            place(make(_topdB, yTop));
+    } else {
+        std::vector<Label> all;
+        int i = 0;
+        for (double d : _labels) {
+            while (i < n && d > _thresholds[i])
+                ++i;
+            all.push_back(make(d, (n - i) * (_spacing + s) + m - b / 2));
+        }
+        place(all.front());
+        if (all.size() > 1)
+            place(all.back());
+        for (size_t k = 1; k + 1 < all.size(); ++k)
+            place(all[k]);
+    }
+    return out;
+}
+
 void VUMeterDisplay::paint(QPainter &p, bool full)
 {
     const QRect win = p.window();
@@ -215,30 +282,11 @@ void VUMeterDisplay::paint(QPainter &p, bool full)
 
     if (_showdB) {
         const QRect box = p.fontMetrics().boundingRect(QStringLiteral("+00"));
-        const int a = box.width(), b = box.height();
-        barWidth = std::max(0, W - a - 1);
+        barWidth = std::max(0, W - box.width() - 1);
         if (full) {
             p.setPen(palette().windowText().color());
-            auto label = [&](double value, int y) {
-                y = std::clamp(y, 0, std::max(0, H - b));
-                const QString t = QString::asprintf("%+d", int(std::lround(value)));
-                p.drawText(place(barWidth + 1, y, a, b), Qt::AlignRight | Qt::AlignVCenter, t);
-            };
-            if (_labels.empty()) {
-                label(_mindB, (_spacing + s) * n + m - b / 2);
-                label(_meddB, (_spacing + s) * (n - _botSegments) + m - b / 2);
-                const int yTop = (_spacing + s) * (n - _medSegments - _botSegments) + m - b / 2;
-                if (yTop > b / 2 + m)
-                    label(_topdB, yTop);
-                label(_maxdB, m - b / 2);
-            } else {
-                int i = 0;
-                for (double d : _labels) {
-                    while (i < n && d > _thresholds[i])
-                        ++i;
-                    label(d, (n - i) * (_spacing + s) + m - b / 2);
-                }
-            }
+            for (const Label &l : dBLabels(win.size(), p.fontMetrics()))
+                p.drawText(l.box, Qt::AlignRight | Qt::AlignVCenter, l.text);
         }
     }
 

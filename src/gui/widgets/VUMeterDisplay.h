@@ -5,6 +5,9 @@
 // refresh(), which paints only when a lit segment changed. GUI thread only.
 
 #include <QColor>
+#include <QFontMetrics>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
@@ -63,6 +66,13 @@ public:
 
     // Paints the bars (no labels, no erasing) when a lit segment changed since the last call.
     void refresh();
+
+    struct Label {
+        QRect box; // where the text stands, as drawn
+        QString text;
+    };
+    // The dB labels a full paint of a widget of this size draws with these font metrics.
+    std::vector<Label> dBLabels(const QSize &size, const QFontMetrics &fm) const;
 
 public slots:
     void addLabelAt(double dB);

@@ -2,6 +2,7 @@
 #include "WidgetFakes.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +117,66 @@ TEST(VUMeterDisplay, PaintsLitSegmentsBrightAndThePeak)
     EXPECT_EQ(segmentColor(img, vu, 0, 9), yellow.darker(300));
     EXPECT_EQ(segmentColor(img, vu, 1, 15), red);
     EXPECT_EQ(segmentColor(img, vu, 1, 16), red.darker(300));
+}
+
+// The dB scale must stay readable in every size the windows use: no label's text runs
+// into another or off either end of the meter, and the ends of the scale are always shown.
+// A meter with room enough shows every label.
+TEST(VUMeterDisplay, DbLabelsNeverOverlapAndKeepTheEndsOfTheScale)
+{
+    struct Case {
+        const char *what;
+        QSize size;
+        bool horizontal;
+        int points;
+        std::vector<double> extra; // addLabelAt
+        std::vector<std::string> ends;
+        size_t roomFor; // labels there is room for: all of them must show
+    } cases[] = {
+        {"master meter", {168, 30}, true, 9, {}, {"-60", "+0"}, 0},
+        {"master meter, large font", {168, 40}, true, 14, {}, {"-60", "+0"}, 0},
+        {"wide horizontal", {600, 30}, true, 9, {}, {"-60", "+0"}, 4},
+        {"narrow horizontal", {60, 30}, true, 9, {}, {"-60", "+0"}, 0},
+        {"tall vertical", {42, 210}, false, 9, {}, {"-60", "+0"}, 4},
+        {"short vertical", {42, 40}, false, 9, {}, {"-60", "+0"}, 0},
+        {"extra labels, horizontal", {168, 30}, true, 9, {0, -2, -20, -60}, {"-60", "+0"}, 0},
+        {"extra labels, tall vertical", {42, 400}, false, 9, {0, -2, -20, -60}, {"-60", "+0"}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VUMeterDisplay vu;
+        vu.setHorizontal(c.horizontal);
+        vu.setMulti(2);
+        vu.setTopSegments(2);
+        vu.setMedSegments(6);
+        vu.setBotSegments(10);
+        vu.setTopdB(-2.0);
+        vu.setMeddB(-8.0);
+        vu.setShowdB(true);
+        for (double d : c.extra)
+            vu.addLabelAt(d);
+        QFont f = vu.font();
+        f.setPointSize(c.points);
+        const QFontMetrics fm(f);
+        const auto labels = vu.dBLabels(c.size, fm);
+        std::vector<std::string> texts;
+        const int length = c.horizontal ? c.size.width() : c.size.height();
+        for (const auto &l : labels) {
+            texts.push_back(l.text.toStdString());
+            const int from = c.horizontal ? l.box.left() : l.box.top();
+            const int to = c.horizontal ? l.box.right() : l.box.bottom();
+            EXPECT_GE(from, 0) << texts.back();
+            EXPECT_LT(to, length) << texts.back();
+            EXPECT_GE(l.box.width(), fm.horizontalAdvance(l.text)) << texts.back();
+            for (const auto &o : labels)
+                if (&o != &l)
+                    EXPECT_FALSE(o.box.intersects(l.box)) << o.text.toStdString() << " " << texts.back();
+        }
+        for (const std::string &end : c.ends)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), end), texts.end()) << end;
+        if (c.roomFor)
+            EXPECT_EQ(texts.size(), c.roomFor);
+    }
 }
 
 TEST(VUMeterDisplay, SurvivesDegenerateSettings)
