@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,14 @@ TEST(RmtoolTake, AnExistingFileIsAskedAboutAndOnlyOverwritingReplacesIt)
     EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden), files);
 }
 
+// The test plug-in "gain" of the rmtool under test's own build (a sanitized library does
+// not load into a Release program), or empty when that build made none.
+QString gainPlugin()
+{
+    const QString path = QFileInfo(rmtest::rmtool()).absolutePath() + "/vsttest/rmvst_gain.so";
+    return QFileInfo::exists(path) ? path : QString();
+}
+
 // The test plug-in "gain" in a plug-in folder of its own, a catalogue of its own.
 class PluginEnvironment {
 public:
@@ -237,7 +246,7 @@ public:
     {
         QDir().mkpath(dir.file("vst"));
         QDir().mkpath(dir.file("config"));
-        ok = QFile::copy(rmtest::binDir() + "/vsttest/rmvst_gain.so", dir.file("vst/gain.so"));
+        ok = QFile::copy(gainPlugin(), dir.file("vst/gain.so"));
         qputenv("VST_PATH", dir.file("vst").toUtf8());
         qputenv("XDG_CONFIG_HOME", dir.file("config").toUtf8());
     }
@@ -273,6 +282,8 @@ TEST(RmtoolTake, TheCuttersEffectStackIsRenderedAndTheRealTimeModeComesBack)
 {
     if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
         GTEST_SKIP() << "sox is missing";
+    if (gainPlugin().isEmpty())
+        GTEST_SKIP() << "the build of " << rmtest::rmtool().toStdString() << " has no test plug-ins";
     rmtest::TempDir dir;
     PluginEnvironment plugins(dir);
     ASSERT_TRUE(plugins.ok);
