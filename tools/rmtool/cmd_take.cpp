@@ -22,6 +22,7 @@
 
 #include "ClipInput.h"
 #include "ConsoleAnswers.h"
+#include "CutterPane.h"
 #include "Subcommand.h"
 
 #include "VST/FXStackDoc.h"
@@ -41,9 +42,7 @@
 #include "control/IPlayer.h"
 #include "control/ITakeTools.h"
 #include "control/settings/MTSettings.h"
-#include "cutter/MTClipEdit.h"
 #include "cutter/MTClipEditControl.h"
-#include "cutter/MTClipEditor.h"
 #include "doc/actions/ClipActions.h"
 #include "doc/command/CommandManager.h"
 #include "doc/command/CommandRegistry.h"
@@ -58,15 +57,12 @@
 #include "gui/templates/Templates.h"
 #include "recording/MTMergeTools.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
@@ -80,21 +76,6 @@ const char *kTakeUsage =
     "take CLIP OUT.xml --project DIR [--sel S L] [--target cutter|pool|arranger|file|clipboard] [--name TEXT] "
     "[--channels stereo|mono|left|right] [--fx none|2|3] [--duration TIME] [--file PATH] [--format NAME] "
     "[--bitrate K] [--answer BUTTON]...";
-
-// The sound system stays silent: a take is a render, not a playback.
-class SilentPlayer : public IPlayer {
-public:
-    int playClip(ref_ptr<ClipDoc>, LocatorPos, LoopSettings &) override { return 0; }
-    int playArranger(LocatorPos, LoopSettings &) override { return 0; }
-    int setSpeedMode(int) override { return 0; }
-    int stop(bool) override { return 0; }
-    LocatorPos playPosition() override { return 0; }
-    int LoopMode() override { return 0; }
-    int speedMode() override { return 1; }
-    int playState() override { return 0; }
-    PlayingDoc playingDoc() override { return PlayingDoc{}; }
-    UIRealtimeEngineInterface *Engine() override { return nullptr; }
-};
 
 class ToolController : public IMergeController {
 public:
@@ -310,7 +291,7 @@ public:
     TakeHost(TakeRun &run, int cutter) : _run(run), _cutter(cutter) {}
     MTSettings &settings() override { return s; }
     CommandManager *arrangerCmdMgr() override { return &mgr; }
-    IPlayer *player() override { return &silent; }
+    IPlayer *player() override { return &quiet; }
     ClipRing &clipRing() override { return ring; }
     void setPlaybackCutter(int) override {}
     void syncLocatorFromCutter(int, LocatorPos) override {}
@@ -319,19 +300,9 @@ public:
     bool cutterFocused(int cutter) override { return cutter == _cutter && control && control->isFocused(); }
     QAction *setupHotKeyAction(const CutterHotKeyAction &a, QObject *receiver, const char *slot) override
     {
-        QAction *&action = actions[a.text];
-        if (!action)
-            action = new QAction(a.text, &owner);
-        QObject::connect(action, SIGNAL(triggered()), receiver, slot, Qt::UniqueConnection);
-        return action;
+        return actions.hotKey(a, receiver, slot);
     }
-    QAction *boxAction(const QString &text) override
-    {
-        QAction *&a = actions["box " + text];
-        if (!a)
-            a = new QAction(text, &owner);
-        return a;
-    }
+    QAction *boxAction(const QString &text) override { return actions.box(text); }
     ref_ptr<ArrangerDoc> arrangement() override { return arr; }
     int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos, const QString &title) override
     {
@@ -357,12 +328,12 @@ public:
 
     MTSettings s;
     CommandManager mgr;
-    SilentPlayer silent;
+    // The sound system stays silent: a take is a render, not a playback.
+    rmtool::QuietPlayer quiet;
     ClipRing ring;
     ref_ptr<ArrangerDoc> arr;
     MTClipEditControl *control = nullptr;
-    QObject owner;
-    std::map<QString, QAction *> actions;
+    rmtool::CutterActions actions;
     ToolPool pool;
     IMergeHost *mergeHost = nullptr;
 
@@ -509,11 +480,7 @@ int take(const QStringList &argsIn)
     ToolController controller(projectDir, host.s);
     ToolMergeHost mergeHost(controller, live.engine(), stacks, host.s);
     host.mergeHost = &mergeHost;
-    host.arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(2));
-    if (host.arr->Track(0)->_addClip(clip, 0) != 0)
-        throw rmtool::Failure{"cannot place the clip on a track"};
-    if (host.mgr.startLogging(dir + "/arranger.journal", host.arr.get(), false) != 0)
-        throw rmtool::Failure{"cannot write the journal in " + dir};
+    host.arr = rmtool::cutterArrangement(host.mgr, clip, true, dir);
     setCurrentProjectDir(projectDir);
 
     const int button = target == "cutter"     ? CreateTakeDialog::ToCutter
@@ -544,26 +511,14 @@ int take(const QStringList &argsIn)
     });
 
     const QStringList before = QDir(dir).entryList(QDir::Files);
-    auto top = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(top.get());
-    auto *pane = new MTClipEditor(top.get(), cutter == 0 ? "clipEditor1" : "clipEditor2");
-    pane->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(pane);
-    auto control = std::make_unique<MTClipEditControl>(&host, pane, cutter);
-    host.control = control.get();
+    rmtool::CutterPane cutterPane(host, cutter, host.control);
+    MTClipEditControl *control = &cutterPane.control();
     // The cutter's rack holds the project's stack, as when a project is opened.
     control->showFXRack(true);
     if (IFXRackControl *rack = control->fxRack()) {
         rack->setCmdMgr(&host.mgr);
         rack->setFXStack(stacks.stack[cutter == 0 ? 2 : 3]);
     }
-    top->resize(800, 500);
-    top->setAttribute(Qt::WA_DontShowOnScreen);
-    top->show();
-    top->activateWindow();
-    QApplication::setActiveWindow(top.get());
-    pane->clipEdit->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
     control->setClip(clip);
     if (!sel.isEmpty())
         control->setSelection(rmtool::wholeArg(sel.at(0), "--sel"), rmtool::wholeArg(sel.at(1), "--sel"));
@@ -607,8 +562,7 @@ int take(const QStringList &argsIn)
         rack->setCmdMgr(nullptr);
         rack->setFXStack({});
     }
-    control.reset();
-    top.reset();
+    cutterPane.close();
     if (!run.failure.isEmpty())
         throw rmtool::Failure{run.failure};
     if (!dialogs.unanswered().isEmpty())
