@@ -110,13 +110,25 @@ double maxAmplitude(const QString &path)
     return re.match(QString::fromUtf8(err)).captured(1).toDouble();
 }
 
-TEST(RmtoolTake, TheTakeFileDialogWritesMpegAtTheBitRatePerChannel)
-{
-    if (!rmtest::haveTool("sox") || !rmtest::haveTool("ffprobe"))
-        GTEST_SKIP() << "sox or ffprobe is missing";
+// A project beside the two tones, with sox at hand.
+class RmtoolTakeOfTones : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
+            GTEST_SKIP() << "sox is missing";
+        st = twoTones(dir);
+        ASSERT_FALSE(st.isEmpty());
+    }
+
     rmtest::TempDir dir;
-    const QString st = twoTones(dir);
-    ASSERT_FALSE(st.isEmpty());
+    QString st;
+};
+
+TEST_F(RmtoolTakeOfTones, TheTakeFileDialogWritesMpegAtTheBitRatePerChannel)
+{
+    if (!rmtest::haveTool("ffprobe"))
+        GTEST_SKIP() << "ffprobe is missing";
     struct Case {
         const char *format, *bitrate, *channels, *codec, *file;
         int streamChannels;
@@ -161,13 +173,8 @@ TEST(RmtoolTake, TheTakeFileDialogWritesMpegAtTheBitRatePerChannel)
     EXPECT_TRUE(QDir(project).entryList({"x*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST(RmtoolTake, LeftAndRightKeepTheirOwnToneInBothDialogs)
+TEST_F(RmtoolTakeOfTones, LeftAndRightKeepTheirOwnToneInBothDialogs)
 {
-    if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
-        GTEST_SKIP() << "sox is missing";
-    rmtest::TempDir dir;
-    const QString st = twoTones(dir);
-    ASSERT_FALSE(st.isEmpty());
     struct Case {
         const char *target, *channels;
         double frequency;
@@ -190,13 +197,8 @@ TEST(RmtoolTake, LeftAndRightKeepTheirOwnToneInBothDialogs)
     }
 }
 
-TEST(RmtoolTake, AnExistingFileIsAskedAboutAndOnlyOverwritingReplacesIt)
+TEST_F(RmtoolTakeOfTones, AnExistingFileIsAskedAboutAndOnlyOverwritingReplacesIt)
 {
-    if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
-        GTEST_SKIP() << "sox is missing";
-    rmtest::TempDir dir;
-    const QString st = twoTones(dir);
-    ASSERT_FALSE(st.isEmpty());
     const QString project = dir.file("p");
     const QString target = project + "/x.wav";
     const QStringList args = takeArgs(st, dir, project) << "--target" << "file" << "--file" << target;
@@ -278,17 +280,12 @@ bool writeStack(const QString &path)
                   > 0;
 }
 
-TEST(RmtoolTake, TheCuttersEffectStackIsRenderedAndTheRealTimeModeComesBack)
+TEST_F(RmtoolTakeOfTones, TheCuttersEffectStackIsRenderedAndTheRealTimeModeComesBack)
 {
-    if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
-        GTEST_SKIP() << "sox is missing";
     if (gainPlugin().isEmpty())
         GTEST_SKIP() << "the build of " << rmtest::rmtool().toStdString() << " has no test plug-ins";
-    rmtest::TempDir dir;
     PluginEnvironment plugins(dir);
     ASSERT_TRUE(plugins.ok);
-    const QString st = twoTones(dir);
-    ASSERT_FALSE(st.isEmpty());
     const double sourcePeak = maxAmplitude(st);
     struct Case {
         QStringList options;
