@@ -206,7 +206,8 @@ TEST_F(RmtoolTakeOfTones, AnExistingFileIsAskedAboutAndOnlyOverwritingReplacesIt
     const QByteArray first = rmtest::readAll(target);
     ASSERT_FALSE(first.isEmpty());
     const QStringList files = QDir(project).entryList(QDir::Files | QDir::Hidden);
-    const QString question = QStringLiteral("question: Take speichern | Eine Datei \"%1\" existiert bereits.").arg(target);
+    const QString question =
+        QStringLiteral("question: Take speichern | Eine Datei \"%1\" existiert bereits.").arg(target);
 
     // Cancelled: the question is asked once, nothing is written or added.
     auto out = run(rmtest::rmtool(), QStringList(args) << "--channels" << "mono" << "--answer" << "Abbruch");
@@ -243,8 +244,8 @@ QString gainPlugin()
 class PluginEnvironment {
 public:
     explicit PluginEnvironment(rmtest::TempDir &dir)
-        : _oldPath(qgetenv("VST_PATH")), _oldConfig(qgetenv("XDG_CONFIG_HOME")), _hadPath(qEnvironmentVariableIsSet("VST_PATH")),
-          _hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        : _oldPath(qgetenv("VST_PATH")), _oldConfig(qgetenv("XDG_CONFIG_HOME")),
+          _hadPath(qEnvironmentVariableIsSet("VST_PATH")), _hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
     {
         QDir().mkpath(dir.file("vst"));
         QDir().mkpath(dir.file("config"));

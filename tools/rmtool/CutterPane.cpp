@@ -63,7 +63,8 @@ QAction *CutterActions::box(const QString &text)
     QAction *&a = _box[text];
     if (!a) {
         a = new QAction(text, &_owner);
-        QObject::connect(a, &QAction::triggered, &_owner, [text] { std::printf("box: %s\n", text.toUtf8().constData()); });
+        QObject::connect(a, &QAction::triggered, &_owner,
+                         [text] { std::printf("box: %s\n", text.toUtf8().constData()); });
     }
     return a;
 }

@@ -124,10 +124,13 @@ struct ProjectStacks {
         static const struct {
             const char *base;
             const char *root;
-        } files[4] = {{nullptr, nullptr}, {"MasterFX", "MasterFX"}, {"Cutter1FX", "CutterFX"}, {"Cutter2FX", "CutterFX"}};
+        } files[4] = {
+            {nullptr, nullptr}, {"MasterFX", "MasterFX"}, {"Cutter1FX", "CutterFX"}, {"Cutter2FX", "CutterFX"}};
         bool any = false;
-        for (int m = 1; m <= 3; ++m)
-            any = any || QFileInfo::exists(dir + files[m].base + ".xml") || QFileInfo::exists(dir + files[m].base + ".xml.log");
+        for (int m = 1; m <= 3; ++m) {
+            const QString base = dir + files[m].base;
+            any = any || QFileInfo::exists(base + ".xml") || QFileInfo::exists(base + ".xml.log");
+        }
         if (!any)
             return;
         // The slots find their plug-ins through the program-wide catalogue.
