@@ -6,6 +6,7 @@
 // clip (and, with --png, a picture of the pane).
 
 #include "ClipInput.h"
+#include "CutterPane.h"
 #include "CutterSteps.h"
 #include "Subcommand.h"
 
@@ -36,7 +37,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <deque>
@@ -45,49 +45,6 @@
 #include <memory>
 
 namespace cutter_tool {
-
-// A player that plays nothing: playing stays on until stopped.
-class QuietPlayer : public IPlayer {
-public:
-    int playClip(ref_ptr<ClipDoc> clip, LocatorPos, LoopSettings &s) override
-    {
-        _state = 1;
-        _loop = s.mode;
-        _doc.clip = clip;
-        return 0;
-    }
-    int playArranger(LocatorPos, LoopSettings &s) override
-    {
-        _state = 1;
-        _loop = s.mode;
-        return 0;
-    }
-    int setSpeedMode(int mode) override
-    {
-        if (mode < 1)
-            return -971;
-        _speed = (mode - 1) % 3 + 1;
-        return 0;
-    }
-    int stop(bool) override
-    {
-        _state = 0;
-        _doc = PlayingDoc{};
-        return 0;
-    }
-    LocatorPos playPosition() override { return 0; }
-    int LoopMode() override { return _loop; }
-    int speedMode() override { return _speed; }
-    int playState() override { return _state; }
-    PlayingDoc playingDoc() override { return _doc; }
-    UIRealtimeEngineInterface *Engine() override { return nullptr; }
-
-private:
-    int _state = 0;
-    int _loop = 0;
-    int _speed = 1;
-    PlayingDoc _doc;
-};
 
 // Dialogs answered from the command line: menus by id, message boxes by button text, the
 // template name dialog by name and check box; everything else as cancelled.
@@ -161,22 +118,9 @@ public:
     bool cutterFocused(int cutter) override { return cutter == 0 && control && control->isFocused(); }
     QAction *setupHotKeyAction(const CutterHotKeyAction &a, QObject *receiver, const char *slot) override
     {
-        QAction *&action = actions[a.text];
-        if (!action)
-            action = new QAction(a.text, &owner);
-        QObject::connect(action, SIGNAL(triggered()), receiver, slot, Qt::UniqueConnection);
-        return action;
+        return actions.hotKey(a, receiver, slot);
     }
-    QAction *boxAction(const QString &text) override
-    {
-        QAction *&a = box[text];
-        if (!a) {
-            a = new QAction(text, &owner);
-            QObject::connect(a, &QAction::triggered, &owner,
-                             [text] { std::printf("box: %s\n", text.toUtf8().constData()); });
-        }
-        return a;
-    }
+    QAction *boxAction(const QString &text) override { return actions.box(text); }
     ref_ptr<ArrangerDoc> arrangement() override { return arr; }
     int insertClipIntoArranger(const ref_ptr<ClipDoc> &clip, int track, LocatorPos pos, const QString &) override
     {
@@ -199,13 +143,11 @@ public:
 
     MTSettings s;
     CommandManager mgr;
-    QuietPlayer quiet;
+    rmtool::QuietPlayer quiet;
     ClipRing ring;
     ref_ptr<ArrangerDoc> arr;
     MTClipEditControl *control = nullptr;
-    QObject owner;
-    std::map<QString, QAction *> actions;
-    std::map<QString, QAction *> box;
+    rmtool::CutterActions actions;
 };
 
 struct Op {
@@ -422,31 +364,16 @@ int cutter(const QStringList &argsIn)
     ToolHost host;
     if (QFileInfo::exists(settingsFilePath()))
         host.s.load(settingsFilePath());
-    host.arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(2));
-    if (!pool && host.arr->Track(0)->_addClip(clip, 0) != 0)
-        throw rmtool::Failure{"cannot place the clip on a track"};
-    if (host.mgr.startLogging(dir + "/arranger.journal", host.arr.get(), false) != 0)
-        throw rmtool::Failure{"cannot write the journal in " + dir};
+    host.arr = rmtool::cutterArrangement(host.mgr, clip, !pool, dir);
     if (!ringClip.isEmpty())
         host.ring.append(new ClipObject(ref_ptr<DocumentObject>(rmtool::loadClipInput(ringClip).get()), -1, -1));
     // After the clips: reading them points the project folder at theirs.
     setCurrentProjectDir(dir + "/");
     IUserDialogs *previous = setUserDialogs(&dialogs);
 
-    auto top = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(top.get());
-    auto *pane = new MTClipEditor(top.get(), "clipEditor1");
-    pane->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(pane);
-    auto control = std::make_unique<MTClipEditControl>(&host, pane, 0);
-    host.control = control.get();
-    top->resize(800, 500);
-    top->setAttribute(Qt::WA_DontShowOnScreen);
-    top->show();
-    top->activateWindow();
-    QApplication::setActiveWindow(top.get());
-    pane->clipEdit->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
+    rmtool::CutterPane cutterPane(host, 0, host.control);
+    MTClipEditControl *control = &cutterPane.control();
+    MTClipEditor *pane = cutterPane.pane();
     control->setClip(clip);
     if (!viewArg.isEmpty())
         control->setXView(rmtool::wholeNumber(viewArg.at(0), "--view"), rmtool::wholeNumber(viewArg.at(1), "--view"));
@@ -546,12 +473,11 @@ int cutter(const QStringList &argsIn)
                 pane->gainEdit->text().toUtf8().constData(), pane->panEdit->text().toUtf8().constData());
     std::printf("refreshes: %d\n", control->captionRefreshes());
     std::printf("ring: %d\n", host.ring.count());
-    if (!png.isEmpty() && !top->grab().save(png, "PNG"))
+    if (!png.isEmpty() && !cutterPane.window()->grab().save(png, "PNG"))
         throw rmtool::Failure{"cannot write " + png};
     const int saved = clip->save(args.at(1));
     mgr.closeLog();
-    control.reset();
-    top.reset();
+    cutterPane.close();
     setUserDialogs(previous);
     if (saved != 0)
         throw rmtool::Failure{QStringLiteral("cannot write %1 (rc=%2)").arg(args.at(1)).arg(saved)};

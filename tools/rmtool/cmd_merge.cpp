@@ -17,6 +17,7 @@
 // text are printed as "\n". The exit status is 0 for the results 0 and -942.
 
 #include "AudioToolSetup.h"
+#include "ConsoleAnswers.h"
 #include "Subcommand.h"
 #include "XmlLoad.h"
 
@@ -41,7 +42,6 @@
 #include <algorithm>
 
 #include <cstdio>
-#include <deque>
 
 namespace {
 
@@ -60,44 +60,18 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
-QString withoutAccelerator(QString text)
-{
-    return text.remove(QLatin1Char('&'));
-}
-
+// The questions answered by their button texts; file choosers are not scripted here.
 class ConsoleDialogs : public IUserDialogs {
 public:
-    explicit ConsoleDialogs(const QStringList &answers) : _answers(answers.begin(), answers.end()) {}
+    explicit ConsoleDialogs(const QStringList &answers) : _answers(answers) {}
 
-    MessageAnswer message(const MessageRequest &request) override
-    {
-        MessageAnswer answer;
-        answer.button = request.escapeButton;
-        if (request.kind == MessageKind::Warning || request.kind == MessageKind::Critical) {
-            printLine("warning: " + oneLine(request.text));
-            return answer;
-        }
-        printLine("question: " + oneLine(request.title) + " | " + oneLine(request.text));
-        if (!_answers.empty()) {
-            const QString given = _answers.front();
-            _answers.pop_front();
-            for (int i = 0; i < request.buttons.size(); ++i)
-                if (request.buttons.at(i) == given || withoutAccelerator(request.buttons.at(i)) == given) {
-                    answer.button = i;
-                    return answer;
-                }
-        }
-        if (_unanswered.isEmpty())
-            _unanswered = request.text;
-        return answer;
-    }
+    MessageAnswer message(const MessageRequest &request) override { return _answers.answer(request); }
     int chooseMenu(const std::vector<MenuItem> &) override { return -1; }
     QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &caption, const QString &, const QString &) override
     {
-        if (_unanswered.isEmpty())
-            _unanswered = caption;
+        _answers.noteUnanswered(caption);
         return QString();
     }
     QString existingDirectory(const QString &, const QString &) override { return QString(); }
@@ -108,11 +82,10 @@ public:
         return QString();
     }
 
-    const QString &Unanswered() const { return _unanswered; }
+    const QString &Unanswered() const { return _answers.unanswered(); }
 
 private:
-    std::deque<QString> _answers;
-    QString _unanswered;
+    rmtool::ConsoleAnswers _answers;
 };
 
 class ConsoleController : public IMergeController {
