@@ -65,6 +65,8 @@ report "pool_copy_audio_${secs}s_vs_cp" "$ours" "$ref"
 report_cpu "pool_copy_audio_${secs}s_vs_cp" "$copy" "$cp_copy"
 # What every run above pays before and after its work: start, project open and save.
 report "rmtool_arrctl_without_work_vs_cp" "$(wall bash -c "rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-takes-from-dir")" "$ref"
+# Of that, what no work of ours can remove: starting the program with its libraries.
+report "rmtool_start_vs_cp" "$(wall "$RMTOOL" text gain 0)" "$ref"
 
 convert="rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-add '$long44' --set audioInProjectDir=1"
 sox_rate="rm -f '$pdir/sox48.wav'; sox '$long44' -r 48000 '$pdir/sox48.wav'"

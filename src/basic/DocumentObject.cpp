@@ -5,6 +5,8 @@
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 #include <cstdio>
 
@@ -19,19 +21,40 @@ QByteArray parseErrorLine(const XML::ParseException &e)
         .toUtf8();
 }
 
+// True when fileName is a regular file that holds exactly these bytes.
+bool holdsAlready(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!QFileInfo(file).isFile() || file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray now = file.readAll();
+    return file.error() == QFileDevice::NoError && now == bytes;
+}
+
 template <class WriteBody>
 int writeWholeFile(const QString &fileName, WriteBody body)
 {
     if (fileName.isEmpty())
         return rc::FILE_WRITE;
-    // Every region names its file; their folders are resolved once per document.
-    const ResolvedDirScope folders;
     try {
+        XML::MemoryOutputStream text;
+        {
+            // Every region names its file; their folders are resolved once per document.
+            const ResolvedDirScope folders;
+            XML::Output out(text);
+            out.BeginDocument("1.0", "UTF-8", true);
+            body(out);
+            out.EndDocument();
+            out.flush();
+        }
+        const QByteArray &bytes = text.data();
+        // A project's save writes every document, most of them unchanged: rewriting one
+        // costs a new file, a data sync and a directory sync, and gains nothing over the
+        // file already there (saved the same way before).
+        if (holdsAlready(fileName, bytes))
+            return rc::OK;
         XML::AtomicFileOutputStream stream(fileName);
-        XML::Output out(stream);
-        out.BeginDocument("1.0", "UTF-8", true);
-        body(out);
-        out.EndDocument();
+        stream.write(bytes);
         stream.commit();
     } catch (const XML::FileException &e) {
         logMessage("XML: cannot write %s", e.what());

@@ -187,6 +187,9 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
 
     struct stat outStat {};
     const bool regular = S_ISREG(srcStat.st_mode) && ::fstat(out.fd, &outStat) == 0 && S_ISREG(outStat.st_mode);
+    // Read once from start to end, as cp reads: the kernel reads further ahead.
+    if (S_ISREG(srcStat.st_mode))
+        (void)::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     int result = copyData(in.fd, out.fd, cb, regular);
     if (result == 0 && S_ISREG(srcStat.st_mode)) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, srcStat.st_mtim};

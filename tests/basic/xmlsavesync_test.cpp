@@ -5,13 +5,35 @@
 #include "SyncProbe.h"
 #include "TestUtil.h"
 
+#include "basic/DocumentObject.h"
+#include "basic/XmlText.h"
 #include "basic/xml/XML.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
+
+class TitleDoc : public DocumentObject {
+public:
+    QString title;
+    const char *typeName() const override { return "Title"; }
+    void writeContent(XML::Output &out) const override
+    {
+        DocumentObject::writeContent(out);
+        out.WriteElement("title", toXmlText(title));
+    }
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 TEST(XmlSaveSync, SavedFileIsSyncedBeforeItsRenameAndItsDirectoryAfter)
 {
@@ -41,6 +63,55 @@ TEST(XmlSaveSync, SavedFileIsSyncedBeforeItsRenameAndItsDirectoryAfter)
         EXPECT_EQ(directory.path, QFileInfo(dir.file("projekt")).canonicalFilePath());
         EXPECT_TRUE(directory.watchedExists);
     }
+}
+
+// A project's save writes every document; the ones the file already holds byte for byte are
+// neither written nor synced again, everything else is replaced as above.
+TEST(XmlSaveSync, AFileThatHoldsTheDocumentAlreadyIsLeftAlone)
+{
+    rmtest::TempDir dir, elsewhere;
+    const QString path = dir.file("masterfx.xml");
+    ref_ptr<TitleDoc> doc(new TitleDoc);
+    doc->title = QStringLiteral("Abend");
+    ASSERT_EQ(doc->save(path), 0);
+    const QByteArray saved = rmtest::readAll(path);
+
+    struct Step {
+        const char *what;
+        std::function<void()> before;
+        bool rewritten;
+    };
+    const Step steps[] = {
+        {"the same document again", [] {}, false},
+        {"the file changed on disk, same size",
+         [&] {
+             QByteArray other = saved;
+             other.replace("Abend", "Abent");
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(other);
+         },
+         true},
+        {"the file cut short", [&] { ASSERT_TRUE(QFile::resize(path, 10)); }, true},
+        {"a changed document", [&] { doc->title = QStringLiteral("Nacht"); }, true},
+        {"the changed document again", [] {}, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const ino_t inode = inodeOf(path);
+        syncprobe::reset(path);
+        ASSERT_EQ(doc->save(path), 0);
+        EXPECT_EQ(inodeOf(path) != inode, step.rewritten);
+        EXPECT_EQ(!syncprobe::taken().empty(), step.rewritten);
+        // Whether written or left, the file is what a save into an empty folder gives.
+        const QString fresh = elsewhere.file("fresh.xml");
+        ASSERT_EQ(doc->save(fresh), 0);
+        EXPECT_EQ(rmtest::readAll(path), rmtest::readAll(fresh));
+        QFile::remove(fresh);
+    }
+    EXPECT_TRUE(rmtest::readAll(path).contains("Nacht"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"masterfx.xml"});
 }
 
 TEST(XmlSaveSync, SyncingADirectoryThatIsNotThereFailsWithoutHarm)

@@ -114,9 +114,13 @@ TEST_F(RmtoolProject, FolderThatIsNoProjectStaysUntouched)
 TEST_F(RmtoolProject, SaveUnderAFileSizeLimitKeepsTheEarlierFiles)
 {
     ASSERT_EQ(tool({"project", "new", project, "--tracks", "40"}).exitCode, 0);
+    // An edit left in the journals: the save has an arrangement to write (files that hold
+    // their document already are not written again).
+    ASSERT_EQ(tool({"project", "edit", project, "--add-track", "Atmo"}).exitCode, 0);
     QMap<QString, QByteArray> before;
     for (const QString &name : QDir(project).entryList(QDir::Files))
         before[name] = rmtest::readAll(project + "/" + name);
+    ASSERT_TRUE(before.contains("arranger.xml.log"));
     // Given a file size limit of one block, when the project is saved
     const auto r = run("sh", {"-c", "ulimit -f 1 && exec \"$0\" project save \"$1\"", rmtest::rmtool(), project});
     // Then the save fails and every file is as it was
