@@ -145,6 +145,35 @@ TEST(SpooleditXml, FilesThatAreNoArrangement)
     EXPECT_NE(spooledit(dir.file("none"), dir.file("out")).exitCode, 0);
 }
 
+// Thousands of regions name the same few files, which the import looks up once per name:
+// each region keeps its own part of its file, and a missing file stays missing for every
+// region that names it.
+TEST(SpooleditXml, RegionsSharingFilesKeepTheirOwnParts)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    rmtest::TempDir dir;
+    sox({"-r", "44100", "-n", "-c", "1", "-b", "16", dir.file("a.wav"), "synth", "0.5", "sine", "300"});
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<Arrangement><Frequency>44100</Frequency>\n<Track index=\"0\">\n";
+    const char *regions[][3] = {{"a.wav", "0", "1000"},     {"gone.wav", "0", "500"}, {"a.wav", "2000", "2500"},
+                                {"C:\\alt\\a.wav", "300", "400"}, {"gone.wav", "100", "700"}, {"a.wav", "0", "1000"}};
+    int pos = 0;
+    for (const auto &r : regions) {
+        xml += "<TrackObject><StartLocator>" + QByteArray::number(pos) + "</StartLocator><Description>c"
+            + QByteArray::number(pos) + "</Description><Region index=\"0\"><FirstSample>" + r[1]
+            + "</FirstSample><LastSample>" + r[2] + "</LastSample><Filename>" + r[0]
+            + "</Filename></Region></TrackObject>\n";
+        pos += 10000;
+    }
+    xml += "</Track>\n</Arrangement>\n";
+    rmtest::writeAll(dir.file("x.arr"), xml);
+    const auto r = spooledit(dir.file("x.arr"), dir.file("out"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
+              (QStringList{"a.wav:0+1000", "gone.wav.alg:0+500", "a.wav:2000+500", "a.wav:300+100",
+                           "gone.wav.alg:100+600", "a.wav:0+1000"}));
+}
+
 // The rate may stand anywhere in the file, and a file found broken only at its end is no
 // arrangement: none of the problems met on the way before the break are reported.
 TEST(SpooleditXml, RateLateBadValueAndBreakAtTheEnd)
