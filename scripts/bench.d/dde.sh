@@ -2,7 +2,8 @@
 # - a poke and a request to the fake DIGAS program, each its own conversation, against a
 #   bare local socket that opens, sends and reads twice; target: median below 5 ms;
 # - a generated 10 MB ".arr" imported and saved (rmtool spooledit) against xmllint --noout
-#   of the same file; target below 2 s;
+#   of the same file; target below 2 s; on a loaded machine the wall clock follows the load,
+#   so a "_cpu" line adds the median user plus system seconds of five runs of each side;
 # - a generated ".arg" of 1000 samples over 100 clip files with raw audio imported and saved,
 #   against its 2 s target;
 # - 1000 DIGAS hand-overs worked off one per 40 ms tick (rmtool dde queue): the rate against
@@ -10,6 +11,18 @@
 # - a SPOOLdb hand-over of 10 min of stereo rendered into the file the database names
 #   (rmtool spooldb-mix against the fake SPOOLdb) against sox copying the same file; target
 #   ratio at most 2.
+# cpu_median <runs> <command...>: the median user + system seconds of several runs (empty
+# without /usr/bin/time).
+cpu_median() {
+  [ -x /usr/bin/time ] || return 0
+  local n=$1 f="$BENCH_WORK/dde-cpu.txt"
+  shift
+  for _ in $(seq "$n"); do
+    /usr/bin/time -o "$f" -f '%U %S' "$@" >/dev/null 2>&1
+    awk '{ printf "%.4f\n", $1 + $2 }' "$f"
+  done | sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] }'
+}
+
 ddir="$BENCH_WORK/dde"
 mkdir -p "$ddir/run"
 chmod 700 "$ddir/run"
@@ -44,6 +57,9 @@ fi
 ours=$(wall "$RMTOOL" spooledit "$arr" "$ddir/out")
 ref=$(wall xmllint --noout "$arr")
 report spooledit_arr_import_vs_xmllint "$ours" "$ref"
+ours=$(cpu_median 5 "$RMTOOL" spooledit "$arr" "$ddir/out")
+ref=$(cpu_median 5 xmllint --noout "$arr")
+[ -n "$ours" ] && [ -n "$ref" ] && report spooledit_arr_import_vs_xmllint_cpu "$ours" "$ref"
 rm -rf "$ddir/out"
 
 # The older editor's text arrangement: 100 clip files over raw stereo audio, 1000 samples.

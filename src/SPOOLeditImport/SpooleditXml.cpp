@@ -34,6 +34,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -78,9 +79,12 @@ public:
     void arrangement(XML::Element &e)
     {
         s.arrangement = ref_ptr<ArrangerDoc>(new ArrangerDoc(0));
-        e.Process({XML::Handler("ArrangementMarker", [this](XML::Element &c) { arrangementMarker(c); }),
+        e.Process({XML::Handler("Frequency", &frequency, 0, 0),
+                   XML::Handler("ArrangementMarker", [this](XML::Element &c) { arrangementMarker(c); }),
                    XML::Handler("Track", [this](XML::Element &c) { track(c); })});
     }
+
+    int frequency = 0;
 
 private:
     void arrangementMarker(XML::Element &e)
@@ -219,13 +223,10 @@ private:
     SpooleditImport &s;
 };
 
-} // namespace
-
-ref_ptr<ArrangerDoc> SpooleditImport::readXmlArrangement(const QString &path, int &frequency)
+// The positive "Frequency" of a well-formed arrangement file, else 0: a file that is not
+// all XML, or gives no rate, is no arrangement.
+int checkedFrequency(const QString &path)
 {
-    if (path.isEmpty())
-        return nullptr;
-    baseFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
     int freq = 0;
     try {
         XML::FileInputStream stream(path);
@@ -234,25 +235,55 @@ ref_ptr<ArrangerDoc> SpooleditImport::readXmlArrangement(const QString &path, in
             e.Process({XML::Handler("Frequency", &freq, 0, 0)});
         })});
     } catch (...) {
-        return nullptr;
+        return 0;
     }
-    if (freq < 1)
-        return nullptr;
-    frequency = freq;
+    return std::max(freq, 0);
+}
 
+} // namespace
+
+ref_ptr<ArrangerDoc> SpooleditImport::readXmlArrangement(const QString &path, int &frequency)
+{
+    if (path.isEmpty())
+        return nullptr;
+    baseFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    // One pass reads the rate and builds the arrangement; a pass that reaches the end has
+    // checked the whole file as XML on the way. Only a pass that stops early leaves open
+    // whether the file is an arrangement at all, and the rate-only pass decides.
+    const QString errorsBefore = loadErrors();
     XmlReader reader(*this);
-    // Thousands of regions name the same few folders.
-    const CanonicalDirScope directories;
-    try {
-        XML::FileInputStream stream(path);
-        XML::Input in(stream);
-        in.Process({XML::Handler("Arrangement", [&](XML::Element &e) { reader.arrangement(e); })});
-    } catch (const XML::ParseException &e) {
-        qDebug().noquote() << QString::asprintf("ERROR: %s (line %d, column %d)\n", qPrintable(e.GetMessage()),
-                                                e.GetLine(), e.GetColumn());
-    } catch (const XML::FileException &) {
-    } catch (const ErrorException &) {
+    bool complete = false;
+    QString valueError;
+    {
+        // Thousands of regions name the same few folders.
+        const CanonicalDirScope directories;
+        try {
+            XML::FileInputStream stream(path);
+            XML::Input in(stream);
+            in.Process({XML::Handler("Arrangement", [&](XML::Element &e) { reader.arrangement(e); })});
+            complete = true;
+        } catch (const XML::ParseException &e) {
+            valueError = QString::asprintf("ERROR: %s (line %d, column %d)\n", qPrintable(e.GetMessage()),
+                                           e.GetLine(), e.GetColumn());
+        } catch (const XML::FileException &) {
+        } catch (const ErrorException &) {
+        }
     }
+    const int freq = complete ? reader.frequency : checkedFrequency(path);
+    if (freq < 1 || !arrangement) {
+        // Not an arrangement: nothing of what the pass built or reported stays.
+        track = nullptr;
+        clip = nullptr;
+        arrangement = nullptr;
+        clearLoadErrors();
+        if (!errorsBefore.isEmpty())
+            appendLoadError(errorsBefore);
+        return nullptr;
+    }
+    // The file is XML throughout, so what stopped the pass was a value.
+    if (!valueError.isEmpty())
+        qDebug().noquote() << valueError;
+    frequency = freq;
     return arrangement;
 }
 

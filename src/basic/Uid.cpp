@@ -6,6 +6,8 @@
 
 #include <QUuid>
 
+#include <charconv>
+
 namespace {
 
 // One group of hex digits (at least one); leading blanks are skipped as the scanners of
@@ -73,16 +75,26 @@ Uid Uid::create()
     return Uid(u.data1, uint32_t(u.data2) | uint32_t(u.data3) << 16, word(0), word(4));
 }
 
-QByteArray Uid::toText() const
+namespace {
+
+// The four words in lower-case hex without leading zeros, joined by ':'; at most 35 bytes.
+qsizetype spellUid(const uint32_t (&w)[4], char *buf)
 {
-    QByteArray t;
-    t.reserve(35);
+    char *p = buf;
     for (int i = 0; i < 4; ++i) {
         if (i)
-            t += ':';
-        t += QByteArray::number(w[i], 16);
+            *p++ = ':';
+        p = std::to_chars(p, buf + 36, w[i], 16).ptr;
     }
-    return t;
+    return qsizetype(p - buf);
+}
+
+} // namespace
+
+QByteArray Uid::toText() const
+{
+    char buf[36];
+    return QByteArray(buf, spellUid(w, buf));
 }
 
 bool Uid::fromText(QByteArrayView text)
@@ -106,7 +118,12 @@ bool Uid::fromText(QByteArrayView text)
     return false;
 }
 
-void writeXmlUid(XML::Output &out, const Uid &uid, const char *name) { out.WriteElement(name, uid.toText()); }
+void writeXmlUid(XML::Output &out, const Uid &uid, const char *name)
+{
+    // Every object of a document writes one: spelled on the stack.
+    char buf[36];
+    out.WriteElement(name, QByteArray::fromRawData(buf, spellUid(uid.w, buf)));
+}
 
 void readXmlUid(XML::Element &element, void *target)
 {

@@ -22,10 +22,25 @@ void readText(XML::Element &element, QString &target, Decode decode)
     target = decode(unescapeXmlText(raw));
 }
 
+// Whether text goes out as it is: no character to escape, drop or look at twice.
+bool plainXmlText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == u'<' || u == u'"' || u == u'&' || u == u'>' || (u >= 0xD800 && u <= 0xDFFF)
+            || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray toXmlText(const QString &text)
 {
+    // Titles, names and paths mostly hold nothing to escape.
+    if (!text.isEmpty() && plainXmlText(text))
+        return text.toUtf8();
     QString out;
     out.reserve(text.size() + 8);
     const qsizetype size = text.size();

@@ -61,7 +61,9 @@ AudioFactory::~AudioFactory()
     _libraries.clear();
 }
 
-QString AudioFactory::fileKey(const QString &path)
+namespace {
+
+QString makeFileKey(const QString &path)
 {
     const QFileInfo abs(absolutePath(path));
     const QString dir = abs.absolutePath();
@@ -71,6 +73,16 @@ QString AudioFactory::fileKey(const QString &path)
     if (canon.endsWith(QLatin1Char('/')))
         return canon + abs.fileName();
     return canon + QLatin1Char('/') + abs.fileName();
+}
+
+} // namespace
+
+QString AudioFactory::fileKey(const QString &path)
+{
+    // A relative path depends on the working folder, which a load does not pin.
+    if (QDir::isAbsolutePath(path))
+        return rememberedFileKey(path, &makeFileKey);
+    return makeFileKey(path);
 }
 
 AudioFile *AudioFactory::findLocked(const QString &key)

@@ -10,6 +10,7 @@ struct DirMemory {
     QMutex mutex;
     int scopes = 0;
     QHash<QString, QString> canonical;
+    QHash<QString, QString> fileKeys;
 };
 
 DirMemory &memory()
@@ -31,8 +32,10 @@ CanonicalDirScope::~CanonicalDirScope()
 {
     DirMemory &m = memory();
     QMutexLocker lock(&m.mutex);
-    if (--m.scopes == 0)
+    if (--m.scopes == 0) {
         m.canonical.clear();
+        m.fileKeys.clear();
+    }
 }
 
 QString canonicalDirectory(const QString &dir)
@@ -55,4 +58,25 @@ QString canonicalDirectory(const QString &dir)
     if (m.scopes > 0)
         m.canonical.insert(dir, canon);
     return canon;
+}
+
+QString rememberedFileKey(const QString &path, QString (*make)(const QString &))
+{
+    DirMemory &m = memory();
+    {
+        QMutexLocker lock(&m.mutex);
+        if (m.scopes == 0) {
+            lock.unlock();
+            return make(path);
+        }
+        const auto it = m.fileKeys.constFind(path);
+        if (it != m.fileKeys.constEnd())
+            return *it;
+    }
+    // Made outside the lock: make asks canonicalDirectory, which takes it.
+    const QString key = make(path);
+    QMutexLocker lock(&m.mutex);
+    if (m.scopes > 0)
+        m.fileKeys.insert(path, key);
+    return key;
 }

@@ -145,6 +145,79 @@ TEST(SpooleditXml, FilesThatAreNoArrangement)
     EXPECT_NE(spooledit(dir.file("none"), dir.file("out")).exitCode, 0);
 }
 
+// Thousands of regions name the same few files, which the import looks up once per name:
+// each region keeps its own part of its file, and a missing file stays missing for every
+// region that names it.
+TEST(SpooleditXml, RegionsSharingFilesKeepTheirOwnParts)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    rmtest::TempDir dir;
+    sox({"-r", "44100", "-n", "-c", "1", "-b", "16", dir.file("a.wav"), "synth", "0.5", "sine", "300"});
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<Arrangement><Frequency>44100</Frequency>\n<Track index=\"0\">\n";
+    const char *regions[][3] = {{"a.wav", "0", "1000"},     {"gone.wav", "0", "500"}, {"a.wav", "2000", "2500"},
+                                {"C:\\alt\\a.wav", "300", "400"}, {"gone.wav", "100", "700"}, {"a.wav", "0", "1000"}};
+    int pos = 0;
+    for (const auto &r : regions) {
+        xml += "<TrackObject><StartLocator>" + QByteArray::number(pos) + "</StartLocator><Description>c"
+            + QByteArray::number(pos) + "</Description><Region index=\"0\"><FirstSample>" + r[1]
+            + "</FirstSample><LastSample>" + r[2] + "</LastSample><Filename>" + r[0]
+            + "</Filename></Region></TrackObject>\n";
+        pos += 10000;
+    }
+    xml += "</Track>\n</Arrangement>\n";
+    rmtest::writeAll(dir.file("x.arr"), xml);
+    const auto r = spooledit(dir.file("x.arr"), dir.file("out"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
+              (QStringList{"a.wav:0+1000", "gone.wav.alg:0+500", "a.wav:2000+500", "a.wav:300+100",
+                           "gone.wav.alg:100+600", "a.wav:0+1000"}));
+}
+
+// The rate may stand anywhere in the file, and a file found broken only at its end is no
+// arrangement: none of the problems met on the way before the break are reported.
+TEST(SpooleditXml, RateLateBadValueAndBreakAtTheEnd)
+{
+    rmtest::TempDir dir;
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<Arrangement>\n<Track><Title>Ohne</Title></Track>\n";
+    const QByteArray lost = "Ladefehler : Der Track '-1' konnte nicht vollständig geladen werden. -971 3";
+    struct Case {
+        const char *what;
+        QByteArray content;
+        QByteArray import;
+        QByteArray rate;
+        QList<QByteArray> tracks;
+        QList<QByteArray> problems;
+    };
+    const Case cases[] = {
+        {"rate last",
+         head + "<Track index=\"0\"><Title>A</Title></Track>\n<Frequency>32000</Frequency></Arrangement>\n", "-936",
+         "32000", {"0\tA\t1\t0\t0\t0"}, {lost}},
+        // A value that does not read ends the import with what came before it.
+        {"bad value",
+         "<?xml version=\"1.0\"?>\n<Arrangement><Frequency>44100</Frequency>\n<Track><Title>Ohne</Title></Track>\n"
+         "<Track index=\"0\"><Title>A</Title></Track>\n<Track index=\"1\"><Volume>laut</Volume></Track>\n"
+         "<Track index=\"2\"><Title>C</Title></Track>\n</Arrangement>\n",
+         "-936", "44100", {"0\tA\t1\t0\t0\t0"}, {lost}},
+        {"cut after a problem",
+         "<?xml version=\"1.0\"?>\n<Arrangement><Frequency>44100</Frequency>\n<Track><Title>Ohne</Title></Track>\n"
+         "<Track index=\"0\"><Title>Cut",
+         "-982", "", {}, {}},
+        {"no rate after a problem", head + "</Arrangement>\n", "-982", "", {}, {}},
+    };
+    for (const Case &c : cases) {
+        rmtest::writeAll(dir.file("x.arr"), c.content);
+        const auto r = spooledit(dir.file("x.arr"), dir.file("out"));
+        ASSERT_EQ(r.exitCode, 0) << c.what << r.err.toStdString();
+        EXPECT_EQ(rmtest::lineValue(r.out, "import"), c.import) << c.what;
+        EXPECT_EQ(linesOf(r.out, "problem"), c.problems) << c.what;
+        if (c.import == "-982")
+            continue;
+        EXPECT_EQ(rmtest::lineValue(r.out, "rate"), c.rate) << c.what;
+        EXPECT_EQ(linesOf(r.out, "track"), c.tracks) << c.what;
+    }
+}
+
 TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
 {
     if (!rmtest::haveTool("sox"))

@@ -8,7 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <clocale>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -121,6 +125,77 @@ TEST(XmlLayer, LayoutIndentsChildrenAndKeepsValuesAndModeOneOnOneLine)
                               "  </ValueMap>\n"
                               "  <undo/>\n"
                               "</MTSettings>\n"));
+}
+
+// Values go out as one piece when they fit; the layout must be the one element by element:
+// after an open start tag, inside text, with no text, a carriage return, and names and
+// values too long for the piece.
+TEST(XmlLayer, ValueElementsKeepTheLayoutInEveryPlace)
+{
+    const QByteArray longName(200, 'n');
+    const QByteArray longText(300, 'x');
+    const QByteArray doc = writeToMemory([&](XML::Output &out) {
+        out.BeginElementAttrs("Clip");
+        out.WriteAttr("id", "7");
+        out.EndAttrs(0);
+        out.WriteElement("Length", 900);
+        out.WriteElement("Text", QByteArray());
+        out.WriteElement("Title", QByteArray("a\rb"));
+        out.BeginElement("Deep", 0);
+        out.BeginElement("Deeper", 0);
+        out.WriteElement("Gain", 0.5);
+        out.EndElement(0);
+        out.EndElement(0);
+        out.WriteElement(longName.constData(), 1);
+        out.WriteElement("Long", longText);
+        out.BeginElement("Mixed", 0);
+        out.writeString("t");
+        out.WriteElement("In", 1);
+        out.EndElement(0);
+        out.BeginElement("Line", 1);
+        out.WriteElement("In", -0.0);
+        out.EndElement(0);
+        out.EndElement(0);
+    });
+    EXPECT_EQ(doc, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                              "<Clip id=\"7\">\n"
+                              "  <Length>900</Length>\n"
+                              "  <Text/>\n"
+                              "  <Title>a&#13;b</Title>\n"
+                              "  <Deep>\n"
+                              "    <Deeper>\n"
+                              "      <Gain>0.5</Gain>\n"
+                              "    </Deeper>\n"
+                              "  </Deep>\n"
+                              "  <" + longName + ">1</" + longName + ">\n"
+                              "  <Long>" + longText + "</Long>\n"
+                              "  <Mixed>t<In>1</In></Mixed>\n"
+                              "  <Line><In>0</In></Line>\n"
+                              "</Clip>\n"));
+}
+
+// Doubles in the shortest form that reads back, exactly as Qt spells it, over every
+// magnitude, both signs, whole numbers up to and past 2^53, and the values that are not
+// numbers.
+TEST(XmlLayer, DoublesAreSpelledAsQtSpellsTheShortestForm)
+{
+    std::vector<double> values = {0.5, 0.1, 1e-4, 1e-5, 3e5, 24000, 2500000, 1e15, 1e16, 1e21, 1e300, 5e-324,
+                                  9007199254740991.0, 9007199254740992.0, 9007199254740993.0 * 3,
+                                  171612458358548736.0, double(0.1f), 1.0 / 3.0, -0.0, 1.0, 0.0,
+                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    std::mt19937_64 random(47);
+    for (int i = 0; i < 20000; ++i) {
+        double v = std::ldexp(double(random() >> 11), int(random() % 160) - 120);
+        if (i % 3 == 0)
+            v = std::round(v);
+        values.push_back(random() & 1 ? -v : v);
+    }
+    for (const double v : values) {
+        const QByteArray doc = writeToMemory([&](XML::Output &out) { out.WriteElement("d", v); });
+        const QByteArray qt = v == 0 ? QByteArray("0") : QString::number(v, 'g', QLocale::FloatingPointShortest).toLatin1();
+        ASSERT_TRUE(doc.contains("<d>" + qt + "</d>")) << qt.constData() << " in " << doc.constData();
+    }
 }
 
 TEST(XmlLayer, AttributesKeepTabsAndLineEnds)

@@ -47,6 +47,21 @@ TEST_F(CanonicalDirs, KeysWithinALoadEqualThoseWithout)
             EXPECT_EQ(AudioFactory::fileKey(paths[i]), plain[i]) << paths[i].toStdString() << " round " << round;
 }
 
+// A file's key is remembered by its path; a relative path names another file once the
+// working folder changes, so its key is never taken from memory.
+TEST_F(CanonicalDirs, ARelativePathFollowsTheWorkingFolderWithinALoad)
+{
+    const QString before = QDir::currentPath();
+    const CanonicalDirScope scope;
+    ASSERT_TRUE(QDir::setCurrent(_dir.file("a")));
+    const QString inA = AudioFactory::fileKey("take.wav");
+    ASSERT_TRUE(QDir::setCurrent(_dir.file("b")));
+    const QString inB = AudioFactory::fileKey("take.wav");
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_EQ(inA, _a + "/take.wav");
+    EXPECT_EQ(inB, _b + "/take.wav");
+}
+
 TEST_F(CanonicalDirs, ALinkRepointedIsSeenOnceTheLastLoadEnds)
 {
     {

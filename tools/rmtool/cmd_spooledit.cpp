@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -70,19 +71,29 @@ int spooledit(const QStringList &argsIn)
                  .arg(track->Solo() ? 1 : 0)
                  .arg(track->ClipCount()));
     }
+    // Tens of thousands of placements in a large project: each line is put together as
+    // bytes, and the gains of a track, mostly the same, are spelled once each.
     for (int t = 0; a && t < a->TrackCount(); ++t) {
         const ref_ptr<TrackDoc> track = a->Track(t);
+        float lastGain = 1.0f;
+        QByteArray gainText("1");
+        QByteArray line;
         for (int i = 0; i < track->ClipCount(); ++i) {
             const ref_ptr<ClipDoc> c = track->Clip(i);
-            importLine(QStringLiteral("clip: %1\t%2\t%3\t%4\t%5\t%6\t%7\t%8")
-                     .arg(t)
-                     .arg(track->ClipLocator(i))
-                     .arg(c->Title())
-                     .arg(c->RegionCount())
-                     .arg(c->Length())
-                     .arg(QString::asprintf("%g", double(c->Gain())))
-                     .arg(c->Fadein().Length())
-                     .arg(c->Fadeout().Length()));
+            if (c->Gain() != lastGain || std::signbit(c->Gain()) != std::signbit(lastGain)) {
+                lastGain = c->Gain();
+                gainText = QString::asprintf("%g", double(lastGain)).toUtf8();
+            }
+            line.clear();
+            line.append("clip: ").append(QByteArray::number(t)).append('\t');
+            line.append(QByteArray::number(qint64(track->ClipLocator(i)))).append('\t');
+            line.append(c->Title().toUtf8()).append('\t');
+            line.append(QByteArray::number(c->RegionCount())).append('\t');
+            line.append(QByteArray::number(qint64(c->Length()))).append('\t');
+            line.append(gainText).append('\t');
+            line.append(QByteArray::number(qint64(c->Fadein().Length()))).append('\t');
+            line.append(QByteArray::number(qint64(c->Fadeout().Length()))).append('\n');
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         }
     }
     if (a)

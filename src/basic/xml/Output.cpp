@@ -18,7 +18,7 @@ constexpr size_t kIndentMax = sizeof(kIndent) - 1;
 struct Digits {
     template <class T>
     explicit Digits(T value) : size(qsizetype(std::to_chars(buf, buf + sizeof buf, value).ptr - buf)) {}
-    char buf[24];
+    char buf[32];
     qsizetype size;
 };
 } // namespace
@@ -196,8 +196,60 @@ void Output::WriteElement(const char *name, const char *text)
     WriteElement(name, QByteArray::fromRawData(text, qsizetype(std::strlen(text))));
 }
 
+// An element with one value is most of what a document holds; it goes out as one piece
+// laid out exactly as openChild, the text and EndElement would lay it out.
+bool Output::writeLeaf(const char *name, const char *text, qsizetype size)
+{
+    constexpr qsizetype kPiece = 256;
+    const qsizetype nameLen = qsizetype(std::strlen(name));
+    const qsizetype level = qsizetype(_open.size());
+    bool indent = true;
+    if (!_open.empty()) {
+        const Frame &parent = _open.back();
+        indent = !(parent.inlineMode || parent.hasText);
+    }
+    if (2 + 2 * level + 2 * nameLen + 5 + size > kPiece)
+        return false;
+    if (size > 0 && std::memchr(text, '\r', size_t(size)))
+        return false;
+    char piece[kPiece];
+    char *p = piece;
+    if (_startTagOpen) {
+        *p++ = '>';
+        _startTagOpen = false;
+    }
+    if (!_open.empty())
+        _open.back().hasChildren = true;
+    if (indent) {
+        if (p != piece || !_atLineStart)
+            *p++ = '\n';
+        std::memset(p, ' ', size_t(2 * level));
+        p += 2 * level;
+    }
+    *p++ = '<';
+    std::memcpy(p, name, size_t(nameLen));
+    p += nameLen;
+    if (size == 0) {
+        *p++ = '/';
+        *p++ = '>';
+    } else {
+        *p++ = '>';
+        std::memcpy(p, text, size_t(size));
+        p += size;
+        *p++ = '<';
+        *p++ = '/';
+        std::memcpy(p, name, size_t(nameLen));
+        p += nameLen;
+        *p++ = '>';
+    }
+    put(piece, p - piece);
+    return true;
+}
+
 void Output::WriteElement(const char *name, const QByteArray &text)
 {
+    if (writeLeaf(name, text.constData(), text.size()))
+        return;
     openChild(name, 0);
     writeString(text);
     EndElement(0);
@@ -210,6 +262,8 @@ void Output::WriteElement(const char *name, const std::string &text)
 
 void Output::writeNumberElement(const char *name, const char *digits, qsizetype size)
 {
+    if (writeLeaf(name, digits, size))
+        return;
     openChild(name, 0);
     closeStartTag();
     _open.back().hasText = true;
@@ -255,8 +309,16 @@ void Output::WriteElement(const char *name, double value)
         writeNumberElement(name, "1", 1);
         return;
     }
-    if (value == 0.0 && !std::signbit(value)) {
+    // Negative zero is written "0", as it always was.
+    if (value == 0.0) {
         writeNumberElement(name, "0", 1);
+        return;
+    }
+    // Below 2^53 the shortest digits of the standard library are Qt's, in the same form;
+    // above it the standard library spells out every digit of a whole number.
+    if (std::fabs(value) < 9007199254740992.0) {
+        const Digits d(value);
+        writeNumberElement(name, d.buf, d.size);
         return;
     }
     const QByteArray t = QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();

@@ -78,6 +78,9 @@ private:
     void closeStartTag();
     void newlineAndIndent(size_t level);
     void writeNumberElement(const char *name, const char *digits, qsizetype size);
+    // <name>text</name> (or <name/> for no text) as one piece; false when it does not fit
+    // the piece or the text holds a carriage return, and nothing is written.
+    bool writeLeaf(const char *name, const char *text, qsizetype size);
 
     OutputStream &_stream;
     std::vector<Frame> _open;

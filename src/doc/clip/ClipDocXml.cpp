@@ -113,6 +113,32 @@ struct ClipDocXmlText {
     Q_DECLARE_TR_FUNCTIONS(doc)
 };
 
+// The creation time as the file spells it ("YYYY-MM-DDTHH:MM:SS", with "Z" or the offset
+// for those kinds of time). An import makes thousands of clips within one second, and
+// spelling a time costs more than all the other values of a clip; the last spelling is
+// kept for the next clip of the same second.
+QByteArray creationText(const QDateTime &time)
+{
+    struct Spelled {
+        bool valid = false;
+        Qt::TimeSpec spec = Qt::LocalTime;
+        int offset = 0;
+        QDate date;
+        int second = 0;
+        QByteArray text;
+    };
+    thread_local Spelled last;
+    const Qt::TimeSpec spec = time.timeSpec();
+    if (!time.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC && spec != Qt::OffsetFromUTC))
+        return time.toString(Qt::ISODate).toLatin1();
+    const int offset = spec == Qt::OffsetFromUTC ? time.offsetFromUtc() : 0;
+    const QDate date = time.date();
+    const int second = time.time().msecsSinceStartOfDay() / 1000;
+    if (!last.valid || last.spec != spec || last.offset != offset || last.date != date || last.second != second)
+        last = Spelled{true, spec, offset, date, second, time.toString(Qt::ISODate).toLatin1()};
+    return last.text;
+}
+
 } // namespace
 
 // ---- writing ----------------------------------------------------------------------------
@@ -145,7 +171,7 @@ void ClipDoc::writeClipContent(XML::Output &out) const
     out.WriteElement("FadeoutType", int(fo.Type()));
     out.WriteElement("FadeoutStretchHor", double(fo.StretchHor()));
     out.WriteElement("FadeoutStretchVer", double(fo.StretchVer()));
-    out.WriteElement("Creation", _creationTime.toString(Qt::ISODate).toLatin1());
+    out.WriteElement("Creation", creationText(_creationTime));
     out.WriteElement("isTake", _isTake);
     for (int i = 0; i < _regions.count(); ++i) {
         const ClipRegion *r = _regions.at(i);
