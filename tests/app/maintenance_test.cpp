@@ -10,7 +10,10 @@
 #include "app/maintenance/ProjectCleanup.h"
 #include "app/maintenance/ProjectWindows.h"
 #include "basic/singlefile.h"
+#include "doc/clip/ClipDoc.h"
 #include "doc/commands/region/RemoveRegionCommand.h"
+#include "doc/track/ArrangerDoc.h"
+#include "doc/track/TrackDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 
 #include <QComboBox>
@@ -150,13 +153,21 @@ protected:
     }
 
     // Arrangements the older editor's importer would give.
-    enum class Import { Whole, Partial, Nothing };
-    void installImporter(Import kind)
+    // MissingAudio: a whole arrangement whose one clip names the file `missing`.
+    enum class Import { Whole, Partial, Nothing, MissingAudio };
+    void installImporter(Import kind, const QString &missing = QString())
     {
-        MTDoc::importer = [kind](const QString &, int &rate, int &rc) {
+        MTDoc::importer = [kind, missing](const QString &, int &rate, int &rc) {
             rate = 44100;
             if (kind == Import::Nothing)
                 return ref_ptr<ArrangerDoc>();
+            if (kind == Import::MissingAudio) {
+                ref_ptr<ArrangerDoc> arr(new ArrangerDoc(6));
+                ref_ptr<ClipDoc> clip(new ClipDoc);
+                EXPECT_EQ(clip->_insertRegion(0, missing, 0, 44100), 0);
+                EXPECT_EQ(arr->Track(0)->_addClip(clip, 0), 0);
+                return arr;
+            }
             if (kind == Import::Partial) {
                 appendLoadError("Ladefehler : Clip 'Anmod' ohne Audiodatei.\n");
                 rc = -936;
@@ -239,6 +250,24 @@ TEST_F(Maintenance, APartialImportSaysSoShowsTheProblemsAndKeepsItsJournals)
     EXPECT_EQ(mt->Doc()->Arranger()->TrackCount(), 6);
     EXPECT_TRUE(mt->Doc()->isLogging());
     EXPECT_FALSE(collectLoadErrors());
+}
+
+// An old project whose audio went missing imports whole, and the user learns which files
+// play as silence, as when a project of ours is opened.
+TEST_F(Maintenance, AnImportNamesTheAudioFilesThatPlayAsSilence)
+{
+    const QString missing = home.file("Archiv/Anmoderation.wav");
+    installImporter(Import::MissingAudio, missing);
+    make();
+    windows.folder = arrFolder(1);
+    const QString file = QDir(windows.folder).absoluteFilePath("Sendung 0.arr");
+    ASSERT_EQ(mt->importSPOOLeditNX(), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_EQ(problemWindowText(), QString::fromUtf8("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen "
+                                                     "werden. Folgende Dateien wurden stummgeschaltet:\n%2\n")
+                                       .arg(file, missing));
+    ASSERT_EQ(mt->Doc()->Arranger()->Track(0)->ClipCount(), 1);
+    closeTextDialogs();
 }
 
 TEST_F(Maintenance, AFailedImportStartsNoJournalsAndTheMenuCommandMakesANewProject)
