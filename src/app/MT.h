@@ -340,9 +340,6 @@ private:
     // Fault-tolerant ends of a failed load: the previous project, else a new empty one.
     int recoverAfterFailedLoad(const QString &failedDir, const QString &previousDir, bool previousWasSaved);
     void attachEmptyProject();
-    // Reports the audio files of the project just loaded or imported that play as silence
-    // from a placeholder, naming them under `source`.
-    void reportMutedAudioFiles(const QString &source);
     void warnUnloggedOnce();
     int saveAsFromWorkDir(const QString &target, const QString &oldDir, bool &copied);
     void showSaveFailure(const QString &name, const QString &dir);

@@ -10,6 +10,7 @@
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
+#include "file/AudioFactory.h"
 #include "doc/actions/ClipActions.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipRegion.h"
@@ -19,6 +20,7 @@
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -231,7 +233,26 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     _snapshotNeeded = false;
     // An arrangement with gaps (the importer said so, or reported what it left out) is a
     // partial import: usable, yet the user must learn of it.
-    return rc == -936 || !loadErrors().isEmpty() ? -936 : 0;
+    const int result = rc == -936 || !loadErrors().isEmpty() ? -936 : 0;
+    // Audio gone since the old project was made leaves it whole, but not silently so.
+    reportMutedAudioFiles(source);
+    return result;
+}
+
+void MTDoc::reportMutedAudioFiles(const QString &source)
+{
+    QString muted;
+    if (AudioFactory *fab = Globals::AudioFab()) {
+        for (const QString &path : fab->openFilePaths())
+            if (path.endsWith(QLatin1String(".alg")))
+                muted += path.chopped(4) + QLatin1Char('\n');
+    }
+    if (!muted.isEmpty())
+        appendLoadError(QCoreApplication::translate("MT", "Es konnten nicht alle Audiodateien des Projektes "
+                                                          "\"%1\"\ngeladen werden. Folgende Dateien wurden "
+                                                          "stummgeschaltet:\n")
+                            .arg(source) +
+                        muted);
 }
 
 int MTDoc::replaceAudioFileDirs(const QString &oldPath, const QString &newPath)

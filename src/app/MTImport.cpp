@@ -106,8 +106,6 @@ int MT::importArrangement(const QString &projectDirIn, const QString &file)
     // The new project's journals start fresh: leftovers of another project would replay
     // into it.
     MTDoc::deleteLogFiles(projectDir);
-    if (rc == 0 || rc == -936)
-        reportMutedAudioFiles(file);
     if (rc == -936) {
         userDialogs().question(tr("Projekt laden"),
                                tr("Das Projekt \"%1\" konnte nur teilweise geladen werden.").arg(file), {tr("Ok")}, 0, 0);

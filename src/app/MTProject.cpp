@@ -82,7 +82,7 @@ int MT::load(const QString &dirIn, const QString &postFix, bool attach)
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nur teilweise geladen werden.").arg(dir),
                                {tr("Ok")}, 0, 0);
     } else if (rc == 0) {
-        reportMutedAudioFiles(dir);
+        MTDoc::reportMutedAudioFiles(dir);
     } else {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(dir),
                                {tr("Abbruch")}, 0, 0);
@@ -587,20 +587,4 @@ int MT::_countNonLocalFiles()
     if (rc != 0)
         return logFailure("_countNonLocalFiles", "forEachClip( Doc()->ClipBoard(), cb )", rc);
     return counter.total;
-}
-
-void MT::reportMutedAudioFiles(const QString &source)
-{
-    // Audio that could not be opened plays as silence from a placeholder named after it.
-    QString muted;
-    if (AudioFactory *fab = Globals::AudioFab()) {
-        for (const QString &path : fab->openFilePaths())
-            if (path.endsWith(QLatin1String(".alg")))
-                muted += path.chopped(4) + QLatin1Char('\n');
-    }
-    if (!muted.isEmpty())
-        appendLoadError(tr("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen werden. Folgende "
-                           "Dateien wurden stummgeschaltet:\n")
-                            .arg(source) +
-                        muted);
 }

@@ -172,6 +172,12 @@ TEST(SpooleditXml, RegionsSharingFilesKeepTheirOwnParts)
     EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
               (QStringList{"a.wav:0+1000", "gone.wav.alg:0+500", "a.wav:2000+500", "a.wav:300+100",
                            "gone.wav.alg:100+600", "a.wav:0+1000"}));
+    // The file gone plays as silence, and the user is told so, once.
+    const QList<QByteArray> problems = linesOf(r.out, "problem");
+    EXPECT_EQ(problems.count("Es konnten nicht alle Audiodateien des Projektes \"" + dir.file("x.arr").toUtf8() + "\""), 1)
+        << r.out.toStdString();
+    EXPECT_EQ(problems.count(dir.file("gone.wav").toUtf8()), 1) << r.out.toStdString();
+    EXPECT_EQ(problems.count(dir.file("a.wav").toUtf8()), 0);
 }
 
 // The rate may stand anywhere in the file, and a file found broken only at its end is no
