@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 #include <cstdio>
+#include <memory>
+#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -21,41 +24,85 @@ QByteArray parseErrorLine(const XML::ParseException &e)
         .toUtf8();
 }
 
-// True when fileName is a regular file that holds exactly these bytes.
-bool holdsAlready(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    if (!QFileInfo(file).isFile() || file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray now = file.readAll();
-    return file.error() == QFileDevice::NoError && now == bytes;
-}
+// A project's save writes every document, most of them unchanged: rewriting one costs a
+// new file, a data sync and a directory sync, and gains nothing over the file already there
+// (saved the same way before). So the writer's blocks are compared with the file as they
+// come, and the atomic write starts only at the first difference, with the equal part
+// copied over from the old file. No more than a block is held, however large the document.
+class SaveIfChangedStream : public XML::OutputStream {
+public:
+    explicit SaveIfChangedStream(const QString &path) : _path(path), _old(path)
+    {
+        if (!QFileInfo(_old).isFile() || !_old.open(QIODevice::ReadOnly))
+            diverge();
+    }
+    ~SaveIfChangedStream() override = default; // an uncommitted write removes its partial file
+
+    // Ends the save; the file is left alone when it held the document already.
+    void finish()
+    {
+        flushBuffer();
+        if (!_atomic && _old.size() == _matched)
+            return;
+        if (!_atomic)
+            diverge();
+        _atomic->commit();
+    }
+
+protected:
+    void sink(const char *data, qsizetype size) override
+    {
+        if (!_atomic) {
+            _scratch.resize(size);
+            if (_old.read(_scratch.data(), size) == size && std::memcmp(_scratch.constData(), data, size_t(size)) == 0) {
+                _matched += size;
+                return;
+            }
+            diverge();
+        }
+        _atomic->write(data, size);
+    }
+
+private:
+    void diverge()
+    {
+        _atomic = std::make_unique<XML::AtomicFileOutputStream>(_path);
+        if (_matched > 0) {
+            if (!_old.seek(0))
+                throw XML::FileException(_path, _old.errorString());
+            for (qint64 left = _matched; left > 0;) {
+                const QByteArray chunk = _old.read(std::min<qint64>(left, qint64(1) << 20));
+                if (chunk.isEmpty())
+                    throw XML::FileException(_path, _old.errorString());
+                _atomic->write(chunk);
+                left -= chunk.size();
+            }
+        }
+        _old.close();
+        _scratch = QByteArray();
+    }
+
+    QString _path;
+    QFile _old;
+    QByteArray _scratch;
+    qint64 _matched = 0;
+    std::unique_ptr<XML::AtomicFileOutputStream> _atomic;
+};
 
 template <class WriteBody>
 int writeWholeFile(const QString &fileName, WriteBody body)
 {
     if (fileName.isEmpty())
         return rc::FILE_WRITE;
+    // Every region names its file; their folders are resolved once per document.
+    const ResolvedDirScope folders;
     try {
-        XML::MemoryOutputStream text;
-        {
-            // Every region names its file; their folders are resolved once per document.
-            const ResolvedDirScope folders;
-            XML::Output out(text);
-            out.BeginDocument("1.0", "UTF-8", true);
-            body(out);
-            out.EndDocument();
-            out.flush();
-        }
-        const QByteArray &bytes = text.data();
-        // A project's save writes every document, most of them unchanged: rewriting one
-        // costs a new file, a data sync and a directory sync, and gains nothing over the
-        // file already there (saved the same way before).
-        if (holdsAlready(fileName, bytes))
-            return rc::OK;
-        XML::AtomicFileOutputStream stream(fileName);
-        stream.write(bytes);
-        stream.commit();
+        SaveIfChangedStream stream(fileName);
+        XML::Output out(stream);
+        out.BeginDocument("1.0", "UTF-8", true);
+        body(out);
+        out.EndDocument();
+        stream.finish();
     } catch (const XML::FileException &e) {
         logMessage("XML: cannot write %s", e.what());
         return rc::FILE_WRITE;

@@ -95,6 +95,20 @@ TEST(XmlSaveSync, AFileThatHoldsTheDocumentAlreadyIsLeftAlone)
         {"the file cut short", [&] { ASSERT_TRUE(QFile::resize(path, 10)); }, true},
         {"a changed document", [&] { doc->title = QStringLiteral("Nacht"); }, true},
         {"the changed document again", [] {}, false},
+        // Documents of many blocks are compared block by block as they are written.
+        {"a document of many blocks", [&] { doc->title = QString(300000, QLatin1Char('a')) + "Nacht"; }, true},
+        {"the same many blocks again", [] {}, false},
+        {"many blocks, the last one changed", [&] { doc->title.chop(5); doc->title += "Nackt"; }, true},
+        {"many blocks, the first one changed", [&] { doc->title[0] = QLatin1Char('b'); }, true},
+        {"the file longer than the document",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("<!-- mehr -->\n");
+         },
+         true},
+        {"the file ending inside the last block", [&] { ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() - 3)); }, true},
+        {"a short document over many blocks", [&] { doc->title = QStringLiteral("Nacht"); }, true},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
