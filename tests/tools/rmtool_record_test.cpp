@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 #include <cstring>
@@ -231,8 +232,19 @@ TEST_F(RmtoolRecord, ALostServerEndsTheTakeWithinThreeSecondsWithTheEnginesReaso
     const QString client = QStringLiteral("/dev/shm/jack_sem.%1_%2_PortAudio").arg(::getuid()).arg(name);
     for (int i = 0; i < 300 && !QFileInfo::exists(client); ++i)
         QThread::msleep(100);
-    EXPECT_TRUE(QFileInfo::exists(client)) << "rmtool's stream did not start";
-    QThread::msleep(1000);
+    EXPECT_TRUE(QFileInfo::exists(client)) << "rmtool's client did not open";
+    // The client opens when the library starts, before the stream runs: on a loaded machine
+    // the stream may still be starting a second later. The take is under way once its file
+    // holds more than a header.
+    const auto written = [&] {
+        qint64 size = 0;
+        for (const QFileInfo &f : QDir(dir.file("lost")).entryInfoList({"*.wav"}, QDir::Files))
+            size = std::max(size, f.size());
+        return size;
+    };
+    for (int i = 0; i < 300 && written() < 64 * 1024; ++i)
+        QThread::msleep(100);
+    EXPECT_GE(written(), 64 * 1024) << "rmtool's take did not start";
     // When the server dies under it
     ::kill(pid_t(serverPid), SIGKILL);
     server.waitForFinished(5000);
