@@ -190,7 +190,20 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
     // Read once from start to end, as cp reads: the kernel reads further ahead.
     if (S_ISREG(srcStat.st_mode))
         (void)::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    int result = copyData(in.fd, out.fd, cb, regular);
+    // The whole copy is reserved before the first byte: a disk too small for it fails at
+    // once instead of after minutes of copying, and the file system writes into blocks it
+    // laid out in one go rather than reserving them page by page. The size stays that of
+    // what is written (a source that shrinks meanwhile leaves no tail of zeros); file systems
+    // without reservation copy as before.
+    int result = 0;
+    if (regular && srcStat.st_size > 0 && ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, srcStat.st_size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        result = writeFailed(rc::COPY_WRITE);
+    if (result == 0)
+        result = copyData(in.fd, out.fd, cb, regular);
+    // Blocks reserved beyond a source that shrank are given back.
+    if (result == 0 && regular && ::fstat(out.fd, &outStat) == 0 && outStat.st_size < srcStat.st_size)
+        (void)::ftruncate(out.fd, outStat.st_size);
     if (result == 0 && S_ISREG(srcStat.st_mode)) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, srcStat.st_mtim};
         if (::futimens(out.fd, times) != 0)

@@ -1,6 +1,8 @@
 #include "basic/fileutil.h"
 #include "basic/resultcodes.h"
+#include "basic/WriteFailure.h"
 
+#include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -294,6 +296,31 @@ TEST(CopyFile, Failures)
     EXPECT_EQ(copyFile(tmp.file("src"), QString()), rc::FILE_WRITE);
     if (QFileInfo::exists("/dev/full"))
         EXPECT_EQ(copyFile(tmp.file("src"), "/dev/full"), rc::COPY_WRITE);
+}
+
+TEST(CopyFile, ADiskTooSmallFailsBeforeTheFirstByteAndKeepsTheOldTarget)
+{
+    rmtest::SmallDisk disk(1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small disk is refused here";
+    rmtest::TempDir tmp;
+    const QByteArray big = pattern(3 * int(kCopyChunkBytes)), small = pattern(1000);
+    ASSERT_TRUE(rmtest::writeAll(tmp.file("big"), big));
+    ASSERT_TRUE(rmtest::writeAll(tmp.file("small"), small));
+    ASSERT_TRUE(rmtest::writeAll(disk.file("old"), "keep me"));
+    for (const QString &target : {disk.file("new"), disk.file("old")}) {
+        Recorder cb;
+        clearWriteFailure();
+        EXPECT_EQ(copyFile(tmp.file("big"), target, &cb), rc::COPY_WRITE) << target.toStdString();
+        EXPECT_TRUE(cb.positions.isEmpty()) << target.toStdString();
+        EXPECT_TRUE(isDiskFull(lastWriteFailure())) << lastWriteFailure();
+    }
+    EXPECT_FALSE(QFile::exists(disk.file("new")));
+    EXPECT_EQ(rmtest::readAll(disk.file("old")), "keep me");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // What fits is copied whole, and its size is what was written, not what was reserved.
+    ASSERT_EQ(copyFile(tmp.file("small"), disk.file("new")), 0);
+    EXPECT_EQ(rmtest::readAll(disk.file("new")), small);
 }
 
 TEST(CopyFile, AllFilesOfADirectory)
