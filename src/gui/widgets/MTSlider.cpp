@@ -170,30 +170,38 @@ void MTSlider::drawWedge(QPainter &p)
     // Too narrow for one column (a collapsed splitter, the middle of a layout pass).
     if (n < 1 || h < 1)
         return;
-    int pitch = W / n;
-    if (pitch < 3)
-        pitch = 2;
-    const int m = (W - pitch * n) / 2;
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    // Every track has two of these: the wedge is drawn once per size, colour and mode, not
+    // pixel by pixel on every paint.
     const QRgb c = _barColor.rgb();
-    for (int k = 0; k < n; ++k) {
-        for (int x = m + k * pitch; x <= m + k * pitch + pitch - 2 && x < W; ++x) {
-            double b = _displayMode == Pan ? 1.0 + double(std::abs(pitch / 2 + 2 * x - W)) * h / W
-                                           : 1.0 + double(x) * h / W;
-            b = std::clamp(b, 1.0, double(h));
-            const int whole = int(b);
-            const double frac = b - whole;
-            for (int i = 0; i < whole; ++i)
-                img.setPixel(x, H - 1 - i, c | 0xff000000u);
-            const int top = H - 1 - whole;
-            if (frac > 0.0 && top >= 0) {
-                const int a = int(frac * 255.0);
-                img.setPixel(x, top, qRgba(qRed(c) * a / 255, qGreen(c) * a / 255, qBlue(c) * a / 255, a));
+    if (_wedge.size() != QSize(W, H) || _wedgeColor != c || _wedgeMode != _displayMode) {
+        int pitch = W / n;
+        if (pitch < 3)
+            pitch = 2;
+        const int m = (W - pitch * n) / 2;
+        QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        for (int k = 0; k < n; ++k) {
+            for (int x = m + k * pitch; x <= m + k * pitch + pitch - 2 && x < W; ++x) {
+                double b = _displayMode == Pan ? 1.0 + double(std::abs(pitch / 2 + 2 * x - W)) * h / W
+                                               : 1.0 + double(x) * h / W;
+                b = std::clamp(b, 1.0, double(h));
+                const int whole = int(b);
+                const double frac = b - whole;
+                for (int i = 0; i < whole; ++i)
+                    reinterpret_cast<QRgb *>(img.scanLine(H - 1 - i))[x] = c | 0xff000000u;
+                const int top = H - 1 - whole;
+                if (frac > 0.0 && top >= 0) {
+                    const int a = int(frac * 255.0);
+                    reinterpret_cast<QRgb *>(img.scanLine(top))[x] =
+                        qRgba(qRed(c) * a / 255, qGreen(c) * a / 255, qBlue(c) * a / 255, a);
+                }
             }
         }
+        _wedge = std::move(img);
+        _wedgeColor = c;
+        _wedgeMode = _displayMode;
     }
-    p.drawImage(0, 0, img);
+    p.drawImage(0, 0, _wedge);
 }
 
 void MTSlider::paintEvent(QPaintEvent *e)

@@ -8,6 +8,7 @@
 #include "gui/view/RepaintScheduler.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QSlider>
 
@@ -85,4 +86,7 @@ private:
     QString _toolTipName;
     bool _liveTip = false;
     QPixmap _handlePixmap;
+    QImage _wedge;
+    QRgb _wedgeColor = 0;
+    int _wedgeMode = -1;
 };

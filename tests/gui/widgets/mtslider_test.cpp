@@ -198,4 +198,33 @@ TEST(MTSlider, WedgeRisesTowardsTheRightAndThePanWedgeIsAV)
     }
 }
 
+TEST(MTSlider, AReusedSliderDrawsTheWedgeOfItsPresentSizeColourAndMode)
+{
+    struct Look {
+        QSize size;
+        QColor colour;
+        int mode;
+    } looks[] = {
+        {{240, 40}, QColor(255, 0, 255), MTSlider::Gain},
+        {{240, 40}, QColor(255, 0, 255), MTSlider::Pan},
+        {{240, 40}, QColor(0, 128, 0), MTSlider::Pan},
+        {{120, 30}, QColor(0, 128, 0), MTSlider::Pan},
+        {{120, 30}, QColor(0, 128, 0), MTSlider::Gain},
+    };
+    auto setUp = [](MTSlider &s, const Look &l) {
+        s.resize(l.size);
+        s.setBarColor(l.colour);
+        s.setDisplayMode(l.mode);
+        s.setValue(9999);
+    };
+    MTSlider reused(Qt::Horizontal);
+    for (const Look &l : looks) {
+        setUp(reused, l);
+        MTSlider fresh(Qt::Horizontal);
+        setUp(fresh, l);
+        EXPECT_EQ(reused.grab().toImage(), fresh.grab().toImage())
+            << l.size.width() << " " << qPrintable(l.colour.name()) << " mode " << l.mode;
+    }
+}
+
 } // namespace
