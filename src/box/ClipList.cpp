@@ -4,6 +4,7 @@
 
 #include "doc/clip/ClipDocEvents.h"
 #include "doc/track/TrackEvents.h"
+#include "gui/widgets/CachedScrollBarStyle.h"
 
 #include <QCollator>
 #include <QMoveEvent>
@@ -537,6 +538,8 @@ ClipListView::ClipListView(QWidget *parent, const char *name, int lineHeight, bo
     setLineWidth(3);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Full height beside the arranger or short above the cutters, traded at each layout switch.
+    verticalScrollBar()->setStyle(CachedScrollBarStyle::shared());
     _clipColor = QColor(Qt::red).darker(200);
     _takeColor = QColor(Qt::blue).lighter(150);
     _notInCBColor = Qt::darkGray;

@@ -1,0 +1,56 @@
+#include "gui/widgets/CachedScrollBarStyle.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+
+CachedScrollBarStyle::CachedScrollBarStyle(QStyle *base) : QProxyStyle(base) {}
+
+CachedScrollBarStyle *CachedScrollBarStyle::shared()
+{
+    static QPointer<CachedScrollBarStyle> style;
+    if (!style) {
+        // A base of its own, of the application's kind: the proxy owns and deletes its base.
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        style = new CachedScrollBarStyle(base);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+void CachedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                              QPainter *painter, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar || bar->rect.isEmpty() || !painter->transform().isIdentity()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    // Everything the base style reads of the option, and the palette it paints with.
+    const QString key = QString::asprintf(
+        "rm-sb:%dx%d@%g:%d:%x:%x:%x:%d:%d:%d:%d:%d:%d:%d:%d:%llx", bar->rect.width(), bar->rect.height(), dpr,
+        int(bar->orientation), unsigned(bar->state), unsigned(bar->subControls), unsigned(bar->activeSubControls),
+        bar->minimum, bar->maximum, bar->sliderPosition, bar->sliderValue, bar->pageStep, bar->singleStep,
+        int(bar->upsideDown), int(bar->direction), static_cast<unsigned long long>(bar->palette.cacheKey()));
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(bar->rect.size()) * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QStyleOptionSlider at0(*bar);
+        at0.rect.moveTo(0, 0);
+        {
+            QPainter p(&picture);
+            p.setFont(painter->font());
+            QProxyStyle::drawComplexControl(control, &at0, &p, widget);
+        }
+        QPixmapCache::insert(key, picture);
+        ++_rendered;
+    }
+    painter->drawPixmap(bar->rect.topLeft(), picture);
+}
