@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -429,6 +430,20 @@ bool ArrangerEdit::event(QEvent *e)
 void ArrangerEdit::resizeEvent(QResizeEvent *e)
 {
     TimeViewBase::resizeEvent(e);
+    // With updates off, the window is rearranging its panes (a layout switch): the sizes the
+    // view passes through on the way are not reported, or the tracks would be fitted to a
+    // height they only had for a moment. The size it ends with is reported once the
+    // rearranging is over.
+    if (!updatesEnabled()) {
+        if (!_resizeReportDue) {
+            _resizeReportDue = true;
+            QTimer::singleShot(0, this, [this] {
+                _resizeReportDue = false;
+                emit resized(size());
+            });
+        }
+        return;
+    }
     emit resized(e->size());
 }
 

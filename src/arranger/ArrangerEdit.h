@@ -591,6 +591,7 @@ protected:
     ClipDocList _hangingClips;
     std::deque<std::unique_ptr<ArrangerDropData>> _dropQueue;
     bool _inDropQueue = false;
+    bool _resizeReportDue = false;
     const ArrangerDropData *_sendingDrop = nullptr;
     ClipDocList _previewMoves;
     bool _dragMovesClip = false;

@@ -62,6 +62,21 @@ TEST_F(BoxLayout, TwoLayoutSwitchesGiveTheSameSplitterSizesBack)
     EXPECT_EQ(sizesOf(*box), before) << text(sizesOf(*box)) << " / " << text(before);
 }
 
+// The arranger fits its tracks to its height when it grows past them: a switch that let it
+// fill a splitter alone for a moment left the tracks zoomed after it.
+TEST_F(BoxLayout, SwitchesLeaveTheTracksTheirHeight)
+{
+    bindTracks(4);
+    settle();
+    const int before = box->trackHeads->trackHeight();
+    ASSERT_GT(before, 0);
+    for (const bool fullRight : {false, true, false, true}) {
+        box->setSplitterLayout(fullRight);
+        settle();
+        EXPECT_EQ(box->trackHeads->trackHeight(), before) << "after the switch to fullRight " << fullRight;
+    }
+}
+
 // Counts the hide and show events of a widget tree.
 class VisibilityCount : public QObject {
 public:
