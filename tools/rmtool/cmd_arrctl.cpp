@@ -627,7 +627,8 @@ int arrctl(const QStringList &argsIn)
     CommandManager *poolMgr = doc.ClipBoardCmdMgr();
     const int arrBefore = arrMgr->undoCount();
     const int poolBefore = poolMgr->undoCount();
-    const QByteArray before = projectText(doc);
+    // Only an undo check compares with it; a long arrangement is not written out for nothing.
+    const QByteArray before = undoCheck ? projectText(doc) : QByteArray();
     for (const Invocation &inv : actions) {
         const int rc = inv.action->run(c, inv.args);
         std::printf("rc: %d\n", rc);
