@@ -22,6 +22,9 @@
 #include "box/MTBox.h"
 #include "box/MTBoxBase.h"
 #include "box/MTBoxControl.h"
+#include "box/ClipBoardControl.h"
+#include "control/IClipBoardHost.h"
+#include "doc/track/ClipBoardDoc.h"
 #include "engine/core/BaseEngine.h"
 #include "engine/core/RealtimeEngine.h"
 #include "engine/device/AudioStreamDevice.h"
@@ -336,6 +339,97 @@ void BM_MoveClips200On16Tracks(benchmark::State &state)
     state.counters["ui_tick_ms"] = 10;
 }
 BENCHMARK(BM_MoveClips200On16Tracks)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The pool control's share of the 10 ms UI tick while a clip previews on the second engine,
+// which a free-running null device keeps playing; beside it, the two engine calls the tick
+// cannot do without.
+class PreviewPoolHost : public IClipBoardHost {
+public:
+    explicit PreviewPoolHost(UIRealtimeEngineInterface *player) : _player(player) {}
+    MTSettings s;
+    CommandManager poolMgr, arrMgr;
+    ref_ptr<ArrangerDoc> arr{new ArrangerDoc(2)};
+    MTSettings &settings() override { return s; }
+    CommandManager *poolCmdMgr() override { return &poolMgr; }
+    CommandManager *arrangerCmdMgr() override { return &arrMgr; }
+    ref_ptr<ArrangerDoc> arrangement() override { return arr; }
+    QString projectDir() override { return {}; }
+    int sampleRate() override { return 48000; }
+    UIRealtimeEngineInterface *previewPlayer() override { return _player; }
+    void setFXMode(int) override {}
+    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
+    IClipPropertyWindow *propertyWindow(bool) override { return nullptr; }
+    QWidget *boxForm() override { return nullptr; }
+    progressFileCallBack *copyProgress() override { return nullptr; }
+    IMergeController *mergeController() override { return nullptr; }
+
+private:
+    UIRealtimeEngineInterface *_player;
+};
+
+void BM_PoolPreviewTick(benchmark::State &state)
+{
+    static Home home;
+    const QString wav = home.dir.path() + "/preview.wav";
+    if (!QFile::exists(wav) &&
+        QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "600", "sine", "440"}) != 0) {
+        state.SkipWithError("the clip's file cannot be made (sox)");
+        return;
+    }
+    auto device = std::make_unique<NullStreamDevice>(2, 2);
+    device->setFreeRunning(true);
+    BaseEngine base(2, std::move(device));
+    AudioDeviceConfig config;
+    config.inputDevice = 0;
+    config.outputDevice = 0;
+    config.inputChannels = 2;
+    config.outputChannels = 2;
+    config.mixChannels = 2;
+    config.framesPerBuffer = 256;
+    config.sampleRate = 48000;
+    if (base.setDeviceConfig(config) != 0) {
+        state.SkipWithError("the null device does not open");
+        return;
+    }
+    PreviewPoolHost host(base.UIEngine(1));
+    ref_ptr<ClipBoardDoc> pool(new ClipBoardDoc);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    if (clip->_insertRegion(0, wav, 0, -1) != 0 || pool->insertClip(0, clip) != 0) {
+        state.SkipWithError("the pool clip cannot be made");
+        return;
+    }
+    MTClipBoardControl control(&host);
+    control.setDoc(pool);
+    if (control.playClip(clip) != 0) {
+        state.SkipWithError("the preview does not start");
+        return;
+    }
+    UIRealtimeEngineInterface *player = base.UIEngine(1);
+    constexpr int kTicks = 10000;
+    std::vector<double> tick, bare;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kTicks; ++i)
+            control.timer();
+        tick.push_back(double(t.nsecsElapsed()) / 1e3 / kTicks);
+        t.restart();
+        int64_t sum = 0;
+        for (int i = 0; i < kTicks; ++i)
+            sum += player->State() + player->PlayLocator(0);
+        benchmark::DoNotOptimize(sum);
+        bare.push_back(double(t.nsecsElapsed()) / 1e3 / kTicks);
+    }
+    if (control.previewClip() != clip) {
+        state.SkipWithError("the preview ended during the measurement");
+        return;
+    }
+    control.playClip({});
+    state.counters["preview_tick_us_median"] = median(tick);
+    state.counters["preview_tick_us_max"] = *std::max_element(tick.begin(), tick.end());
+    state.counters["bare_engine_calls_us_median"] = median(bare);
+}
+BENCHMARK(BM_PoolPreviewTick)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
