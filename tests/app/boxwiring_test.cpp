@@ -5,15 +5,19 @@
 #include "ControllerFixture.h"
 
 #include "app/UiDump.h"
+#include "arranger/MTArrangerControl.h"
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
 #include "control/IArrangerHost.h"
 #include "control/ITakeTools.h"
 #include "cutter/ClipPropertyDialog.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 
 namespace {
@@ -122,6 +126,27 @@ TEST_F(BoxWiring, TheClipWindowsAndTheCuttersTakesAreTheEditorsOwn)
     EXPECT_EQ(cutterHost.uniqueName(QStringLiteral("Jingle")), QStringLiteral("Jingle"));
     control->cutter(0)->setClip(nullptr);
     control->cutter(1)->setClip(nullptr);
+}
+
+TEST_F(BoxWiring, AusSelektionTakesTheArrangersSelectionAsTheRecordDelay)
+{
+    setControllerSetFactory({});
+    shown();
+    MTArrangerControl *arranger = mt->MTCtrl()->arrangerControl();
+    ASSERT_TRUE(arranger);
+    mt->options(2);
+    SettingsDialog *dialog = mt->settingsDialog();
+    ASSERT_TRUE(dialog);
+    struct Case {
+        LocatorDiff selection;
+        int delay;
+    } cases[] = {{4410, -4410}, {200000, -99999}, {0, 0}};
+    for (const Case &c : cases) {
+        dialog->trackRecordDelaySpinBox->setValue(123);
+        arranger->selectionChanged(48000, c.selection);
+        dialog->useSelectionButton->click();
+        EXPECT_EQ(dialog->trackRecordDelaySpinBox->value(), c.delay) << "selection " << c.selection;
+    }
 }
 
 } // namespace

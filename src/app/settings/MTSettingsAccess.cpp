@@ -2,6 +2,8 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
+#include "arranger/MTArrangerControl.h"
+#include "box/MTBoxControl.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/MTSettingsFields.h"
 #include "app/midi/MidiBackend.h"
@@ -257,4 +259,11 @@ int MTMenuHost::applyColorScheme(const QString &path)
     _mt->Settings()->colorSettings = colors;
     _mt->applyColorSettings(colors);
     return 0;
+}
+
+int64_t MTSettingsDialogHost::arrangerSelectionLength() const
+{
+    MTBoxControl *box = _mt ? _mt->MTCtrl() : nullptr;
+    const MTArrangerControl *arranger = box ? box->arrangerControl() : nullptr;
+    return arranger ? int64_t(arranger->selectionLength()) : -1;
 }

@@ -45,6 +45,7 @@ public:
     int loadColors(const QString &path, ColorScheme &scheme) override;
     int saveColors(const QString &path, const ColorScheme &scheme) override;
     void previewColors(const ColorScheme &scheme) override;
+    int64_t arrangerSelectionLength() const override;
 
 private:
     QStringList midiNames(bool inputs) const;
