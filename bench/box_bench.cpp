@@ -11,6 +11,7 @@
 // each new overlap (target: under 10 ms, printed beside the 10 ms UI tick).
 
 #include "BenchArrangerHost.h"
+#include "BenchPoolHost.h"
 #include "app/MTDoc.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "arranger/ArrangerEdit.h"
@@ -23,7 +24,6 @@
 #include "box/MTBoxBase.h"
 #include "box/MTBoxControl.h"
 #include "box/ClipBoardControl.h"
-#include "control/IClipBoardHost.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "engine/core/BaseEngine.h"
 #include "engine/core/RealtimeEngine.h"
@@ -177,15 +177,7 @@ void BM_BoxStartOfPlayback(benchmark::State &state)
 {
     static Home home;
     BaseEngine base(2, std::make_unique<NullStreamDevice>(2, 2));
-    AudioDeviceConfig config;
-    config.inputDevice = 0;
-    config.outputDevice = 0;
-    config.inputChannels = 2;
-    config.outputChannels = 2;
-    config.mixChannels = 2;
-    config.framesPerBuffer = 256;
-    config.sampleRate = 48000;
-    if (base.setDeviceConfig(config) != 0) {
+    if (base.setDeviceConfig(AudioDeviceConfig::onDevice(0, 256, 48000)) != 0) {
         state.SkipWithError("the null device does not open");
         return;
     }
@@ -340,33 +332,11 @@ void BM_MoveClips200On16Tracks(benchmark::State &state)
 }
 BENCHMARK(BM_MoveClips200On16Tracks)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The pool control's share of the 10 ms UI tick while a clip previews on the second engine,
-// which a free-running null device keeps playing; beside it, the two engine calls the tick
-// cannot do without.
-class PreviewPoolHost : public IClipBoardHost {
-public:
-    explicit PreviewPoolHost(UIRealtimeEngineInterface *player) : _player(player) {}
-    MTSettings s;
-    CommandManager poolMgr, arrMgr;
-    ref_ptr<ArrangerDoc> arr{new ArrangerDoc(2)};
-    MTSettings &settings() override { return s; }
-    CommandManager *poolCmdMgr() override { return &poolMgr; }
-    CommandManager *arrangerCmdMgr() override { return &arrMgr; }
-    ref_ptr<ArrangerDoc> arrangement() override { return arr; }
-    QString projectDir() override { return {}; }
-    int sampleRate() override { return 48000; }
-    UIRealtimeEngineInterface *previewPlayer() override { return _player; }
-    void setFXMode(int) override {}
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    IClipPropertyWindow *propertyWindow(bool) override { return nullptr; }
-    QWidget *boxForm() override { return nullptr; }
-    progressFileCallBack *copyProgress() override { return nullptr; }
-    IMergeController *mergeController() override { return nullptr; }
-
-private:
-    UIRealtimeEngineInterface *_player;
-};
-
+// The pool control's share of the 10 ms UI tick while a clip previews on the second engine;
+// beside it, the two engine calls the tick cannot do without. The null device is started
+// and never pumped: the engine plays and its position stands, which is all the tick reads,
+// and the preview cannot reach the clip's end during the measurement (a free-running device
+// plays far faster than real time).
 void BM_PoolPreviewTick(benchmark::State &state)
 {
     static Home home;
@@ -376,22 +346,13 @@ void BM_PoolPreviewTick(benchmark::State &state)
         state.SkipWithError("the clip's file cannot be made (sox)");
         return;
     }
-    auto device = std::make_unique<NullStreamDevice>(2, 2);
-    device->setFreeRunning(true);
-    BaseEngine base(2, std::move(device));
-    AudioDeviceConfig config;
-    config.inputDevice = 0;
-    config.outputDevice = 0;
-    config.inputChannels = 2;
-    config.outputChannels = 2;
-    config.mixChannels = 2;
-    config.framesPerBuffer = 256;
-    config.sampleRate = 48000;
-    if (base.setDeviceConfig(config) != 0) {
+    BaseEngine base(2, std::make_unique<NullStreamDevice>(2, 2));
+    if (base.setDeviceConfig(AudioDeviceConfig::onDevice(0, 256, 48000)) != 0) {
         state.SkipWithError("the null device does not open");
         return;
     }
-    PreviewPoolHost host(base.UIEngine(1));
+    BenchPoolHost host;
+    host.player = base.UIEngine(1);
     ref_ptr<ClipBoardDoc> pool(new ClipBoardDoc);
     ref_ptr<ClipDoc> clip(new ClipDoc);
     if (clip->_insertRegion(0, wav, 0, -1) != 0 || pool->insertClip(0, clip) != 0) {

@@ -6,6 +6,7 @@
 // - building the arranger's clip menu for 500 selected clips: the state counts of the
 //   selection and the entries. Target: under 10 ms, beside the 10 ms UI tick.
 
+#include "BenchPoolHost.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerMenus.h"
 #include "basic/Globals.h"
@@ -33,29 +34,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kUsers = 500;
-
-class BenchPoolHost : public IClipBoardHost {
-public:
-    MTSettings s;
-    CommandManager poolMgr, arrMgr;
-    ref_ptr<ArrangerDoc> arr{new ArrangerDoc(4)};
-    ClipRing ring;
-    QString dir;
-    MTSettings &settings() override { return s; }
-    CommandManager *poolCmdMgr() override { return &poolMgr; }
-    CommandManager *arrangerCmdMgr() override { return &arrMgr; }
-    ref_ptr<ArrangerDoc> arrangement() override { return arr; }
-    QString projectDir() override { return dir; }
-    int sampleRate() override { return kRate; }
-    UIRealtimeEngineInterface *previewPlayer() override { return nullptr; }
-    void setFXMode(int) override {}
-    QString uniqueName(const QString &title, bool, bool, bool) override { return title; }
-    IClipPropertyWindow *propertyWindow(bool) override { return nullptr; }
-    QWidget *boxForm() override { return nullptr; }
-    progressFileCallBack *copyProgress() override { return nullptr; }
-    IMergeController *mergeController() override { return nullptr; }
-    ClipRing *clipRing() override { return &ring; }
-};
 
 struct TakeScene {
     QTemporaryDir dir;

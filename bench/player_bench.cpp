@@ -115,15 +115,7 @@ void BM_PlayerCallback(benchmark::State &state)
     auto device = std::make_unique<NullStreamDevice>(2, 2);
     NullStreamDevice *null = device.get();
     BaseEngine base(2, std::move(device));
-    AudioDeviceConfig config;
-    config.inputDevice = 0;
-    config.outputDevice = 0;
-    config.inputChannels = 2;
-    config.outputChannels = 2;
-    config.mixChannels = 2;
-    config.framesPerBuffer = kBlock;
-    config.sampleRate = kRate;
-    if (base.setDeviceConfig(config) != 0) {
+    if (base.setDeviceConfig(AudioDeviceConfig::onDevice(0, kBlock, kRate)) != 0) {
         state.SkipWithError("the null device does not open");
         return;
     }

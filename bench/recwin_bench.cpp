@@ -79,15 +79,7 @@ struct Rig {
         auto device = std::make_unique<NullStreamDevice>(2, 2);
         null = device.get();
         engine = std::make_unique<MTEngine>(nullptr, nullptr, std::move(device));
-        AudioDeviceConfig config;
-        config.inputDevice = 0;
-        config.outputDevice = 0;
-        config.inputChannels = 2;
-        config.outputChannels = 2;
-        config.mixChannels = 2;
-        config.sampleRate = 48000;
-        config.framesPerBuffer = kBlock;
-        if (engine->setDeviceConfig(config) != 0)
+        if (engine->setDeviceConfig(AudioDeviceConfig::onDevice(0, kBlock, 48000)) != 0)
             return false;
         engine->setCallbacksPerWake(kCallbacksPerWake);
         host = std::make_unique<BenchHost>(engine.get());

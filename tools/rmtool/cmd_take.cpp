@@ -380,15 +380,7 @@ public:
     {
         auto device = std::make_unique<NullStreamDevice>(2, 2);
         _engine = std::make_unique<MTEngine>(nullptr, ref_ptr<MTDoc>(), std::move(device));
-        AudioDeviceConfig config;
-        config.inputDevice = 0;
-        config.outputDevice = 0;
-        config.inputChannels = 2;
-        config.outputChannels = 2;
-        config.mixChannels = 2;
-        config.sampleRate = rate;
-        config.framesPerBuffer = 512;
-        if (const int r = _engine->setDeviceConfig(config))
+        if (const int r = _engine->setDeviceConfig(AudioDeviceConfig::onDevice(0, 512, rate)))
             throw rmtool::Failure{QStringLiteral("the null device cannot be opened (rc=%1)").arg(r)};
         _engine->setFXMode(fxMode);
     }

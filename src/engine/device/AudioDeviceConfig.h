@@ -21,6 +21,18 @@ public:
     // the device layer and the rings take.
     void assign(const AudioDeviceConfig &other);
 
+    // Input and output on one device, stereo throughout, with the given block and rate: how
+    // the tools and benchmarks open the null device and a test server.
+    static AudioDeviceConfig onDevice(int32_t device, int32_t framesPerBuffer, int32_t sampleRate)
+    {
+        AudioDeviceConfig config;
+        config.inputDevice = device;
+        config.outputDevice = device;
+        config.framesPerBuffer = framesPerBuffer;
+        config.sampleRate = sampleRate;
+        return config;
+    }
+
     static constexpr int32_t kMaxChannels = 64;
     static constexpr int32_t kMaxFramesPerBuffer = 16384;
     static constexpr int32_t kMinRingSize = 1024;
