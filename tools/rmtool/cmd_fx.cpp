@@ -10,14 +10,12 @@
 
 #include "VST/FXDoc.h"
 #include "VST/vnVSTHost.h"
+#include "basic/FileBeside.h"
 #include "basic/Globals.h"
 #include "gui/fxrack/FXWindowControl.h"
 #include "file/AudioFile.h"
 #include "file/SampleBuffer.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 
@@ -87,18 +85,9 @@ int fxCommand(const QStringList &argsIn)
     slot->setBypass(bypass);
 
     // Written beside the target and renamed at the end, so OUT == IN works and a failed
-    // run leaves no half file.
-    const QFileInfo target(outPath);
-    const QString tmpPath = QStringLiteral("%1/.%2.fx-%3.%4")
-                                .arg(target.absolutePath(), target.completeBaseName())
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(target.suffix());
-    // Whatever way the run ends, the unfinished file goes.
-    struct Cleanup {
-        QString path;
-        ~Cleanup() { QFile::remove(path); }
-    } cleanup{tmpPath};
-    AudioFileHandle out(fab.create(tmpPath, in->format()), false, &fab);
+    // run leaves no half file (whatever way the run ends, the unfinished file goes).
+    FileBeside outFile(outPath);
+    AudioFileHandle out(outFile.reserved() ? fab.create(outFile.path(), in->format()) : nullptr, false, &fab);
     if (!out)
         throw rmtool::Failure{"cannot create " + outPath};
 
@@ -120,8 +109,8 @@ int fxCommand(const QStringList &argsIn)
     const bool failed = slot->Failed();
     out.reset();
     in.reset();
-    // rename(2) replaces the target in one step: the input survives any failure up to here.
-    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(outPath).constData()) != 0)
+    // The input survives any failure up to here.
+    if (outFile.commit() != 0)
         throw rmtool::Failure{"cannot replace " + outPath};
     std::printf("plugin: %s\nframes: %d\nlatency: %d\ntail: %d\n", qPrintable(plugin), length, slot->latency(),
                 slot->tailSize());
