@@ -60,10 +60,8 @@ int MT::Project2DB()
     QString name = _doc->ProjectName();
     const int rc = exportToDB(name);
     if (rc != 0 && rc != rc::CANCELLED && rc != rc::COPY_CANCELLED) {
-        QString text = tr("Das Projekt \"%1\" konnte nicht in die Datenbank exportiert werden.").arg(name);
-        const QString reason = writeFailureInWords(lastWriteFailure());
-        if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
+        const QString text =
+            withFailureReason(tr("Das Projekt \"%1\" konnte nicht in die Datenbank exportiert werden.").arg(name));
         userDialogs().question(tr("Projekt in DB speichern"), text, {tr("Abbruch")}, 0, 0);
     }
     return rc;

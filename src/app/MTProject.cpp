@@ -56,11 +56,9 @@ QString MT::newProjectDir() const
 
 void MT::showSaveFailure(const QString &name, const QString &dir)
 {
-    QString text = tr("Das Projekt \"%1\" kann nicht in das Verzeichnis\"%2\" gespeichert werden.").arg(name, dir);
     // Why, where the system said it (a full disk above all).
-    const QString reason = writeFailureInWords(lastWriteFailure());
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
+    const QString text = withFailureReason(
+        tr("Das Projekt \"%1\" kann nicht in das Verzeichnis\"%2\" gespeichert werden.").arg(name, dir));
     userDialogs().question(tr("Projekt speichern"), text, {tr("Abbruch")}, 0, 0);
 }
 

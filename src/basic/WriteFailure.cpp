@@ -39,3 +39,9 @@ QString writeFailureInWords(int errnum)
     // The GNU strerror_r returns the text, which need not be in the buffer.
     return QString::fromLocal8Bit(strerror_r(errnum, buffer, sizeof buffer));
 }
+
+QString withFailureReason(const QString &text, int errnum)
+{
+    const QString reason = writeFailureInWords(errnum);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}

@@ -17,3 +17,5 @@ void clearWriteFailure();
 // (or quota), else the system's text; empty for 0.
 QString writeFailureInWords(int errnum);
 bool isDiskFull(int errnum);
+// The message for the user: text, and below it the reason in words when errnum names one.
+QString withFailureReason(const QString &text, int errnum = lastWriteFailure());

@@ -259,18 +259,30 @@ bool makePath(const QString &dir)
     const QFileInfo fi(abs);
     if (fi.isDir())
         return true;
-    if (fi.exists())
-        return false; // a file in the way
+    // Whoever tells the user that a folder could not be made can say why (basic/WriteFailure.h).
+    if (fi.exists()) {
+        noteWriteFailure(ENOTDIR); // a file in the way
+        return false;
+    }
     const QString parent = fi.absolutePath();
-    if (parent == abs)
-        return false; // a root that does not exist
+    if (parent == abs) {
+        noteWriteFailure(ENOENT); // a root that does not exist
+        return false;
+    }
     if (::mkdir(nativePath(abs).constData(), 0777) == 0)
         return true;
     if (errno == EEXIST)
         return QFileInfo(abs).isDir();
-    if (errno != ENOENT || !makePath(parent))
+    if (errno != ENOENT) {
+        noteWriteFailure(errno);
         return false;
-    return ::mkdir(nativePath(abs).constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(abs).isDir());
+    }
+    if (!makePath(parent))
+        return false;
+    if (::mkdir(nativePath(abs).constData(), 0777) == 0 || (errno == EEXIST && QFileInfo(abs).isDir()))
+        return true;
+    noteWriteFailure(errno);
+    return false;
 }
 
 qint64 directorySize(const QString &dir)

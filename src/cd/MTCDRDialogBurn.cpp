@@ -5,6 +5,7 @@
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -380,13 +381,14 @@ void MTCDRDialog::burn()
             return;
         }
         _folderEdit->setText(folder);
+        clearWriteFailure();
         const int r = _mergeTracks(copy, folder);
         if (r == rc::OK)
             _lastRender = copy;
         else if (r == rc::RENDER_CANCELLED || _abort)
             LogAndPhaseMsg(tr("Mischen durch Benutzer abgebrochen."));
         else
-            LogAndPhaseMsg(tr("Mischen der Spuren fehlgeschlagen."));
+            LogAndPhaseMsg(withFailureReason(tr("Mischen der Spuren fehlgeschlagen.")));
         finish(r);
         if (_closeRequested)
             accept();
@@ -421,11 +423,13 @@ void MTCDRDialog::burn()
         }
     }
     // Render.
+    clearWriteFailure();
     int r = _mergeTracks(copy, QString());
     if (r == rc::RENDER_CANCELLED)
         _abort = true;
     if (r != rc::OK || _abort) {
-        LogAndPhaseMsg(_abort ? tr("Mischen durch Benutzer abgebrochen.") : tr("Mischen der Spuren fehlgeschlagen."));
+        LogAndPhaseMsg(_abort ? tr("Mischen durch Benutzer abgebrochen.")
+                              : withFailureReason(tr("Mischen der Spuren fehlgeschlagen.")));
         finish(r != rc::OK ? r : rc::RENDER_CANCELLED);
         return;
     }

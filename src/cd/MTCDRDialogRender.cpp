@@ -6,6 +6,7 @@
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -252,6 +253,9 @@ int MTCDRDialog::_mergeContinuousTracks(std::vector<TrackInfo> &tracks, const Au
     clip->detach(this);
     if (const int closed = clip->close(false); closed != 0 && result == rc::OK)
         result = closed;
+    // Why a write failed was noted in the render thread; the log says it in this one.
+    if (result != rc::OK)
+        noteWriteFailure(clip->LastWriteFailure());
     if (result == rc::OK) {
         // A render that made fewer files than tracks failed; it was not the user's cancel.
         if (clip->RegionCount() < int(tracks.size()))

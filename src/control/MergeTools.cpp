@@ -1,7 +1,9 @@
 #include "control/MergeTools.h"
 
+#include "basic/FileBeside.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/levels.h"
 #include "basic/log.h"
@@ -41,9 +43,10 @@ QString takeTitle() { return MergeToolsText::tr("Take speichern"); }
 
 void warnNotSaved(const QString &path)
 {
-    userDialogs().message({MessageKind::Warning, takeTitle(),
-                           MergeToolsText::tr("Der Take kann nicht in die Datei \"%1\" gespeichert werden.").arg(path),
-                           {MergeToolsText::tr("&Abbruch")}, 0, 0, {}});
+    // Why, where the system said it (a full disk above all).
+    const QString text = withFailureReason(
+        MergeToolsText::tr("Der Take kann nicht in die Datei \"%1\" gespeichert werden.").arg(path));
+    userDialogs().message({MessageKind::Warning, takeTitle(), text, {MergeToolsText::tr("&Abbruch")}, 0, 0, {}});
 }
 
 // The display-data files a take may have: beside it, and flat in the project directory.
@@ -61,12 +64,6 @@ void removeTakeFiles(const QString &path)
     QFile::remove(path);
     for (const QString &rdd : displayDataFiles(path))
         QFile::remove(rdd);
-}
-
-bool renameOver(const QString &from, const QString &to)
-{
-    // rename(2) replaces the target in one step: there is never a moment without either file.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
@@ -256,56 +253,42 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
         warnNotSaved(p);
         return rc::FILE_WRITE;
     }
-    QString renderPath = p;
     if (QFileInfo::exists(p)) {
         const int button = userDialogs().question(takeTitle(), MergeToolsText::tr("Eine Datei \"%1\" existiert bereits.").arg(p),
                                                   {MergeToolsText::tr("&Überschreiben"), MergeToolsText::tr("&Abbruch")}, 0, 1);
         if (button != 0)
             return 0;
-        // The old file stays until the new one is complete: a failed or cancelled render
-        // must not cost the user both.
-        const QFileInfo target(p);
-        renderPath = uniqueFileName(QStringLiteral(".~") + target.fileName(), target.absolutePath(),
-                                    QStringLiteral("_%0"));
     }
+
+    // Rendered beside its name and renamed into place when whole: a kill, a cancel or a
+    // full disk never leaves a cut-off take under the name, nor costs the user the old file.
+    clearWriteFailure();
+    FileBeside render(p);
+    if (!render.reserved()) {
+        warnNotSaved(p);
+        return rc::FILE_WRITE;
+    }
+    const QStringList renderData = displayDataFiles(render.path());
+    const QStringList targetData = displayDataFiles(p);
+    for (int i = 0; i < targetData.size(); ++i)
+        render.addCompanion(renderData.value(i), targetData.at(i));
 
     _pendingRatio = ratio;
     _shownPath = p;
-    int result = processMergeTake2File(engine, start, length, channelSelection, renderPath, &fmt);
+    int result = processMergeTake2File(engine, start, length, channelSelection, render.path(), &fmt);
     _pendingRatio.reset();
     _shownPath.clear();
-    if (result == 0 && renderPath != p)
-        result = replaceByRender(renderPath, p);
+    if (result == 0)
+        result = render.commit();
+    else
+        render.discard();
     if (result != 0 && result != rc::RENDER_CANCELLED)
         warnNotSaved(p);
     if (result == 0)
         _lastTakePath = p;
+    else
+        _lastTakeFrames = 0;
     return result;
-}
-
-int MergeTools::replaceByRender(const QString &temp, const QString &target)
-{
-    const QStringList tempData = displayDataFiles(temp);
-    const QStringList targetData = displayDataFiles(target);
-    if (!renameOver(temp, target)) {
-        RM_LOG_FAILURE("rename( temp, target )", rc::FILE_WRITE);
-        removeTakeFiles(temp);
-        return rc::FILE_WRITE;
-    }
-    // The old display data describe the old audio: replaced where the take has its own,
-    // else removed so that they are built afresh.
-    for (int i = 0; i < targetData.size(); ++i) {
-        const QString from = tempData.value(i);
-        if (!from.isEmpty() && QFileInfo::exists(from)) {
-            if (!renameOver(from, targetData.at(i))) {
-                QFile::remove(from);
-                QFile::remove(targetData.at(i));
-            }
-        } else {
-            QFile::remove(targetData.at(i));
-        }
-    }
-    return 0;
 }
 
 int MergeTools::processMergeTake2File(UIBounceEngineInterface *engine, LocatorPos start, int length,
@@ -387,6 +370,10 @@ int MergeTools::processMergeTake2File(UIBounceEngineInterface *engine, LocatorPo
         if (result == 0)
             result = closed;
     }
+    // Why a write failed was noted in the render thread; the user is told in this one.
+    if (result != 0)
+        noteWriteFailure(wclip->LastWriteFailure());
+    _lastTakeFrames = result == 0 ? wclip->Length() : 0;
     wclip = nullptr;
     if (result != 0)
         removeTakeFiles(path);

@@ -78,6 +78,8 @@ public:
     // The file of the last take that was written and kept; empty when the last merge wrote
     // none (cancelled, failed, or nothing asked for).
     const QString &LastTakePath() const { return _lastTakePath; }
+    // The frames in that file (at the file's rate); 0 when none was kept.
+    int32_t LastTakeFrames() const { return _lastTakePath.isEmpty() ? 0 : _lastTakeFrames; }
 
     // The directory of the last take file chosen in the save dialog, for the program run.
     static QString TakeFolder();
@@ -94,9 +96,6 @@ protected:
 private:
     // The sample rate the take is written at and the ratio its converter gets.
     double takeRatio(AudioFormat &format) const;
-    // Replaces target by the finished render at temp, with its display data.
-    int replaceByRender(const QString &temp, const QString &target);
-
     IMergeController *_controller;
     float _rateRatio = 1.0f;
     bool _createDisplayData = true;
@@ -105,6 +104,7 @@ private:
     // tools, since the take's format only points at it.
     AudioFormatParameters _takeParameters;
     QString _lastTakePath;
+    int32_t _lastTakeFrames = 0;
     // While mergeTake2File hands a take to processMergeTake2File: the converter ratio it
     // worked out, and the target path shown to the user (the render may go to a file beside it).
     std::optional<double> _pendingRatio;

@@ -17,9 +17,12 @@ namespace rmtest {
 
 class SmallDisk {
 public:
-    explicit SmallDisk(int kibibytes)
+    // inodes > 0 also limits the number of files and folders it can hold.
+    explicit SmallDisk(int kibibytes, int inodes = 0)
     {
-        const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
+        QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
+        if (inodes > 0)
+            options += ",nr_inodes=" + QByteArray::number(inodes);
         _mounted = ::mount("tmpfs", QFile::encodeName(_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~SmallDisk()
@@ -52,6 +55,17 @@ public:
             const qint64 n = std::min<qint64>(qint64(page.size()), freeBytes() - leave);
             if (filler.write(page.data(), n) != n)
                 break;
+        }
+    }
+
+    // Takes every inode that is left with empty files: no file or folder can be made, as on
+    // a disk whose every block is taken.
+    void fillInodes()
+    {
+        for (int i = 0;; ++i) {
+            QFile f(_dir.file(QStringLiteral(".leer %1").arg(i)));
+            if (!f.open(QIODevice::WriteOnly))
+                return;
         }
     }
 

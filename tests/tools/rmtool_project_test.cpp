@@ -145,26 +145,37 @@ TEST_F(RmtoolProject, SaveToAnotherFolder)
 
 TEST_F(RmtoolProject, SaveToAFullDiskRemovesWhatItMade)
 {
-    rmtest::SmallDisk disk(256);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no small file system can be mounted here";
-    // Given a project larger than the room left on the disk, and a folder there with a
-    // file of the user's
     ASSERT_EQ(tool({"project", "new", project, "--tracks", "200"}).exitCode, 0);
-    ASSERT_TRUE(QDir().mkpath(disk.file("Da")));
-    ASSERT_TRUE(rmtest::writeAll(disk.file("Da/notiz.txt"), "Notiz"));
-    disk.fill(8192);
-    for (const QString &name : {QStringLiteral("Neu"), QStringLiteral("Da")}) {
-        SCOPED_TRACE(name.toStdString());
-        // When it is saved into a new folder there and into the existing one
-        const auto r = tool({"project", "save", project, "--to", disk.file(name)});
-        // Then the save fails, says why, and leaves only what was there before
-        EXPECT_EQ(r.exitCode, 1) << r.out.constData() << r.err.constData();
-        EXPECT_NE(lineValue(r.out, "save"), "0");
-        EXPECT_EQ(lineValue(r.out, "reason"), "No space left on device");
+    struct Case {
+        const char *what;
+        qint64 free; // bytes left; -1: no file or folder can be made any more
+    };
+    const Case cases[] = {{"0 bytes free", 0}, {"4 KiB free", 4096}, {"8 KiB free", 8192}, {"64 KiB free", 65536},
+                          {"no folder can be made", -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rmtest::SmallDisk disk(256, 64);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        // Given a project larger than the room left on the disk, and a folder there with a
+        // file of the user's
+        ASSERT_TRUE(QDir().mkpath(disk.file("Da")));
+        ASSERT_TRUE(rmtest::writeAll(disk.file("Da/notiz.txt"), "Notiz"));
+        disk.fill(std::max<qint64>(c.free, 0));
+        if (c.free < 0)
+            disk.fillInodes();
+        for (const QString &name : {QStringLiteral("Neu"), QStringLiteral("Da")}) {
+            SCOPED_TRACE(name.toStdString());
+            // When it is saved into a new folder there and into the existing one
+            const auto r = tool({"project", "save", project, "--to", disk.file(name)});
+            // Then the save fails, says why, and leaves only what was there before
+            EXPECT_EQ(r.exitCode, 1) << r.out.constData() << r.err.constData();
+            EXPECT_NE(lineValue(r.out, "save"), "0");
+            EXPECT_EQ(lineValue(r.out, "reason"), "No space left on device") << r.out.constData();
+        }
+        EXPECT_FALSE(QFileInfo::exists(disk.file("Neu")));
+        EXPECT_EQ(QDir(disk.file("Da")).entryList(QDir::Files | QDir::Hidden), QStringList{"notiz.txt"});
     }
-    EXPECT_FALSE(QFileInfo::exists(disk.file("Neu")));
-    EXPECT_EQ(QDir(disk.file("Da")).entryList(QDir::Files | QDir::Hidden), QStringList{"notiz.txt"});
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // file, the range, the start, a poll of the render position and the first error, the stop.
 // IN.xml is an arrangement file or a file holding one clip element (as rmtool render reads
 // it). With --fx or a tempo other than 1 the render goes through the effect bounce engine.
-// A failed render leaves no OUT.wav and exits non-zero with one line giving the code.
+// The take is written beside OUT.wav and renamed onto it when whole: a failed render leaves
+// OUT.wav as it was (or absent) and exits non-zero with one line giving the code and, where
+// the system said it, the reason in words.
 
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
@@ -13,7 +15,9 @@
 #include "VST/FXDoc.h"
 #include "VST/FXStackDoc.h"
 #include "VST/vnVSTHost.h"
+#include "basic/FileBeside.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/Input.h"
 #include "doc/clip/ClipReaders.h"
@@ -172,8 +176,11 @@ int bounce(const QStringList &argsIn)
     const int sampleFormat =
         bits == 16 ? SampleFormatCode::Int16 : bits == 24 ? SampleFormatCode::Int24 : SampleFormatCode::Int32;
     const AudioFormat format = rmtool::waveFormat(fab, rate, channels, sampleFormat);
-    QFile::remove(outPath);
-    ref_ptr<WritableClipDoc> take(new WritableClipDoc(format, outPath));
+    // Rendered beside OUT.wav and renamed onto it when whole: a failure or a kill leaves
+    // the file that was there before.
+    clearWriteFailure();
+    FileBeside out(outPath);
+    ref_ptr<WritableClipDoc> take(new WritableClipDoc(format, out.path()));
     take->setUseFilegen(false);
     take->setCreateDisplayData(false);
     take->setChannelSelection(select);
@@ -182,10 +189,16 @@ int bounce(const QStringList &argsIn)
         engine->stopRecord();
         engine->setRecordFile(nullptr, 0);
         take->close(false);
+        noteWriteFailure(take->LastWriteFailure());
         take = nullptr;
-        QFile::remove(outPath);
-        throw rmtool::Failure{QStringLiteral("%1 failed with rc=%2").arg(what).arg(rc), 1};
+        out.discard();
+        QString line = QStringLiteral("%1 failed with rc=%2").arg(what).arg(rc);
+        if (const QString reason = writeFailureInWords(lastWriteFailure()); !reason.isEmpty())
+            line += QStringLiteral(": ") + reason;
+        throw rmtool::Failure{line, 1};
     };
+    if (!out.reserved())
+        return fail("creating the take", rc::FILE_WRITE);
     const LocatorPos start = LocatorPos(rangeStart);
     const LocatorDiff rangeLength = LocatorDiff(rangeEnd - rangeStart);
     if (const int rc = engine->setRecordFile(take, 0))
@@ -209,10 +222,12 @@ int bounce(const QStringList &argsIn)
     take = nullptr;
     if (frames == 0) {
         // An empty range is an empty take, still a valid file.
-        AudioFileHandle empty(fab.create(outPath, format), false, &fab);
+        AudioFileHandle empty(fab.create(out.path(), format), false, &fab);
         if (!empty)
             return fail("creating the empty take", rc::FILE_WRITE);
     }
+    if (const int rc = out.commit())
+        return fail("renaming the take", rc);
     std::printf("frames: %d\nchannels: %d\nlatency: %d\ntail: %d\n", frames, channels,
                 fxEngine ? fxEngine->Stream()->Latency() : 0, fxEngine ? fxEngine->Stream()->TailWritten() : 0);
     return 0;

@@ -233,7 +233,7 @@ int WritableClipDoc::_setNewAudioFile()
     AudioFactory *fab = Globals::AudioFab();
     AudioFileHandle created(fab ? fab->create(name, _format) : nullptr);
     if (!created) {
-        noteWriteFailure(errno);
+        noteFailure(errno);
         RM_LOG_FAILURE("AudioFab()->create( name, _format )", rc::FILE_WRITE);
         return rc::FILE_WRITE;
     }
@@ -253,6 +253,14 @@ int WritableClipDoc::_setNewAudioFile()
         _writtenEnd = Length();
     notify(new CreateAudioFileEvent(RegionCount(), name));
     return 0;
+}
+
+void WritableClipDoc::noteFailure(int errnum)
+{
+    noteWriteFailure(errnum);
+    int none = 0;
+    if (errnum != 0 && errnum != EINTR)
+        _writeFailure.compare_exchange_strong(none, errnum, std::memory_order_relaxed);
 }
 
 void WritableClipDoc::updateLastRegion()
@@ -382,7 +390,7 @@ int WritableClipDoc::writeBlock(int32_t pos, int32_t n, SampleBuffer &buffers, i
     const int32_t filePos = last->FirstSample() + pos - last->Locator();
     const int w = _file->write(filePos, n, _selected.data(), 0);
     if (w < n) {
-        noteWriteFailure(errno);
+        noteFailure(errno);
         RM_LOG_FAILURE("_file->write( filePos, n, buffers, offset )", rc::SHORT_WRITE);
         return rc::SHORT_WRITE;
     }
@@ -485,7 +493,7 @@ int WritableClipDoc::writeConverted(int32_t frames)
                 ptrs[c] = _convOut.channel(c) + done;
             const int32_t filePos = last->FirstSample() + _convertedTotal - last->Locator();
             if (_file->write(filePos, piece, ptrs, 0) < piece) {
-                noteWriteFailure(errno);
+                noteFailure(errno);
                 RM_LOG_FAILURE("_file->write( filePos, piece, out, 0 )", rc::SHORT_WRITE);
                 return rc::SHORT_WRITE;
             }

@@ -10,6 +10,7 @@
 #include "file/AudioFormat.h"
 #include "file/SampleBuffer.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,9 @@ public:
     // before the file's sample format clips it): above 1.0 the take has clipped. Read it
     // after the writing thread has finished.
     float PeakLevel() const { return _peak; }
+    // The system's error number of the first write that failed (0: none), for telling the
+    // user why; the writing thread notes it, any thread may read it.
+    int LastWriteFailure() const { return _writeFailure.load(std::memory_order_relaxed); }
     QString FormatString() const
     {
         const NextFileGenerator *generator = FileNameGenerator();
@@ -128,6 +132,7 @@ private:
     int _flushConvData();
     int writeConverted(int32_t frames);
     void updateLastRegion();
+    void noteFailure(int errnum);
     void makeConverter(double ratio);
 
     AudioFile *_file = nullptr;
@@ -144,6 +149,7 @@ private:
     int32_t _splitCount = 0;
     int _channelSelection = -1;
     float _peak = 0.0f;
+    std::atomic<int> _writeFailure{0};
     double _ratio = 1.0;
     std::unique_ptr<SrcConverter> _converter;
     SampleBuffer _convIn;
