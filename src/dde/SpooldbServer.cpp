@@ -280,6 +280,7 @@ void SpooldbServer::saveMerged(const QString &data)
     AudioFormat format = dbFormat ? *dbFormat : defaultAudioFormat();
     const QString base = databasePathOf(fields.value(1));
     int result = rc::FILE_WRITE;
+    int32_t written = 0;
     // The database names where its file goes: an absolute path of a folder that exists,
     // nothing it could use to climb elsewhere.
     const QFileInfo target(base);
@@ -302,8 +303,13 @@ void SpooldbServer::saveMerged(const QString &data)
         }
         if (result != 0)
             RM_LOG_FAILURE("MTMergeTools( _mt ).merge...( job, file, format )", result);
+        // A render that was declined (the file exists and the user said "Abbruch") also
+        // comes back as 0: only a take that was written and kept is "Ok", with the frames
+        // the file holds.
+        if (result == 0)
+            written = tools.LastTakeFrames();
     }
-    answerAdd(id, result == 0 ? job->length : -1);
+    answerAdd(id, written > 0 ? written : -1);
     closeWaitDialog();
 }
 

@@ -3,6 +3,11 @@
 
 #include "DdeTestSupport.h"
 
+#include "support/KillTrial.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace ddetest;
@@ -23,11 +28,11 @@ struct MixRun {
     RuntimeDir rt;
     rmtest::TempDir dir;
     QString in;
-    MixRun()
+    explicit MixRun(const QString &seconds = "3")
     {
         in = dir.file("in.wav");
-        rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", in, "synth", "3", "sine", "440", "sine", "660",
-                            "gain", "-3"});
+        rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", in, "synth", seconds, "sine", "440", "sine",
+                            "660", "gain", "-3"});
     }
     QStringList peerLog() const
     {
@@ -92,6 +97,79 @@ TEST(SpooldbMix, CancelLockAndBadTargets)
         if (c.lock)
             EXPECT_FALSE(m.peerLog().contains("poke\tAdd\tNew\tT")) << c.what;
     }
+}
+
+// The answer is the database's only news of the render: "Ok" with the frames the file holds
+// when one was written and kept, "Cancel" when none was, also when the user declined to
+// overwrite a file that is there.
+TEST(SpooldbMix, OkCarriesTheFramesInTheFileAndADeclinedRenderIsCancel)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox missing";
+    struct Case {
+        const char *what;
+        QStringList range;
+        bool fileThere;
+        const char *answer;
+    };
+    const Case cases[] = {
+        {"the whole clip", {}, false, "Ok 7,144000"},
+        {"a part of the clip", {"--start", "1000", "--length", "50000"}, false, "Ok 7,50000"},
+        {"a file there, overwriting declined", {}, true, "Cancel 7,-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MixRun m;
+        const QByteArray before = rmtest::readAll(m.in).left(48044);
+        if (c.fileThere)
+            ASSERT_TRUE(rmtest::writeAll(m.dir.file("x.wav"), before));
+        Peer peer("rmpeer-spooldb", {"--log", m.dir.file("log"), "--on-new", "save:" + m.dir.file("x"), "--id", "7"});
+        ASSERT_TRUE(peer.ready);
+        const auto r = rmtest::run(rmtest::rmtool(), QStringList{"spooldb-mix", m.in, "--title", "T"} + c.range);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(rmtest::lineValue(r.out, "answer"), c.answer);
+        EXPECT_TRUE(m.peerLog().contains(QStringLiteral("poke\tAdd\t") + QString(c.answer).replace(' ', '\t')));
+        if (c.fileThere) {
+            EXPECT_EQ(rmtest::readAll(m.dir.file("x.wav")), before);
+        } else {
+            const QByteArray frames = QByteArray(c.answer).mid(QByteArray(c.answer).indexOf(',') + 1);
+            EXPECT_EQ(rmtest::run("soxi", {"-s", m.dir.file("x.wav")}).out.trimmed(), frames);
+        }
+        EXPECT_EQ(rmtest::lineValue(r.out, "pending"), "0");
+    }
+}
+
+// A render for the database killed at several moments leaves under the name it gave nothing
+// or the whole file, and a second hand-over after the kill answers "Ok" for a whole file.
+TEST(SpooldbMix, AKilledRenderLeavesNothingOrTheWholeFile)
+{
+    if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
+        GTEST_SKIP() << "sox missing";
+    const qint64 whole = 44 + 40 * 48000 * 4;
+    int killedWhileWriting = 0;
+    for (const double share : {0.1, 0.9}) {
+        SCOPED_TRACE(share);
+        MixRun m("40");
+        const QString out = m.dir.file("out");
+        ASSERT_TRUE(QDir().mkpath(out));
+        {
+            Peer peer("rmpeer-spooldb", {"--log", m.dir.file("log"), "--on-new", "save:" + out + "/x", "--id", "7"});
+            ASSERT_TRUE(peer.ready);
+            const auto k = rmtest::killWhenWritten(rmtest::rmtool(), {"spooldb-mix", m.in, "--title", "T"}, out,
+                                                   qint64(share * whole));
+            killedWhileWriting += k.killed && !QDir(out).entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty();
+        }
+        const bool there = QFileInfo::exists(out + "/x.wav");
+        if (there)
+            EXPECT_EQ(rmtest::run("soxi", {"-s", out + "/x.wav"}).out.trimmed(), "1920000") << "a cut-off render";
+        // The next hand-over renders again where nothing is, and is declined over a whole file.
+        Peer peer("rmpeer-spooldb", {"--log", m.dir.file("log2"), "--on-new", "save:" + out + "/x", "--id", "8"});
+        ASSERT_TRUE(peer.ready);
+        const auto r = rmtest::run(rmtest::rmtool(), {"spooldb-mix", m.in, "--title", "T"});
+        EXPECT_EQ(rmtest::lineValue(r.out, "answer"), there ? "Cancel 8,-1" : "Ok 8,1920000");
+        EXPECT_EQ(rmtest::run("soxi", {"-s", out + "/x.wav"}).out.trimmed(), "1920000");
+    }
+    EXPECT_GE(killedWhileWriting, 1);
 }
 
 } // namespace
