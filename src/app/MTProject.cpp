@@ -298,6 +298,10 @@ int MT::openAtStartup(const QString &projectPath, int dialogMode)
     if (!projectPath.isEmpty())
         return load(projectPath, QString(), true);
     const QString work = newProjectDir();
+    // A project handed over by the database is whole once unpacked, even when the last run
+    // was killed while it moved the files into place.
+    if (!work.isEmpty() && QFileInfo(work).isDir())
+        finishSingleFileUnpack(work, {QLatin1String(kWorkDirMarker)});
     if (!work.isEmpty() && (MTDoc::hasLogFiles(work) || QFileInfo::exists(work + QStringLiteral("arranger.xml"))))
         return load(work, QString(), true);
     return doFileNew(true, dialogMode);
@@ -524,7 +528,8 @@ int MT::loadProjectFromFile(const QString &file)
     clearWorkDir(work);
     {
         CopyProgress progress(this, tr("Project laden..."), fileSize(file));
-        rc = LoadDirFromSingleFile(work, file, &progress);
+        // The folder stays the program's own: the next hand-over empties it again.
+        rc = LoadDirFromSingleFile(work, file, &progress, {QLatin1String(kWorkDirMarker)});
     }
     if (rc != 0) {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(work),

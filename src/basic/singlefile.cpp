@@ -2,6 +2,7 @@
 
 #include "basic/singlefile.h"
 
+#include "basic/FileBeside.h"
 #include "basic/fileutil.h"
 #include "basic/WriteFailure.h"
 #include "basic/log.h"
@@ -285,7 +286,7 @@ int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCall
     const int fd = ::open(QFile::encodeName(target).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return rc::FILE_WRITE;
+        return writeFailed(rc::FILE_WRITE);
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -301,13 +302,13 @@ int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCall
         if (n == 0)
             break;
         if (out.write(buf.data(), n) != n)
-            return rc::COPY_WRITE;
+            return writeFailed(rc::COPY_WRITE);
         done += n;
         if (cb && !cb->progress(done))
             return rc::COPY_CANCELLED;
     }
     if (!out.flush())
-        return rc::COPY_WRITE;
+        return writeFailed(rc::COPY_WRITE);
     out.close();
     if (done < size)
         return rc::COPY_READ; // a sequential source ended inside the entry
@@ -318,32 +319,137 @@ int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCall
     return 0;
 }
 
-int extractSingleFileProject(const QString &dir, const QString &file, progressFileCallBack *cb)
+namespace {
+
+// An unpack is written into a folder of its own inside the project folder (same file system)
+// and moved into place once the archive is whole. While it is being written the folder is
+// ".~unpacking"; the rename to ".~unpacked" says that it is whole and lists its files, and
+// from then on the move can always be finished, also by the next start after a kill.
+const QLatin1String kUnpacking(".~unpacking");
+const QLatin1String kUnpacked(".~unpacked");
+const QLatin1String kEntries("entries");
+const QLatin1String kFiles("files");
+
+QString withSlash(QString dir)
+{
+    dir = QDir(dir).absolutePath();
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+std::function<void()> &unpackStepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void reachUnpackStep()
+{
+    if (unpackStepHook())
+        unpackStepHook()();
+}
+
+} // namespace
+
+void setUnpackStepHook(std::function<void()> hook)
+{
+    unpackStepHook() = std::move(hook);
+}
+
+int finishSingleFileUnpack(const QString &dirIn, const QStringList &keep)
+{
+    const QString dir = withSlash(dirIn);
+    // One that was cut off before it was whole never reaches the project.
+    QDir(dir + kUnpacking).removeRecursively();
+    const QString unpacked = dir + kUnpacked + QLatin1Char('/');
+    if (!QFileInfo(unpacked).isDir())
+        return 0;
+    QFile list(unpacked + kEntries);
+    if (list.open(QIODevice::ReadOnly)) {
+        const QStringList names = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        list.close();
+        // What the folder held before is gone as the unpack promises; a file already moved
+        // is one of the archive's and stays.
+        deleteFilesInDirectory(
+            dir, [&](const QString &name) { return !names.contains(name) && !keep.contains(name); }, true);
+        for (const QString &name : names) {
+            const QString from = unpacked + kFiles + QLatin1Char('/') + name;
+            if (!isPlainFileName(name) || name == kUnpacking || name == kUnpacked || !QFileInfo::exists(from))
+                continue;
+            if (!renameOver(from, dir + name)) {
+                RM_LOG_FAILURE(qPrintable(QStringLiteral("rename( \"%1\", \"%2\" )").arg(from, dir + name)),
+                               rc::FILE_WRITE);
+                return writeFailed(rc::FILE_WRITE);
+            }
+            reachUnpackStep();
+        }
+        if (!list.remove())
+            return writeFailed(rc::FILE_WRITE);
+    }
+    if (!QDir(unpacked).removeRecursively())
+        return writeFailed(rc::FILE_WRITE);
+    return 0;
+}
+
+int extractSingleFileProject(const QString &dir, const QString &file, progressFileCallBack *cb,
+                             const QStringList &keep)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return rc::FILE_OPEN;
-    // Checked before the directory is emptied: a plain WAV chosen by mistake costs nothing.
+    // Checked before the directory is touched: a plain WAV chosen by mistake costs nothing.
     if (!in.seek(kSingleFileWaveHeaderSize) || in.read(4) != QByteArray(kMarker, 4))
         return rc::INVALID_ARGUMENT;
-    // A cut or foreign archive is found before the directory is emptied, so that it costs
-    // the user nothing; only a failure while writing can leave the directory half filled.
+    // A cut or foreign archive is found before anything is written.
     RM_CHECK(checkArchive( in ));
-    QString target = QDir(dir).absolutePath();
-    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!target.endsWith(QLatin1Char('/')))
-        target += QLatin1Char('/');
+    const QString target = withSlash(dir);
     if (!makePath(target))
         return rc::FILE_WRITE;
-    deleteFilesInDirectory(target, {}, true);
+    RM_CHECK(finishSingleFileUnpack( target, keep ));
+
+    // Unpacked beside the project's files and moved into place when whole: a failure, a
+    // cancel or a kill leaves the folder as it was, never a project without its project.xml
+    // or a half audio file that the next start would take for the project's own.
+    const QString staging = target + kUnpacking + QLatin1Char('/');
+    struct RemoveUnlessKept {
+        QString path;
+        bool keep = false;
+        ~RemoveUnlessKept()
+        {
+            if (!keep)
+                QDir(path).removeRecursively();
+        }
+    } guard{staging};
+    if (!makePath(staging + kFiles))
+        return rc::FILE_WRITE;
     if (!in.seek(kSingleFileArchiveOffset))
         return rc::COPY_READ;
-
     QDataStream stream(&in);
     prepare(stream);
-    while (!in.atEnd())
-        RM_CHECK(readFileFromStream( target, stream, cb ));
-    return 0;
+    while (!in.atEnd()) {
+        RM_CHECK(readFileFromStream( staging + kFiles, stream, cb ));
+        reachUnpackStep();
+    }
+
+    const QStringList names = QDir(staging + kFiles).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    {
+        QFile list(staging + kEntries);
+        const QByteArray text = names.join(QLatin1Char('\n')).toUtf8() + '\n';
+        if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.flush())
+            return writeFailed(rc::FILE_WRITE);
+    }
+    if (!renameOver(staging, target + kUnpacked))
+        return writeFailed(rc::FILE_WRITE);
+    guard.keep = true;
+    reachUnpackStep();
+    return finishSingleFileUnpack(target, keep);
 }
 
 int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const QString &include,
@@ -364,9 +470,8 @@ int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const Q
         if (!fi.isFile() || fi.size() == 0)
             continue;
         // Packing into the directory itself must not read the growing archive back in,
-        // nor the remains of one that a crash cut off.
-        if (resolvedPath(fi.filePath()) == targetAbs ||
-            fi.fileName() == QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".part"))
+        // nor the remains of a file that a kill cut off.
+        if (resolvedPath(fi.filePath()) == targetAbs || FileBeside::isPartialName(fi.fileName()))
             continue;
         if (fi.size() > 0x7fffffff)
             return rc::FILE_WRITE;
@@ -384,18 +489,10 @@ int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const Q
         return rc::FILE_WRITE;
     // Packed beside its name and renamed when whole: a full disk or a cancel never leaves a
     // partial archive under the name (nor pushes the next export to another name).
-    const QFileInfo targetInfo(target);
-    const QString partial = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                            QStringLiteral(".part");
-    struct RemoveUnlessKept {
-        QString path;
-        bool keep = false;
-        ~RemoveUnlessKept()
-        {
-            if (!keep)
-                QFile::remove(path);
-        }
-    } guard{partial};
+    FileBeside archive(target);
+    if (!archive.reserved())
+        return rc::FILE_WRITE;
+    const QString &partial = archive.path();
     if (writer(partial) != 0)
         return writeFailed(rc::FILE_WRITE);
     // isDavdWave looks for the marker at exactly this offset.
@@ -423,8 +520,5 @@ int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const Q
         if (out.error() != QFileDevice::NoError)
             return writeFailed(rc::COPY_WRITE);
     }
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
-        return writeFailed(rc::FILE_WRITE);
-    guard.keep = true;
-    return 0;
+    return archive.commit();
 }

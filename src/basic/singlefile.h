@@ -16,6 +16,7 @@
 
 #include <QDataStream>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 constexpr qint64 kSingleFileArchiveOffset = 52;
@@ -41,21 +42,33 @@ int DumpFileToStream(const QString &path, QDataStream &stream, progressFileCallB
 // created, -941 cancelled, -979 short write, -933 the time cannot be set.
 int readFileFromStream(const QString &dir, QDataStream &stream, progressFileCallBack *cb = nullptr);
 
-// Checks every entry of file (name, size within the file), then empties the plain files of
-// dir (callers warn the user first) and unpacks every entry into it. A broken archive leaves
-// dir as it was and gives the first failing entry's code (as readFileFromStream). 0 only
-// after a clean end of the archive. -982 the file cannot be opened, -971 it is no packed
-// project, -984 dir cannot be made.
-int extractSingleFileProject(const QString &dir, const QString &file, progressFileCallBack *cb = nullptr);
-inline int LoadDirFromSingleFile(const QString &dir, const QString &file, progressFileCallBack *cb = nullptr)
+// Checks every entry of file (name, size within the file), unpacks every entry into a hidden
+// folder inside dir and, once the archive is whole, replaces the plain files of dir by them
+// (callers warn the user first); the files named in keep stay (a marker of the folder). A
+// broken archive, a failure or a cancel leaves dir as it was and gives the first failing
+// entry's code (as readFileFromStream); a kill leaves dir as it was or an unpack that
+// finishSingleFileUnpack completes. 0 only after a clean end of the archive. -982 the file
+// cannot be opened, -971 it is no packed project, -984 dir cannot be made.
+int extractSingleFileProject(const QString &dir, const QString &file, progressFileCallBack *cb = nullptr,
+                             const QStringList &keep = {});
+inline int LoadDirFromSingleFile(const QString &dir, const QString &file, progressFileCallBack *cb = nullptr,
+                                 const QStringList &keep = {})
 {
-    return extractSingleFileProject(dir, file, cb);
+    return extractSingleFileProject(dir, file, cb, keep);
 }
+// Completes an unpack into dir that a kill interrupted once its archive was whole, and drops
+// one interrupted before: whoever looks at dir as a project calls it first, with the keep of
+// the unpack. 0, or -984 when a file cannot be moved into place.
+int finishSingleFileUnpack(const QString &dir, const QStringList &keep = {});
+// Injection point of tests: called at each step of an unpack (each file written, the unpack
+// made whole, each file moved into place), so that a test can see the folder as a kill would
+// leave it at that moment. Null: none.
+void setUnpackStepHook(std::function<void()> hook);
 
 // Packs the non-empty plain files of dir that match include (";"-separated wildcards,
 // default "*.wav;*.xml") and not exclude into target. Every file is checked before anything
-// is written: one of 2 GiB or more gives -984. The archive is written beside target (a
-// hidden ".NAME.part") and renamed to it when complete; a failure removes it, logs and
+// is written: one of 2 GiB or more gives -984. The archive is written beside target (see
+// basic/FileBeside.h) and renamed to it when complete; a failure removes it, logs and
 // returns the first failing entry's code (the reason is noted, basic/WriteFailure.h).
 int StoreAllFilesToSingleFile(const QString &dir, const QString &target, const QString &include,
                               const QString &exclude, progressFileCallBack *cb = nullptr);

@@ -4,6 +4,7 @@
 #include "ControllerFixture.h"
 
 #include "app/WorkDir.h"
+#include "basic/singlefile.h"
 #include "doc/clip/ClipDoc.h"
 #include "file/AudioFactory.h"
 
@@ -194,6 +195,68 @@ TEST_F(ProjectFlows, ACorruptWorkingDirectoryIsLeftAloneAtStartup)
     EXPECT_TRUE(mt->Doc()->ProjectDir().isEmpty());
     EXPECT_FALSE(mt->Doc()->isLogging());
     EXPECT_EQ(box().Doc().get(), mt->Doc()->Arranger().get());
+}
+
+// A project the database hands over is unpacked into the working directory. A kill at any
+// step of that leaves the next start the whole project or a new one, never one that misses
+// its documents nor a half recording taken for the project's own.
+TEST_F(ProjectFlows, ADatabaseProjectKilledWhileUnpackingStartsWholeOrNotAtAll)
+{
+    // Given a packed project whose first track has a name, with a recording beside it
+    setEmptyWaveWriter([](const QString &path) {
+        return rmtest::writeAll(path, QByteArray("RIFF") + QByteArray(40, '\0')) ? 0 : -984;
+    });
+    const QString dir = savedProject("Aus der Datenbank", "Beitrag");
+    const QByteArray recording(300000, 'r');
+    writeFile(dir + "Beitrag.wav", recording);
+    const QString packed = home.file("Project.wav");
+    ASSERT_EQ(StoreAllFilesToSingleFile(dir, packed, QString(), QString()), 0);
+    setEmptyWaveWriter({});
+    make();
+    ASSERT_EQ(mt->openAtStartup(QString(), 2), 0);
+
+    // When the database hands it over, the working directory copied at every step of the
+    // unpack as a kill would leave it
+    QStringList steps;
+    setUnpackStepHook([&] {
+        steps << home.file(QStringLiteral("Schritt %1").arg(steps.size()));
+        rmtest::copyTree(workDir, steps.last());
+    });
+    ASSERT_EQ(mt->loadProjectFromFile(packed), 0);
+    setUnpackStepHook({});
+    ASSERT_GE(steps.size(), 5);
+    EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Beitrag");
+    // The working directory stays the program's: the next hand-over is unpacked there too.
+    EXPECT_TRUE(isMarkedWorkDir(workDir));
+    EXPECT_EQ(mt->loadProjectFromFile(packed), 0);
+    mt.reset();
+    // each file written, the unpack made whole, each file moved
+    ASSERT_EQ(steps.size() % 2, 1);
+    const int files = int(steps.size()) / 2;
+
+    // Then each next start opens the whole project, or a new one without the recording:
+    // tried on the first and the last file written, the unpack made whole, the first and the
+    // last file moved
+    int whole = 0, fresh = 0;
+    for (const int at : {0, files - 1, files, files + 1, 2 * files}) {
+        const QString &step = steps.at(at);
+        SCOPED_TRACE(step.toStdString());
+        ASSERT_TRUE(QDir(workDir).removeRecursively());
+        rmtest::copyTree(step, workDir);
+        make();
+        ASSERT_EQ(mt->openAtStartup(QString(), 2), 0);
+        if (mt->Doc()->Arranger()->Track(0)->Name() == "Beitrag") {
+            ++whole;
+            EXPECT_EQ(mt->Doc()->Arranger()->TrackCount(), 3);
+            EXPECT_TRUE(rmtest::readAll(workDir + "Beitrag.wav") == recording);
+        } else {
+            ++fresh;
+            EXPECT_FALSE(QFileInfo::exists(workDir + "Beitrag.wav"));
+        }
+        mt.reset();
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(fresh, 0);
 }
 
 TEST_F(ProjectFlows, OpeningAnEmptyFolderMakesAProjectAndCancelReopensThePrevious)

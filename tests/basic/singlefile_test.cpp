@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 
@@ -190,12 +191,74 @@ TEST_F(SingleFile, ASymlinkInTheTargetIsNotFollowed)
 {
     ASSERT_TRUE(QDir().mkpath(unpackDir()));
     ASSERT_TRUE(QDir().mkpath(tmp.file("elsewhere")));
-    // A link to a directory survives the emptying of the target's plain files.
     ASSERT_TRUE(QFile::link(tmp.file("elsewhere"), unpackDir() + "/d"));
     ASSERT_TRUE(QFile::link(tmp.file("elsewhere/f"), unpackDir() + "/dangling"));
-    ASSERT_TRUE(rmtest::writeAll(tmp.file("p.wav"), archive({file("d", "x", kTime)})));
-    EXPECT_EQ(extractSingleFileProject(unpackDir(), tmp.file("p.wav")), rc::FILE_WRITE);
+    ASSERT_TRUE(rmtest::writeAll(tmp.file("p.wav"), archive({file("d", "x", kTime), file("dangling", "y", kTime)})));
+    // The entries take the links' places: nothing is written where the links pointed.
+    EXPECT_EQ(extractSingleFileProject(unpackDir(), tmp.file("p.wav")), 0);
     EXPECT_TRUE(QDir(tmp.file("elsewhere")).isEmpty());
+    EXPECT_FALSE(QFileInfo(unpackDir() + "/d").isSymLink());
+    EXPECT_EQ(rmtest::readAll(unpackDir() + "/d"), "x");
+    EXPECT_EQ(rmtest::readAll(unpackDir() + "/dangling"), "y");
+}
+
+namespace {
+
+QMap<QString, QByteArray> plainFiles(const QString &dir)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        out[name] = rmtest::readAll(dir + "/" + name);
+    return out;
+}
+
+} // namespace
+
+TEST_F(SingleFile, AKillAtAnyStepLeavesTheOldFolderOrTheWholeProject)
+{
+    // Given a folder holding an older project, and an archive sharing one of its names
+    const QMap<QString, QByteArray> before{{"project.xml", "<alt/>"}, {"Alt.wav", "alte Aufnahme"}};
+    const QMap<QString, QByteArray> after{
+        {"Project.wav", QByteArray(100000, 'a')}, {"arranger.xml", "<arranger/>"}, {"project.xml", "<neu/>"}};
+    QList<Entry> entries;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        entries << file(it.key(), it.value(), kTime);
+    ASSERT_TRUE(rmtest::writeAll(tmp.file("p.wav"), archive(entries)));
+    ASSERT_TRUE(QDir().mkpath(unpackDir()));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        ASSERT_TRUE(rmtest::writeAll(unpackDir() + "/" + it.key(), it.value()));
+
+    // When it is unpacked, with the folder copied at every step as a kill would leave it
+    QStringList steps;
+    setUnpackStepHook([&] {
+        steps << tmp.file(QStringLiteral("step%1").arg(steps.size()));
+        rmtest::copyTree(unpackDir(), steps.last());
+    });
+    ASSERT_EQ(extractSingleFileProject(unpackDir(), tmp.file("p.wav")), 0);
+    setUnpackStepHook({});
+    EXPECT_EQ(plainFiles(unpackDir()), after);
+    // each file written, the unpack made whole, each file moved
+    ASSERT_EQ(steps.size(), 3 + 1 + 3);
+
+    int old = 0, whole = 0;
+    for (const QString &step : steps) {
+        SCOPED_TRACE(step.toStdString());
+        // Then at every step each plain file is the old one or a whole one of the archive
+        const QMap<QString, QByteArray> seen = plainFiles(step);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            EXPECT_TRUE(it.value() == before.value(it.key()) || it.value() == after.value(it.key())) << it.key().toStdString();
+        // and what the next start does first makes it the old folder or the whole project
+        ASSERT_EQ(finishSingleFileUnpack(step), 0);
+        const QMap<QString, QByteArray> finished = plainFiles(step);
+        EXPECT_TRUE(finished == before || finished == after) << QStringList(finished.keys()).join(", ").toStdString();
+        old += finished == before;
+        whole += finished == after;
+        QStringList left = QDir(step).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, QStringList(finished.keys())) << "nothing of the unpack stays behind";
+    }
+    EXPECT_EQ(old, 3);
+    EXPECT_EQ(whole, 4);
 }
 
 TEST_F(SingleFile, PlainWaveIsNotUnpackedAndTargetStaysAsItWas)

@@ -44,6 +44,8 @@ private:
 
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
+// Copies a folder with everything in it, hidden entries too: the folder as it is now.
+void copyTree(const QString &from, const QString &to);
 
 // Waits up to 5 s until the JACK server of that name answers, then makes it this process's
 // default server (PortAudio's JACK layer connects to the default). False when it never did.
