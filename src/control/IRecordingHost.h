@@ -36,6 +36,9 @@ public:
     virtual ref_ptr<WritableClipDoc> Clip() = 0;
     virtual int State() const = 0;
     virtual int LastError() const = 0;
+    // Why the recording stopped, in words for the user (the disk full, in German); empty
+    // when the system gave no reason.
+    virtual QString LastErrorText() const = 0;
     virtual LocatorPos StartPosition() const = 0;
     virtual void setStartPosition(LocatorPos position) = 0;
     // Held while regions of the recording clip are removed and its files deleted or renamed:

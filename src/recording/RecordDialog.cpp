@@ -546,10 +546,8 @@ void RecordDialog::LogEntry(const QString &text, bool error)
         return;
     if (error)
         statusBar()->showMessage(text);
-    LogTextEdit->append(recording::RecordLog::formatLine(QDateTime::currentDateTime().toString(Qt::TextDate),
-                                                         text.toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                                      QLatin1String("<br>")),
-                                                         error));
+    const QString stamp = QDateTime::currentDateTime().toString(Qt::TextDate);
+    LogTextEdit->append(recording::RecordLog::formatLine(stamp, text, error));
 }
 
 void RecordDialog::clearLog()

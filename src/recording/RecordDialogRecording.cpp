@@ -235,7 +235,11 @@ void RecordDialog::timer()
         } else if (state == IRecorder::Attached) {
             statusBar()->showMessage(tr("Aufnahme wird vorbereitet..."));
         } else if (_recorder->LastError() != 0) {
-            LogEntry(tr("Fehler während der Aufnahme."), true);
+            // The user must learn why it stopped: a full disk above all.
+            QString text = tr("Fehler während der Aufnahme.");
+            if (const QString reason = _recorder->LastErrorText(); !reason.isEmpty())
+                text += QLatin1Char('\n') + reason;
+            LogEntry(text, true);
             stop();
         } else {
             ref_ptr<WritableClipDoc> clip = _recorder->Clip();

@@ -17,7 +17,8 @@ public:
     // False when the entry was dropped.
     bool add(const QString &text, bool error);
     const QList<Entry> &entries() const { return _entries; }
-    // The line for the log view: "<time> : text", errors in red and bold.
+    // The line for the log view (rich text): "<time> : text", the text escaped with its
+    // line breaks kept, errors in red and bold.
     static QString formatLine(const QString &stamp, const QString &text, bool error);
 
 private:

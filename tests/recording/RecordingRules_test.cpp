@@ -214,6 +214,10 @@ TEST(RecordingLog, RepeatedErrorOnceRepeatedInformationEachTime)
     EXPECT_TRUE(log.entries()[3].error);
     EXPECT_EQ(RecordLog::formatLine("t", "a<b", true), "t : <font color=red><b>a&lt;b</b></font>");
     EXPECT_EQ(RecordLog::formatLine("t", "ok", false), "t : ok");
+    // Escaped once; inner line breaks kept, one at the end dropped.
+    EXPECT_EQ(RecordLog::formatLine("t", "A&B", false), "t : A&amp;B");
+    EXPECT_EQ(RecordLog::formatLine("t", "a\nb", false), "t : a<br>b");
+    EXPECT_EQ(RecordLog::formatLine("t", "Fehler.\n", true), "t : <font color=red><b>Fehler.</b></font>");
 }
 
 } // namespace

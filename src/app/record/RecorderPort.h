@@ -32,6 +32,7 @@ public:
     ref_ptr<WritableClipDoc> Clip() override;
     int State() const override { return _recorder.State(); }
     int LastError() const override { return _recorder.LastError(); }
+    QString LastErrorText() const override { return _recorder.LastErrorText(); }
     LocatorPos StartPosition() const override { return _recorder.StartPosition(); }
     void setStartPosition(LocatorPos position) override { _recorder.setStartPosition(position); }
     std::unique_lock<QMutex> lockClip() override { return _recorder.lockClip(); }

@@ -16,6 +16,7 @@
 #include "gui/widgets/WheelLineEdit.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingRules.h"
+#include "support/SmallDisk.h"
 
 #include <QTreeWidget>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -461,6 +463,59 @@ TEST_F(RecordWindowTest, FolderTroubleDuringTheRecordingIsLoggedOnce)
         delete window;
         window = nullptr;
     }
+}
+
+TEST_F(RecordWindowTest, AFullDiskStopsTheRecordingAndTheLogSaysWhy)
+{
+    for (const qint64 free : {0, 4096, 65536}) {
+        SCOPED_TRACE(free);
+        rmtest::SmallDisk disk(512);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        // Given a recording into a disk with only that much room left
+        settings.diskDir = disk.path();
+        makeWindow();
+        disk.fill(free);
+        window->play();
+        ASSERT_EQ(window->recorder()->State(), IRecorder::Recording);
+        // When the disk fills up
+        run(3);
+        for (int i = 0; i < 20; ++i)
+            window->timer();
+        // Then the recording stops, and the log and the pane say why, in German
+        EXPECT_NE(window->recorder()->State(), IRecorder::Recording);
+        const QString expected = QString::fromUtf8("Fehler während der Aufnahme.\nKein Platz mehr auf dem Datenträger");
+        EXPECT_EQ(logTexts().count("error: " + expected), 1) << logTexts().join('\n').toStdString();
+        const QString pane = window->LogTextEdit->toPlainText();
+        EXPECT_TRUE(pane.contains(expected)) << pane.toStdString();
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(RecordWindowTest, TheLogPaneShowsItsTextsAsWritten)
+{
+    makeWindow();
+    window->clearLog();
+    struct Case {
+        QString text;
+        bool error;
+        QString shown; // the pane's line after "<time> : "
+    };
+    const Case cases[] = {
+        {"Titel A&B <neu> \"x\"", false, "Titel A&B <neu> \"x\""},
+        {"Aufnahme konnte nicht gestartet werden.\n", true, "Aufnahme konnte nicht gestartet werden."},
+        {"Zwei\nZeilen", true, "Zwei\nZeilen"},
+    };
+    for (const Case &c : cases)
+        window->LogEntry(c.text, c.error);
+    const QString pane = window->LogTextEdit->toPlainText();
+    EXPECT_FALSE(pane.contains("&amp;") || pane.contains("<br>") || pane.contains("&lt;")) << pane.toStdString();
+    const QStringList lines = pane.split('\n');
+    ASSERT_EQ(lines.size(), 4) << pane.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" : " + cases[0].shown)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" : " + cases[1].shown)) << lines[1].toStdString();
+    EXPECT_TRUE((lines[2] + "\n" + lines[3]).endsWith(" : " + cases[2].shown)) << pane.toStdString();
 }
 
 TEST_F(RecordWindowTest, AFileThatCannotBeDeletedStaysAndItsRegionGoes)
