@@ -198,6 +198,7 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
                                const QString &path, const AudioFormat *format)
 {
     _lastTakePath.clear();
+    clearWriteFailure();
     if (!engine)
         return rc::NO_ENGINE;
     if (length <= 0)
@@ -262,7 +263,6 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
 
     // Rendered beside its name and renamed into place when whole: a kill, a cancel or a
     // full disk never leaves a cut-off take under the name, nor costs the user the old file.
-    clearWriteFailure();
     FileBeside render(p);
     if (!render.reserved()) {
         warnNotSaved(p);
@@ -286,8 +286,6 @@ int MergeTools::mergeTake2File(UIBounceEngineInterface *engine, LocatorPos start
         warnNotSaved(p);
     if (result == 0)
         _lastTakePath = p;
-    else
-        _lastTakeFrames = 0;
     return result;
 }
 

@@ -5,7 +5,8 @@
 // render into a fresh file of the export folder and register it. Everything that depends on
 // the application is asked of the IMergeController, every question goes through the user
 // dialogs seam. GUI thread only: the render runs in the engine's thread while the merge polls
-// it and keeps the GUI's events flowing.
+// it and keeps the GUI's events flowing. A take is written beside its name and renamed into
+// place when whole (basic/FileBeside.h), so the name never holds a cut-off render.
 //
 // Results: 0, -942 when the user cancelled or discarded the take (no message, no file, no
 // registration), -945 for nothing to render, -984 for a file that cannot be written, or the

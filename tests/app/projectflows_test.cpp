@@ -12,6 +12,9 @@
 #include <QTextEdit>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using rmtest::ControllerFixture;
@@ -389,13 +392,14 @@ TEST_F(ProjectFlows, AFailedSaveAsFromTheWorkingDirectoryKeepsItsJournalsRunning
     dialogs.answerSave(home.file("Datei/Ziel")).answerButton(0);
     // When Save As fails
     const int rc = mt->fileSaveAs();
-    // Then the message names the target, and the project stays where it was, journals running
+    // Then the message names the target and why, and the project stays where it was,
+    // journals running
     EXPECT_NE(rc, 0);
     EXPECT_NE(rc, -938);
     ASSERT_FALSE(dialogs.calls().empty());
     EXPECT_EQ(dialogs.calls().back().message.text,
-              QString("Das Projekt \"Neues Projekt ä\" kann nicht in das Verzeichnis\"%1\" gespeichert werden.")
-                  .arg(home.file("Datei/Ziel")));
+              QString("Das Projekt \"Neues Projekt ä\" kann nicht in das Verzeichnis\"%1\" gespeichert werden.\n%2")
+                  .arg(home.file("Datei/Ziel"), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     EXPECT_EQ(mt->Doc()->ProjectDir(), workDir);
     EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Bleibt");
     EXPECT_TRUE(mt->Doc()->isLogging());
