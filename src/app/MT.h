@@ -49,6 +49,7 @@ class MTMarkerDialog;
 class RecordDialog;
 class TextMarkerList;
 class UndoRedoList;
+class HelpWindow;
 class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
@@ -148,6 +149,8 @@ public:
     // The CD dialog, made on first use; null when none can be made.
     ICdDialog *ensureCdDialog();
     UndoRedoList *undoRedoList() const { return _undoRedoList; }
+    // The user's guide window while it is open.
+    HelpWindow *helpWindow() const;
     UndoRedoPopupMenu *undoPopupMenu() const { return _undoPopup; }
     UndoRedoPopupMenu *redoPopupMenu() const { return _redoPopup; }
     void updateUndoRedoActions();
@@ -394,6 +397,7 @@ private:
     std::unique_ptr<ICdDialogHost> _cdHost;
     ICdDialog *_cdDialog = nullptr;
     QPointer<UndoRedoList> _undoRedoList;
+    QPointer<HelpWindow> _helpWindow;
     UndoRedoPopupMenu *_undoPopup = nullptr;
     UndoRedoPopupMenu *_redoPopup = nullptr;
 
