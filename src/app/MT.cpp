@@ -660,12 +660,23 @@ HelpWindow *MT::helpWindow() const
 
 void MT::helpContents()
 {
+    openGuide(QString());
+}
+
+void MT::helpIndex()
+{
+    // The guide's key tables list every command the program has.
+    openGuide(QString::fromLatin1(kGuideKeysAnchor));
+}
+
+void MT::openGuide(const QString &anchor)
+{
     const QString file = helpFileFor(applicationDir(), languageCodeForName(_settings->language()));
     if (!_helpWindow) {
         _helpWindow = new HelpWindow(this);
         _helpWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (!_helpWindow->openGuide(file)) {
+    if (!_helpWindow->openGuide(file, anchor)) {
         delete _helpWindow;
         userDialogs().warning(QStringLiteral("reelMonarch"), tr("Die Hilfe konnte nicht geöffnet werden!"));
         return;

@@ -273,6 +273,7 @@ public slots:
     void editUndo() override;
     void editRedo() override;
     void helpContents() override;
+    void helpIndex() override;
     void switchToDigas() override;
     void timer();
     void hotKeyActivated(int id);
@@ -332,6 +333,8 @@ protected slots:
     void languageChange() override;
 
 private:
+    // The user's guide in the language of the settings, from its top or from an anchor.
+    void openGuide(const QString &anchor);
     void connectToolbarActions();
     // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
     void openAudioSettingsWithoutDevice();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextBrowser>
@@ -113,6 +114,30 @@ TEST_F(Guide, HelpContentsOpensTheGuideOfTheLanguageInOneWindow)
         settle();
         mt.reset();
     }
+}
+
+TEST_F(Guide, HelpIndexOpensTheGuideAtItsKeyTablesAndContentsAtItsTop)
+{
+    startIn("de");
+    mt->show();
+    // When the index is asked for (Ctrl+F1: "Hilfe Index")
+    mt->helpIndexAction->trigger();
+    settle();
+    HelpWindow *window = mt->helpWindow();
+    ASSERT_NE(window, nullptr);
+    QTextBrowser *browser = window->browser();
+    // Then the guide stands at its key tables
+    EXPECT_EQ(browser->source().fragment(), "keys");
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+    const QTextCursor top = browser->cursorForPosition(QPoint(5, 5));
+    EXPECT_TRUE(browser->document()->toPlainText().indexOf("Tastenbelegung", top.position()) >= 0);
+
+    // And the contents bring it back to its start in the same window
+    mt->helpContentsAction->trigger();
+    settle();
+    EXPECT_EQ(mt->helpWindow(), window);
+    EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST(GuideFile, TheLanguagesGuideElseTheGermanElseThePlainOne)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -44,14 +45,20 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(820, 640);
 }
 
-bool HelpWindow::openGuide(const QString &file)
+bool HelpWindow::openGuide(const QString &file, const QString &anchor)
 {
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() == 0)
         return false;
     f.close();
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
     _browser->clearHistory();
-    _browser->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    _browser->setSource(url);
+    // The same file again keeps its place unless an anchor names another.
+    if (anchor.isEmpty())
+        _browser->verticalScrollBar()->setValue(0);
     return !_browser->document()->isEmpty();
 }
 

@@ -14,8 +14,9 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
-    // Shows file from its top; false (the window unchanged) when it cannot be read.
-    bool openGuide(const QString &file);
+    // Shows file from its top, or from the anchor of that name; false (the window unchanged)
+    // when it cannot be read.
+    bool openGuide(const QString &file, const QString &anchor = QString());
     QTextBrowser *browser() const { return _browser; }
 
 protected:
@@ -33,3 +34,6 @@ private:
 // The guide for a language: "reelMonarch-<code>.html" in dir, else the German one, else
 // "reelMonarch.html"; empty when none of them exists.
 QString helpFileFor(const QString &dir, const QString &languageCode);
+
+// The anchor of the guides' key tables, the same in every language.
+inline const char *const kGuideKeysAnchor = "keys";
