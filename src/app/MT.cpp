@@ -19,6 +19,7 @@
 #include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
 #include "app/settings/DatabaseServers.h"
+#include "dialogs/help/HelpWindow.h"
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/project/NewProjectDialog.h"
 #include "app/settings/MTSettingsAccess.h"
@@ -54,8 +55,6 @@
 #include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -654,17 +653,37 @@ int MT::logFailure(const char *function, const char *expression, int rc)
 
 // ---- help and the database manager ----
 
+HelpWindow *MT::helpWindow() const
+{
+    return _helpWindow;
+}
+
 void MT::helpContents()
 {
-    const QString dir = applicationDir() + QLatin1Char('/');
-    const QString code = languageCodeForName(_settings->language());
-    QString file = dir + QStringLiteral("reelMonarch-%1.html").arg(code);
-    if (!QFileInfo::exists(file))
-        file = dir + QStringLiteral("reelMonarch-de.html");
-    if (!QFileInfo::exists(file))
-        file = dir + QStringLiteral("reelMonarch.html");
-    if (!QFileInfo::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    openGuide(QString());
+}
+
+void MT::helpIndex()
+{
+    // The guide's key tables list every command the program has.
+    openGuide(QString::fromLatin1(kGuideKeysAnchor));
+}
+
+void MT::openGuide(const QString &anchor)
+{
+    const QString file = helpFileFor(applicationDir(), languageCodeForName(_settings->language()));
+    if (!_helpWindow) {
+        _helpWindow = new HelpWindow(this);
+        _helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!_helpWindow->openGuide(file, anchor)) {
+        delete _helpWindow;
         userDialogs().warning(QStringLiteral("reelMonarch"), tr("Die Hilfe konnte nicht geöffnet werden!"));
+        return;
+    }
+    _helpWindow->show();
+    _helpWindow->raise();
+    _helpWindow->activateWindow();
 }
 
 void MT::switchToDigas()

@@ -49,6 +49,7 @@ class MTMarkerDialog;
 class RecordDialog;
 class TextMarkerList;
 class UndoRedoList;
+class HelpWindow;
 class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
@@ -148,6 +149,8 @@ public:
     // The CD dialog, made on first use; null when none can be made.
     ICdDialog *ensureCdDialog();
     UndoRedoList *undoRedoList() const { return _undoRedoList; }
+    // The user's guide window while it is open.
+    HelpWindow *helpWindow() const;
     UndoRedoPopupMenu *undoPopupMenu() const { return _undoPopup; }
     UndoRedoPopupMenu *redoPopupMenu() const { return _redoPopup; }
     void updateUndoRedoActions();
@@ -270,6 +273,7 @@ public slots:
     void editUndo() override;
     void editRedo() override;
     void helpContents() override;
+    void helpIndex() override;
     void switchToDigas() override;
     void timer();
     void hotKeyActivated(int id);
@@ -329,6 +333,8 @@ protected slots:
     void languageChange() override;
 
 private:
+    // The user's guide in the language of the settings, from its top or from an anchor.
+    void openGuide(const QString &anchor);
     void connectToolbarActions();
     // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
     void openAudioSettingsWithoutDevice();
@@ -394,6 +400,7 @@ private:
     std::unique_ptr<ICdDialogHost> _cdHost;
     ICdDialog *_cdDialog = nullptr;
     QPointer<UndoRedoList> _undoRedoList;
+    QPointer<HelpWindow> _helpWindow;
     UndoRedoPopupMenu *_undoPopup = nullptr;
     UndoRedoPopupMenu *_redoPopup = nullptr;
 
