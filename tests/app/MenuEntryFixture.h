@@ -9,7 +9,6 @@
 #include "ControllerFixture.h"
 
 #include "app/ToolWindows.h"
-#include "app/UiDump.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/ClipBoardControl.h"
@@ -334,9 +333,10 @@ protected:
                          .arg(c->Locator())
                          .arg(c->SelectionStart())
                          .arg(c->SelectionLength());
-        for (const QString &line : dumpUi(*mt))
-            if (line.startsWith(QLatin1String("poolrow:")))
-                v << line;
+        if (auto *list = form->findChild<ClipBoardView *>(QStringLiteral("clipBoard")); list && list->board())
+            for (int i = 0; i < list->board()->rowCount(); ++i)
+                if (const ClipListItem *row = list->board()->row(i); row->isShown())
+                    v << "poolrow " + row->titleText();
         return v;
     }
 

@@ -379,14 +379,13 @@ protected:
         mt->activateWindow();
         QApplication::setActiveWindow(mt.get());
         mt->timer();
-        settle();
     }
     void focusArranger()
     {
         activate();
         if (ArrangerEdit *view = arranger()->tracks())
             view->setFocus(Qt::OtherFocusReason);
-        settle();
+        QApplication::processEvents();
     }
     void selectClip(int track)
     {
@@ -963,7 +962,7 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != mt.get() && w->isVisible() && !qobject_cast<QMenu *>(w))
                 w->close();
-        settle();
+        QApplication::processEvents();
         // The toggles back as they were (tool bars, layout, the arranger's switches).
         for (QAction *a : mt->findChildren<QAction *>())
             if (a->isCheckable() && a->isEnabled()) {
