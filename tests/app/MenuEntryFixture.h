@@ -7,6 +7,7 @@
 // show.
 
 #include "ControllerFixture.h"
+#include "DatabasePeer.h"
 
 #include "app/ToolWindows.h"
 #include "arranger/ArrangerEdit.h"
@@ -109,25 +110,16 @@ protected:
         if (!rmtest::haveTool("sox"))
             GTEST_SKIP() << "sox is missing";
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        const QString runtime = home.file("run");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        database = std::make_unique<rmtest::DatabasePeer>(home);
         setControllerSetFactory({});
         setProjectEngineFactory([this](MT *) {
             auto e = std::make_unique<PlayingEngine>(&trace);
             playing = e.get();
             return e;
         });
-        peer.start(rmtest::binDir() + "/rmpeer-digas",
-                   {"--service", "TestDBM", "--log", home.file("peer.log"), "--actual-path", "Beitraege|" + home.file("DB"),
-                    "--tables", "Beitraege|" + home.file("DB"), "--seconds", "600"});
-        ASSERT_TRUE(peer.waitForReadyRead(10000) && peer.readLine().startsWith("ready"));
+        ASSERT_TRUE(database->start(600));
         settings([this](MTSettings &s) {
-            s.DatabaseDDEName = QStringLiteral("TestDBM");
-            s.DatabaseWindowName = QStringLiteral("TestDBM");
-            s.digasExportAskTable = false;
+            rmtest::DatabasePeer::configure(s);
             s.ExportDir = home.file("Export");
             s.askForTakeName = false;
             s.lastMergeTakeAnswer = 2;
@@ -158,12 +150,7 @@ protected:
     {
         watchdog.stop();
         mt.reset();
-        if (peer.state() != QProcess::NotRunning) {
-            peer.kill();
-            peer.waitForFinished(5000);
-        }
-        if (!oldRuntime.isNull())
-            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        database.reset();
         ControllerFixture::TearDown();
     }
 
@@ -343,8 +330,7 @@ protected:
     // Takes back what the entry left that would stand in the next one's way.
     void restore(const Snapshot &before);
 
-    QProcess peer;
-    QByteArray oldRuntime;
+    std::unique_ptr<rmtest::DatabasePeer> database;
     PlayingEngine *playing = nullptr;
     rmtest::TempDir scratch;
     QTimer watchdog;

@@ -857,11 +857,7 @@ protected:
             e |= Peer;
         return e;
     }
-    int peerLines() const { return databaseLog().size(); }
-    QStringList databaseLog() const
-    {
-        return QString::fromUtf8(rmtest::readAll(home.file("peer.log"))).split('\n', Qt::SkipEmptyParts);
-    }
+    int peerLines() const { return int(database->log().size()); }
     static QString differences(const QStringList &a, const QStringList &b)
     {
         QStringList out;

@@ -5,6 +5,7 @@
 // arranger's time selection.
 
 #include "ControllerFixture.h"
+#include "DatabasePeer.h"
 
 #include "arranger/MTArrangerControl.h"
 #include "basic/resultcodes.h"
@@ -42,17 +43,10 @@ protected:
         if (!rmtest::haveTool("sox") || !rmtest::haveTool("soxi"))
             GTEST_SKIP() << "sox is missing";
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        // The conversations of this editor and its database stay among themselves.
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        const QString runtime = home.file("run");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        database = std::make_unique<rmtest::DatabasePeer>(home);
         setControllerSetFactory({});
         settings([this](MTSettings &s) {
-            s.DatabaseDDEName = QStringLiteral("TestDBM");
-            s.DatabaseWindowName = QStringLiteral("TestDBM");
-            s.digasExportAskTable = false;
+            rmtest::DatabasePeer::configure(s);
             s.ExportDir = home.file("Export");
             s.exportMarker = false;
         });
@@ -60,12 +54,7 @@ protected:
     void TearDown() override
     {
         mt.reset();
-        if (peer.state() != QProcess::NotRunning) {
-            peer.kill();
-            peer.waitForFinished(5000);
-        }
-        if (!oldRuntime.isNull())
-            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        database.reset();
         ControllerFixture::TearDown();
     }
 
@@ -77,18 +66,8 @@ protected:
         return p;
     }
 
-    // The database stand-in, its export folder named by its answer to "Actual&Path".
-    void startDatabase()
-    {
-        peer.start(rmtest::binDir() + "/rmpeer-digas",
-                   {"--service", "TestDBM", "--log", home.file("peer.log"), "--actual-path", "Beitraege|" + home.file("DB"),
-                    "--seconds", "120"});
-        ASSERT_TRUE(peer.waitForReadyRead(10000) && peer.readLine().startsWith("ready"));
-    }
-    QStringList databaseLog() const
-    {
-        return QString::fromUtf8(rmtest::readAll(home.file("peer.log"))).split('\n', Qt::SkipEmptyParts);
-    }
+    void startDatabase() { ASSERT_TRUE(database->start(120)); }
+    QStringList databaseLog() const { return database->log(); }
 
     // A saved project "Beitrag 1" of two tracks: speech on the first at 0, music on the
     // second from 1 s, each brought in through the pool as the user's import does.
@@ -121,8 +100,7 @@ protected:
     QAction *boxAction(const char *text) { return mt->MTCtrl()->boxAction(QString::fromUtf8(text)); }
     QStringList wavsIn(const QString &dir) const { return QDir(dir).entryList({"*.wav"}, QDir::Files, QDir::Name); }
 
-    QProcess peer;
-    QByteArray oldRuntime;
+    std::unique_ptr<rmtest::DatabasePeer> database;
     MTArrangerControl *arranger = nullptr;
     QString speech, music, reference;
 };
