@@ -36,6 +36,7 @@
 #include "basic/levels.h"
 #include "basic/log.h"
 #include "basic/pathutil.h"
+#include "basic/resultcodes.h"
 #include "basic/startup.h"
 #include "basic/sysinfo.h"
 #include "basic/vunoSettings.h"
@@ -60,6 +61,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -81,8 +83,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _settings->setWritesOnDestroy(true);
 
     _iconSize = iconSize();
-    const float f = scaleFactorOfMode(_settings->appScaleMode);
-    setIconSize(QSize(int(_iconSize.width() * f), int(_iconSize.height() * f)));
+    const int large = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    _largeIconSize = QSize(std::max(large, _iconSize.width()), std::max(large, _iconSize.height()));
+    _iconFactor = scaleFactorOfMode(_settings->appScaleMode);
+    applyIconSize();
 
     applyLanguageSettings();
     setGuiScale(1.0f);
@@ -302,6 +306,16 @@ void MT::connectToolbarActions()
         action->setChecked(!bar->isHidden());
         connect(bar, &QToolBar::visibilityChanged, action, &QAction::setChecked);
     }
+    // The project's exports of the File menu are the arranger's mixdowns of all it holds.
+    const auto arranger = [this] { return _controllers.box ? _controllers.box->arranger() : nullptr; };
+    connect(mixdown2DBAction, &QAction::triggered, this, [arranger] {
+        if (IArrangerControl *a = arranger())
+            a->merge2DBProject();
+    });
+    connect(mixdown2FileAction, &QAction::triggered, this, [arranger] {
+        if (IArrangerControl *a = arranger())
+            a->merge2FileProject();
+    });
 }
 
 void MT::finishStartup()
@@ -350,7 +364,8 @@ bool MT::applyScale(int mode, bool relayout)
             QApplication::setFont(font);
         }
     }
-    setIconSize(QSize(int(_iconSize.width() * f), int(_iconSize.height() * f)));
+    _iconFactor = f;
+    applyIconSize();
     _lastScaleFactor = f;
     return true;
 }
@@ -515,6 +530,33 @@ void MT::detachProject(bool clearCutterClips)
         _doc->setCutterClip(0, {});
         _doc->setCutterClip(1, {});
     }
+}
+
+void MT::uneditClip(ref_ptr<ClipDoc> clip)
+{
+    if (!clip)
+        return;
+    IBoxControl *box = _controllers.box.get();
+    for (int i = 0; box && i < 2; ++i)
+        if (IClipEditControl *cutter = box->cutter(i); cutter && cutter->Clip() == clip)
+            cutter->setClip({});
+    for (int i = 0; _doc && i < 2; ++i)
+        if (_doc->cutterClip(i) == clip)
+            _doc->setCutterClip(i, {});
+    if (IArrangerControl *arranger = box ? box->arranger() : nullptr)
+        arranger->uneditClip(clip);
+    if (_controllers.pool)
+        _controllers.pool->uneditClip(clip);
+    if (_markerDialog && _markerDialog->Owner().get() == static_cast<MarkerListParent *>(clip.get()))
+        _markerDialog->setMarker({}, {}, -1);
+    if (ClipPropertyDialog *properties = ClipPropertyDialog::existing(); properties && properties->Clip() == clip)
+        properties->setClip(ref_ptr<ClipDoc>(), nullptr);
+}
+
+int MT::ClipProperties(ref_ptr<ClipDoc> clip)
+{
+    auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get());
+    return pool ? pool->clipProperties(clip) : rc::NO_OBJECT;
 }
 
 void MT::projectLoaded(bool startJournals)
@@ -686,7 +728,8 @@ void MT::openGuide(const QString &anchor)
     _helpWindow->activateWindow();
 }
 
-void MT::switchToDigas()
+void MT::helpIndex()
 {
-    // Neither database server exists on this system.
+    // The help is one document: its index is its contents page.
+    helpContents();
 }

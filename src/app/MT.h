@@ -325,6 +325,13 @@ public slots:
     void importAudio() override;
     void importAudioToArrangement() override;
     void helpAbout() override;
+    // A clip leaving the project, out of both cutters, the project's cutter slots, the
+    // arranger, the pool, the marker dialog and the clip property window.
+    void uneditClip(ref_ptr<ClipDoc> clip);
+    // The clip in the clip property window, through the pool's controller: its result.
+    int ClipProperties(ref_ptr<ClipDoc> clip);
+    // The tool bars' icons large or of the normal size, at the GUI scale.
+    void setUsesBigPixmaps(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -384,7 +391,13 @@ private:
     QMenu *_snapshotMenu = nullptr;
     QMenu *_colorTemplateMenu = nullptr;
     std::unique_ptr<MTMenuHost> _menuHost;
+    // The style's tool bar and large icon sizes before any scaling.
     QSize _iconSize;
+    QSize _largeIconSize;
+    float _iconFactor = 1.0f;
+    bool _largeIcons = false;
+    // The tool bars' icon size: large or not, at the scale factor of the mode applied last.
+    void applyIconSize();
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.
     QString _unloggedWarnedFor;
