@@ -728,8 +728,3 @@ void MT::openGuide(const QString &anchor)
     _helpWindow->activateWindow();
 }
 
-void MT::helpIndex()
-{
-    // The help is one document: its index is its contents page.
-    helpContents();
-}
