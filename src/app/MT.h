@@ -203,6 +203,8 @@ public:
     void storeWindowLayout();
     void storeToolbarState();
     void applyWindowLayout();
+    // Position and size of the window from the settings.
+    void applyWindowGeometry();
     int _storeSettingsToFile(const QString &file, bool journal);
     int _loadSettingsFromFile(const QString &file);
     static int writeDefaultProjectSettings(const QString &file);
