@@ -12,8 +12,6 @@
 #include "box/MTBoxControl.h"
 #include "control/FXMergeTools.h"
 #include "doc/clip/ClipDoc.h"
-#include "file/AudioFile.h"
-#include "file/SampleBuffer.h"
 #include "gui/fxrack/FXRackForms.h"
 
 #include <QElapsedTimer>
@@ -76,16 +74,7 @@ protected:
         EXPECT_EQ(tools.mergeArrangement(mt->Doc()->Arranger(), path, &format, 0, 48000,
                                          MergeTools::CHANNELSELECTION_ALL, &answer, false),
                   0);
-        AudioFileHandle in(fab.open(path), false, &fab);
-        if (!in)
-            return {};
-        const int n = int(in->Length());
-        SampleBuffer b(in->Channels(), n);
-        EXPECT_EQ(in->read(0, n, b.data(), 0), n);
-        std::vector<std::vector<float>> out;
-        for (int c = 0; c < b.Channels(); ++c)
-            out.emplace_back(b.channel(c), b.channel(c) + n);
-        return out;
+        return readChannels(path);
     }
 
     // The editor with a new project holding the tone on its first track; the plug-in is

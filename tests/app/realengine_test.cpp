@@ -11,8 +11,6 @@
 #include "box/ClipList.h"
 #include "box/MTBoxControl.h"
 #include "doc/track/ClipBoardDoc.h"
-#include "file/AudioFile.h"
-#include "file/SampleBuffer.h"
 #include "gui/view/ClipDrag.h"
 #include "basic/AudioDevices.h"
 #include "doc/clip/ClipDoc.h"
@@ -210,21 +208,6 @@ namespace {
 
 using ChannelFrames = std::vector<std::vector<float>>; // [channel][frame]
 
-ChannelFrames readChannelFrames(AudioFactory &fab, const QString &path)
-{
-    AudioFileHandle in(fab.open(path), false, &fab);
-    if (!in)
-        return {};
-    const int n = int(in->Length());
-    SampleBuffer b(in->Channels(), n);
-    if (in->read(0, n, b.data(), 0) != n)
-        return {};
-    ChannelFrames out;
-    for (int c = 0; c < b.Channels(); ++c)
-        out.emplace_back(b.channel(c), b.channel(c) + n);
-    return out;
-}
-
 // Where the clip's frames [from, from + count) lie in heard: the heard frame that matches clip
 // frame `from` best, searched within range of guess (both channels, every fourth frame).
 int64_t clipAlignment(const ChannelFrames &heard, const ChannelFrames &clip, int64_t from, int64_t count, int64_t guess,
@@ -273,7 +256,7 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
                                   "660", "remix", "1v0.5", "2v0.3"})
                   .exitCode,
               0);
-    const ChannelFrames clip = readChannelFrames(fab, wav);
+    const ChannelFrames clip = readChannels(wav);
     ASSERT_EQ(clip.size(), 2u);
     make();
     mt->resize(1400, 900);
@@ -348,7 +331,7 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
     mt->MTCtrl()->startStop();
 
     // then the outputs carried the clip, sample for sample on both sides (16 bits each way).
-    const ChannelFrames heard = readChannelFrames(fab, taken);
+    const ChannelFrames heard = readChannels(taken);
     ASSERT_EQ(heard.size(), 2u);
     std::size_t onset = 0;
     while (onset < heard[0].size() && std::fabs(heard[0][onset]) < 0.01f)
