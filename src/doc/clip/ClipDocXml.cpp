@@ -53,7 +53,7 @@ T checkedValue(const ValueText &t, const QString &owner, const char *name, T def
     if (!t.present)
         return def;
     bool ok = false;
-    const double d = t.text.toDouble(&ok); // C locale whatever the user's
+    const double d = stringToDouble(t.text, &ok); // C locale whatever the user's
     // An integer target takes only what it can hold: converting anything else is undefined,
     // and the check below may convert too.
     if constexpr (std::is_integral_v<T>) {
