@@ -113,6 +113,23 @@ struct ClipDocXmlText {
     Q_DECLARE_TR_FUNCTIONS(doc)
 };
 
+// The time a creation text spells. The clips of one import share their second, and reading
+// a local time asks the system for its zone each time: the last reading is kept for the next
+// clip of the same text.
+QDateTime creationTime(const QString &text)
+{
+    struct Read {
+        QString text;
+        QDateTime time;
+    };
+    thread_local Read last;
+    if (last.text != text) {
+        last.time = QDateTime::fromString(text, Qt::ISODate);
+        last.text = text;
+    }
+    return last.time;
+}
+
 // The creation time as the file spells it ("YYYY-MM-DDTHH:MM:SS", with "Z" or the offset
 // for those kinds of time). An import makes thousands of clips within one second, and
 // spelling a time costs more than all the other values of a clip; the last spelling is
@@ -347,7 +364,7 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
     _fadeout.setStretchHor(str[2]);
     _fadeout.setStretchVer(str[3]);
     if (creation.present && !creation.text.isEmpty()) {
-        const QDateTime t = QDateTime::fromString(creation.text, Qt::ISODate);
+        const QDateTime t = creationTime(creation.text);
         if (t.isValid())
             _creationTime = t;
     }
