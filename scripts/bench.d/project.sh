@@ -26,3 +26,7 @@ settings_in="$BENCH_WORK/settings_in.pjxset"
 "$RMTOOL" settings "$BENCH_WORK/no_settings.pjxset" "$settings_in" >/dev/null 2>&1 || true
 ours=$(wall "$RMTOOL" settings "$settings_in" "$BENCH_WORK/settings_out.pjxset")
 report settings_load_validate_save "$ours" 0.020
+# The same work in the process, the program's start apart (Google Benchmark, milliseconds).
+ours=$("$BENCH_BIN/options_bench" --benchmark_filter=BM_SettingsLoadValidateSave --benchmark_min_time=0.2 \
+  --benchmark_format=csv 2>/dev/null | awk -F, '/^"?BM_SettingsLoadValidateSave/ { printf "%.4f", $4 / 1000 }')
+[ -n "$ours" ] && report settings_load_validate_save_in_process "$ours" 0.020
