@@ -457,7 +457,11 @@ Handler::Handler(const char *name, std::span<const Handler> nested) : Handler(na
     _nested = nested;
 }
 
-bool Handler::matches(const char *elementName) const { return !_wildcard && std::strcmp(_name, elementName) == 0; }
+// A document's elements pass lists of dozens of handlers: most differ in the first letter.
+bool Handler::matches(const char *elementName) const
+{
+    return !_wildcard && _name[0] == elementName[0] && std::strcmp(_name, elementName) == 0;
+}
 
 void Handler::invoke(Element &element, void *processTarget) const
 {
