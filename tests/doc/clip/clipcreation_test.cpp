@@ -26,7 +26,7 @@ QByteArray writtenCreation(const QDateTime &time, bool writtenXml = false)
         out.EndDocument();
     }
     const QByteArray xml = stream.data();
-    if (!writtenXml)
+    if (writtenXml)
         return xml;
     const qsizetype from = xml.indexOf("<Creation");
     const qsizetype to = xml.indexOf('\n', from);
