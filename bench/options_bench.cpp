@@ -2,6 +2,9 @@
 // nothing changed, as the options flow runs it after every Apply (50 ms), and a switch to
 // another settings file with the plug-in rescan left out, alternating between two files
 // (200 ms). The main controller runs with its stand-in controllers and no sound device.
+// Reading, correcting and writing a settings file as "rmtool settings" does, in the process
+// (20 ms; the device list is read once per run, as in the editor, and the tool's own start
+// is measured beside it in scripts/bench.d/project.sh).
 
 #include "app/MT.h"
 #include "control/settings/MTSettings.h"
@@ -17,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,30 @@ void BM_SwitchOptionsWithoutRescan(benchmark::State &state)
     state.counters["target_ms"] = 200.0;
 }
 BENCHMARK(BM_SwitchOptionsWithoutRescan)->Unit(benchmark::kMillisecond);
+
+void BM_SettingsLoadValidateSave(benchmark::State &state)
+{
+    Home home;
+    const QString in = home.dir.filePath(QStringLiteral("a/mtsettings.pjxset"));
+    const QString out = home.dir.filePath(QStringLiteral("out/mtsettings.pjxset"));
+    MTSettings::setSettingsFile(out);
+    for (auto _ : state) {
+        MTSettings s;
+        std::vector<MTSettings::Correction> changes;
+        if (s.load(in) != 0) {
+            state.SkipWithError("the settings file does not load");
+            return;
+        }
+        s.validate(false, &changes);
+        if (s.save(out) != 0) {
+            state.SkipWithError("the settings file cannot be written");
+            return;
+        }
+        benchmark::DoNotOptimize(changes.size());
+    }
+    state.counters["target_ms"] = 20.0;
+}
+BENCHMARK(BM_SettingsLoadValidateSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,6 +23,16 @@ fi
 ours=$(wall "$RMTOOL" info "$mk_wav")
 ref=$(wall soxi "$mk_wav")
 report markers_open_100k "$ours" "$ref"
+# The same samples without the cue and label chunks: what the markers add to the open.
+plain_wav="$BENCH_WORK/markers_none.wav"
+if [ ! -f "$plain_wav" ]; then
+  perl -e '
+    my $data = "\0" x 96000;
+    my $chunks = "fmt " . pack("VvvVVvv", 16, 1, 1, 48000, 96000, 2, 16) . "data" . pack("V", length $data) . $data;
+    print "RIFF" . pack("V", 4 + length $chunks) . "WAVE" . $chunks;
+  ' > "$plain_wav"
+fi
+report markers_open_100k_vs_without "$ours" "$(wall "$RMTOOL" info "$plain_wav")"
 if [ "$(echo "$ours >= 0.2" | bc -l)" = 1 ]; then
   echo "markers_open_100k: $ours s, over the 0.2 s target" >&2
 fi

@@ -26,3 +26,11 @@ settings_in="$BENCH_WORK/settings_in.pjxset"
 "$RMTOOL" settings "$BENCH_WORK/no_settings.pjxset" "$settings_in" >/dev/null 2>&1 || true
 ours=$(wall "$RMTOOL" settings "$settings_in" "$BENCH_WORK/settings_out.pjxset")
 report settings_load_validate_save "$ours" 0.020
+# The same work in the process, the program's start apart (Google Benchmark, milliseconds).
+# The "_cpu" line takes the CPU time, which the machine's load leaves alone.
+times=$("$BENCH_BIN/options_bench" --benchmark_filter=BM_SettingsLoadValidateSave --benchmark_min_time=0.2 \
+  --benchmark_format=csv 2>/dev/null | awk -F, '/^"?BM_SettingsLoadValidateSave/ { printf "%.4f %.4f", $3 / 1000, $4 / 1000 }')
+if [ -n "$times" ]; then
+  report settings_load_validate_save_in_process "${times% *}" 0.020
+  report settings_load_validate_save_in_process_cpu "${times#* }" 0.020
+fi

@@ -20,6 +20,14 @@ float textToFloat(const QString &text, bool *ok = nullptr);
 int textToInt(const QString &text, bool *ok = nullptr);
 int64_t textToInt64(const QString &text, bool *ok = nullptr);
 
+// The same value and verdict as QString::toDouble, toFloat and toLongLong (documents written
+// before keep reading exactly as they did), taken the short way for the plain spellings files
+// hold ("-12", "0.5", "1e-07"). A document of thousands of clips holds hundreds of thousands
+// of these, and the general conversion costs more than reading the document itself.
+double stringToDouble(QStringView text, bool *ok = nullptr);
+float stringToFloat(QStringView text, bool *ok = nullptr);
+qlonglong stringToLongLong(QStringView text, bool *ok = nullptr);
+
 // Whether a stored number converts to the integer type T without leaving its range (a
 // conversion that does is undefined, "1e30" in a document must not reach one). NaN never fits;
 // the fraction is cut as the conversion cuts it.

@@ -8,8 +8,12 @@
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,15 +26,25 @@ void showFile(AudioFileHandle &file)
     char buf[128];
     if (file->getParam("MarkerCount", buf, sizeof buf) == 0) {
         const int count = std::atoi(buf);
+        // A file may hold a hundred thousand markers: the keys and lines are put together
+        // by hand, which formatting each through printf would cost several times over.
+        char key[64] = "Marker[";
+        auto keyOf = [&key](int i, std::string_view suffix) {
+            char *end = std::to_chars(key + 7, key + 32, i).ptr;
+            std::memcpy(end, suffix.data(), suffix.size());
+            end[suffix.size()] = '\0';
+        };
+        std::string line;
         for (int i = 0; i < count; ++i) {
-            char key[64], name[128] = "";
-            std::snprintf(key, sizeof key, "Marker[%d]", i);
+            char name[128] = "";
+            keyOf(i, "]");
             if (file->getParam(key, buf, sizeof buf) != 0)
                 continue;
-            std::snprintf(key, sizeof key, "Marker[%d].name", i);
+            keyOf(i, "].name");
             if (file->getParam(key, name, sizeof name) != 0)
                 name[0] = '\0';
-            std::printf("marker: %s %s\n", buf, name);
+            line.assign("marker: ").append(buf).append(1, ' ').append(name).append(1, '\n');
+            std::fwrite(line.data(), 1, line.size(), stdout);
         }
     }
 }

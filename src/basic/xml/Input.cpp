@@ -1,5 +1,6 @@
 #include "basic/xml/Input.h"
 
+#include "basic/numtext.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Streams.h"
 
@@ -456,7 +457,11 @@ Handler::Handler(const char *name, std::span<const Handler> nested) : Handler(na
     _nested = nested;
 }
 
-bool Handler::matches(const char *elementName) const { return !_wildcard && std::strcmp(_name, elementName) == 0; }
+// A document's elements pass lists of dozens of handlers: most differ in the first letter.
+bool Handler::matches(const char *elementName) const
+{
+    return !_wildcard && _name[0] == elementName[0] && std::strcmp(_name, elementName) == 0;
+}
 
 void Handler::invoke(Element &element, void *processTarget) const
 {
@@ -481,7 +486,7 @@ void Handler::invoke(Element &element, void *processTarget) const
     case Kind::Int:
     case Kind::Long:
     case Kind::LongLong: {
-        const qlonglong v = text.toLongLong(&ok);
+        const qlonglong v = stringToLongLong(text, &ok);
         const qlonglong lo = _kind == Kind::Int ? INT_MIN : _kind == Kind::Long ? LONG_MIN : LLONG_MIN;
         const qlonglong hi = _kind == Kind::Int ? INT_MAX : _kind == Kind::Long ? LONG_MAX : LLONG_MAX;
         if (!ok || v < lo || v > hi || (ranged && (v < _imin || v > _imax)))
@@ -503,7 +508,7 @@ void Handler::invoke(Element &element, void *processTarget) const
     }
     case Kind::Float:
     case Kind::Double: {
-        const double v = _kind == Kind::Float ? double(text.toFloat(&ok)) : text.toDouble(&ok);
+        const double v = _kind == Kind::Float ? double(stringToFloat(text, &ok)) : stringToDouble(text, &ok);
         if (!ok || (ranged && !(v >= _min && v <= _max)))
             throwInvalid(element, text);
         if (_kind == Kind::Float)

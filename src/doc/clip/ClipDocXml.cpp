@@ -53,7 +53,7 @@ T checkedValue(const ValueText &t, const QString &owner, const char *name, T def
     if (!t.present)
         return def;
     bool ok = false;
-    const double d = t.text.toDouble(&ok); // C locale whatever the user's
+    const double d = stringToDouble(t.text, &ok); // C locale whatever the user's
     // An integer target takes only what it can hold: converting anything else is undefined,
     // and the check below may convert too.
     if constexpr (std::is_integral_v<T>) {
@@ -112,6 +112,23 @@ QString resolveRegionFile(const QString &name)
 struct ClipDocXmlText {
     Q_DECLARE_TR_FUNCTIONS(doc)
 };
+
+// The time a creation text spells. The clips of one import share their second, and reading
+// a local time asks the system for its zone each time: the last reading is kept for the next
+// clip of the same text.
+QDateTime creationTime(const QString &text)
+{
+    struct Read {
+        QString text;
+        QDateTime time;
+    };
+    thread_local Read last;
+    if (last.text != text) {
+        last.time = QDateTime::fromString(text, Qt::ISODate);
+        last.text = text;
+    }
+    return last.time;
+}
 
 // The creation time as the file spells it ("YYYY-MM-DDTHH:MM:SS", with "Z" or the offset
 // for those kinds of time). An import makes thousands of clips within one second, and
@@ -347,7 +364,7 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
     _fadeout.setStretchHor(str[2]);
     _fadeout.setStretchVer(str[3]);
     if (creation.present && !creation.text.isEmpty()) {
-        const QDateTime t = QDateTime::fromString(creation.text, Qt::ISODate);
+        const QDateTime t = creationTime(creation.text);
         if (t.isValid())
             _creationTime = t;
     }

@@ -7,6 +7,7 @@
 #include "basic/xml/Output.h"
 #include "basic/xml/Streams.h"
 #include "basic/log.h"
+#include "basic/numtext.h"
 #include "basic/resultcodes.h"
 #include "doc/command/LoadErrors.h"
 #include "file/SampleBuffer.h"
@@ -184,7 +185,7 @@ void XFadeDoc::read(XML::Element &element, const QString &owner)
         if (!t.present)
             return fallback;
         bool ok = false;
-        const double d = t.text.toDouble(&ok); // C locale whatever the user's
+        const double d = stringToDouble(t.text, &ok); // C locale whatever the user's
         if (ok && valid(d))
             return d;
         reportReplacedValue(owner, t.text, QString::fromLatin1(name), t.line());

@@ -2,6 +2,7 @@
 
 #include "basic/XmlText.h"
 #include "basic/log.h"
+#include "basic/numtext.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Output.h"
@@ -330,7 +331,7 @@ void VolumeMarkerList::readNode(XML::Element &element)
         if (!t.present)
             return def;
         bool ok = false;
-        const double d = t.text.toDouble(&ok); // QString parses in the C locale
+        const double d = stringToDouble(t.text, &ok); // C locale whatever the user's
         const float f = float(d);
         if (ok && std::isfinite(f) && valid(*this, f))
             return f;
