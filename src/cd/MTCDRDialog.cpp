@@ -37,8 +37,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 const char *MTCDRDialog::kImageRecorderName = "Image-Datei";
 
 bool TrackListItem::operator<(const QTreeWidgetItem &other) const
