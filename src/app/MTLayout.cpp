@@ -120,6 +120,18 @@ void MT::syncLargeIcons()
         largeIconsAction->setChecked(_settings->largeIcons);
 }
 
+void MT::setUsesBigPixmaps(bool on)
+{
+    _largeIcons = on;
+    applyIconSize();
+}
+
+void MT::applyIconSize()
+{
+    const QSize base = _largeIcons ? _largeIconSize : _iconSize;
+    setIconSize(QSize(int(base.width() * _iconFactor), int(base.height() * _iconFactor)));
+}
+
 void MT::storeLayoutAsDefault()
 {
     _storeSettingsToFile(MTSettings::projectSettingsFile(), false);
