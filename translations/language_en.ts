@@ -4654,6 +4654,18 @@ and was therefore clipped.</translation>
         <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
         <translation>A file &quot;%1&quot; already exists.</translation>
     </message>
+    <message>
+        <source>In Datenbank exportieren</source>
+        <translation>Export to database</translation>
+    </message>
+    <message>
+        <source>Keine Datenbank erreichbar: der Export in die Datenbank ist nicht möglich.</source>
+        <translation>No database can be reached: exporting to the database is not possible.</translation>
+    </message>
+    <message>
+        <source>Die Datenbank hat den Export nicht angenommen (Fehler %1).</source>
+        <translation>The database did not accept the export (error %1).</translation>
+    </message>
 </context>
 <context>
     <name>NewProjectDialog</name>

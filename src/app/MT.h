@@ -206,6 +206,8 @@ public:
     void storeWindowLayout();
     void storeToolbarState();
     void applyWindowLayout();
+    // Position and size of the window from the settings.
+    void applyWindowGeometry();
     int _storeSettingsToFile(const QString &file, bool journal);
     int _loadSettingsFromFile(const QString &file);
     static int writeDefaultProjectSettings(const QString &file);
@@ -219,6 +221,7 @@ public:
     AudioFormat *dbExportFormat() override;
     int registerFile2DB(const QString &path, const QString &title) override;
     QString dbExportTarget() override;
+    bool databaseServes() override { return dbAvailable(); }
     // Lets the user choose the database table exports go to; cancelled is set when the
     // choice was cancelled (no table is set then). 0 or the database's failure code.
     virtual int selectDBTable(bool &cancelled);

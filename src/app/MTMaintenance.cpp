@@ -98,6 +98,9 @@ int MT::exportToDB(QString &name)
     IDigasServer *digas = digasLink();
     if (!digas)
         return 0;
+    // A database that does not run takes nothing: the packed project would stay behind.
+    if (!dbAvailable())
+        return logFailure("Project2DB", "dbAvailable()", rc::DB_NO_ANSWER);
     const QString target = dbExportTarget();
     if (target.isEmpty())
         return 0;

@@ -178,8 +178,10 @@ void MTArrangerControl::enableMultiIO(bool on)
 
 void MTArrangerControl::enableDBButtons(bool on)
 {
-    // The clip mixer and the key table's export action come later; the state waits for them.
     _dbButtons = on;
+    enableActions(_focused);
+    if (_mixer)
+        _mixer->enableDatabase(on);
 }
 
 void MTArrangerControl::refreshLocatorDisplays()

@@ -74,7 +74,8 @@ public:
     void applyColors(const ColorSettings &colors) override;
     void showMasterFXRack(bool on) override;
     void showSpeedFrame(bool on) override;
-    void enableDBAction(bool on) override { _dbAction = on; }
+    // Enables the box's database action (and so the panes' tool bars and menus that show it).
+    void enableDBAction(bool on) override;
 
     // ---- IPlayer ----
     int setSpeedMode(int mode) override;

@@ -45,6 +45,8 @@ struct BoxActionRow {
     const char *button;
 };
 
+const char *const kDatabaseExport = "Zeitbereich in Datenbank exportieren";
+
 // clang-format off
 const BoxActionRow kBoxActions[] = {
     {QT_TRANSLATE_NOOP("HotKey", "Allgemein"), QT_TRANSLATE_NOOP("HotKey", "Clipboard Filter editieren"),
@@ -407,6 +409,13 @@ QAction *MTBoxControl::boxAction(const QString &text)
     return nullptr;
 }
 
+void MTBoxControl::enableDBAction(bool on)
+{
+    _dbAction = on;
+    if (QAction *a = boxAction(QString::fromUtf8(kDatabaseExport)))
+        a->setEnabled(on);
+}
+
 void MTBoxControl::openRecordDialog()
 {
     if (IArrangerHost *h = _host ? _host->arrangerHost() : nullptr)
@@ -428,6 +437,9 @@ void MTBoxControl::registerBoxActions()
         entry.separator = row.separator;
         QObject *receiver = row.receiver == ToArranger ? static_cast<QObject *>(_arranger.get()) : this;
         (void)setupHotKeyAction(-1, entry, _boxActions[i], receiver, row.member);
+        // Without a database the export has nobody to go to: its key and buttons stay dead.
+        if (_boxActions[i] && entry.command == QString::fromUtf8(kDatabaseExport))
+            _boxActions[i]->setEnabled(_dbAction);
         if (*row.button && _box && _boxActions[i])
             if (auto *button = _box->findChild<QWidget *>(QLatin1String(row.button)))
                 button->setToolTip(_boxActions[i]->toolTip());

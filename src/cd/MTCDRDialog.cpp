@@ -783,6 +783,12 @@ QString MTCDRDialog::dbExportTarget()
     return m ? m->dbExportTarget() : QString();
 }
 
+bool MTCDRDialog::databaseServes()
+{
+    IMergeController *m = _host.mergeHost();
+    return m && m->databaseServes();
+}
+
 QString MTCDRDialog::projectDir()
 {
     IMergeController *m = _host.mergeHost();

@@ -92,8 +92,9 @@ public:
         tablesSet.push_back(index);
         return 0;
     }
-    bool isRunning() const override { return true; }
+    bool isRunning() const override { return running; }
 
+    bool running = true;
     std::vector<Stored> stored;
     int shown = 0;
     int storeAnswer = 0;
@@ -472,6 +473,16 @@ TEST_F(DatabaseExport, AFullDiskLeavesNoPartialFileAndSaysWhy)
     ASSERT_EQ(mt->Project2DB(), 0);
     ASSERT_EQ(digas->stored.size(), 1u);
     EXPECT_EQ(digas->stored[0].path, disk.path() + "/Project.wav");
+}
+
+TEST_F(DatabaseExport, ADatabaseThatDoesNotRunGetsNothingPackedAndTheUserIsTold)
+{
+    digas->running = false;
+    EXPECT_EQ(mt->Project2DB(), -934);
+    EXPECT_TRUE(windows.textRequests.empty());
+    EXPECT_TRUE(digas->stored.empty());
+    EXPECT_FALSE(QDir(exportDir).exists() && !QDir(exportDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Das Projekt \"Sendung\" konnte nicht in die Datenbank exportiert werden."});
 }
 
 TEST_F(DatabaseExport, WithoutAServerNothingHappens)

@@ -18,6 +18,8 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFormat.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -248,6 +250,14 @@ bool sameInBoth(const QString &text, const QString &home, const Catalogue &catal
                                             "PortAudio",   "PortMIDI", "sndfile",    "expat",         "libsamplerate",
                                             "VSTHost",     "SoundTouch"};
     if (names.count(text) || catalogue.same.count(text) || text.size() <= 1)
+        return true;
+    // A file chooser's filter of audio formats: the formats' names and their extensions.
+    static const QRegularExpression formatFilter(QStringLiteral("^(.+) \\( (\\*\\.\\w+ ?)+\\)$"));
+    const QStringList filters = text.split(QStringLiteral(";;"));
+    if (std::all_of(filters.begin(), filters.end(), [&](const QString &f) {
+            const QRegularExpressionMatch m = formatFilter.match(f);
+            return m.hasMatch() && names.count(m.captured(1));
+        }))
         return true;
     for (const QString &data : {home, versionString().section(' ', 1), QStringLiteral("Beitrag"), QStringLiteral("Einsatz"),
                                 QStringLiteral("libburn")})
