@@ -8,6 +8,7 @@
 #include "basic/levels.h"
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/MTSlider.h"
+#include "gui/widgets/TextRoom.h"
 #include "gui/widgets/VUMeterDisplay.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -474,7 +476,9 @@ void MTBox::setVUMeterChannels(int n)
     vuMeterDisplay->setMinimumHeight(multi ? 48 : 30);
     vuMeterDisplay->setBotSegments(multi ? 6 : 10);
     setGainSliderOrientation(GainSlider, !multi);
-    GainSlider->setMaximumHeight(multi ? 40 : 10);
+    // Never below the slider's own minimum of 17, or the layout would plan 10 pixels for a
+    // slider that takes 17 and let it hang out of the bar.
+    GainSlider->setMaximumHeight(std::max(multi ? 40 : 10, GainSlider->minimumHeight()));
     auto *grid = frame19_2->findChild<QGridLayout *>(QStringLiteral("vuMeterLayout"));
     if (!grid)
         return;
@@ -516,7 +520,8 @@ void MTBox::showMasterFXRack(bool on)
             _rackLayout->setContentsMargins(0, 0, 0, 0);
             _rackLayout->setSpacing(0);
         }
-        DockFrame->setMinimumWidth(120);
+        // 120 to 200 pixels, and never less than the rack needs to show its slots.
+        keepWidthForContents(DockFrame, 120);
         DockFrame->setMaximumWidth(200);
         if (installedRackFactory())
             _rack = installedRackFactory()(DockFrame, _rackLayout);

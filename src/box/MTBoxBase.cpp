@@ -12,6 +12,7 @@
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/MTSlider.h"
 #include "gui/widgets/PositionBar.h"
+#include "gui/widgets/TextRoom.h"
 #include "gui/widgets/VUMeterDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
 
@@ -61,10 +62,11 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
 {
     auto *d = new QTimeDisplay(parent, name);
     d->setFixedWidth(100);
-    d->setMinimumHeight(30);
     d->setLineWidth(3);
     d->setSplit(-36);
     d->setHeaderFont(arial(d));
+    // At least 30 pixels high, and as high as the header's share of the split needs.
+    d->setMinimumHeight(std::max(30, d->minimumSizeHint().height()));
     return d;
 }
 
@@ -92,6 +94,13 @@ MTBoxBase::MTBoxBase(QWidget *parent, const char *name) : QWidget(parent)
 
     scaleWidgetTree(this);
     languageChange();
+    // The form's sizes of the controller bar and the cutters' frames were made for a
+    // narrower font and a rack of fewer pixels: they grow where what they hold needs more.
+    keepWidthForContents(MultitackControllerFrame, 600);
+    keepHeightForContents(MultitackControllerFrame, 50);
+    for (QFrame *frame : {ClipEdit1Frame, ClipEdit2Frame})
+        keepWidthForContents(frame, 380);
+    keepWidthForContents(ClipboardFrame, 130);
     const QSize hint = minimumSizeHint();
     resize(std::max(hint.width(), 1105), std::max(hint.height(), 556));
 }
@@ -186,14 +195,12 @@ void MTBoxBase::buildControllerBar()
     marginButton->setFont(arial(marginButton));
     // 36 pixels hold "-192dB" in Arial; where Arial is substituted by a wider face the
     // fields grow to their longest text rather than cut it.
-    const auto fitted = [](const QWidget *w, const char *longest, int width) {
-        return std::max(width, w->fontMetrics().horizontalAdvance(QString::fromLatin1(longest)) + 8);
-    };
-    marginButton->setMaximumSize(fitted(marginButton, "-192dB", 36), 17);
+    marginButton->setMaximumSize(std::max(36, buttonWidthFor(marginButton, {QStringLiteral("-192dB")})), 17);
     levelGrid->addWidget(marginButton, 0, 1);
     MasterGainLineEdit = new WheelLineEdit(frame19_2, "MasterGainLineEdit");
     MasterGainLineEdit->setFont(arial(MasterGainLineEdit));
-    MasterGainLineEdit->setMaximumSize(fitted(MasterGainLineEdit, "-192.0dB", 36), 16);
+    MasterGainLineEdit->setMaximumSize(
+        std::max(36, fieldWidthFor(MasterGainLineEdit, {QStringLiteral("-192.0dB")})), 16);
     levelGrid->addWidget(MasterGainLineEdit, 1, 1);
     bar->addWidget(layout5_1, 0, 3);
 

@@ -86,6 +86,8 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name, const QString &head
     QFont font("Arial", 14);
     d->setFont(font);
     d->setHeaderFont(QFont("Arial", 7));
+    // The header band as high as its font, above the time.
+    d->setSplit(QFontMetrics(d->headerFont()).height());
     const QFontMetrics fm(font);
     d->setMinimumSize(fm.horizontalAdvance("00:00:00.000") + 12, fm.height() * 2 + 8);
     return d;
@@ -145,7 +147,9 @@ void MTCDRDialog::buildForm()
     _trackView->setAllColumnsShowFocus(true);
     _trackView->header()->setStretchLastSection(true);
     _trackView->header()->setSortIndicatorShown(true);
-    _trackView->setColumnWidth(0, 30);
+    // 30 pixels for the track number, or what its title and the sort arrow need where the
+    // font makes that more.
+    _trackView->setColumnWidth(0, std::max(30, _trackView->header()->sectionSizeHint(0)));
     _trackView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::SelectedClicked);
     _trackView->setItemDelegate(new TrackEditDelegate(this));

@@ -8,6 +8,7 @@
 #include "gui/QTimeDisplay.h"
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/MTSlider.h"
+#include "gui/widgets/TextRoom.h"
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QFrame>
@@ -70,7 +71,9 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
     d->setSplit(-40);
     d->setHeaderColor(Qt::black);
     d->setHeaderFont(arial(7, true));
-    d->setMinimumSize(100, 27);
+    // As wide as the header and the time need (the display's own minimum), so that two
+    // cutters side by side still fit a common screen.
+    d->setMinimumHeight(27);
     return d;
 }
 } // namespace
@@ -78,7 +81,6 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
 ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("ClipEditor"));
-    setMinimumSize(390, 0);
     ClipEditorLayout = new QGridLayout(this);
     ClipEditorLayout->setObjectName(QStringLiteral("ClipEditorLayout"));
     ClipEditorLayout->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +115,9 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     gainSlider->setMaximumSize(32767, 16);
     CaptionLayout->addWidget(gainSlider);
     gainEdit = new WheelLineEdit(Caption, "gainEdit");
-    gainEdit->setMaximumSize(30, 16);
+    // The form's 30 and 35 pixels were made for a narrower font; the fields take what their
+    // longest texts need where that is more, instead of cutting a sign or a digit off.
+    gainEdit->setMaximumSize(std::max(30, fieldWidthFor(gainEdit, {QStringLiteral("-192.0")})), 16);
     whiteOnBlue(gainEdit);
     gainEdit->setAlignment(Qt::AlignCenter);
     CaptionLayout->addWidget(gainEdit);
@@ -122,7 +126,8 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     panSlider->setFixedSize(50, 16);
     CaptionLayout->addWidget(panSlider);
     panEdit = new WheelLineEdit(Caption, "panEdit");
-    panEdit->setMaximumSize(35, 16);
+    panEdit->setMaximumSize(std::max(35, fieldWidthFor(panEdit, {QStringLiteral("L 100"), QStringLiteral("R 100")})),
+                            16);
     whiteOnBlue(panEdit);
     panEdit->setAlignment(Qt::AlignCenter);
     CaptionLayout->addWidget(panEdit);
@@ -270,6 +275,13 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     scaleWidgetTree(this);
     scaleWidget(this);
     languageChange();
+    // At least 390 pixels wide, and as wide as the rows need where that is more; kept from
+    // here on, once the tree has its scale.
+    keepWidthForContents(this, 390);
+    // The control row is at most 35 pixels high and the rack's place 32, but the three slots
+    // of an effect rack put there take more: both grow to show the third.
+    keepHeightForContents(ControlFrame, 35);
+    keepHeightForContents(fxRackFrame, 32);
     resize(QSize(555, 285).expandedTo(minimumSizeHint()));
     setAttribute(Qt::WA_WState_Polished, false);
 }

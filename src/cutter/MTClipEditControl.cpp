@@ -28,6 +28,7 @@
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/FocusControl.h"
 #include "gui/widgets/MTSlider.h"
+#include "gui/widgets/TextRoom.h"
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QApplication>
@@ -556,7 +557,7 @@ void MTClipEditControl::showFXRack(bool on)
         _rackForm = _rackControl->form();
         // The rack form carries the master's header; a cutter's rack shows its own.
         _rackControl->form()->rackHeader->setPixmap(MimeSourceFactory::defaultFactory()->pixmap(_rackHeader));
-        frame->setMinimumWidth(120);
+        keepWidthForContents(frame, 120);
         frame->setMaximumWidth(200);
         frame->show();
     } else {
@@ -566,7 +567,7 @@ void MTClipEditControl::showFXRack(bool on)
         delete _rackLayout;
         _rackLayout = nullptr;
         _rackHeader.clear();
-        frame->setMinimumWidth(10);
+        keepWidthForContents(frame, 10);
         frame->hide();
     }
 }

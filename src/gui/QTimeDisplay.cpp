@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 QTimeDisplay::QTimeDisplay(QWidget *parent, const char *name) : QFrame(parent), RepaintScheduler(this)
 {
     if (name)
@@ -21,12 +23,14 @@ QTimeDisplay::QTimeDisplay(QWidget *parent, const char *name) : QFrame(parent), 
 void QTimeDisplay::setSplit(int split)
 {
     _split = split;
+    updateGeometry();
     scheduleRepaint();
 }
 
 void QTimeDisplay::setHeader(const QString &header)
 {
     _header = header;
+    updateGeometry();
     scheduleRepaint();
 }
 
@@ -34,6 +38,10 @@ void QTimeDisplay::setTime(const QString &time)
 {
     if (time == _time)
         return;
+    // Only a text of another length can need another width; the clock's ticks do not
+    // ask the layout again.
+    if (time.size() != _time.size())
+        updateGeometry();
     _time = time;
     // The scheduler paints once per tick however often the time changed meanwhile.
     scheduleRepaint();
@@ -48,7 +56,26 @@ void QTimeDisplay::setHeaderColor(const QColor &color)
 void QTimeDisplay::setHeaderFont(const QFont &font)
 {
     _headerFont = font;
+    updateGeometry();
     scheduleRepaint();
+}
+
+QSize QTimeDisplay::minimumSizeHint() const
+{
+    const QFontMetrics header(_headerFont);
+    const QFontMetrics time(font());
+    const int frame = 2 * frameWidth();
+    // The header band takes the split's share of the height (or the split's pixels): the
+    // contents are as high as that share must be for the header and the rest for the time.
+    int contents = 0;
+    if (_split < 0) {
+        const int share = std::clamp(-_split, 1, 99);
+        contents = std::max((header.height() * 100 + share - 1) / share,
+                            (time.height() * 100 + (100 - share) - 1) / (100 - share));
+    } else {
+        contents = std::max(_split, header.height()) + time.height();
+    }
+    return {std::max(header.horizontalAdvance(_header), time.horizontalAdvance(_time)) + frame + 2, contents + frame};
 }
 
 QRect QTimeDisplay::headerRect() const

@@ -31,6 +31,10 @@ public:
     // The widget's font, made smaller point by point (not below 4 points) until the time
     // text is narrower than the content area.
     QFont fittedTimeFont() const;
+    // Never narrower than the header and the time at the widget's font, nor lower than
+    // the split leaves them room, inside the frame: where a form leaves the size to the
+    // layout, neither is cut.
+    QSize minimumSizeHint() const override;
 
 public slots:
     void setSplit(int split);

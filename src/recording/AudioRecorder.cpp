@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,8 @@ QTimeDisplay *clock(QWidget *parent, const char *name, const QColor &color, cons
     QFont timeFont(QStringLiteral("Arial"), 16);
     d->setFont(timeFont);
     d->setHeaderFont(QFont(QStringLiteral("Verdana"), 10));
+    // The header band as high as its font, above the time.
+    d->setSplit(QFontMetrics(d->headerFont()).height());
     d->setHeaderColor(color);
     QPalette pal = d->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -73,12 +78,16 @@ QSpinBox *levelBox(QWidget *parent, const char *name)
     return s;
 }
 
+// The form's own sizes, kept while the options are shown.
+constexpr QSize kFormMinimum(833, 404);
+constexpr int kOptionSplitterMinimumWidth = 697;
+constexpr int kOptionSplitterMinimumHeight = 240;
+
 } // namespace
 
 AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
     setObjectName(QLatin1String(name ? name : "AudioRecorder"));
-    setMinimumSize(833, 404);
     statusBar();
 
     auto *central = new QWidget(this);
@@ -86,7 +95,7 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     auto *outer = new QVBoxLayout(central);
 
     optionSplitter = named(new QSplitter(Qt::Horizontal, central), "optionSplitter");
-    optionSplitter->setMinimumSize(697, 240);
+    optionSplitter->setMinimumSize(kOptionSplitterMinimumWidth, kOptionSplitterMinimumHeight);
     outer->addWidget(optionSplitter, 1);
 
     mainFrame = named(new QFrame(optionSplitter), "mainFrame");
@@ -285,14 +294,71 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
         w->setMinimumHeight(w->sizeHint().height());
     markerListView->setMinimumHeight(60);
     languageChange();
+    fitMinimumSize();
 }
 
 AudioRecorder::~AudioRecorder() = default;
 
+void AudioRecorder::fitMinimumSize()
+{
+    ensurePolished();
+    // The splitter's minimum first, then the layouts measure anew at once (they keep what
+    // they last measured until their next round), so that a window resized right after
+    // this gets the new minimum.
+    fitSplitterMinimum();
+    if (QLayout *inner = centralWidget()->layout())
+        inner->invalidate();
+    centralWidget()->updateGeometry();
+    layout()->invalidate();
+    applyMinimumSize();
+}
+
+void AudioRecorder::fitSplitterMinimum()
+{
+    // The splitter's own minimum is the form's while it shows the options (without them it
+    // would hold the window wider than the main part needs and push that out on the right),
+    // and never less than its parts need: a fixed minimum stands in for theirs in the
+    // window's layout, which then squeezes them.
+    const QSize form(optionsFrame->isHidden() ? 0 : kOptionSplitterMinimumWidth, kOptionSplitterMinimumHeight);
+    const QSize wanted = form.expandedTo(optionSplitter->minimumSizeHint());
+    if (optionSplitter->minimumSize() != wanted)
+        optionSplitter->setMinimumSize(wanted);
+}
+
+void AudioRecorder::applyMinimumSize()
+{
+    const bool options = !optionsFrame->isHidden();
+    const QSize needed = minimumSizeHint();
+    const int width = std::max(options ? kFormMinimum.width() : 0, needed.width());
+    if (minimumWidth() != width)
+        setMinimumWidth(width);
+    if (!AdditionalInfo->isHidden()) {
+        const int height = std::max({kFormMinimum.height(), needed.height(), minimumHeight()});
+        if (minimumHeight() != height)
+            setMinimumHeight(height);
+    } else if (minimumHeight() < needed.height()) {
+        setFixedHeight(needed.height());
+    }
+}
+
+bool AudioRecorder::event(QEvent *event)
+{
+    const bool done = QMainWindow::event(event);
+    // The layouts have just measured: only what changed is set, so that this asks for no
+    // further round of layout.
+    if (event->type() == QEvent::LayoutRequest) {
+        fitSplitterMinimum();
+        applyMinimumSize();
+    }
+    return done;
+}
+
 void AudioRecorder::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         languageChange();
+        fitMinimumSize();
+    }
     QMainWindow::changeEvent(event);
 }
 

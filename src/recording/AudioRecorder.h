@@ -81,7 +81,20 @@ public:
     QTreeWidget *markerListView;
     QTextEdit *LogTextEdit;
 
+    // The window's smallest size for the parts now shown: the form's own 833 x 404 while
+    // the options are shown, and never less than the layout needs, so that no text is
+    // squeezed and no control pushed out of the window. With the marker area hidden the
+    // window keeps its fixed height, raised only where the rest needs more.
+    void fitMinimumSize();
+
 protected:
+    // Contents that change their needs (a longer channel name, the style's polish when
+    // the window is first shown) ask the window to lay out again: the minimum follows.
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     virtual void languageChange();
+
+private:
+    void fitSplitterMinimum();
+    void applyMinimumSize();
 };

@@ -17,11 +17,14 @@
 #include "doc/track/TrackDoc.h"
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/MTSlider.h"
+#include "gui/widgets/TextRoom.h"
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,15 @@ constexpr int kShift = 0x100;
 constexpr int kControl = 0x200;
 
 QPixmap picture(const char *name) { return MimeSourceFactory::defaultFactory()->pixmap(QLatin1String(name)); }
+
+// The strip's width as the form gives it; it grows only where its fields need more.
+constexpr int kStripWidth = 65;
+constexpr int kScaleWidth = 16;
+
+// The widest texts the fields show: a level of one decimal down to -100.0 dB (below that
+// whole numbers, shorter) and a pan at either end.
+const QStringList kWidestGains = {QStringLiteral("-100.0"), QStringLiteral("+100.0")};
+const QStringList kWidestPans = {QStringLiteral("L 100"), QStringLiteral("R 100")};
 
 QString gainGroupName() { return ClipChannelStrip::tr("Clipverstärkung ändern"); }
 QString panGroupName() { return ClipChannelStrip::tr("Clippanorama ändern"); }
@@ -42,7 +54,7 @@ ClipChannelStrip::ClipChannelStrip(IClipMixerHost &host, MixerGroup &group, QWid
         setObjectName(QLatin1String(name));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
-    setFixedWidth(65);
+    setFixedWidth(kStripWidth);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
@@ -109,6 +121,15 @@ ClipChannelStrip::ClipChannelStrip(IClipMixerHost &host, MixerGroup &group, QWid
     textLabel1->setObjectName(QStringLiteral("textLabel1"));
     grid->addWidget(textLabel1, 4, 1);
 
+    // The form's sizes were made for a narrower font: with a wider one the fields would
+    // cut the sign of a level and the scale its labels, so they get what their texts need.
+    clipGainDB->setMinimumWidth(fieldWidthFor(clipGainDB, kWidestGains));
+    clipPanEdit->setMinimumWidth(std::max(clipPanEdit->minimumWidth(), fieldWidthFor(clipPanEdit, kWidestPans)));
+    QStringList scaleMarks;
+    for (const char *mark : marks)
+        scaleMarks << QLatin1String(mark);
+    dbScala->setMaximumWidth(std::max(kScaleWidth, widestText(dbScala, scaleMarks)));
+
     connect(clipPan, &QSlider::sliderPressed, this, &ClipChannelStrip::panSliderPressed);
     connect(clipPan, &QSlider::sliderReleased, this, &ClipChannelStrip::panSliderReleased);
     connect(clipPan, &QSlider::valueChanged, this, &ClipChannelStrip::panSliderChanged);
@@ -120,6 +141,7 @@ ClipChannelStrip::ClipChannelStrip(IClipMixerHost &host, MixerGroup &group, QWid
     connect(clipMute, &QAbstractButton::toggled, this, &ClipChannelStrip::clipMuteToggled);
     languageChange();
     scaleWidgetTree(this);
+    setFixedWidth(std::max(kStripWidth, minimumSizeHint().width()));
 }
 
 ClipChannelStrip::~ClipChannelStrip()
@@ -317,7 +339,9 @@ void ClipChannelStrip::updateClip()
         clipMute->setPixmapState(muted ? 1 : 0);
         clipMute->setChecked(muted);
     }
-    clipTitle->setText(_clip->Title());
+    // A title longer than the strip is shortened with an ellipsis; the tool tip holds it whole.
+    const int room = clipTitle->maximumWidth() - 2 * clipTitle->margin();
+    clipTitle->setText(clipTitle->fontMetrics().elidedText(_clip->Title(), Qt::ElideRight, room));
     clipTitle->setToolTip(_clip->Title());
     clipPan->blockedSetValue(gainToInt5000(_clip->Pan()));
     clipPanEdit->setText(::panText(_clip->Pan()));

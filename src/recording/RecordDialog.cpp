@@ -303,7 +303,6 @@ void RecordDialog::setRecorderSettings(IRecordingHost *host, RecorderSettings *s
         resize(r->windowWidth, r->windowHeight);
         if (!r->optionsShown) {
             optionsFrame->hide();
-            setMinimumWidth(mainFrame->minimumSizeHint().width());
             moreOptionsButton->setChecked(false);
         }
         if (!r->markersShown) {
@@ -313,6 +312,7 @@ void RecordDialog::setRecorderSettings(IRecordingHost *host, RecorderSettings *s
         } else {
             logSplitter->setSizes({r->logSplitL, r->logSplitR});
         }
+        fitMinimumSize();
         optionSplitter->setSizes({r->optionSplitL, r->optionSplitR});
         if (r->windowMinimized)
             setWindowState(windowState() | Qt::WindowMinimized);
@@ -684,13 +684,13 @@ void RecordDialog::updateRecorder()
 void RecordDialog::optionsToggled(bool on)
 {
     if (on && optionsFrame->isHidden()) {
-        setMinimumWidth(mainFrame->minimumSizeHint().width() + optionsFrame->minimumSizeHint().width());
         optionsFrame->show();
-        resize(width() + _optionsFrameWidth, height());
+        fitMinimumSize();
+        resize(std::max(minimumWidth(), width() + _optionsFrameWidth), height());
     } else if (!on && !optionsFrame->isHidden()) {
         _optionsFrameWidth = optionsFrame->width();
-        setMinimumWidth(mainFrame->minimumSizeHint().width());
         optionsFrame->hide();
+        fitMinimumSize();
         resize(std::max(minimumWidth(), width() - _optionsFrameWidth), height());
     }
 }
@@ -703,11 +703,13 @@ void RecordDialog::markersToggled(bool on)
         const QScreen *screen = this->screen();
         setMaximumHeight(screen ? screen->availableGeometry().height() - 60 : QWIDGETSIZE_MAX);
         AdditionalInfo->show();
-        resize(width(), h + _markerFrameHeight);
+        fitMinimumSize();
+        resize(width(), std::max(minimumHeight(), h + _markerFrameHeight));
     } else if (!on && !AdditionalInfo->isHidden()) {
         _markerFrameHeight = AdditionalInfo->height();
         AdditionalInfo->hide();
         setFixedHeight(std::max(1, height() - _markerFrameHeight));
+        fitMinimumSize();
     }
 }
 

@@ -3,12 +3,18 @@
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
+#include "app/settings/AppStyle.h"
 
 #include "TestUtil.h"
 
 #include "basic/xml/XML.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QHash>
 #include <QImage>
+#include <QMenu>
+#include <QStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -142,6 +148,97 @@ TEST_F(Colors, EditColorsFollowTheActiveState)
     EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Text), c.color(53));
     c.applyEditColors(&w, false);
     EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Base), c.color(52));
+}
+
+// The ink of a text in a picture: of the pixels that differ from the most common colour
+// (the background), the one that differs most. Anti-aliasing softens only the edges.
+QColor inkIn(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const auto distance = [&](QRgb c) {
+        return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+               std::abs(qBlue(c) - qBlue(background));
+    };
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (distance(it.key()) > distance(ink))
+            ink = it.key();
+    return QColor(ink);
+}
+
+class DisabledEntries : public Colors, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        Colors::SetUp();
+        savedPalette = QApplication::palette();
+        savedStyle = QApplication::style()->name();
+    }
+    void TearDown() override
+    {
+        QApplication::setStyle(savedStyle);
+        QApplication::setPalette(savedPalette);
+    }
+    QPalette savedPalette;
+    QString savedStyle;
+};
+
+TEST_P(DisabledEntries, MenuDrawsADisabledEntryGreyAndAnEnabledOneInTheTextColour)
+{
+    // Given the editor's style and its default scheme installed for the whole application,
+    // as the box does
+    applyAppStyle(GetParam());
+    QPalette palette = QApplication::palette();
+    ColorSettings().fillColorGroup(palette);
+    QApplication::setPalette(palette);
+
+    // When a menu with an enabled and a disabled entry is drawn
+    QMenu menu;
+    QAction *enabled = menu.addAction(QStringLiteral("Einstellungen exportieren"));
+    QAction *disabled = menu.addAction(QStringLiteral("Einstellungen exportieren"));
+    disabled->setEnabled(false);
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible());
+    const QImage shot = menu.grab().toImage();
+    menu.close();
+
+    // Then the disabled entry's text is grey, well apart from the enabled entry's
+    const QColor on = inkIn(shot, menu.actionGeometry(enabled));
+    const QColor off = inkIn(shot, menu.actionGeometry(disabled));
+    EXPECT_EQ(on, palette.color(QPalette::Active, QPalette::Text)) << qPrintable(on.name());
+    EXPECT_EQ(off, palette.color(QPalette::Disabled, QPalette::Text)) << qPrintable(off.name());
+    EXPECT_GT(std::abs(qGray(on.rgb()) - qGray(off.rgb())), 60) << qPrintable(on.name() + " " + off.name());
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, DisabledEntries, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("Fusion") : std::string("Windows");
+                         });
+
+TEST_F(Colors, DisabledGroupGreysEveryTextRoleThatIsNotSkipped)
+{
+    ColorSettings c;
+    QPalette p;
+    c.fillColorGroup(p);
+    for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        EXPECT_EQ(p.color(QPalette::Disabled, role), QColor(128, 128, 128)) << int(role);
+    // A skipped role is not greyed: the disabled group takes it as the active one has it.
+    const QPalette::ColorRole skipped[] = {QPalette::Text};
+    QPalette q;
+    q.setColor(QPalette::Active, QPalette::Text, QColor(10, 20, 30));
+    c.fillColorGroup(q, skipped, 1);
+    EXPECT_EQ(q.color(QPalette::Disabled, QPalette::Text), QColor(10, 20, 30));
 }
 
 TEST(TextFormats, ColourAsSignedNumber)

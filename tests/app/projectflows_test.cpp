@@ -500,15 +500,17 @@ TEST_F(ProjectFlows, TheLayoutJournalCopyWinsAndTheNextSaveDeletesIt)
 TEST_F(ProjectFlows, AMaximisedWindowKeepsItsNormalGeometry)
 {
     make();
-    // Above the box's smallest size (its two cutters stand side by side).
-    mt->resize(1040, 720);
     mt->show();
+    settle();
+    // Above the window's smallest size (the box's two cutters stand side by side).
+    const QSize normal = QSize(1040, 720).expandedTo(mt->minimumSizeHint() + QSize(10, 10));
+    mt->resize(normal);
     settle();
     mt->showMaximized();
     settle();
     mt->storeWindowLayout();
-    EXPECT_EQ(mt->Settings()->windowWidth, 1040);
-    EXPECT_EQ(mt->Settings()->windowHeight, 720);
+    EXPECT_EQ(mt->Settings()->windowWidth, normal.width());
+    EXPECT_EQ(mt->Settings()->windowHeight, normal.height());
 }
 
 } // namespace

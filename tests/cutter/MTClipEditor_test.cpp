@@ -85,7 +85,9 @@ TEST(MTClipEditor, DefaultNameAndMinimumWidthWithTheScale)
         QFrame frame;
         MTClipEditor pane(&frame);
         EXPECT_EQ(pane.objectName(), "ClipEditor");
-        EXPECT_EQ(frame.minimumWidth(), int(390 * scale)) << scale;
+        // The form's 390 pixels, or what the pane's rows need where that is more.
+        EXPECT_EQ(pane.minimumWidth(), std::max(int(390 * scale), pane.minimumSizeHint().width())) << scale;
+        EXPECT_EQ(frame.minimumWidth(), pane.minimumWidth()) << scale;
     }
     setWidgetScale(saved);
 }

@@ -1,8 +1,12 @@
 #include "gui/QTimeDisplay.h"
 #include "gui/TimeToolbar.h"
 
+#include "TextFit.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -89,6 +93,59 @@ TEST(QTimeDisplay, ManyTimeChangesInOnePassPaintOnce)
     settle();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(d.time(), QStringLiteral("00:00:19"));
+}
+
+// Counts the layout requests the display's parent receives.
+class ParentLayoutRequests : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST(QTimeDisplay, AtItsSmallestItStillShowsTheHeaderAndTheTimeWhole)
+{
+    // Given a display whose width the layout decides, in a window at its smallest
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *d = new QTimeDisplay(&window, "total");
+    d->setHeaderFont(QFont(QStringLiteral("Arial"), 7, QFont::Bold));
+    d->setSplit(-40);
+    d->setHeader(QStringLiteral("Gesamtlänge"));
+    d->setTime(QStringLiteral("0:00.000"));
+    row->addWidget(d);
+    window.show();
+    window.resize(window.minimumSizeHint());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    // Then neither is cut
+    EXPECT_GE(d->contentsRect().width(), QFontMetrics(d->headerFont()).horizontalAdvance(d->header()));
+    EXPECT_GE(d->contentsRect().width(), QFontMetrics(d->font()).horizontalAdvance(d->time()));
+    const QStringList cut = rmtest::cutTexts(&window);
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut.join('\n'));
+
+    // A longer header widens it
+    const int before = d->minimumSizeHint().width();
+    d->setHeader(QStringLiteral("Gesamtlänge der Produktion"));
+    EXPECT_GT(d->minimumSizeHint().width(), before);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    // A ticking clock (texts of one length) asks the layout nothing; a longer time does
+    ParentLayoutRequests requests;
+    window.installEventFilter(&requests);
+    for (const char *t : {"0:00.040", "0:00.080", "0:00.120"}) {
+        d->setTime(QString::fromLatin1(t));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count, 0);
+    d->setTime(QStringLiteral("1:00:00.000"));
+    QApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
 }
 
 TEST(TimeToolbar, ShowsTheTimeAtOnceAndFromItsClock)

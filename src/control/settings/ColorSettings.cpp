@@ -268,10 +268,13 @@ void ColorSettings::fillColorGroup(QPalette &palette, const QPalette::ColorRole 
         palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
         palette.setBrush(QPalette::Disabled, role, palette.brush(QPalette::Active, role));
     }
-    if (!skip(QPalette::ButtonText))
-        palette.setBrush(QPalette::Disabled, QPalette::ButtonText, kDarkGray);
-    if (!skip(QPalette::WindowText))
-        palette.setBrush(QPalette::Disabled, QPalette::WindowText, kDarkGray);
+    // Every role the styles draw disabled text with: buttons take ButtonText, labels
+    // WindowText, and menu entries, fields and lists Text. Greying only the first two left
+    // disabled menu entries black, as if they could be chosen.
+    for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+        if (!skip(role))
+            palette.setBrush(QPalette::Disabled, role, kDarkGray);
+    }
 }
 
 void ColorSettings::applyPalette(QWidget *widget, const QPalette::ColorRole *skipped, int count) const

@@ -37,7 +37,6 @@ FXRack::FXRack(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("FXRack"));
     setFrameShape(QFrame::NoFrame);
     setMaximumSize(32767, 50);
-    setMinimumSize(193, 48);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("FXRackLayout"));
     grid->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +70,9 @@ FXRack::FXRack(QWidget *parent) : QFrame(parent)
     }
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 2, 2, 1);
     languageChange();
+    // 193 x 48 is where the rack starts; its frame may give it less, down to what the
+    // slots need, and never less (a fixed minimum here pushed it out of its frame).
+    resize(QSize(193, 48).expandedTo(minimumSizeHint()));
 }
 
 void FXRack::languageChange()
