@@ -177,11 +177,13 @@ int BaseEngine::_startStream()
         RM_LOG_FAILURE("device->open( params, deviceCallback, this )", rc);
         return rc;
     }
+    _clockOpen.store(true, std::memory_order_seq_cst);
     _inputChannels = params.inputChannels;
     _channels = std::max({_config.mixChannels, _config.outputChannels, _inputChannels});
     _frames = frames;
     if (_input.setChannelCount(std::max(_inputChannels, 1)) || _input.setLength(frames) ||
         _output.setChannelCount(_channels) || _output.setLength(frames)) {
+        closeStreamClock();
         _device->close();
         RM_LOG_FAILURE("buffers.setLength( frames )", rc::OUT_OF_MEMORY);
         return rc::OUT_OF_MEMORY;
@@ -190,6 +192,7 @@ int BaseEngine::_startStream()
     for (auto &e : _engines) {
         if (const int rc = e->_ensureSampleBufferSize(frames, _channels)) {
             RM_LOG_FAILURE("engines[i]->_ensureSampleBufferSize( frames, channels )", rc);
+            closeStreamClock();
             _device->close();
             return rc;
         }
@@ -204,6 +207,7 @@ int BaseEngine::_startStream()
     _asyncSnapshot = asyncPasses();
     if (const int rc = _device->start()) {
         RM_LOG_FAILURE("device->start()", rc);
+        closeStreamClock();
         _device->close();
         return rc;
     }
@@ -215,6 +219,7 @@ int BaseEngine::_stopStream()
 {
     if (_device->isOpen()) {
         _running.store(false, std::memory_order_release);
+        closeStreamClock();
         if (_device->close() && !_abandonLogged) {
             _abandonLogged = true;
             logMessage("engine/core/BaseEngine.cpp(%d):BaseEngine::_stopStream(): the stream stopped by itself (its "
@@ -234,6 +239,13 @@ int BaseEngine::_stopStream()
     return 0;
 }
 
+void BaseEngine::closeStreamClock()
+{
+    _clockOpen.store(false, std::memory_order_seq_cst);
+    // A reading takes the time of one library call.
+    while (_clockReaders.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
 
 void BaseEngine::deviceCallback(const float *const *in, float **out, int frames, double dacTime, unsigned flags,
                                 void *user)
@@ -493,7 +505,10 @@ bool BaseEngine::StreamLatencies(double &in, double &out)
 
 double BaseEngine::streamTime()
 {
-    return _device->isOpen() ? _device->time() : 0.0;
+    _clockReaders.fetch_add(1, std::memory_order_seq_cst);
+    const double t = _clockOpen.load(std::memory_order_seq_cst) ? _device->time() : 0.0;
+    _clockReaders.fetch_sub(1, std::memory_order_seq_cst);
+    return t;
 }
 
 int BaseEngine::isFormatSupported(const AudioDeviceConfig &config)

@@ -113,6 +113,9 @@ public:
     int framesPerBuffer() const { return _frames; }
     int channels() const { return _channels; }
     int sampleRate() const { return _config.sampleRate; }
+    // The stream clock in seconds, 0 without a stream. Any thread: the MIDI timer asks while
+    // the owner's thread may be changing the device; the stream is never closed under a
+    // reading of its clock.
     double streamTime();
 
     // Audio thread: the engine's own status bits.
@@ -146,6 +149,9 @@ private:
                                void *user);
     bool deviceExists(int device, bool input);
     int openDeviceConfig(const AudioDeviceConfig &config);
+    // Owner's thread, before the device's stream closes: no clock reading is under way
+    // afterwards, and none starts.
+    void closeStreamClock();
 
     std::unique_ptr<AudioStreamDevice> _device;
     std::vector<std::unique_ptr<RealtimeEngine>> _engines;
@@ -172,6 +178,8 @@ private:
     std::atomic<bool> _callbackInside{false};
     std::atomic<uint32_t> _callbacksBegun{0};
     std::atomic<uint32_t> _callbacksEnded{0};
+    std::atomic<bool> _clockOpen{false};
+    std::atomic<int> _clockReaders{0};
     std::atomic<bool> _stuckCallback{false}; // a wait, or a stop, gave up on the callback then running
     std::atomic<uint32_t> _endedWhenStuck{0};
     std::atomic<uint32_t> _asyncBegun{0};
