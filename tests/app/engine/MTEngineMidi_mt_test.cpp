@@ -170,7 +170,8 @@ TEST_F(MidiOutThreads, TheTimerReadsTheStreamClockWhileTheDeviceIsConfiguredAnew
 {
     // Given the MIDI timer ticking the engine's output (it reads the stream clock each time)
     engine = std::make_unique<MTEngine>(nullptr, projectWithMarkers(10), std::make_unique<StreamClockDevice>(0, 2));
-    AudioDeviceConfig c = apptest::nullDeviceConfig(0, 256);
+    // (large blocks: a short level history keeps each new configuration quick)
+    AudioDeviceConfig c = apptest::nullDeviceConfig(0, 4096);
     c.disableInput = true;
     ASSERT_EQ(engine->setDeviceConfig(c), 0);
     engine->setMtcMode(2);
@@ -181,6 +182,7 @@ TEST_F(MidiOutThreads, TheTimerReadsTheStreamClockWhileTheDeviceIsConfiguredAnew
         while (!done.load()) {
             engine->processMidiOut(&sink);
             ticks.fetch_add(1);
+            std::this_thread::yield();
         }
     });
     // When the owner's thread configures the device anew again and again (its stream is
