@@ -46,10 +46,20 @@ void limitMemory()
 
 } // namespace
 
-// The environment's options are read after these and may add to them.
+// The environment's options are read after these and may add to them. Run from CTest alone,
+// a replay stops at the first undefined behaviour and passes over the third-party libraries'
+// own leaks, as the test programs do.
 extern "C" const char *__asan_default_options()
 {
     return "hard_rss_limit_mb=" RM_REPLAY_NUMBER(RM_REPLAY_LIMIT_MB);
+}
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" RM_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+}
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
 }
 
 int main(int argc, char **argv)
