@@ -225,6 +225,35 @@ void BM_UriDropParse500(benchmark::State &state)
 }
 BENCHMARK(BM_UriDropParse500)->Unit(benchmark::kMillisecond);
 
+// The largest payload a drag may carry (1 MiB), as a database entry list and as a URI list
+// of the same files: decoded once per drag, it must not hold the drag up (target 50 ms).
+QString megabyteList(bool sections)
+{
+    QString text = sections ? QStringLiteral("x") : QString();
+    for (int n = 0; text.size() < kMaxDropPayload - 64; ++n)
+        text += sections ? QStringLiteral("[FILENAME]/d/f%1.wav[TITLE]Titel %1").arg(n)
+                         : QStringLiteral("file:///d/f%1.wav\r\n").arg(n);
+    return text;
+}
+
+void BM_DropDecodeSectionString1MiB(benchmark::State &state)
+{
+    const QString text = megabyteList(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sectionStringEntries(text));
+    state.counters["target_ms"] = 50.0;
+}
+BENCHMARK(BM_DropDecodeSectionString1MiB)->Unit(benchmark::kMillisecond);
+
+void BM_DropDecodeUriList1MiB(benchmark::State &state)
+{
+    const QString text = megabyteList(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fileListEntries(text));
+    state.counters["target_ms"] = 50.0;
+}
+BENCHMARK(BM_DropDecodeUriList1MiB)->Unit(benchmark::kMillisecond);
+
 void BM_UriDropClips500(benchmark::State &state)
 {
     AudioFactory &fab = processAudioFactory();

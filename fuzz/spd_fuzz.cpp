@@ -3,37 +3,10 @@
 // file list and the descriptor reading both see it. Files named must never reach the host
 // unless they exist as absolute paths.
 
-#include "FuzzSupport.h"
+#include "CheckingDatabaseHost.h"
 
 #include "basic/ScriptedUserDialogs.h"
 #include "dde/SpooldbServer.h"
-
-#include <QFileInfo>
-
-namespace {
-
-class CheckingHost : public IDatabaseHost {
-public:
-    QWidget *mainWindow() override { return nullptr; }
-    void showMainWindow() override {}
-    void lowerMainWindow() override {}
-    void closeMainWindow() override {}
-    int loadProjectFromFile(const QString &file, const QString &) override { return check(file); }
-    int addClipFromFile(const QString &file, const QString &) override { return check(file); }
-    IMergeController *mergeController() override { return nullptr; }
-    QString digasServiceName() override { return QString(); }
-    QString digasWindowName() override { return QString(); }
-
-private:
-    static int check(const QString &file)
-    {
-        const QFileInfo info(file);
-        fuzzsupport::require(info.isAbsolute() && info.isFile(), "a file handed on that is not there");
-        return 0;
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -41,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ensureApplication();
     static ScriptedUserDialogs dialogs;
     static ScopedUserDialogs scoped(&dialogs);
-    static SpooldbServer server(std::make_unique<CheckingHost>());
+    static SpooldbServer server(std::make_unique<CheckingDatabaseHost>());
     const QString spd = scratchFile(QStringLiteral("d.spd"));
     require(writeBytes(spd, data, size), "d.spd");
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -7,7 +7,9 @@
 #   scripts/fuzz.sh --list
 #
 # New inputs collect in a work corpus outside the tree ($FUZZ_WORK, default
-# /tmp/rmfuzz-NAME); a crash or hang is written there as crash-*/timeout-*. Once it is mended,
+# /tmp/rmfuzz-NAME); a crash or hang is written there as crash-*/timeout-*. Every harness gets
+# the dictionary fuzz/dicts/numbers.dict (values that are no number, the 32-bit limits) and
+# fuzz/dicts/NAME.dict when there is one. Once it is mended,
 # copy the file into tests/data/fuzz/NAME/: ./test.sh replays every file there (the harness
 # built without libFuzzer, "fuzz_replay.NAME" in CTest). The last line reads
 # "NAME: N executions in S s, C crashes".
@@ -45,12 +47,21 @@ cmake --build build-fuzz -j "${FUZZ_JOBS:-3}" --target "fuzz_$name"
 
 work="${FUZZ_WORK:-/tmp/rmfuzz-$name}"
 mkdir -p "$work/corpus"
+# The numbers every parser meets (fuzz/dicts/numbers.dict), and the harness's own words.
+dict="$work/words.dict"
+cat fuzz/dicts/numbers.dict > "$dict"
+if [ -f "fuzz/dicts/$name.dict" ]; then
+  cat "fuzz/dicts/$name.dict" >> "$dict"
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The third-party libraries' own leaks (fontconfig's cache in the harnesses with widgets) are
+# the tests' too.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}"
 log="$work/fuzz.log"
 set +e
 (cd "$work" && "$top/build-fuzz/bin/fuzz_$name" -max_total_time="$secs" -timeout=30 -rss_limit_mb=2560 \
-  -max_len="${FUZZ_MAX_LEN:-16384}" -print_final_stats=1 "$@" "$work/corpus" "$top/tests/data/fuzz/$name") 2>&1 | tee "$log"
+  -max_len="${FUZZ_MAX_LEN:-16384}" -dict="$dict" -print_final_stats=1 "$@" "$work/corpus" "$top/tests/data/fuzz/$name") 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -1,7 +1,7 @@
-// Drag and drop on the arranger view and the queue of placements: a drag is decoded into
-// the preview on every move, a drop or a click with hanging clips queues one placement, and
-// the main UI timer sends one queued placement per tick to the controller. The view never
-// asks the controller from inside Qt's drag handling.
+// Drag and drop on the arranger view and the queue of placements: a drag's payload is decoded
+// into clips once, the preview follows its moves, a drop or a click with hanging clips
+// queues one placement, and the main UI timer sends one queued placement per tick to the
+// controller. The view never asks the controller from inside Qt's drag handling.
 
 #include "arranger/ArrangerEdit.h"
 #include "arranger/DropDecode.h"
@@ -47,6 +47,7 @@ private:
 void ArrangerEdit::dragEnterEvent(QDragEnterEvent *e)
 {
     _dropFromDatabase = false;
+    forgetPayload();
     const bool ok = decodeDrop(e);
     if (ok)
         e->acceptProposedAction();
@@ -69,6 +70,7 @@ void ArrangerEdit::dragLeaveEvent(QDragLeaveEvent *e)
 {
     _previewClips.clear();
     _previewMoves.clear();
+    forgetPayload();
     TimeViewBase::dragLeaveEvent(e);
     _dropFromDatabase = false;
     update();
@@ -91,7 +93,14 @@ void ArrangerEdit::dropEvent(QDropEvent *e)
     }
     _previewClips.clear();
     _previewMoves.clear();
+    forgetPayload();
     update();
+}
+
+void ArrangerEdit::forgetPayload()
+{
+    _payloadClips.clear();
+    _payloadDecoded = false;
 }
 
 bool ArrangerEdit::decodeDrop(QDropEvent *e)
@@ -115,28 +124,39 @@ bool ArrangerEdit::decodeDrop(QDropEvent *e)
             for (const ref_ptr<ClipDoc> &clip : _previewClips)
                 if (clip && !clip->isTake())
                     _previewMoves.append(clip);
-    } else if (hasSectionString(mime)) {
+    } else {
+        if (!_payloadDecoded) {
+            _payloadClips = clipsOfPayload(mime);
+            _payloadDecoded = true;
+        }
+        _previewClips = _payloadClips;
+    }
+    return !_previewClips.isEmpty();
+}
+
+ClipDocList ArrangerEdit::clipsOfPayload(const QMimeData *mime)
+{
+    ClipDocList clips;
+    QString text;
+    if (hasSectionString(mime)) {
         _dropFromDatabase = true;
-        QString text;
         if (sectionStringText(mime, text)) {
             for (const DroppedFile &entry : sectionStringEntries(text)) {
                 if (!isDroppableFile(entry.file) || isDavdWave(entry.file))
                     continue;
                 if (ref_ptr<ClipDoc> clip = makeClipFromFile(entry.file, entry.title))
-                    _previewClips.append(clip);
+                    clips.append(clip);
             }
         }
-    } else if (hasDropText(mime)) {
-        QString text;
-        if (dropText(mime, text))
-            for (const DroppedFile &entry : fileListEntries(text)) {
-                if (!isDroppableFile(entry.file))
-                    continue;
-                if (ref_ptr<ClipDoc> clip = makeClipFromFile(entry.file, entry.title))
-                    _previewClips.append(clip);
-            }
+    } else if (hasDropText(mime) && dropText(mime, text)) {
+        for (const DroppedFile &entry : fileListEntries(text)) {
+            if (!isDroppableFile(entry.file))
+                continue;
+            if (ref_ptr<ClipDoc> clip = makeClipFromFile(entry.file, entry.title))
+                clips.append(clip);
+        }
     }
-    return !_previewClips.isEmpty();
+    return clips;
 }
 
 ref_ptr<ClipDoc> ArrangerEdit::makeClipFromFile(const QString &path, const QString &title)

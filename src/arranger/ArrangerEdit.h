@@ -42,6 +42,7 @@ class QDropEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDragLeaveEvent;
+class QMimeData;
 class DuckClipDoc;
 class FadeClipDoc;
 class QPainter;
@@ -195,7 +196,8 @@ public:
     // The placement being sent, while its dropClips request runs (null otherwise): the
     // controller reads the pool clips the drop moves from it.
     const ArrangerDropData *sendingDrop() const { return _sendingDrop; }
-    // Decodes a drag into the preview: true when it brings at least one clip.
+    // Decodes a drag into the preview: true when it brings at least one clip. A payload of
+    // files is read once per drag (at its enter, or its first move or drop without one).
     bool decodeDrop(QDropEvent *e);
     // A new clip of the whole file, made outside every project command manager; null when
     // the file neither opens nor yields a duration.
@@ -438,6 +440,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dragLeaveEvent(QDragLeaveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    // The clips of a drag's file payload (database entry list or URI list).
+    ClipDocList clipsOfPayload(const QMimeData *mime);
+    void forgetPayload();
     // TimeViewBase.
     void paintView(QPainter &) override {}
     void mousePress(QMouseEvent *e) override;
@@ -594,6 +599,10 @@ protected:
     bool _resizeReportDue = false;
     const ArrangerDropData *_sendingDrop = nullptr;
     ClipDocList _previewMoves;
+    // The clips a drag's payload brought, decoded once when it entered: its moves only
+    // move them, and a list of thousands of files is read and opened once per drag.
+    ClipDocList _payloadClips;
+    bool _payloadDecoded = false;
     bool _dragMovesClip = false;
     int _dropSampleRate = 0;
     int _locatorTrack = -1;

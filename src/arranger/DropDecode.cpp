@@ -20,10 +20,10 @@ bool payloadOf(const QMimeData *mime, const QString &format, QString &text)
     return true;
 }
 
-QString upToBracket(const QString &section)
+QString upToBracket(QStringView section)
 {
     const qsizetype bracket = section.indexOf(QLatin1Char('['));
-    return (bracket < 0 ? section : section.left(bracket)).trimmed();
+    return (bracket < 0 ? section : section.left(bracket)).trimmed().toString();
 }
 
 } // namespace
@@ -63,17 +63,22 @@ bool dropText(const QMimeData *mime, QString &text)
     return text.size() <= kMaxDropPayload;
 }
 
+// Each key splits the text once, so a list of thousands of entries costs what reading it
+// once costs: the n-th section of a key is the n-th piece of its one split.
 QList<DroppedFile> sectionStringEntries(const QString &text)
 {
-    const QString fileKey = QStringLiteral("[FILENAME]");
-    const QString titleKey = QStringLiteral("[TITLE]");
+    const QList<QStringView> files =
+        QStringView(text).split(u"[FILENAME]", Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    const QList<QStringView> titles = QStringView(text).split(u"[TITLE]", Qt::KeepEmptyParts, Qt::CaseSensitive);
     QList<DroppedFile> out;
-    for (int n = 1;; ++n) {
-        const QString section =
-            text.section(fileKey, n, n, QString::SectionSkipEmpty | QString::SectionCaseInsensitiveSeps);
-        if (section.isEmpty())
-            break;
-        out.append({upToBracket(section), upToBracket(text.section(titleKey, n, n))});
+    // Empty file sections do not count; section 0 is what precedes the first entry.
+    qsizetype n = 0;
+    for (const QStringView file : files) {
+        if (file.isEmpty())
+            continue;
+        if (n > 0)
+            out.append({upToBracket(file), upToBracket(n < titles.size() ? titles[n] : QStringView())});
+        ++n;
     }
     return out;
 }
@@ -82,12 +87,8 @@ QList<DroppedFile> fileListEntries(const QString &text)
 {
     const QString scheme = QStringLiteral("file://");
     QList<DroppedFile> out;
-    for (int i = 0;; ++i) {
-        const QString piece =
-            text.section(scheme, i, i, QString::SectionSkipEmpty | QString::SectionCaseInsensitiveSeps);
-        if (piece.isEmpty())
-            break;
-        const QUrl url(scheme + piece.trimmed());
+    for (const QStringView piece : QStringView(text).split(scheme, Qt::SkipEmptyParts, Qt::CaseInsensitive)) {
+        const QUrl url(scheme + piece.trimmed().toString());
         if (!url.isValid() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost")))
             continue;
         const QString decoded = url.path(QUrl::FullyDecoded);

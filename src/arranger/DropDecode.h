@@ -15,8 +15,8 @@ struct DroppedFile {
     QString title;
 };
 
-// Payloads above this many bytes are refused: nobody drags a list that long, and the text
-// is read on every move of the drag.
+// Payloads above this many bytes are refused: nobody drags a list that long. The views read
+// a drag's payload once, when it enters, and keep what it brought until it leaves or drops.
 constexpr qsizetype kMaxDropPayload = 1 << 20;
 
 QString sectionStringFormat();
@@ -30,11 +30,11 @@ bool dropText(const QMimeData *mime, QString &text);
 
 // The entries of a database entry list: the n-th "[FILENAME]" section (n from 1, empty
 // sections not counted, the key in any case) with the n-th "[TITLE]" section (empty ones
-// counted, the key exactly so), each up to its first "[" and trimmed.
+// counted, the key exactly so), each up to its first "[" and trimmed. Linear in the text.
 QList<DroppedFile> sectionStringEntries(const QString &text);
 // The files of a URI list: every "file://" piece (in any case), trimmed, read as a URL;
 // the decoded, cleaned path and the file's name up to its last dot. Pieces with a host
-// other than "localhost" and pieces without a path give no entry.
+// other than "localhost" and pieces without a path give no entry. Linear in the text.
 QList<DroppedFile> fileListEntries(const QString &text);
 
 // A regular file that can be read: the decoding opens nothing else (a directory, a device

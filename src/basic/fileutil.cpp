@@ -326,6 +326,34 @@ qint64 fileSize(const QString &path)
     return st.st_size;
 }
 
+bool openRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode)
+{
+    if (path.isEmpty())
+        return false;
+    // Anything but a regular file is not even opened (a device may act on its open, a FIFO
+    // would hand its writer over to us); O_NONBLOCK and the second look cover a FIFO put
+    // in the file's place in between, whose open would otherwise wait for a writer.
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, (mode & ~QIODevice::WriteOnly) | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 static bool setModificationTime(const QString &path, const QDateTime &time)
 {
     if (!time.isValid())

@@ -10,6 +10,7 @@
 #include "basic/progressFileCallBack.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,11 @@ bool isDirectoryEmpty(const QString &dir);
 qint64 diskFreeSpace(const QString &path);
 // -1 when the file cannot be opened.
 qint64 fileSize(const QString &path);
+// Opens an existing regular file for reading (mode adds Text, say) without ever waiting in
+// the open: a FIFO, a device or a directory that outside input names is refused at once,
+// also when it took the place of a regular file after a check. False when the file is none
+// of those or cannot be read.
+bool openRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 // Linux keeps no settable creation time: both set the modification time (the date-time's
 // own time spec decides how it maps to UTC; a plain QDateTime is local time).

@@ -108,8 +108,10 @@ void setEmptyWaveWriter(EmptyWaveWriter writer)
 
 bool isDavdWave(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(kSingleFileWaveHeaderSize))
+    // Peers and drops name the files asked about here: a FIFO among them must not hold the
+    // caller in its open.
+    QFile f;
+    if (!openRegularFile(f, path) || !f.seek(kSingleFileWaveHeaderSize))
         return false;
     return f.read(4) == QByteArray(kMarker, 4);
 }

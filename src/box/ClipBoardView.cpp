@@ -8,6 +8,7 @@
 #include "gui/view/ClipDrag.h"
 
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -155,24 +156,39 @@ void ClipBoard::setFilter(const QString &text)
     layoutItems(0);
 }
 
-bool ClipBoard::acceptsDrag(const QMimeData *mime) const
+void ClipBoard::decodeDrag(const QMimeData *mime)
 {
-    if (hasSectionString(mime)) {
-        QString text;
-        if (!sectionStringText(mime, text))
-            return false;
-        for (const DroppedFile &entry : sectionStringEntries(text))
-            if (isPackedProjectEntry(entry))
-                return false;
-        return true;
-    }
+    _dragEntries.clear();
+    _dragAccepted = false;
+    _dragDecoded = true;
     QString text;
-    return hasDropText(mime) && dropText(mime, text);
+    if (hasSectionString(mime)) {
+        if (!sectionStringText(mime, text))
+            return;
+        QList<DroppedFile> entries = sectionStringEntries(text);
+        // One packed project among the entries refuses the whole drag.
+        for (const DroppedFile &entry : entries)
+            if (isPackedProjectEntry(entry))
+                return;
+        _dragEntries = std::move(entries);
+        _dragAccepted = true;
+    } else if (hasDropText(mime) && dropText(mime, text)) {
+        _dragEntries = fileListEntries(text);
+        _dragAccepted = true;
+    }
+}
+
+void ClipBoard::forgetDrag()
+{
+    _dragEntries.clear();
+    _dragAccepted = false;
+    _dragDecoded = false;
 }
 
 void ClipBoard::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (acceptsDrag(e->mimeData()))
+    decodeDrag(e->mimeData());
+    if (_dragAccepted)
         e->acceptProposedAction();
     else
         e->ignore();
@@ -180,23 +196,26 @@ void ClipBoard::dragEnterEvent(QDragEnterEvent *e)
 
 void ClipBoard::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (acceptsDrag(e->mimeData()))
+    if (!_dragDecoded)
+        decodeDrag(e->mimeData());
+    if (_dragAccepted)
         e->acceptProposedAction();
     else
         e->ignore();
 }
 
+void ClipBoard::dragLeaveEvent(QDragLeaveEvent *e)
+{
+    forgetDrag();
+    ClipList::dragLeaveEvent(e);
+}
+
 void ClipBoard::dropEvent(QDropEvent *e)
 {
-    const QMimeData *mime = e->mimeData();
-    QList<DroppedFile> entries;
-    QString text;
-    if (hasSectionString(mime)) {
-        if (acceptsDrag(mime) && sectionStringText(mime, text))
-            entries = sectionStringEntries(text);
-    } else if (hasDropText(mime) && dropText(mime, text)) {
-        entries = fileListEntries(text);
-    }
+    if (!_dragDecoded)
+        decodeDrag(e->mimeData());
+    const QList<DroppedFile> entries = _dragAccepted ? _dragEntries : QList<DroppedFile>();
+    forgetDrag();
     int queued = 0;
     for (const DroppedFile &entry : entries) {
         // Only files that can be read become entries; the rest of the drop still counts.

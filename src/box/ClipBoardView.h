@@ -47,10 +47,13 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
 private:
-    bool acceptsDrag(const QMimeData *mime) const;
+    // Reads the drag's payload, once per drag: its entries, and whether the list takes it.
+    void decodeDrag(const QMimeData *mime);
+    void forgetDrag();
     void addTrackRows(const ref_ptr<TrackDoc> &track);
     void removeTrackRows(const ref_ptr<TrackDoc> &track);
 
@@ -61,6 +64,11 @@ private:
     ref_ptr<ClipBoardDoc> _clipBoard;
     ref_ptr<ArrangerDoc> _arrangement;
     std::deque<DroppedFile> _dropQueue;
+    // What the running drag brought, decoded when it entered (a long list is read once,
+    // not at every move).
+    QList<DroppedFile> _dragEntries;
+    bool _dragAccepted = false;
+    bool _dragDecoded = false;
     bool _busy = false;
     QString _filterText;
     QStringList _filterWords;

@@ -1,6 +1,7 @@
 #include "dde/SpooldbServer.h"
 
 #include "basic/UserInterface.h"
+#include "basic/fileutil.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "control/FXMergeTools.h"
@@ -166,8 +167,11 @@ void SpooldbServer::insertFiles(const QString &data)
     for (Group &g : groups) {
         if (!g.file.toLower().endsWith(QLatin1String(".spd")))
             continue;
-        QFile f(databasePathOf(g.file));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        // The peer names the descriptor: only a regular file by its absolute path is read,
+        // and opened without waiting, so a FIFO so named cannot hold the GUI thread.
+        const QString descriptor = databasePathOf(g.file);
+        QFile f;
+        if (!QFileInfo(descriptor).isAbsolute() || !openRegularFile(f, descriptor, QIODevice::Text))
             continue;
         QTextStream in(&f);
         in.setEncoding(QStringConverter::Latin1);

@@ -278,6 +278,35 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
     EXPECT_TRUE(rmtest::xmllintErrors(dir.file("out/arranger.xml")).isEmpty());
 }
 
+TEST(SpooleditText, TrackNumbersStopAtTheLimitAndNamesPrintAsWritten)
+{
+    // A corrupt track number grows the arrangement to 256 tracks at most; a track's name
+    // that looks like a placeholder is printed as the file spells it.
+    const struct {
+        int trackNumber;
+        QList<QByteArray> problems;
+    } rows[] = {
+        {255,
+         {"Datei 'c.spf' \"\" konnte nicht gelesen werden.", "Kann Datei 'c.spf' nicht dem Arrangement hinzufügen."}},
+        {256, {"Kann Spur 256 nicht anlegen."}},
+        {300, {"Kann Spur 256 nicht anlegen."}},
+    };
+    for (const auto &row : rows) {
+        rmtest::TempDir dir;
+        rmtest::writeAll(dir.file("a.arg"), QStringLiteral(".globals\r\nmtfreq=48000\r\n.samples\r\n"
+                                                           ".sample cutterfile=\"c.spf\" startloc=0 tracknr=%1\r\n"
+                                                           ".trackinfo\r\nnr:0 name:\"Sp%4x\" playmode:\"normal\" "
+                                                           "solo:\"no\"\r\n")
+                                                .arg(row.trackNumber)
+                                                .toUtf8());
+        const auto r = spooledit(dir.file("a.arg"), dir.file("out"));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), "256") << row.trackNumber;
+        EXPECT_EQ(linesOf(r.out, "track").value(0), "0\tSp%4x\t1\t0\t0\t0") << row.trackNumber;
+        EXPECT_EQ(linesOf(r.out, "problem"), row.problems) << row.trackNumber;
+    }
+}
+
 TEST(SpooleditText, FadeTypesAreCorrected)
 {
     // Through the parser: the type stays as written; the importer corrects it.

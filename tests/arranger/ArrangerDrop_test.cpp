@@ -10,9 +10,13 @@
 #include "gui/view/ClipDrag.h"
 #include "doc/ClipTestFiles.h"
 
+#include "CountingMime.h"
 #include "TestUtil.h"
 
+#include <QDragEnterEvent>
 #include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -103,6 +107,30 @@ TEST(DropDecode, PayloadLimitAndInvalidUtf8)
     EXPECT_FALSE(isDroppableFile("/tmp"));
 }
 
+// Lists near the largest payload taken (1 MiB): every entry is read, in order, with the
+// titles counted on their own.
+TEST(DropDecode, ListsOfAMegabyteGiveEveryEntry)
+{
+    QString section = QStringLiteral("x");
+    QString uris;
+    int n = 0;
+    while (section.size() < kMaxDropPayload - 64) {
+        section += QStringLiteral("[FILENAME]/d/f%1.wav[TITLE]Titel %1").arg(n);
+        uris += QStringLiteral("file:///d/u%1.wav\r\n").arg(n);
+        ++n;
+    }
+    const QList<DroppedFile> entries = sectionStringEntries(section);
+    ASSERT_EQ(entries.size(), n);
+    const QList<DroppedFile> files = fileListEntries(uris);
+    ASSERT_EQ(files.size(), n);
+    for (int i : {0, 1, n / 2, n - 1}) {
+        EXPECT_EQ(entries[i].file, QStringLiteral("/d/f%1.wav").arg(i));
+        EXPECT_EQ(entries[i].title, QStringLiteral("Titel %1").arg(i));
+        EXPECT_EQ(files[i].file, QStringLiteral("/d/u%1.wav").arg(i));
+        EXPECT_EQ(files[i].title, QStringLiteral("u%1").arg(i));
+    }
+}
+
 struct DropFixture : cliptest::ClipFixture {
     static constexpr int kRate = 48000;
     QTemporaryDir tmp;
@@ -174,6 +202,36 @@ TEST_F(DropFixture, FilesBecomeClipsQueuedOnePerTick)
     }
     view.processDropQueue();
     EXPECT_EQ(sent.count(), 3);
+}
+
+TEST_F(DropFixture, ADragReadsItsPayloadOnceWhateverItsMoves)
+{
+    // Given a database entry list and a URI list of two files each
+    const QString a = wav("a.wav", 1), b = wav("b.wav", 2);
+    CountingMime digas, files;
+    digas.setData(sectionStringFormat(), ("x[FILENAME]" + a + "[TITLE]A[FILENAME]" + b + "[TITLE]B").toUtf8());
+    files.setText(QUrl::fromLocalFile(a).toString() + "\n" + QUrl::fromLocalFile(b).toString());
+    for (CountingMime *mime : {&digas, &files}) {
+        // When a drag enters, moves over the view many times and drops
+        QDragEnterEvent enter(QPoint(100, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        for (int x = 110; x < 600; x += 70) {
+            QDragMoveEvent move(QPoint(x, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &move);
+            EXPECT_TRUE(move.isAccepted());
+            EXPECT_EQ(view.previewClips().count(), 2);
+            EXPECT_EQ(view.previewPos(), view.locatorAtX(x));
+        }
+        QDropEvent drop(QPointF(640, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &drop);
+        // Then the payload was read once, and the drop placed both clips where it ended
+        EXPECT_EQ(mime->reads, 1);
+        ASSERT_EQ(view.dropQueueLength(), 1);
+        EXPECT_EQ(view.queuedDrop(0)->clips.count(), 2);
+        EXPECT_EQ(view.queuedDrop(0)->position, view.locatorAtX(640));
+        view.processDropQueue();
+    }
 }
 
 TEST_F(DropFixture, ShiftPlacesOnePerTrackAndDatabaseFlag)

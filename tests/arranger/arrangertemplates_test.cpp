@@ -121,6 +121,56 @@ TEST_F(ArrangerTemplates, CrossfadeTemplateGivesEachClipItsHalf)
         << rec.dump();
 }
 
+TEST_F(ArrangerTemplates, TemplatesFromElsewhereBringNoNumberOntoTheClips)
+{
+    // Given templates (a project's "Standard" files travel with it) holding values that are
+    // no number or far out of range
+    ScopedUserDialogs scope(&dialogs);
+    // The ramps a duck template lacks keep the placement's default.
+    const QString ramp = QString::number(TrackClipData(nullptr, 0).duckinLength());
+    struct Case {
+        const char *file;
+        const char *content;
+        std::vector<QString> lines; // the requests sent; empty: refused with a message
+    };
+    const Case cases[] = {
+        {"nan.fade", "<fade><fadeinLen>nan</fadeinLen></fade>", {}},
+        {"inf.fade", "<fade><fadeinLen>inf</fadeinLen></fade>", {}},
+        {"huge.fade", "<fade><fadeinLen>1e10</fadeinLen><fadeinStretchHor>1e30</fadeinStretchHor></fade>",
+         {"start Einblende setzen", "fadeIn A,B 2147483520", "fadeInStretch A,B 1.0000 0.0000", "end 0"}},
+        {"nan.cfade", "<Crossfade><fadeoutStretchVer>-inf</fadeoutStretchVer></Crossfade>", {}},
+        {"huge.cfade", "<Crossfade><fadeinLen>1e30</fadeinLen><fadeoutLen>-1e30</fadeoutLen></Crossfade>",
+         {"start Kreuzblende setzen", "xfadeIn B 1.0000 0.0000 0.0000", "xfadeOut A 0.0000 0.0000 0.0000",
+          "end 0"}},
+        {"nan.duck", "<Duck><duckDepth>nan</duckDepth></Duck>", {}},
+        {"huge.duck",
+         "<Duck><duckDepth>1e30</duckDepth><duckinStart>-2147483648</duckinStart>"
+         "<duckoutEnd>2147483647</duckoutEnd></Duck>",
+         {"start Duckkurve setzen", "duckin A -2147483648 " + ramp, "duckout A 2147483647 " + ramp,
+          "depth A 1.0000", "end 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(rmtest::writeAll(S(c.file), c.content));
+        rec.clear();
+        dialogs.clear();
+        // When the arranger applies them
+        const QString suffix = QFileInfo(c.file).suffix();
+        int rc = 0;
+        if (suffix == "fade")
+            rc = view.setFadeFromTemplate(false, both, S(c.file), false);
+        else if (suffix == "cfade")
+            rc = view.setCrossFadeFromTemplate(a, b, S(c.file));
+        else
+            rc = view.setDuckFromTemplate(a, S(c.file));
+        // Then a template with a value that is no number is refused with its message, and
+        // every other one sends values inside the range of their fields
+        EXPECT_EQ(rec.lines, c.lines) << rec.dump();
+        EXPECT_EQ(rc == 0, !c.lines.empty());
+        EXPECT_EQ(dialogs.callsOf(ScriptedUserDialogs::CallKind::Message).size(), c.lines.empty() ? 1u : 0u);
+    }
+}
+
 TEST_F(ArrangerTemplates, BrokenFilesShowTheirPathOncePerGesture)
 {
     ScopedUserDialogs scope(&dialogs);

@@ -9,11 +9,15 @@
 #include "gui/QPixmapButton.h"
 #include "gui/view/ClipDrag.h"
 
+#include "CountingMime.h"
 #include "TestUtil.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -346,6 +350,33 @@ TEST_F(ListFixture, ThreeDroppedFilesThreeTicksAndAnEmptyFilter)
     EXPECT_EQ(handed.at(1).at(1).toString(), "Interview.final");
     EXPECT_EQ(handed.at(1).at(0).toString(), paths[1]);
     EXPECT_TRUE(board().filterText().isEmpty());
+}
+
+TEST_F(ListFixture, ADragReadsItsPayloadOnceWhateverItsMoves)
+{
+    // Given a database entry list of two files
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.wav"), b = dir.filePath("b.wav");
+    ASSERT_TRUE(rmtest::writeAll(a, QByteArray("RIFF")));
+    ASSERT_TRUE(rmtest::writeAll(b, QByteArray("RIFF")));
+    CountingMime digas;
+    digas.setData("DigasSectionString", ("x[FILENAME]" + a + "[TITLE]A[FILENAME]" + b + "[TITLE]B").toUtf8());
+    // When it enters the list, moves over it many times and drops
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &digas, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&board(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    for (int y = 12; y < 60; y += 8) {
+        QDragMoveEvent move(QPoint(10, y), Qt::CopyAction, &digas, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&board(), &move);
+        EXPECT_TRUE(move.isAccepted());
+    }
+    QDropEvent drop(QPointF(10, 60), Qt::CopyAction, &digas, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&board(), &drop);
+    // Then the payload was read once, and both files wait in the queue
+    EXPECT_EQ(digas.reads, 1);
+    ASSERT_EQ(board().dropQueue().size(), 2u);
+    EXPECT_EQ(board().dropQueue()[1].file, b);
+    EXPECT_EQ(board().dropQueue()[1].title, "B");
 }
 
 TEST_F(ListFixture, RefusedDrags)

@@ -154,6 +154,37 @@ TEST_F(CutterTest, PaintCasesTable)
     }
 }
 
+TEST_F(CutterTest, AYViewOfNoHeightDrawsLikeTheSmallestHeightOnALowLane)
+{
+    // Given a clip at full positive scale (the first unit of the value range from the top)
+    // on a lane lower than the height at which the scaled lane reaches its limit
+    const QString path = dir.file("full.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-D", "-n", "-r", "48000", "-c", "1", "-b", "16", path, "synth", "0.5", "square",
+                                  "0.1"})
+                  .exitCode,
+              0);
+    ref_ptr<ClipDoc> clip(new ClipDoc);
+    ASSERT_EQ(clip->_insertRegion(0, path, 0, 24000), 0);
+    ASSERT_EQ(checkClipDisplayFiles(clip), 0);
+    RecordingView flat(400, 120), unit(400, 120);
+    for (RecordingView *v : {&flat, &unit}) {
+        v->setClip(clip);
+        v->setView(0, clip->Length());
+        v->setLocator(-100);
+    }
+    // When one view shows that unit with no height and the other with the smallest height
+    flat.setYView(1, 0);
+    unit.setYView(1, 1);
+    // Then both draw the same pixels, and the clip's line lies inside the lane
+    const QImage a = flat.image(), b = unit.image();
+    const QRect lane = unit.lanes().at(0);
+    ASSERT_LT(lane.height(), 168);
+    EXPECT_EQ(a, b);
+    const auto [top, bottom] = span(b, 200, lane.top(), lane.bottom(), kBlue);
+    EXPECT_GT(top, lane.top());
+    EXPECT_LT(bottom, lane.bottom());
+}
+
 TEST_F(CutterTest, TinyWidgetsPaintAndHitTestWithoutFault)
 {
     ref_ptr<ClipDoc> clip = sine("tiny.wav", 0.2);

@@ -9,6 +9,8 @@
 #include "dde/DigasServer.h"
 #include "dde/SpooldbServer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +18,12 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ddetest;
 
@@ -289,6 +297,57 @@ TEST(SpooldbServer, CommandsFromTheDatabase)
 
     ASSERT_TRUE(waitFor([&] { return f.peerLines().size() >= 2; }));
     EXPECT_EQ(f.peerLines(), (QStringList{"poke\tAdd\tCancel\t9,-1", "poke\tEditor\tCancel\t"}));
+}
+
+TEST(SpooldbServer, DescriptorsAreReadOnlyFromRegularFilesNamedByAbsolutePaths)
+{
+    Fixture f;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+    Peer peer(QStringLiteral("rmpeer-spooldb"), {"--log", f.log()});
+    ASSERT_TRUE(peer.ready);
+    SpooldbServer s{std::unique_ptr<IDatabaseHost>(f.host)};
+    const QString wav = f.file("b.wav");
+    const QByteArray descriptor = QStringLiteral("file \"%1\"\nname \"Aus SPD\"\n").arg(wav).toLatin1();
+    // A FIFO named like a descriptor, with a writer that would hand it a descriptor once a
+    // reader opened it; and a regular descriptor named relative to the working folder.
+    const QString fifo = f.dir.file("f.spd");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, descriptor.constData(), size_t(descriptor.size())), descriptor.size());
+            ::close(fd);
+        }
+    });
+    f.file("r.spd", descriptor);
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(f.dir.path()));
+    struct Case {
+        QString named;
+        QString refused;
+    };
+    const Case cases[] = {{fifo, fifo}, {QStringLiteral("r.spd"), QStringLiteral("r.spd")}};
+    for (const Case &c : cases) {
+        f.host->calls.clear();
+        dialogs.clear();
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(ddePoke(QStringLiteral("SE"), "mixer", "add", c.named + ",t,x,y"));
+        s.processQueue();
+        // Then nothing is taken from the descriptor: the name itself is refused at once
+        EXPECT_EQ(f.host->calls, QStringList{"show"}) << c.named.toStdString();
+        const auto boxes = dialogs.callsOf(ScriptedUserDialogs::CallKind::Message);
+        ASSERT_EQ(boxes.size(), 1u) << c.named.toStdString();
+        EXPECT_TRUE(boxes[0].message.text.contains(c.refused)) << boxes[0].message.text.toStdString();
+        EXPECT_LT(took.elapsed(), 5000);
+    }
+    QDir::setCurrent(oldCurrent);
+    // The writer waits for a reader that never came: this one lets it finish.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
 }
 
 TEST(SpooldbServer, HandOverAndCancel)

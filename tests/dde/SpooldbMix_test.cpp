@@ -74,11 +74,14 @@ TEST(SpooldbMix, CancelLockAndBadTargets)
     MixRun probe;
     // A file where the target's folder should be: the render cannot write there.
     rmtest::writeAll(probe.dir.file("plain"), "x");
+    // A folder that exists, to climb through: only the climb itself can refuse that target.
+    ASSERT_TRUE(QDir().mkpath(probe.dir.file("sub")));
     const Case cases[] = {
         {"cancel", "cancel", false, "0", "Cancel ,-1"},
         {"locked", "save:/tmp/never", true, "-934", ""},
         {"relative target", "save:x", false, "0", "Cancel 7,-1"},
         {"climbing target", "save:" + probe.dir.path() + "/a/../x", false, "0", "Cancel 7,-1"},
+        {"climbing through a folder", "save:" + probe.dir.path() + "/sub/../x", false, "0", "Cancel 7,-1"},
         {"missing folder", "save:" + probe.dir.path() + "/no/x", false, "0", "Cancel 7,-1"},
         {"folder is a file", "save:" + probe.dir.path() + "/plain/x", false, "0", "Cancel 7,-1"},
     };
@@ -97,6 +100,7 @@ TEST(SpooldbMix, CancelLockAndBadTargets)
         if (c.lock)
             EXPECT_FALSE(m.peerLog().contains("poke\tAdd\tNew\tT")) << c.what;
     }
+    EXPECT_FALSE(QFileInfo::exists(probe.dir.file("x.wav")));
 }
 
 // The answer is the database's only news of the render: "Ok" with the frames the file holds

@@ -118,6 +118,12 @@ TEST_F(RmtoolPlay, JackDummyGivesTheSameSamples)
     EXPECT_EQ(value(r.out, "frames"), 48000) << r.err.constData();
     EXPECT_TRUE(r.out.contains("device: system 48000 512")) << r.out.constData();
     EXPECT_LE(maxDifference(decode(viaJack), decode(viaNull), 0), 1e-7);
+    // Only the callbacks are counted, not what the server's thread waits for between them;
+    // a sanitizer build cannot count and says so.
+    for (const char *key : {"callback lock waits", "callback allocations"}) {
+        const QByteArray counted = rmtest::lineValue(r.out, key);
+        EXPECT_TRUE(counted == "0" || counted == "unchecked") << key << ": " << counted.constData();
+    }
 }
 
 TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason)

@@ -17,6 +17,7 @@
 #include "XmlLoad.h"
 #include "DummyJackServer.h"
 
+#include "ProbedStreamDevice.h"
 #include "RtProbe.h"
 
 #include "basic/AudioConfiguration.h"
@@ -88,11 +89,10 @@ std::pair<int, double> trackValue(const QString &text, const QString &what)
 }
 
 // Counts the source frames the player plays (every piece of every block), and the
-// callbacks in which the first piece and the N-th frame were played. With a device
-// thread of its own, it also counts what that thread allocates and waits for.
+// callbacks in which the first piece and the N-th frame were played.
 class SourceCounter : public IBlockProcessor {
 public:
-    SourceCounter(BaseEngine *base, int64_t target, bool probeHere) : _base(base), _target(target), _probe(probeHere) {}
+    SourceCounter(BaseEngine *base, int64_t target) : _base(base), _target(target) {}
     ~SourceCounter() override = default;
 
     void processBlock(SampleBuffer &, int, LocatorPos, int count) override
@@ -103,13 +103,6 @@ public:
         const int64_t before = _played.fetch_add(count, std::memory_order_relaxed);
         if (before < _target && before + count >= _target)
             _last.store(callback, std::memory_order_release);
-        if (_probe) {
-            if (!_scope)
-                _scope = new (_scopeStorage) rtprobe::Scope; // on the device's thread, once
-            const rtprobe::Counts c = _scope->counts();
-            _allocations.store(c.allocations, std::memory_order_relaxed);
-            _lockWaits.store(c.lockWaits, std::memory_order_relaxed);
-        }
     }
     void processAsync(SampleBuffer &, int, int, int) override {}
 
@@ -117,19 +110,13 @@ public:
     uint32_t first() const { return _first.load(std::memory_order_relaxed); }
     uint32_t last() const { return _last.load(std::memory_order_acquire); }
     bool done() const { return last() != 0; }
-    uint64_t allocations() const { return _allocations.load(); }
-    uint64_t lockWaits() const { return _lockWaits.load(); }
 
 private:
     BaseEngine *_base;
     int64_t _target;
-    bool _probe;
     std::atomic<int64_t> _played{0};
     std::atomic<uint32_t> _first{0};
     std::atomic<uint32_t> _last{0};
-    std::atomic<uint64_t> _allocations{0}, _lockWaits{0};
-    rtprobe::Scope *_scope = nullptr;
-    alignas(rtprobe::Scope) unsigned char _scopeStorage[sizeof(rtprobe::Scope)];
 };
 
 int play(const QStringList &argsIn)
@@ -255,10 +242,16 @@ int play(const QStringList &argsIn)
         throw rmtool::Failure{"nothing to play: the length is 0"};
 
     // The device and the engine.
+    const bool hooks = rtprobe::kHooksBuilt && rtprobe::installed();
     std::unique_ptr<AudioStreamDevice> device;
     NullStreamDevice *null = nullptr;
+    // The device's own thread is probed callback by callback: between two of them it waits
+    // for the server, which is none of the callback's doing.
+    rtprobe::ProbedStreamDevice *probed = nullptr;
     if (jack) {
-        device = makePortAudioDevice();
+        auto d = std::make_unique<rtprobe::ProbedStreamDevice>(makePortAudioDevice());
+        probed = d.get();
+        device = std::move(d);
     } else {
         auto d = std::make_unique<NullStreamDevice>(channels, channels);
         null = d.get();
@@ -326,8 +319,7 @@ int play(const QStringList &argsIn)
         player->startRecord(RecordTracks);
     }
 
-    const bool hooks = rtprobe::kHooksBuilt && rtprobe::installed();
-    SourceCounter counter(&base, length, jack && hooks);
+    SourceCounter counter(&base, length);
     player->setBlockProcessor(&counter);
     if (player->setLocator(start) != 0)
         throw rmtool::Failure{"cannot set the locator"};
@@ -428,8 +420,6 @@ int play(const QStringList &argsIn)
             player->requestStop();
         else
             player->stop();
-        allocations = counter.allocations();
-        lockWaits = counter.lockWaits();
     }
     if (record) {
         if (player->stopRecord() != 0)
@@ -444,6 +434,10 @@ int play(const QStringList &argsIn)
     base.setOutputTap(nullptr);
     base.shutdown();
     out.reset();
+    if (probed) {
+        allocations = probed->total.allocations;
+        lockWaits = probed->total.lockWaits;
+    }
 
     std::printf("device: %s %d %d\n", deviceLabel.toUtf8().constData(), 48000, blockFrames);
     std::printf("frames: %lld\n", static_cast<long long>(written));

@@ -63,13 +63,12 @@ int spooledit(const QStringList &argsIn)
     importLine(QStringLiteral("tracks: %1").arg(a ? a->TrackCount() : 0));
     for (int t = 0; a && t < a->TrackCount(); ++t) {
         const ref_ptr<TrackDoc> track = a->Track(t);
+        // One call fills every field: a chained arg would read a "%4" in the track's name
+        // as the next field's place.
         importLine(QStringLiteral("track: %1\t%2\t%3\t%4\t%5\t%6")
-                 .arg(t)
-                 .arg(track->Name())
-                 .arg(QString::asprintf("%g", double(track->Gain())))
-                 .arg(track->Muted() ? 1 : 0)
-                 .arg(track->Solo() ? 1 : 0)
-                 .arg(track->ClipCount()));
+                       .arg(QString::number(t), track->Name(), QString::asprintf("%g", double(track->Gain())),
+                            QString::number(track->Muted() ? 1 : 0), QString::number(track->Solo() ? 1 : 0),
+                            QString::number(track->ClipCount())));
     }
     // Tens of thousands of placements in a large project: each line is put together as
     // bytes, and the gains of a track, mostly the same, are spelled once each.
@@ -99,8 +98,8 @@ int spooledit(const QStringList &argsIn)
     if (a)
         for (int m = 0; m < a->TextMarkers()->Count(); ++m)
             importLine(QStringLiteral("marker: %1\t%2")
-                     .arg(a->TextMarkers()->Marker(m)->Locator())
-                     .arg(a->TextMarkers()->Marker(m)->Text()));
+                           .arg(QString::number(a->TextMarkers()->Marker(m)->Locator()),
+                                a->TextMarkers()->Marker(m)->Text()));
     for (const QString &p : problems.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         importLine(QStringLiteral("problem: ") + p);
     const int saved = doc.saveAs(out);

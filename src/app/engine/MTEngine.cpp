@@ -143,8 +143,8 @@ void MTEngine::freeRetired()
 int MTEngine::_stopStream()
 {
     const int rc = MTEngineInterface::_stopStream();
-    // No callback can hold anything now.
-    if (!running())
+    // Unless a callback of a stream given up still hangs inside, none can hold anything now.
+    if (!running() && !callbackInside())
         freeRetired();
     return rc;
 }

@@ -158,6 +158,14 @@ AudioStreamDevice::Params paramsOf(const AudioDeviceConfig &c, int frames)
 
 int BaseEngine::_startStream()
 {
+    // The buffers, meters and histories sized below are what a callback still inside runs
+    // on: they are not replaced under it.
+    if (callbackInside()) {
+        logMessage("engine/core/BaseEngine.cpp(%d):BaseEngine::_startStream(): a callback of the stream given up "
+                   "has not left the engine; no stream starts before it did",
+                   __LINE__);
+        return rc::WRONG_STATE;
+    }
     _statusFlags.store(0);
     if ((!_config.disableInput && !deviceExists(_config.inputDevice, true)) ||
         !deviceExists(_config.outputDevice, false))
@@ -169,11 +177,13 @@ int BaseEngine::_startStream()
         RM_LOG_FAILURE("device->open( params, deviceCallback, this )", rc);
         return rc;
     }
+    _clockOpen.store(true, std::memory_order_seq_cst);
     _inputChannels = params.inputChannels;
     _channels = std::max({_config.mixChannels, _config.outputChannels, _inputChannels});
     _frames = frames;
     if (_input.setChannelCount(std::max(_inputChannels, 1)) || _input.setLength(frames) ||
         _output.setChannelCount(_channels) || _output.setLength(frames)) {
+        closeStreamClock();
         _device->close();
         RM_LOG_FAILURE("buffers.setLength( frames )", rc::OUT_OF_MEMORY);
         return rc::OUT_OF_MEMORY;
@@ -182,6 +192,7 @@ int BaseEngine::_startStream()
     for (auto &e : _engines) {
         if (const int rc = e->_ensureSampleBufferSize(frames, _channels)) {
             RM_LOG_FAILURE("engines[i]->_ensureSampleBufferSize( frames, channels )", rc);
+            closeStreamClock();
             _device->close();
             return rc;
         }
@@ -196,6 +207,7 @@ int BaseEngine::_startStream()
     _asyncSnapshot = asyncPasses();
     if (const int rc = _device->start()) {
         RM_LOG_FAILURE("device->start()", rc);
+        closeStreamClock();
         _device->close();
         return rc;
     }
@@ -205,25 +217,48 @@ int BaseEngine::_startStream()
 
 int BaseEngine::_stopStream()
 {
-    if (!_device->isOpen())
-        return 0;
-    _running.store(false, std::memory_order_release);
-    if (_device->close() && !_abandonLogged) {
-        _abandonLogged = true;
-        logMessage("engine/core/BaseEngine.cpp(%d):BaseEngine::_stopStream(): the stream stopped by itself (its "
-                   "server is gone); its handle is given up",
-                   __LINE__);
+    if (_device->isOpen()) {
+        _running.store(false, std::memory_order_release);
+        closeStreamClock();
+        if (_device->close() && !_abandonLogged) {
+            _abandonLogged = true;
+            logMessage("engine/core/BaseEngine.cpp(%d):BaseEngine::_stopStream(): the stream stopped by itself (its "
+                       "server is gone); its handle is given up",
+                       __LINE__);
+        }
     }
-    // No callback can hold anything now.
+    // A stream given up returns without its callback: one that hangs inside still runs on
+    // what was retired, so that waits until it left, and later waits need not wait for it.
+    if (callbackInside()) {
+        _endedWhenStuck.store(callbacksEnded());
+        _stuckCallback.store(true);
+        return 0;
+    }
     for (auto &e : _engines)
         e->freeRetired();
     return 0;
+}
+
+void BaseEngine::closeStreamClock()
+{
+    _clockOpen.store(false, std::memory_order_seq_cst);
+    // A reading takes the time of one library call.
+    while (_clockReaders.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
 }
 
 void BaseEngine::deviceCallback(const float *const *in, float **out, int frames, double dacTime, unsigned flags,
                                 void *user)
 {
     auto *self = static_cast<BaseEngine *>(user);
+    // One callback at a time: a stream opened while the callback of a stream given up still
+    // hangs inside plays silence until that one left, rather than running the players twice.
+    if (self->_callbackInside.exchange(true, std::memory_order_seq_cst)) {
+        for (int c = 0; out && c < self->_config.outputChannels; ++c)
+            if (out[c])
+                std::fill(out[c], out[c] + std::max(frames, 0), 0.0f);
+        return;
+    }
     const DenormalGuard denormals;
     self->_callbacksBegun.fetch_add(1, std::memory_order_seq_cst);
     self->_statusFlags.fetch_or(int(flags & 0x1f), std::memory_order_relaxed);
@@ -254,6 +289,7 @@ void BaseEngine::deviceCallback(const float *const *in, float **out, int frames,
         self->_callbacksSinceWake = 0;
         self->_wakeEvent.signal();
     }
+    self->_callbackInside.store(false, std::memory_order_seq_cst);
 }
 
 int BaseEngine::_process(SampleBuffer &input, SampleBuffer &output, int frames, double dacTime)
@@ -469,7 +505,10 @@ bool BaseEngine::StreamLatencies(double &in, double &out)
 
 double BaseEngine::streamTime()
 {
-    return _device->isOpen() ? _device->time() : 0.0;
+    _clockReaders.fetch_add(1, std::memory_order_seq_cst);
+    const double t = _clockOpen.load(std::memory_order_seq_cst) ? _device->time() : 0.0;
+    _clockReaders.fetch_sub(1, std::memory_order_seq_cst);
+    return t;
 }
 
 int BaseEngine::isFormatSupported(const AudioDeviceConfig &config)

@@ -113,6 +113,9 @@ public:
     int framesPerBuffer() const { return _frames; }
     int channels() const { return _channels; }
     int sampleRate() const { return _config.sampleRate; }
+    // The stream clock in seconds, 0 without a stream. Any thread: the MIDI timer asks while
+    // the owner's thread may be changing the device; the stream is never closed under a
+    // reading of its clock.
     double streamTime();
 
     // Audio thread: the engine's own status bits.
@@ -123,6 +126,11 @@ public:
     uint32_t callbacksBegun() const { return _callbacksBegun.load(std::memory_order_seq_cst); }
     uint32_t callbacksEnded() const { return _callbacksEnded.load(std::memory_order_seq_cst); }
     bool inCallback() const { return callbacksBegun() != callbacksEnded(); }
+    // A callback runs inside the engine now: at most one ever does. After a stream was
+    // closed or given up this is a callback that hangs in it (a plug-in stuck in its process
+    // call while the server dropped the client); nothing it may use is freed or replaced,
+    // and no new stream starts, until it left.
+    bool callbackInside() const { return _callbackInside.load(std::memory_order_seq_cst); }
     uint32_t asyncPasses() const { return _asyncEnded.load(std::memory_order_seq_cst); }
     // Waits for an async pass that begins after the call to end (successful or not); false
     // after timeoutMs.
@@ -141,6 +149,9 @@ private:
                                void *user);
     bool deviceExists(int device, bool input);
     int openDeviceConfig(const AudioDeviceConfig &config);
+    // Owner's thread, before the device's stream closes: no clock reading is under way
+    // afterwards, and none starts.
+    void closeStreamClock();
 
     std::unique_ptr<AudioStreamDevice> _device;
     std::vector<std::unique_ptr<RealtimeEngine>> _engines;
@@ -164,9 +175,12 @@ private:
     EngineSignal _fillEvent;     // bumped by every ended async pass
     std::atomic<int> _callbacksPerWake{1};
     int _callbacksSinceWake = 0; // callback thread
+    std::atomic<bool> _callbackInside{false};
     std::atomic<uint32_t> _callbacksBegun{0};
     std::atomic<uint32_t> _callbacksEnded{0};
-    std::atomic<bool> _stuckCallback{false}; // a wait gave up on the callback then running
+    std::atomic<bool> _clockOpen{false};
+    std::atomic<int> _clockReaders{0};
+    std::atomic<bool> _stuckCallback{false}; // a wait, or a stop, gave up on the callback then running
     std::atomic<uint32_t> _endedWhenStuck{0};
     std::atomic<uint32_t> _asyncBegun{0};
     std::atomic<uint32_t> _asyncEnded{0};

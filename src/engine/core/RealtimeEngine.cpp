@@ -99,7 +99,9 @@ void RealtimeEngine::prepareNewStream(AudioSourceStream *stream)
 
 bool RealtimeEngine::waitForTakeover()
 {
-    if (!_base || !_base->running())
+    // Without a stream only a callback that hangs inside (its stream given up) can still
+    // hold anything.
+    if (!_base || (!_base->running() && !_base->callbackInside()))
         return true;
     return _base->waitForCallbacksBefore(10 * 500);
 }
@@ -524,7 +526,8 @@ void RealtimeEngine::freeRetiredRanges()
 {
     if (_audioPlayRange.retiredCount() == 0)
         return;
-    if (!_base || !_base->running() || int32_t(_base->callbacksEnded() - _rangePublishedAt) >= 0)
+    if (!_base || (!_base->running() && !_base->callbackInside()) ||
+        int32_t(_base->callbacksEnded() - _rangePublishedAt) >= 0)
         _audioPlayRange.freeRetired();
 }
 

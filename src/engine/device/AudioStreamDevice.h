@@ -116,10 +116,12 @@ public:
 private:
     int _maxIn, _maxOut;
     Params _params;
-    Callback _callback = nullptr;
+    // A stream may be closed while a caller's thread is still pumping (a callback that hangs
+    // in it, as on a stream given up): the pump sees the closing through these.
+    std::atomic<Callback> _callback{nullptr};
     void *_user = nullptr;
-    bool _open = false;
-    bool _started = false;
+    std::atomic<bool> _open{false};
+    std::atomic<bool> _started{false};
     std::atomic<double> _time{0.0};
     std::unique_ptr<std::unique_ptr<float[]>[]> _in, _out;
     std::unique_ptr<const float *[]> _inPtrs;

@@ -103,7 +103,8 @@ void NullStreamDevice::loseCycle()
 
 bool NullStreamDevice::pump(const float *const *input, int inputChannels, float **output, int shorter)
 {
-    if (!_open || !_started || !_callback)
+    const Callback callback = _callback.load();
+    if (!_open || !_started || !callback)
         return false;
     const int frames = shorter > 0 && shorter < _params.framesPerBuffer ? shorter : _params.framesPerBuffer;
     for (int c = 0; c < _params.inputChannels; ++c) {
@@ -115,7 +116,7 @@ bool NullStreamDevice::pump(const float *const *input, int inputChannels, float 
     }
     // The output latency of one buffer: what is computed now is heard one buffer later.
     const double dac = _time.load() + double(frames) / _params.sampleRate;
-    _callback(_params.inputChannels > 0 ? _inPtrs.get() : nullptr, _outPtrs.get(), frames, dac, 0, _user);
+    callback(_params.inputChannels > 0 ? _inPtrs.get() : nullptr, _outPtrs.get(), frames, dac, 0, _user);
     if (output)
         for (int c = 0; c < _params.outputChannels; ++c)
             if (output[c])

@@ -9,7 +9,34 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace {
+
+// What the library calls back with for one stream. A stream given up (its server is gone,
+// or it dropped the client while a callback hung) is never closed: a call that hung in it
+// may still come back, and later calls may follow, after the device opened another stream
+// or is gone itself. Its context therefore outlives the device, and tells such calls to
+// play silence and end without reaching the engine.
+struct StreamContext {
+    AudioStreamDevice::Callback callback = nullptr;
+    void *user = nullptr;
+    int outputChannels = 0;
+    std::atomic<bool> givenUp{false};
+};
+
+void keepForGivenUpStream(std::unique_ptr<StreamContext> context)
+{
+    static std::mutex mutex;
+    // Never freed, and reachable: the library may use it until the process ends.
+    static auto *kept = new std::vector<std::unique_ptr<StreamContext>>;
+    std::lock_guard lock(mutex);
+    kept->push_back(std::move(context));
+}
 
 class PortAudioDevice : public AudioStreamDevice {
 public:
@@ -55,14 +82,18 @@ public:
             return int(paBadStreamPtr);
         PaStreamParameters in, out;
         const bool withInput = fill(p, in, out);
-        _callback = callback;
-        _user = user;
+        auto context = std::make_unique<StreamContext>();
+        context->callback = callback;
+        context->user = user;
+        context->outputChannels = p.outputChannels;
         PaStream *s = nullptr;
         const PaError err = Pa_OpenStream(&s, withInput ? &in : nullptr, &out, p.sampleRate,
-                                          unsigned(p.framesPerBuffer), paNoFlag, &PortAudioDevice::paCallback, this);
+                                          unsigned(p.framesPerBuffer), paNoFlag, &PortAudioDevice::paCallback,
+                                          context.get());
         if (err != paNoError)
             return int(err);
         _stream = s;
+        _context = std::move(context);
         _rate = p.sampleRate;
         return 0;
     }
@@ -86,11 +117,14 @@ public:
             // The stream ended by itself while it should run: its server is gone, and every
             // stop, abort or close would block for good. Give the handle up.
             portaudio::markAbandoned();
+            _context->givenUp.store(true, std::memory_order_seq_cst);
+            keepForGivenUpStream(std::move(_context));
             _started = false;
             return true;
         }
         Pa_StopStream(s);
         Pa_CloseStream(s);
+        _context.reset();
         _started = false;
         return false;
     }
@@ -112,9 +146,16 @@ private:
     static int paCallback(const void *input, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *time,
                           PaStreamCallbackFlags flags, void *user)
     {
-        auto *self = static_cast<PortAudioDevice *>(user);
-        self->_callback(static_cast<const float *const *>(input), static_cast<float **>(output), int(frames),
-                        time ? time->outputBufferDacTime : 0.0, unsigned(flags) & 0x1fu, self->_user);
+        auto *context = static_cast<StreamContext *>(user);
+        auto **out = static_cast<float **>(output);
+        if (context->givenUp.load(std::memory_order_seq_cst)) {
+            for (int c = 0; out && c < context->outputChannels; ++c)
+                if (out[c])
+                    std::fill(out[c], out[c] + frames, 0.0f);
+            return paAbort;
+        }
+        context->callback(static_cast<const float *const *>(input), out, int(frames),
+                          time ? time->outputBufferDacTime : 0.0, unsigned(flags) & 0x1fu, context->user);
         return paContinue;
     }
 
@@ -144,8 +185,7 @@ private:
     PaStream *_stream = nullptr;
     bool _started = false; // close tells a lost server from a stream never started
     double _rate = 48000;
-    Callback _callback = nullptr;
-    void *_user = nullptr;
+    std::unique_ptr<StreamContext> _context; // the open stream's
 };
 
 } // namespace

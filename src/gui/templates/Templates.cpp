@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString trTemplate(const char *text) { return QCoreApplication::translate("TemplateSaveDialog", text); }
@@ -60,6 +63,32 @@ private:
     const TrackClipData *_write;
     bool _rootSeen = false;
 };
+
+// The largest float below 2^31: a fade template's lengths become 32-bit sample counts.
+constexpr float kLongestTemplateLength = 2147483520.0f;
+
+// What a template may put on clips and placements. A value that is no number (nan, an
+// infinity) makes the file unusable; a finite one outside what its field means is pulled
+// into range as the gestures pull theirs: curve stretches to -1..1, the duck depth to 0..1,
+// a crossfade's shares of the overlap to 0..1 and a fade's lengths to 0..2^31.
+bool usableTemplate(TrackClipData &d, const char *rootName)
+{
+    const float values[] = {d.fadeinLen(),         d.fadeinStretchHor(),  d.fadeinStretchVer(),  d.fadeoutLen(),
+                            d.fadeoutStretchHor(), d.fadeoutStretchVer(), d.duckDepth(),         d.duckinStretchHor(),
+                            d.duckinStretchVer(),  d.duckoutStretchHor(), d.duckoutStretchVer()};
+    for (const float v : values)
+        if (!std::isfinite(v))
+            return false;
+    const float longest = qstrcmp(rootName, "Crossfade") == 0 ? 1.0f : kLongestTemplateLength;
+    const auto length = [longest](float v) { return std::clamp(v, 0.0f, longest); };
+    const auto stretch = [](float v) { return std::clamp(v, -1.0f, 1.0f); };
+    d.setFadein(length(d.fadeinLen()), stretch(d.fadeinStretchHor()), stretch(d.fadeinStretchVer()));
+    d.setFadeout(length(d.fadeoutLen()), stretch(d.fadeoutStretchHor()), stretch(d.fadeoutStretchVer()));
+    d.setDuckDepth(std::clamp(d.duckDepth(), 0.0f, 1.0f));
+    d.setDuckin(d.duckinStart(), d.duckinLength(), stretch(d.duckinStretchHor()), stretch(d.duckinStretchVer()));
+    d.setDuckout(d.duckoutEnd(), d.duckoutLength(), stretch(d.duckoutStretchHor()), stretch(d.duckoutStretchVer()));
+    return true;
+}
 
 bool plainName(const QString &name)
 {
@@ -246,7 +275,10 @@ int saveXMLtoFile(const TrackClipData &data, const char *rootName, const QString
 
 int loadXMLfromFile(TrackClipData &data, const char *rootName, const QString &path)
 {
-    PlacementDocument document(data);
+    // Read into a copy: a file refused half-way, or for one of its values, changes nothing.
+    TrackClipData loaded(nullptr, 0);
+    data.copyParams(loaded);
+    PlacementDocument document(loaded);
     const int rc = loadXMLfromFile(static_cast<DocumentObject &>(document), rootName, path);
     if (rc != rc::OK)
         return rc;
@@ -254,5 +286,10 @@ int loadXMLfromFile(TrackClipData &data, const char *rootName, const QString &pa
         qDebug().noquote() << QStringLiteral("ERROR: no element \"%1\" in %2").arg(QLatin1String(rootName), path);
         return rc::XML_SYNTAX;
     }
+    if (!usableTemplate(loaded, rootName)) {
+        qDebug().noquote() << QStringLiteral("ERROR: a value in %1 is no number").arg(path);
+        return rc::XML_SYNTAX;
+    }
+    loaded.copyParams(data);
     return rc::OK;
 }

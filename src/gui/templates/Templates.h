@@ -62,8 +62,10 @@ void setTemplateSaveGlobal(bool on);
 // The placement's parameters under the root element: 0 or -984.
 int saveXMLtoFile(const TrackClipData &data, const char *rootName, const QString &path);
 // Reads a template into the placement (fields the file lacks keep their values): 0, -955
-// (empty path), -982 (not readable), -947 (syntax error, or no root element of that name:
-// a ".duck" renamed to ".fade" is no fade template) or the code of a reader.
+// (empty path), -982 (not readable), -947 (syntax error, a value that is no number, or no
+// root element of that name: a ".duck" renamed to ".fade" is no fade template) or the code
+// of a reader. Finite values outside their field's range are pulled into it; a refused file
+// leaves the placement unchanged.
 int loadXMLfromFile(TrackClipData &data, const char *rootName, const QString &path);
 
 // The save failure's text, with the path.

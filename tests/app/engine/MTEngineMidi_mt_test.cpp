@@ -1,5 +1,6 @@
 // The MIDI timer thread ticks the engine's output while the audio thread plays and the
-// owner's thread replaces the project, edits the markers and moves the locator.
+// owner's thread replaces the project, edits the markers, moves the locator and configures
+// the device anew.
 
 #include "AppEngineFixture.h"
 
@@ -9,6 +10,7 @@
 #include "engine/midi/MidiCaptureSink.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -132,4 +134,64 @@ TEST_F(MidiOutThreads, ATickNeverWaitsForTheMarkerLockAndSendsTheSkippedCommandN
     EXPECT_EQ(out.count(0x7F3C90), 1);
     player->requestStop();
     pump(true);
+}
+
+namespace {
+
+// A device whose stream clock lives with its stream, as the device layer's does: a reading
+// of it after the stream closed reads what was freed.
+class StreamClockDevice : public NullStreamDevice {
+public:
+    using NullStreamDevice::NullStreamDevice;
+    ~StreamClockDevice() override { delete _clock; }
+    int open(const Params &params, Callback callback, void *user) override
+    {
+        const int rc = NullStreamDevice::open(params, callback, user);
+        if (rc == 0)
+            _clock = new double(1.0);
+        return rc;
+    }
+    bool close() override
+    {
+        delete _clock;
+        _clock = nullptr;
+        return NullStreamDevice::close();
+    }
+    bool isOpen() const override { return _clock != nullptr; }
+    double time() override { return *_clock; }
+
+private:
+    double *_clock = nullptr;
+};
+
+} // namespace
+
+TEST_F(MidiOutThreads, TheTimerReadsTheStreamClockWhileTheDeviceIsConfiguredAnew)
+{
+    // Given the MIDI timer ticking the engine's output (it reads the stream clock each time)
+    engine = std::make_unique<MTEngine>(nullptr, projectWithMarkers(10), std::make_unique<StreamClockDevice>(0, 2));
+    // (large blocks: a short level history keeps each new configuration quick)
+    AudioDeviceConfig c = apptest::nullDeviceConfig(0, 4096);
+    c.disableInput = true;
+    ASSERT_EQ(engine->setDeviceConfig(c), 0);
+    engine->setMtcMode(2);
+    MidiCaptureSink sink;
+    std::atomic<bool> done{false};
+    std::atomic<int> ticks{0};
+    std::thread timer([&] {
+        while (!done.load()) {
+            engine->processMidiOut(&sink);
+            ticks.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    // When the owner's thread configures the device anew again and again (its stream is
+    // closed and opened each time)
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(engine->setDeviceConfig(c), 0);
+    done.store(true);
+    timer.join();
+    // Then the timer ticked throughout and never read a closed stream's clock
+    EXPECT_GT(ticks.load(), 0);
+    engine.reset();
 }

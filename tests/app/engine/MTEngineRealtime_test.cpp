@@ -8,6 +8,7 @@
 #include "JackDummyServer.h"
 #include "VST/FxTestUtil.h"
 
+#include "ProbedStreamDevice.h"
 #include "RtProbe.h"
 
 #include "doc/clip/ClipDoc.h"
@@ -101,51 +102,6 @@ TEST_F(EngineProbe, TwoRecordersOverAHundredThousandBlocksNeitherAllocateNorWait
 
 namespace {
 
-// A device that runs the probes around every callback of the device it wraps, so that only
-// the engine's callback is counted, not what the device layer's thread does between them.
-class ProbedDevice : public AudioStreamDevice {
-public:
-    explicit ProbedDevice(std::unique_ptr<AudioStreamDevice> inner) : _inner(std::move(inner)) {}
-    int deviceCount() override { return _inner->deviceCount(); }
-    QString deviceName(int device) override { return _inner->deviceName(device); }
-    int maxInputChannels(int device) override { return _inner->maxInputChannels(device); }
-    int maxOutputChannels(int device) override { return _inner->maxOutputChannels(device); }
-    int isFormatSupported(const Params &params) override { return _inner->isFormatSupported(params); }
-    int bufferFrames(int requested) override { return _inner->bufferFrames(requested); }
-    int open(const Params &params, Callback callback, void *user) override
-    {
-        _callback = callback;
-        _user = user;
-        return _inner->open(params, &ProbedDevice::probed, this);
-    }
-    int start() override { return _inner->start(); }
-    bool close() override { return _inner->close(); }
-    bool isOpen() const override { return _inner->isOpen(); }
-    bool isActive() override { return _inner->isActive(); }
-    double time() override { return _inner->time(); }
-    bool latencies(double &in, double &out) override { return _inner->latencies(in, out); }
-
-    // Read once the stream is closed.
-    rtprobe::Counts total;
-    std::atomic<int> callbacks{0};
-
-private:
-    static void probed(const float *const *in, float **out, int frames, double dacTime, unsigned flags, void *user)
-    {
-        auto *self = static_cast<ProbedDevice *>(user);
-        {
-            rtprobe::Scope scope;
-            self->_callback(in, out, frames, dacTime, flags, self->_user);
-            self->total += scope.counts();
-        }
-        self->callbacks.fetch_add(1, std::memory_order_relaxed);
-    }
-
-    std::unique_ptr<AudioStreamDevice> _inner;
-    Callback _callback = nullptr;
-    void *_user = nullptr;
-};
-
 class JackEngineProbe : public apptest::AppEngineFixture {
 protected:
     void SetUp() override
@@ -188,8 +144,8 @@ TEST_F(JackEngineProbe, OnAJackServerWithEffectsARecorderAndTheMidiClockTheCallb
     ref_ptr<FXDoc> gain(new FXDoc("gain"));
     ASSERT_NE(gain->Effect(), nullptr);
     ASSERT_EQ(doc->MasterFXStack()->insertEffect(0, gain), 0);
-    auto probed = std::make_unique<ProbedDevice>(makePortAudioDevice());
-    ProbedDevice *dev = probed.get();
+    auto probed = std::make_unique<rtprobe::ProbedStreamDevice>(makePortAudioDevice());
+    rtprobe::ProbedStreamDevice *dev = probed.get();
     engine = std::make_unique<MTEngine>(nullptr, doc, std::move(probed));
     int system = -1;
     for (int d = 0; d < dev->deviceCount(); ++d)

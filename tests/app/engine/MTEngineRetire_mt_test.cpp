@@ -1,5 +1,6 @@
 // A callback that hangs (a plug-in stuck in its process call) outlives the owner's waits for
-// it: what it may still use stays until it ended, however the owner's thread goes on.
+// it and the closing of its stream: what it may still use stays until it ended, however the
+// owner's thread goes on.
 
 #include "AppEngineFixture.h"
 
@@ -38,9 +39,11 @@ protected:
         ASSERT_EQ(player->start(), 0);
         pump();
         block.hang = true;
+        // Silent blocks; none while the stream is closed under the callback.
         callbacks = std::thread([this] {
             while (!quit.load())
-                pump(true);
+                if (!device->pump(nullptr, 0, nullptr))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         while (!block.inside.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -111,4 +114,28 @@ TEST_F(HangingCallback, AStoppedRecordersRingStaysUntilTheCallbackEnded)
     const QStringList names = files(recorder.Clip());
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(readFile(names[0]).at(0).size(), 256u);
+}
+
+TEST_F(HangingCallback, WhatWasRetiredStaysWhenTheStreamStopsUnderTheHangingCallback)
+{
+    // Given a callback hanging while it plays the only project held, whose stream is then
+    // closed without it (as one given up is): no stream starts while it hangs
+    open(256, 2, newProject());
+    playAndHang();
+    EXPECT_NE(engine->setDeviceConfig(apptest::nullDeviceConfig(2, 256)), 0);
+    // When another project replaces the held one (its stacks are retired at once), and the
+    // stream is stopped and asked for again
+    ASSERT_EQ(engine->setDocument(newProject()), 0);
+    ASSERT_EQ(engine->retiredCount(), 1);
+    EXPECT_NE(engine->setDeviceConfig(apptest::nullDeviceConfig(2, 256)), 0);
+    // Then the old stacks are still kept
+    EXPECT_EQ(engine->retiredCount(), 1);
+    // and go once the callback left and the stream started again
+    block.hang = false;
+    while (engine->callbackInside())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    quit = true;
+    callbacks.join();
+    EXPECT_EQ(engine->setDeviceConfig(apptest::nullDeviceConfig(2, 256)), 0);
+    EXPECT_EQ(engine->retiredCount(), 0);
 }

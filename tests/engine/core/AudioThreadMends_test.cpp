@@ -1,10 +1,12 @@
 // What the audio thread and the render thread may rely on: subnormal numbers flushed inside
 // every callback and render block (and the caller's own mode given back), and nothing freed
-// under a callback that did not end within the wait for it.
+// or replaced under a callback that did not end within the wait for it, nor under one that
+// still hangs when its stream is closed.
 
 #include "PlayerFixture.h"
 
 #include "basic/DenormalGuard.h"
+#include "basic/resultcodes.h"
 #include "engine/bounce/BounceTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -134,5 +136,71 @@ TEST_F(AudioThreadMends, TheTrackLevelStoreOutlivesACallbackThatDidNotEndInTime)
     EXPECT_EQ(player->retiredCount(), 0);
     quit = true;
     callbacks.join();
+    player->setBlockProcessor(nullptr);
+}
+
+namespace {
+
+// A plug-in that works on the block it was handed after hanging in its process call, as a
+// stuck plug-in does once it comes back.
+struct HangingWriter : IBlockProcessor {
+    std::atomic<bool> hold{false};
+    std::atomic<bool> inside{false};
+    void processBlock(SampleBuffer &buffer, int offset, LocatorPos, int count) override
+    {
+        float *block = buffer.channel(0) + offset;
+        while (hold.load()) {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < count; ++i)
+            block[i] *= 0.5f;
+        inside = false;
+    }
+    void processAsync(SampleBuffer &, int, int, int) override {}
+};
+
+} // namespace
+
+TEST_F(AudioThreadMends, AStopAndARestartWhileACallbackHangsKeepWhatItStillUses)
+{
+    // Given a playing arrangement whose callback hangs in a plug-in holding its block
+    HangingWriter writer;
+    open(512);
+    const QString file = rampFile("r.wav", 300000);
+    player->setArrangement(arrangementOf(file, 1));
+    player->setBlockProcessor(&writer);
+    play(player, 300000);
+    pump();
+    writer.hold = true;
+    std::atomic<bool> quit{false};
+    std::thread callbacks([&] {
+        while (!quit.load())
+            if (!device->pump(nullptr, 0, nullptr))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!writer.inside.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // When the device is configured anew with larger blocks (its stream closes without
+    // waiting for the callback, as one given up does) and the arrangement is replaced
+    AudioDeviceConfig larger = base->DeviceConfig();
+    larger.framesPerBuffer = 4096;
+    EXPECT_EQ(base->setDeviceConfig(larger), rc::WRONG_STATE);
+    EXPECT_TRUE(base->callbackInside());
+    player->setArrangement(arrangementOf(file, 3));
+    // Then no stream starts and nothing the callback runs on is freed or replaced while it
+    // hangs: its old streams wait, also through a further stop
+    EXPECT_GE(player->retiredCount(), 1);
+    EXPECT_EQ(base->setDeviceConfig(larger), rc::WRONG_STATE);
+    EXPECT_GE(player->retiredCount(), 1);
+    writer.hold = false;
+    while (base->callbackInside())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    quit = true;
+    callbacks.join();
+    // and once it left, the stream starts and what was kept goes
+    EXPECT_EQ(base->setDeviceConfig(larger), 0);
+    EXPECT_EQ(player->retiredCount(), 0);
+    EXPECT_EQ(device->framesPerBuffer(), 4096);
     player->setBlockProcessor(nullptr);
 }

@@ -6,10 +6,12 @@
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
+#include "doc/clip/XFadeDoc.h"
 #include "doc/track/TrackClipData.h"
 #include "gui/templates/ManageTemplatesDialog.h"
 #include "gui/templates/TemplateSaveDialog.h"
 #include "gui/templates/Templates.h"
+#include "gui/templates/XFadeTemplates.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -259,10 +261,10 @@ TEST_F(TemplateFolders, PlacementRoundTripsThroughTheFile)
 {
     TrackClipData written(nullptr, 0);
     written.setFadein(4800.0f, 0.25f, -0.5f);
-    written.setFadeout(1.0e12f, -0.25f, 0.5f);
+    written.setFadeout(96000.0f, -0.25f, 0.5f);
     written.setDuckin(-100, 2400, 0.1f, 0.2f);
     written.setDuckout(300, 1200, -0.3f, -0.4f);
-    written.setDuckDepth(-1.0f);
+    written.setDuckDepth(0.25f);
     const QString path = S("t.duck");
     ASSERT_EQ(saveXMLtoFile(written, "Duck", path), 0);
     EXPECT_EQ(rmtest::xmllintErrors(path), QString());
@@ -274,12 +276,77 @@ TEST_F(TemplateFolders, PlacementRoundTripsThroughTheFile)
     ASSERT_EQ(loadXMLfromFile(read, "Duck", path), 0);
     EXPECT_FLOAT_EQ(read.fadeinLen(), 4800.0f);
     EXPECT_FLOAT_EQ(read.fadeinStretchVer(), -0.5f);
-    EXPECT_FLOAT_EQ(read.fadeoutLen(), 1.0e12f);
+    EXPECT_FLOAT_EQ(read.fadeoutLen(), 96000.0f);
     EXPECT_EQ(read.duckinStart(), -100);
     EXPECT_EQ(read.duckoutLength(), 1200);
     EXPECT_FLOAT_EQ(read.duckoutStretchVer(), -0.4f);
-    EXPECT_FLOAT_EQ(read.duckDepth(), -1.0f);
+    EXPECT_FLOAT_EQ(read.duckDepth(), 0.25f);
     EXPECT_EQ(read.Clip(), nullptr);
+}
+
+// The numbers a template from elsewhere may carry, into every field of every kind: what is
+// no number is refused and leaves the placement as it was; what loads lies in the range
+// of its field (a crossfade's lengths are shares of the overlap).
+TEST_F(TemplateFolders, ValuesThatAreNoNumberAreRefusedAndTheRestLieInRange)
+{
+    const char *const roots[] = {"fade", "Crossfade", "Duck"};
+    const char *const fields[] = {"fadeinLen",     "fadeinStretchVer", "fadeinStretchHor", "fadeoutLen",
+                                  "fadeoutStretchVer", "fadeoutStretchHor", "duckDepth",    "duckinStart",
+                                  "duckinLength",  "duckinStretchVer", "duckinStretchHor", "duckoutEnd",
+                                  "duckoutLength", "duckoutStretchVer", "duckoutStretchHor"};
+    struct Value {
+        const char *text;
+        bool number;
+    };
+    const Value values[] = {{"nan", false},        {"-nan", false},        {"inf", false},
+                            {"-inf", false},       {"1e30", true},         {"-1e30", true},
+                            {"1e10", true},        {"-1e10", true},        {"2147483647", true},
+                            {"-2147483648", true}, {"4294967296", true},   {"1e39", false}};
+    const QString path = S("t.tmpl");
+    for (const char *root : roots) {
+        // The largest float below 2^31 for lengths in samples.
+        const float longest = QByteArray(root) == "Crossfade" ? 1.0f : 2147483520.0f;
+        for (const char *field : fields) {
+            for (const Value &v : values) {
+                const QString what = QStringLiteral("%1 %2 %3").arg(root, field, v.text);
+                ASSERT_TRUE(rmtest::writeAll(path, QStringLiteral("<?xml version=\"1.0\"?><%1><%2>%3</%2></%1>")
+                                                       .arg(root, field, v.text)
+                                                       .toUtf8()));
+                TrackClipData d(nullptr, 0);
+                d.setFadein(7.0f, 0.125f, -0.125f);
+                const int rc = loadXMLfromFile(d, root, path);
+                if (!v.number)
+                    EXPECT_NE(rc, 0) << what.toStdString();
+                if (rc != 0) {
+                    EXPECT_FLOAT_EQ(d.fadeinLen(), 7.0f) << what.toStdString();
+                    EXPECT_FLOAT_EQ(d.fadeinStretchHor(), 0.125f) << what.toStdString();
+                    continue;
+                }
+                for (const float length : {d.fadeinLen(), d.fadeoutLen()})
+                    EXPECT_TRUE(length >= 0.0f && length <= longest) << what.toStdString() << " " << length;
+                for (const float stretch : {d.fadeinStretchHor(), d.fadeinStretchVer(), d.fadeoutStretchHor(),
+                                            d.fadeoutStretchVer(), d.duckinStretchHor(), d.duckinStretchVer(),
+                                            d.duckoutStretchHor(), d.duckoutStretchVer()})
+                    EXPECT_TRUE(stretch >= -1.0f && stretch <= 1.0f) << what.toStdString() << " " << stretch;
+                EXPECT_TRUE(d.duckDepth() >= 0.0f && d.duckDepth() <= 1.0f) << what.toStdString();
+            }
+        }
+    }
+    // The cutter's crossfades keep their own checks: what loads is a crossfade they allow.
+    for (const char *field : {"RightLength", "LeftLength", "EqualPower", "Steep", "OffCenter"}) {
+        for (const Value &v : values) {
+            ASSERT_TRUE(rmtest::writeAll(path, QStringLiteral("<?xml version=\"1.0\"?><XFade><%1>%2</%1></XFade>")
+                                                   .arg(field, v.text)
+                                                   .toUtf8()));
+            XFadeDoc x;
+            if (loadXMLfromFile(x, "XFade", path) != 0)
+                continue;
+            EXPECT_TRUE(XFadeDoc::validLength(x.RightLength()) && XFadeDoc::validLength(x.LeftLength()) &&
+                        XFadeDoc::validEqualPower(x.EqualPower()) && XFadeDoc::validSteep(x.Steep()) &&
+                        XFadeDoc::validOffCenter(x.OffCenter()))
+                << field << " " << v.text;
+        }
+    }
 }
 
 TEST_F(TemplateFolders, BrokenFilesGiveTheirCodes)
