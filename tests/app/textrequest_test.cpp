@@ -3,13 +3,12 @@
 
 #include "app/ToolWindows.h"
 #include "app/maintenance/ProjectWindows.h"
+#include "support/ModalAnswer.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +23,7 @@ TEST(TextRequest, FilledFromTheRequestAndAnsweredOnlyOnOk)
         request.text = QStringLiteral("Morgenmagazin");
         request.checkText = QStringLiteral("Dialog nicht mehr zeigen");
         QStringList seen;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<RequestTextDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        rmtest::ModalAnswer<RequestTextDialog> answer([&](RequestTextDialog *dialog) {
             seen << dialog->windowTitle() << dialog->label->text() << dialog->text->selectedText()
                  << dialog->checkBox->text();
             dialog->text->setText(QStringLiteral("Abendmagazin"));
