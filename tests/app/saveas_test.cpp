@@ -95,6 +95,9 @@ protected:
 };
 
 const QStringList kEdited{"Ungespeichert 1", "Ungespeichert 2"};
+// Kills of a run without RM_SAVEAS_KILLS: each costs a start of this program and a part of a
+// Save As, so a handful keeps the test within a minute or two under the sanitizers.
+constexpr int kDefaultKills = 6;
 
 TEST_F(SaveAs, AKillAtAnyStageLeavesOneFolderRestoringEveryStep)
 {
@@ -213,7 +216,7 @@ TEST_F(SaveAs, SaveAndSaveAsOnAFullDiskSayWhy)
 }
 
 // The same under real kills, spread over the whole run of a Save As of a large project.
-// Long, so only run by hand: RM_SAVEAS_KILLS=50 app_tests --gtest_filter=SaveAs.Killed*
+// Every run kills it a few times; more by hand: RM_SAVEAS_KILLS=50 app_tests --gtest_filter=SaveAs.Killed*
 TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
 {
     const QByteArray childHome = qgetenv("RM_CONTROLLER_CHILD_HOME");
@@ -230,9 +233,10 @@ TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
         std::fflush(stdout);
         return;
     }
-    const int kills = qEnvironmentVariableIntValue("RM_SAVEAS_KILLS");
-    if (kills <= 0)
-        GTEST_SKIP() << "set RM_SAVEAS_KILLS to run the kill loop";
+    bool given = false;
+    const int kills = qEnvironmentVariableIntValue("RM_SAVEAS_KILLS", &given);
+    ASSERT_TRUE(!given || kills > 0) << "RM_SAVEAS_KILLS is a count of kills";
+    const int killCount = given ? kills : kDefaultKills;
     const QString pristine = savedProject("Vorlage", 1200);
     auto run = [&](int n, qint64 killAfterUs, qint64 *tookUs) {
         const QString old = home.file(QString("Alt %1").arg(n)) + "/";
@@ -265,8 +269,8 @@ TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
     ASSERT_EQ(restoredNames(first.second), kEdited);
     std::printf("one Save As: %lld ms\n", static_cast<long long>(whole / 1000));
     std::map<QString, int> outcomes;
-    for (int n = 1; n <= kills; ++n) {
-        const qint64 at = whole * (n - 1) / std::max(1, kills - 1);
+    for (int n = 1; n <= killCount; ++n) {
+        const qint64 at = whole * (n - 1) / std::max(1, killCount - 1);
         const auto [old, target] = run(n, at, nullptr);
         const QStringList fromOld = restoredNames(old);
         const QStringList fromNew = restoredNames(target);
