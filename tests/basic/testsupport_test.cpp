@@ -265,4 +265,84 @@ TEST(OwnProcessList, EveryTestIsListedAndMarksMustNameOne)
     }
 }
 
+// ---- the count of a run ----------------------------------------------------------------------
+
+// A build tree as ctest and the test programs leave it: the commands ctest knows, the list of
+// reports with the number of tests each process runs, the reports, and ctest's log.
+TEST(CountTests, GoogleTestsAreCountedFromTheirReportsAndALostReportFailsAllItsTests)
+{
+    rmtest::TempDir build;
+    const QString results = build.file("gtest-results");
+    ASSERT_TRUE(QDir().mkpath(results));
+    struct Entry {
+        const char *name;
+        const char *report; // empty: a script, not a test program
+        int count;
+    };
+    const Entry entries[] = {
+        {"A.*", "p.A.xml", 3},       // passed, one of them skipped
+        {"A.*", "q.A.xml", 2},       // a suite of the same name in another program, one failure
+        {"B.*", "p.B.xml", 4},       // crashed: no report
+        {"C.*", "p.C.xml", 2},       // its tests passed, the process did not (a leak at its end)
+        {"D.*", "p.D.xml", 5},       // hung: the report there is an older run's
+        {"E.X", "p.E.X.xml", 1},     // a test of its own that skipped
+        {"translations.complete", "", 1},
+        {"fuzz_replay.x", "", 1},
+    };
+    QByteArray ctestFile, pList, qList;
+    for (const Entry &e : entries) {
+        if (*e.report) {
+            const QString report = results + "/" + e.report;
+            ctestFile += QStringLiteral("add_test([==[%1]==] /bin/true \"--gtest_output=xml:%2\")\n")
+                             .arg(e.name, report).toUtf8();
+            (e.report[0] == 'p' ? pList : qList) += QStringLiteral("%1\t%2\t%3\n").arg(e.name, report).arg(e.count).toUtf8();
+        } else {
+            ctestFile += QStringLiteral("add_test([==[%1]==] /bin/true)\n").arg(e.name).toUtf8();
+        }
+    }
+    ASSERT_TRUE(rmtest::writeAll(build.file("CTestTestfile.cmake"), ctestFile));
+    ASSERT_TRUE(rmtest::writeAll(results + "/p.list", pList));
+    ASSERT_TRUE(rmtest::writeAll(results + "/q.list", qList));
+    auto report = [&](const char *name, int tests, int failures, int skipped) {
+        ASSERT_TRUE(rmtest::writeAll(results + "/" + name,
+                                     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                    "<testsuites tests=\"%1\" failures=\"%2\" disabled=\"0\" errors=\"0\" "
+                                                    "time=\"1\" name=\"AllTests\">\n"
+                                                    "  <testsuite name=\"S\" tests=\"%1\" failures=\"%2\" disabled=\"0\" "
+                                                    "skipped=\"%3\" errors=\"0\" time=\"1\">\n  </testsuite>\n</testsuites>\n")
+                                         .arg(tests)
+                                         .arg(failures)
+                                         .arg(skipped)
+                                         .toUtf8()));
+    };
+    report("p.D.xml", 5, 0, 0);
+    ASSERT_EQ(rmtest::run("touch", {"-d", "1 hour ago", results + "/p.D.xml"}).exitCode, 0);
+    const QString marker = results + "/.run";
+    ASSERT_TRUE(rmtest::writeAll(marker, ""));
+    ASSERT_EQ(rmtest::run("touch", {"-d", "1 minute ago", marker}).exitCode, 0);
+    report("p.A.xml", 3, 0, 1);
+    report("q.A.xml", 2, 1, 0);
+    report("p.C.xml", 2, 0, 0);
+    report("p.E.X.xml", 1, 0, 1);
+    const QByteArray log = "      Start 1: A.*\n"
+                           "1/8 Test #1: A.* ......................   Passed    0.10 sec\n"
+                           "2/8 Test #2: A.* ......................***Failed    0.10 sec\n"
+                           "3/8 Test #3: B.* ......................***Exception: SegFault  0.20 sec\n"
+                           "4/8 Test #4: C.* ......................***Failed    0.30 sec\n"
+                           "5/8 Test #5: D.* ......................***Timeout 180.00 sec\n"
+                           "6/8 Test #6: E.X ......................***Skipped   0.01 sec\n"
+                           "7/8 Test #7: translations.complete ....   Passed    1.00 sec\n"
+                           "8/8 Test #8: fuzz_replay.x ............***Failed    1.00 sec\n"
+                           "\n63% tests passed, 3 tests failed out of 8\n";
+    ASSERT_TRUE(rmtest::writeAll(build.file("ctest.log"), log));
+
+    const auto r = rmtest::run(rmtest::dataDir() + "/../../scripts/count-tests.sh",
+                               {build.path(), build.file("ctest.log"), marker});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // passed: A 2, q.A 1, translations 1; failed: q.A 1, B 4, C 2, D 5, fuzz 1; skipped: A 1, E.X 1
+    EXPECT_EQ(r.out.trimmed(), "4 13 2");
+    for (const char *named : {"B.*", "C.*", "D.*"})
+        EXPECT_TRUE(r.err.contains(named)) << named << " " << r.err.constData();
+}
+
 } // namespace
