@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 #include "support/SmallDisk.h"
+#include "support/TestWatchdog.h"
 
 #include "doc/clip/ClipDoc.h"
 #include "file/AudioFactory.h"
@@ -96,8 +97,10 @@ protected:
 
 const QStringList kEdited{"Ungespeichert 1", "Ungespeichert 2"};
 // Kills of a run without RM_SAVEAS_KILLS: each costs a start of this program and a part of a
-// Save As, so a handful keeps the test within a minute or two under the sanitizers.
-constexpr int kDefaultKills = 6;
+// Save As. Four (at the start, a third, two thirds and the end of the measured Save As) keep
+// the test well inside the time limit of one test on two loaded cores under the sanitizers,
+// where six ran past it.
+constexpr int kDefaultKills = 4;
 
 TEST_F(SaveAs, AKillAtAnyStageLeavesOneFolderRestoringEveryStep)
 {
@@ -262,6 +265,8 @@ TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
         if (tookUs)
             *tookUs = clock.nsecsElapsed() / 1000;
         out += child.readAllStandardOutput();
+        // Each child takes a while on a loaded machine: the watchdog's limit holds for one.
+        rmtest::testMadeProgress();
         return std::make_pair(old, home.file(QString("Neu %1").arg(n)) + "/");
     };
     qint64 whole = 0;

@@ -141,6 +141,27 @@ TEST(TestWatchdog, EndsOnlyWhatOutlivesItsLimit)
     EXPECT_EQ(fired.get(), "lang");
 }
 
+TEST(TestWatchdog, ProgressStartsTheLimitOfTheSamePhaseAnew)
+{
+    using namespace std::chrono_literals;
+    rmtest::TestWatchdog watchdog(2s);
+    std::promise<std::string> expired;
+    auto fired = expired.get_future();
+    watchdog.setOnExpiry([&](const std::string &what) { expired.set_value(what); });
+    // Progress made while disarmed arms nothing.
+    watchdog.madeProgress();
+    EXPECT_EQ(fired.wait_for(2500ms), std::future_status::timeout);
+    // One phase that gets on for longer than the limit stays unended
+    watchdog.arm("Schritte");
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(fired.wait_for(250ms), std::future_status::timeout) << "step " << i;
+        watchdog.madeProgress();
+    }
+    // until it makes no more, and is named by the name it was armed with.
+    ASSERT_EQ(fired.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(fired.get(), "Schritte");
+}
+
 TEST(TestWatchdog, KillsTheProcessesTheProgramStartedAndTheirs)
 {
     QProcess shell;

@@ -1,5 +1,6 @@
 #include "TestWatchdog.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,32 @@ void TestWatchdog::arm(const std::string &what)
         _what = what;
         _until = std::chrono::steady_clock::now() + _limit;
         _armed = _limit.count() > 0;
+    }
+    _changed.notify_all();
+}
+
+namespace {
+std::atomic<TestWatchdog *> programWatchdog{nullptr};
+}
+
+void TestWatchdog::setForProgram(TestWatchdog *watchdog)
+{
+    programWatchdog = watchdog;
+}
+
+void testMadeProgress()
+{
+    if (TestWatchdog *watchdog = programWatchdog.load())
+        watchdog->madeProgress();
+}
+
+void TestWatchdog::madeProgress()
+{
+    {
+        std::lock_guard lock(_mutex);
+        if (!_armed)
+            return;
+        _until = std::chrono::steady_clock::now() + _limit;
     }
     _changed.notify_all();
 }

@@ -22,6 +22,11 @@ constexpr int kDefaultTestTimeoutSeconds = 180;
 // The limit of one test: RM_TEST_TIMEOUT when set to a number, else the default.
 int testTimeoutSeconds();
 
+// Called by a test that works through long steps of its own (a child program for each, say)
+// after each step: a test that gets on is not hanging, and its limit starts anew for the next
+// step. Nothing happens where no watchdog runs.
+void testMadeProgress();
+
 // Kills the processes this program started and theirs. The number of processes killed.
 int killChildProcesses();
 
@@ -36,6 +41,11 @@ public:
     // Starts the limit anew for the phase named.
     void arm(const std::string &what);
     void disarm();
+    // Starts the limit anew for the phase under way, if one is watched.
+    void madeProgress();
+
+    // The watchdog of this program's tests (testmain.cpp), which testMadeProgress() re-arms.
+    static void setForProgram(TestWatchdog *watchdog);
 
     void OnTestProgramStart(const ::testing::UnitTest &) override { arm("the start of the program"); }
     void OnTestStart(const ::testing::TestInfo &info) override;

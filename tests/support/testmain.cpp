@@ -44,6 +44,7 @@ int main(int argc, char **argv)
         // gtest owns its listeners; the watchdog lives until the static destructors run.
         auto *watchdog = new rmtest::TestWatchdog(std::chrono::seconds(limit));
         watchdog->arm("the start of the program");
+        rmtest::TestWatchdog::setForProgram(watchdog);
         ::testing::UnitTest::GetInstance()->listeners().Append(watchdog);
     }
     QApplication app(argc, argv);
