@@ -3,13 +3,36 @@
 # (clang) and runs them all; then builds the tests labelled "concurrency" with ThreadSanitizer
 # (gcc) and runs those; then builds what ./run.sh builds (Release, build/), which must compile
 # without warnings, runs the command-line tool tests against its rmtool and starts its editor
-# offscreen in a fresh home. Exits non-zero on any failure; the last line counts every test and
-# check of the three trees.
+# offscreen in a fresh home. Exits non-zero on any failure; the last lines give the time of each
+# stage, and the very last counts every GoogleTest test and check of the three trees.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 
+# Each stage's wall time and the processor time (user + system) of what it ran: on a shared
+# machine the wall time says how loaded it was, the processor time what the stage costs.
+stages=()
+stage_wall=$EPOCHREALTIME
+stage_cpu=0
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+# "times" in this shell (not in a subshell, whose children are others): the second line holds
+# the user and system time of the commands run so far.
+children_cpu() {
+  times >"$times_file"
+  children=$(awk 'NR == 2 { for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); c += t[1] * 60 + t[2] } }
+                  END { printf "%.1f", c }' "$times_file")
+}
+stage_start() { stage_wall=$EPOCHREALTIME; children_cpu; stage_cpu=$children; }
+stage_end() {
+  children_cpu
+  stages+=("$(awk -v n="$1" -v w0="$stage_wall" -v w1="$EPOCHREALTIME" -v c0="$stage_cpu" -v c1="$children" \
+    'BEGIN { printf "%-16s %7.0f s wall %7.0f s cpu (user + system)", n, w1 - w0, c1 - c0 }')")
+}
+
+stage_start
 scripts/install-deps.sh
+stage_end "install"
 
 export CCACHE_BASEDIR="$top"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -25,6 +48,7 @@ jobs=$(nproc)
 gen=(-G Ninja)
 command -v ninja >/dev/null || gen=()
 
+stage_start
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer): build-asan"
 # clang builds this tree in under half of gcc's time, and its programs start in a third of
 # the time (the sanitizers' runtime is linked in, and their data is far smaller), which is
@@ -38,19 +62,34 @@ if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*c
 fi
 cmake -S . -B build-asan "${gen[@]}" "${asan_cc[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
 cmake --build build-asan -j "$jobs"
+stage_end "build asan"
+stage_start
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 # A failing test does not stop the run: the trees after it still run, and the last line counts.
+# Each test process writes a GoogleTest report; those older than the mark are not counted.
 status=0
+mkdir -p build-asan/gtest-results
+touch build-asan/gtest-results/.asan-run
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --no-tests=error | tee build-asan/ctest.log || status=1
+read -r p1 f1 s1 <<<"$(scripts/count-tests.sh build-asan build-asan/ctest.log build-asan/gtest-results/.asan-run)"
+stage_end "tests asan"
 
+stage_start
 echo "== build (ThreadSanitizer, concurrency tests): build-tsan"
 cmake -S . -B build-tsan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE=thread \
       -DRM_ONLY_CONCURRENCY_TESTS=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target concurrency_tests
+stage_end "build tsan"
+stage_start
 echo "== tests (ThreadSanitizer)"
+mkdir -p build-tsan/gtest-results
+touch build-tsan/gtest-results/.tsan-run
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore | tee build-tsan/ctest.log \
   || status=1
+read -r p2 f2 s2 <<<"$(scripts/count-tests.sh build-tsan build-tsan/ctest.log build-tsan/gtest-results/.tsan-run)"
+stage_end "tests tsan"
 
+stage_start
 echo "== build (Release, what ./run.sh builds): build"
 mkdir -p build
 scripts/build-release.sh "$jobs" 2>&1 | tee build/build.log
@@ -62,19 +101,23 @@ if grep 'warning:' build/build.log; then
 else
   echo "release-check: no-warnings passed" | tee build/release-check.log
 fi
+stage_end "build release"
+stage_start
 echo "== tests (Release: the tool tests against build/bin/rmtool, the editor's first start)"
+touch build-asan/gtest-results/.release-run
 scripts/release-check.sh "$jobs" | tee -a build/release-check.log || status=1
+read -r p3 f3 s3 <<<"$(scripts/count-tests.sh build-asan build/ctest-tools.log build-asan/gtest-results/.release-run)"
+stage_end "release checks"
 
-# One closing line over every run ("N passed, N failed").
-count() { sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$1" 2>/dev/null | tail -n 1; }
-read -r f1 t1 <<<"$(count build-asan/ctest.log)"
-read -r f2 t2 <<<"$(count build-tsan/ctest.log)"
-read -r f3 t3 <<<"$(count build/ctest-tools.log)"
+# The time of each stage, then one closing line over every run ("N passed, N failed"), which
+# counts GoogleTest tests (not processes) and the release checks.
 c_pass=$(grep -c '^release-check: .* passed$' build/release-check.log || true)
 c_fail=$(grep -c '^release-check: .* failed$' build/release-check.log || true)
 # The tool tests are counted by ctest; their summary line in the check log is not counted twice.
 if grep -q '^release-check: tools passed$' build/release-check.log; then c_pass=$(( c_pass - 1 )); fi
 if grep -q '^release-check: tools failed$' build/release-check.log; then c_fail=$(( c_fail - 1 )); fi
-f1=${f1:-0}; t1=${t1:-0}; f2=${f2:-0}; t2=${t2:-0}; f3=${f3:-0}; t3=${t3:-0}
-echo "tests: $(( t1 - f1 + t2 - f2 + t3 - f3 + c_pass )) passed, $(( f1 + f2 + f3 + c_fail )) failed"
+skipped=$(( ${s1:-0} + ${s2:-0} + ${s3:-0} ))
+[ "$skipped" = 0 ] || echo "skipped: $skipped tests (their reasons are in the reports under build-*/gtest-results/)"
+printf '%s\n' "${stages[@]}"
+echo "tests: $(( ${p1:-0} + ${p2:-0} + ${p3:-0} + c_pass )) passed, $(( ${f1:-0} + ${f2:-0} + ${f3:-0} + c_fail )) failed"
 exit $status

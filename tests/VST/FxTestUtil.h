@@ -19,17 +19,23 @@ namespace fxtest {
 // one more gain plug-in, for the test that damages its library after the scan.
 inline void catalogue()
 {
-    static const bool ready = [] {
-        static QTemporaryDir dir;
-        const QString plugins = dir.path() + "/plugins";
-        vnVSTHost::setCacheFile(dir.path() + "/plugins.cache");
-        vnVSTHost::setPluginDirectory(plugins);
+    static QTemporaryDir dir;
+    static const QString plugins = dir.path() + "/plugins";
+    static const QString cache = dir.path() + "/plugins.cache";
+    static const bool installed = [] {
         for (const char *v : {"gain", "chunk", "latency", "echo", "throw", "many", "slow"})
             vsttest::install(v, plugins, QString(v) + ".so");
         vsttest::install("gain", plugins, "kaputt.so");
-        return vstHost()->scanPlugins(plugins, nullptr) == 0;
+        return true;
     }();
-    ASSERT_TRUE(ready);
+    ASSERT_TRUE(installed);
+    // Scanned again where a test of another suite of the program pointed the program-wide
+    // host at its own plug-ins since.
+    if (vnVSTHost::pluginDirectory() == plugins && vnVSTHost::cacheFile() == cache)
+        return;
+    vnVSTHost::setCacheFile(cache);
+    vnVSTHost::setPluginDirectory(plugins);
+    ASSERT_EQ(vstHost()->scanPlugins(plugins, nullptr), 0);
 }
 
 // Frame i of channel c holds (i + 1000 c) / 4096: exact in float, and scaled exactly by

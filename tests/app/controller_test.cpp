@@ -5,6 +5,7 @@
 
 #include "app/WorkDir.h"
 #include "dde/QDDE.h"
+#include "support/OwnProcess.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -111,6 +112,9 @@ TEST_F(Controller, AProjectRateUnlikeTheDevicesRestartsTheDeviceBeforeTheViewsAt
     ASSERT_EQ(mt->load(dir, QString(), true), 0);
     EXPECT_EQ(engine->deviceConfigs, configs);
 }
+
+RM_OWN_PROCESS("Controller.CaptionShowsThePathBelowTheWorkingOrDocumentsFolder",
+               "the program reads the documents folder once, at its first use: the test's home must be the first");
 
 TEST_F(Controller, CaptionShowsThePathBelowTheWorkingOrDocumentsFolder)
 {

@@ -8,6 +8,7 @@
 // registers and offers must all be in it.
 
 #include "MenuEntryFixture.h"
+#include "support/TestWatchdog.h"
 
 #include "arranger/ArrangerMarkers.h"
 #include "basic/DocumentObject.h"
@@ -884,6 +885,8 @@ protected:
 
     void run(const Row &r, bool withProject)
     {
+        // Each entry is a step of its own: the watchdog's limit holds for one, not for the table.
+        rmtest::testMadeProgress();
         const unsigned expect = withProject ? r.loaded : r.empty;
         const QString what = QStringLiteral("%1 \"%2\" → %3").arg(QString::fromUtf8(r.module), QString::fromUtf8(r.name),
                                                                  QString::fromUtf8(r.receiver));

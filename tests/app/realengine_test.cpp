@@ -16,6 +16,7 @@
 #include "doc/clip/ClipDoc.h"
 #include "engine/device/EngineState.h"
 #include "engine/interface/EngineInterfaces.h"
+#include "support/OwnProcess.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,6 +33,9 @@
 #include <unistd.h>
 
 namespace {
+
+RM_OWN_PROCESS("RealEngine",
+               "starts a JACK server, which PortAudio finds only when it starts, and makes it the default server of the process");
 
 // The device list of PortAudio lives until the program ends, and its JACK layer fails an
 // assertion when it ends after the server: the server is stopped at exit, by a handler

@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 #include "support/SmallDisk.h"
+#include "support/TestWatchdog.h"
 
 #include "doc/clip/ClipDoc.h"
 #include "file/AudioFactory.h"
@@ -95,6 +96,11 @@ protected:
 };
 
 const QStringList kEdited{"Ungespeichert 1", "Ungespeichert 2"};
+// Kills of a run without RM_SAVEAS_KILLS: each costs a start of this program and a part of a
+// Save As. Four (at the start, a third, two thirds and the end of the measured Save As) keep
+// the test well inside the time limit of one test on two loaded cores under the sanitizers,
+// where six ran past it.
+constexpr int kDefaultKills = 4;
 
 TEST_F(SaveAs, AKillAtAnyStageLeavesOneFolderRestoringEveryStep)
 {
@@ -213,7 +219,7 @@ TEST_F(SaveAs, SaveAndSaveAsOnAFullDiskSayWhy)
 }
 
 // The same under real kills, spread over the whole run of a Save As of a large project.
-// Long, so only run by hand: RM_SAVEAS_KILLS=50 app_tests --gtest_filter=SaveAs.Killed*
+// Every run kills it a few times; more by hand: RM_SAVEAS_KILLS=50 app_tests --gtest_filter=SaveAs.Killed*
 TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
 {
     const QByteArray childHome = qgetenv("RM_CONTROLLER_CHILD_HOME");
@@ -230,9 +236,10 @@ TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
         std::fflush(stdout);
         return;
     }
-    const int kills = qEnvironmentVariableIntValue("RM_SAVEAS_KILLS");
-    if (kills <= 0)
-        GTEST_SKIP() << "set RM_SAVEAS_KILLS to run the kill loop";
+    bool given = false;
+    const int kills = qEnvironmentVariableIntValue("RM_SAVEAS_KILLS", &given);
+    ASSERT_TRUE(!given || kills > 0) << "RM_SAVEAS_KILLS is a count of kills";
+    const int killCount = given ? kills : kDefaultKills;
     const QString pristine = savedProject("Vorlage", 1200);
     auto run = [&](int n, qint64 killAfterUs, qint64 *tookUs) {
         const QString old = home.file(QString("Alt %1").arg(n)) + "/";
@@ -258,6 +265,8 @@ TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
         if (tookUs)
             *tookUs = clock.nsecsElapsed() / 1000;
         out += child.readAllStandardOutput();
+        // Each child takes a while on a loaded machine: the watchdog's limit holds for one.
+        rmtest::testMadeProgress();
         return std::make_pair(old, home.file(QString("Neu %1").arg(n)) + "/");
     };
     qint64 whole = 0;
@@ -265,8 +274,8 @@ TEST_F(SaveAs, KilledAtAnyMomentOneFolderRestoresEveryStep)
     ASSERT_EQ(restoredNames(first.second), kEdited);
     std::printf("one Save As: %lld ms\n", static_cast<long long>(whole / 1000));
     std::map<QString, int> outcomes;
-    for (int n = 1; n <= kills; ++n) {
-        const qint64 at = whole * (n - 1) / std::max(1, kills - 1);
+    for (int n = 1; n <= killCount; ++n) {
+        const qint64 at = whole * (n - 1) / std::max(1, killCount - 1);
         const auto [old, target] = run(n, at, nullptr);
         const QStringList fromOld = restoredNames(old);
         const QStringList fromNew = restoredNames(target);

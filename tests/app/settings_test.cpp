@@ -6,6 +6,7 @@
 
 #include "FakeSoundCards.h"
 #include "GermanLocale.h"
+#include "ReadOnlyFolder.h"
 #include "TestUtil.h"
 
 #include "basic/AudioDevices.h"
@@ -351,12 +352,11 @@ TEST_F(Settings, SaveMakesTheFolderAndReplacesTheFileOnlyWhenComplete)
     const QString ro = dir.file("ro");
     QDir().mkpath(ro);
     rmtest::writeAll(ro + "/s.pjxset", "old");
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(ro).isWritable())
-        GTEST_SKIP() << "running with rights that ignore permissions";
+    rmtest::ReadOnlyFolder lock(ro);
+    if (!lock.locked())
+        GTEST_SKIP() << "the folder cannot be made read-only: " << lock.reason().toStdString();
     EXPECT_EQ(s.save(ro + "/s.pjxset"), -984);
     EXPECT_EQ(rmtest::readAll(ro + "/s.pjxset"), "old");
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(Settings, OnlyTheOwnersObjectWritesOnDestruction)

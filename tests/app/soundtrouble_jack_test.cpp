@@ -8,6 +8,7 @@
 #include "app/SoundProblemWatch.h"
 #include "app/engine/ApplicationProjectEngine.h"
 #include "basic/AudioDevices.h"
+#include "support/OwnProcess.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include <thread>
 
 namespace {
+
+RM_OWN_PROCESS("SoundTroubleOnJack",
+               "kills the JACK server under PortAudio, whose stream is then abandoned for the rest of the process");
 
 // The real engine behind a counter of what the controller asks of it.
 class CountingEngine : public ApplicationProjectEngine {

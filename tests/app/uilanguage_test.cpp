@@ -4,6 +4,7 @@
 // the C locale no text may still be the German source; under German none may be English.
 
 #include "ControllerFixture.h"
+#include "support/TestWatchdog.h"
 
 #include "app/MTApplication.h"
 #include "app/StartupArgs.h"
@@ -339,6 +340,8 @@ protected:
     // read and closed by a watch that runs while they wait.
     Texts walk()
     {
+        // A walk through every window is a step of its own for the watchdog.
+        rmtest::testMadeProgress();
         Texts texts;
         TextWalk walk(texts);
         make();

@@ -2,15 +2,14 @@
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/MimeSourceFactory.h"
+#include "support/ModalAnswer.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,10 +181,7 @@ TEST(UserDialogs, TheRealMenuShowsTheEntriesPictures)
     };
     QList<Shown> shown;
     bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    rmtest::ModalAnswer<QMenu> answer([&](QMenu *menu) {
         opened = true;
         for (QAction *a : menu->actions()) {
             if (a->isSeparator())

@@ -15,6 +15,7 @@
 #include "doc/commands/track/RemoveClipCommand.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -418,16 +419,16 @@ TEST_F(TakeDeletion, FileStillOpenElsewhereIsKeptAndReportedAndTheNextOneGoes)
 
 TEST_F(TakeDeletion, ReadOnlyDirectoryKeepsTheFileWithAMessage)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root deletes in read-only directories";
     QDir(host.dir).mkpath(QStringLiteral("ro"));
     const QString locked = wav(proj("ro/l.wav"));
     const QString free = wav(proj("free.wav"));
-    QFile::setPermissions(proj("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    rmtest::ReadOnlyFolder lock(proj("ro"));
+    if (!lock.locked())
+        GTEST_SKIP() << "the folder cannot be made read-only: " << lock.reason().toStdString();
     ref_ptr<ClipDoc> take = poolClip({locked, free}, QStringLiteral("t"), true);
     dialogs.answerButton(0);
     control.delTake(take);
-    QFile::setPermissions(proj("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    lock.unlock();
     ASSERT_EQ(messageTexts().size(), 2);
     EXPECT_EQ(messageTexts()[1], QStringLiteral("Die Audiodatei %1 kann nicht gelöscht werden!").arg(locked));
     EXPECT_TRUE(QFileInfo::exists(locked));

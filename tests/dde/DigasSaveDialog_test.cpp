@@ -2,13 +2,12 @@
 // answer its buttons give.
 
 #include "dde/DigasSaveDialog.h"
+#include "support/ModalAnswer.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -72,9 +71,10 @@ TEST(DigasSaveDialog, FormAndAnswers)
         DigasSaveDialog modal(nullptr, nullptr, true);
         modal.tables()->addItems({"Nachrichten", "Musik", "Werbung"});
         modal.tables()->setCurrentIndex(1);
-        QTimer::singleShot(0, &modal, [&] {
-            modal.tables()->setCurrentIndex(2);
-            modal.findChild<QPushButton *>(c.button)->click();
+        rmtest::ModalAnswer<DigasSaveDialog> answer([&](DigasSaveDialog *shown) {
+            EXPECT_EQ(shown, &modal);
+            shown->tables()->setCurrentIndex(2);
+            shown->findChild<QPushButton *>(c.button)->click();
         });
         EXPECT_EQ(modal.exec(), c.result) << c.button;
         EXPECT_EQ(modal.tables()->currentIndex(), 2);

@@ -2,6 +2,7 @@
 // nothing of other threads: the benchmarks and the audio-path tests rest on these counts.
 
 #include "RtProbe.h"
+#include "support/OwnProcess.h"
 #include "support/TestUtil.h"
 
 #include <QMutex>
@@ -102,6 +103,9 @@ TEST(RtProbe, SleepsAndBlockingSystemCallsCount)
     ::close(fds[0]);
     ::close(fds[1]);
 }
+
+RM_OWN_PROCESS("RtProbe.AForwardersFirstLookupIsNotCounted",
+               "the forwarder's first lookup is what it checks: no earlier test of the process may sync a descriptor");
 
 TEST(RtProbe, AForwardersFirstLookupIsNotCounted)
 {

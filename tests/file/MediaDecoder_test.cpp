@@ -3,6 +3,7 @@
 
 #include "basic/resultcodes.h"
 #include "file/MediaDecoder.h"
+#include "support/OwnProcess.h"
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -205,10 +206,12 @@ TEST(MediaDecoder, SinkAndStopEndTheDecoding)
 
 } // namespace
 
+RM_OWN_PROCESS("MediaDecoderModule", "meaningful only while no earlier test of the process has loaded the decoder module");
+
 TEST(MediaDecoderModule, AMissingModuleIsAFailureNotACrash)
 {
     // Only meaningful while the module has not been loaded by this process, which is the
-    // case under ctest (one process per test).
+    // case under ctest (a process of its own).
     rmtest::TempDir dir;
     const QString mp3 = dir.file("t.mp3");
     ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "libmp3lame", mp3});

@@ -1,6 +1,12 @@
+#include "OwnProcess.h"
+#include "ReadOnlyFolder.h"
+#include "TestWatchdog.h"
+
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
 
 // Sanitizer defaults for every test program (the environment can still override them).
 // Suppressions name only third-party libraries; see the two files.
@@ -24,9 +30,23 @@ extern "C" const char *__tsan_default_options()
 // Widgets need a platform even where no display exists; the offscreen one paints into memory.
 int main(int argc, char **argv)
 {
+    // As root, what the tests mount (small disks, read-only folders) stays inside this
+    // process, before any thread exists to keep the old mounts.
+    rmtest::enterOwnMountNamespace();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    // ctest's registration asks what there is to run, before any widget exists.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--rm_list_tests") == 0)
+            return rmtest::listTestsForCtest(rmtest::ownProcessMarks(), std::cout, std::cerr);
+    if (const int limit = rmtest::testTimeoutSeconds(); limit > 0) {
+        // gtest owns its listeners; the watchdog lives until the static destructors run.
+        auto *watchdog = new rmtest::TestWatchdog(std::chrono::seconds(limit));
+        watchdog->arm("the start of the program");
+        rmtest::TestWatchdog::setForProgram(watchdog);
+        ::testing::UnitTest::GetInstance()->listeners().Append(watchdog);
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,12 +3,16 @@
 // DAC times its stream gives.
 
 #include "support/TestUtil.h"
+#include "support/OwnProcess.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+RM_OWN_PROCESS("RmtoolMtc.TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers",
+               "holds one of the few JACK slots of the machine until its process ends");
 
 using rmtest::run;
 

@@ -2,6 +2,7 @@
 // the track mix, the JACK dummy server giving the same samples, and the inputs it refuses.
 
 #include "support/TestUtil.h"
+#include "support/OwnProcess.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -18,6 +19,11 @@
 #include <vector>
 
 namespace {
+
+RM_OWN_PROCESS("RmtoolPlay.JackDummyGivesTheSameSamples",
+               "holds one of the few JACK slots of the machine until its process ends");
+RM_OWN_PROCESS("RmtoolPlay.ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason",
+               "holds one of the few JACK slots of the machine until its process ends");
 
 using rmtest::run;
 

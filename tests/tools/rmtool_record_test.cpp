@@ -4,6 +4,7 @@
 
 #include "support/SmallDisk.h"
 #include "support/TestUtil.h"
+#include "support/OwnProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,11 @@
 #include <vector>
 
 namespace {
+
+RM_OWN_PROCESS("RmtoolRecord.TheJackDummyServerGivesASilentTakeOfTheAskedLength",
+               "holds one of the few JACK slots of the machine until its process ends");
+RM_OWN_PROCESS("RmtoolRecord.ALostServerEndsTheTakeWithinThreeSecondsWithTheEnginesReason",
+               "starts a JACK server, makes it the default server of the process and kills it");
 
 using rmtest::run;
 

@@ -14,6 +14,7 @@
 #include "doc/command/CommandManager.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
+#include "support/OwnProcess.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -23,6 +24,9 @@
 #include <thread>
 
 namespace {
+
+RM_OWN_PROCESS("JackPoolPreview",
+               "each test starts a JACK server, which PortAudio finds only when it starts, and makes it the default server of the process");
 
 class PreviewHost : public IClipBoardHost {
 public:

@@ -16,6 +16,7 @@
 #include "gui/widgets/WheelLineEdit.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingRules.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/SmallDisk.h"
 
 #include <QTreeWidget>
@@ -520,8 +521,6 @@ TEST_F(RecordWindowTest, TheLogPaneShowsItsTextsAsWritten)
 
 TEST_F(RecordWindowTest, AFileThatCannotBeDeletedStaysAndItsRegionGoes)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root deletes files in a read-only folder";
     makeWindow();
     window->play();
     run(2);
@@ -530,10 +529,14 @@ TEST_F(RecordWindowTest, AFileThatCannotBeDeletedStaysAndItsRegionGoes)
     run(0.5);
     const QStringList before = regionFiles(*clip());
     ASSERT_GE(before.size(), 2);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    rmtest::ReadOnlyFolder lock(dir.path());
+    if (!lock.locked()) {
+        window->stop();
+        GTEST_SKIP() << "the folder cannot be made read-only: " << lock.reason().toStdString();
+    }
     answer = "Ja";
     window->deleteAudio();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    lock.unlock();
     EXPECT_TRUE(logTexts().contains(QString("error: Datei %1 kann nicht gelöscht werden.").arg(before[0])))
         << logTexts().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(before[0]));

@@ -2,6 +2,7 @@
 
 #include "dialogs/request/PixmapChooser.h"
 #include "dialogs/request/RequestTextDialog.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -59,9 +59,10 @@ TEST(RequestText, OkAcceptsAndCancelRejects)
     for (bool ok : {true, false}) {
         RequestTextDialog dialog(nullptr);
         dialog.text->setText("Morgenmagazin");
-        QTimer::singleShot(0, &dialog, [&] {
-            dialog.text->setText("Abendmagazin");
-            (ok ? dialog.buttonOk : dialog.buttonCancel)->click();
+        rmtest::ModalAnswer<RequestTextDialog> answer([&](RequestTextDialog *shown) {
+            EXPECT_EQ(shown, &dialog);
+            shown->text->setText("Abendmagazin");
+            (ok ? shown->buttonOk : shown->buttonCancel)->click();
         });
         EXPECT_EQ(dialog.exec(), ok ? QDialog::Accepted : QDialog::Rejected);
     }
@@ -139,9 +140,7 @@ TEST(PixmapChooser, CancelGivesNothingAndSeveralFilesComeBackAll)
     const QString a = writeImage(dir, "a.png", qRgb(1, 2, 3));
     const QString b = writeImage(dir, "b.png", qRgb(4, 5, 6));
     for (bool accept : {false, true}) {
-        QTimer::singleShot(50, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        rmtest::ModalAnswer<QFileDialog> answer([&](QFileDialog *dialog) {
             if (!accept) {
                 dialog->reject();
                 return;

@@ -8,6 +8,7 @@
 #include "TestUtil.h"
 #include "basic/AudioDevices.h"
 #include "basic/ScriptedUserDialogs.h"
+#include "support/OwnProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,9 @@
 #include <unistd.h>
 
 namespace {
+
+RM_OWN_PROCESS("SettingsJackDevices",
+               "starts a JACK server, which PortAudio finds only when it starts, and makes it the default server of the process");
 
 qint64 g_jackPid = 0;
 QString g_jackName;

@@ -8,6 +8,7 @@
 #include "engine/core/BaseEngine.h"
 #include "engine/core/RealtimeEngine.h"
 #include "engine/device/EngineState.h"
+#include "support/OwnProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,9 @@
 #include <thread>
 
 namespace {
+
+RM_OWN_PROCESS("JackDummy",
+               "each test starts a JACK server, which PortAudio finds only when it starts, and makes it the default server of the process");
 
 class JackDummy : public cliptest::ClipFixture {
 protected:

@@ -377,6 +377,8 @@ TEST(TimeDocViewBase, DocumentDestroyedUnderTheViewLeavesItWithoutOneAndRepaints
     EXPECT_TRUE(RepaintScheduler::isPending(&v));
     QTest::mousePress(&v, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(v.presses, 0) << "without a document the mouse is not handed on";
+    // QTest keeps the button pressed for every later widget of the program.
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(50, 40));
 }
 
 TEST(TimeDocViewBase, HoldsOneReferenceAndObservesItsDocument)
@@ -390,6 +392,7 @@ TEST(TimeDocViewBase, HoldsOneReferenceAndObservesItsDocument)
     EXPECT_EQ(clip->refCount(), 2) << "setting the same document again";
     QTest::mousePress(&v, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(v.presses, 1);
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(50, 40));
     v.setDoc(nullptr);
     EXPECT_EQ(clip->refCount(), 1);
     EXPECT_FALSE(clip->isAttached(&v));

@@ -2,11 +2,10 @@
 
 #include "basic/QtUserDialogs.h"
 #include "basic/ScriptedUserDialogs.h"
+#include "support/ModalAnswer.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -100,10 +99,7 @@ TEST(ApplyAllMessageBox, QtBoxCarriesItsNamesAndTheInitialState)
     QString boxName, checkName;
     bool initiallyChecked = false;
     // Looks at the box once it runs, ticks nothing, and presses its second button.
-    QTimer::singleShot(100, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    rmtest::ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
         boxName = box->objectName();
         if (QCheckBox *c = box->findChild<QCheckBox *>("messageBoxCheckBox")) {
             checkName = c->objectName();

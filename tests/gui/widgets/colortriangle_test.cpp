@@ -72,6 +72,9 @@ TEST(ColorTriangle, RingPressEmitsOnceAndDragsOnlyOnChange)
     QTest::mousePress(&tr.t, Qt::MiddleButton, Qt::NoModifier, tr.t.centre().toPoint());
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(tr.t.hue(), hue);
+    // QTest keeps the buttons it pressed for every later widget of the program.
+    QTest::mouseRelease(&tr.t, Qt::MiddleButton, Qt::NoModifier, tr.t.centre().toPoint());
+    QTest::mouseRelease(&tr.t, Qt::RightButton, Qt::NoModifier, tr.ring(180));
 }
 
 TEST(ColorTriangle, InsideDragStaysOnTheTriangle)
@@ -151,6 +154,7 @@ TEST(ColorTriangle, TinyTrianglesDrawTheFrameOnlyAndIgnoreTheMouse)
         QSignalSpy spy(&t, &ColorTriangle::colorChanged);
         t.grab();
         QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
         EXPECT_EQ(spy.count(), 0);
         t.setColor(Qt::gray);
         t.pointOfColor(QColor(10, 200, 30));

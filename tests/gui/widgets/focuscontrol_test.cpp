@@ -144,6 +144,8 @@ TEST(FocusControl, FocusOutEndsASliderDragThroughTheOwner)
     QApplication::processEvents();
     EXPECT_GT(w.owner[0].endCalls, before);
     EXPECT_FALSE(s->isSliderDown());
+    // QTest keeps the button pressed for every later widget of the program.
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, handle);
 }
 
 } // namespace

@@ -153,6 +153,8 @@ TEST(MTSlider, LosingTheFocusMidDragReleasesIt)
     const int v = s->value();
     s->ensureEndAction();
     EXPECT_EQ(s->value(), v);
+    // QTest keeps the button pressed for every later widget of the program.
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, handle);
 }
 
 TEST(MTSlider, FlatAndNarrowSlidersPaint)
