@@ -209,6 +209,23 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
+bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    process.setReadChannel(QProcess::StandardError);
+    for (;;) {
+        err += process.readAllStandardError();
+        if (err.contains(text))
+            return true;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0 || process.state() == QProcess::NotRunning)
+            return false;
+        if (!process.waitForReadyRead(int(std::min<qint64>(left, 1000))))
+            process.waitForFinished(int(std::min<qint64>(left, 100)));
+    }
+}
+
 bool useJackServer(const QString &name)
 {
     QProcess wait;

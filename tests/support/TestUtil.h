@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+class QProcess;
+
 namespace rmtest {
 
 struct ProcessResult {
@@ -44,6 +46,11 @@ private:
 
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
+
+// Reads what a running process writes to its standard error into err until err holds
+// text, the process has ended or timeoutMs have passed; true when err holds text. For
+// promises about the moment a program says something, apart from how long its exit takes.
+bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text, int timeoutMs);
 
 // Waits up to 5 s until the JACK server of that name answers, then makes it this process's
 // default server (PortAudio's JACK layer connects to the default). False when it never did.
