@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,17 @@ bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text
         if (!process.waitForReadyRead(int(std::min<qint64>(left, 1000))))
             process.waitForFinished(int(std::min<qint64>(left, 100)));
     }
+}
+
+void endWithThisProcess(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The test may have ended between the fork and the call.
+        if (::getppid() != parent)
+            ::raise(SIGTERM);
+    });
 }
 
 bool useJackServer(const QString &name)

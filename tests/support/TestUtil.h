@@ -52,6 +52,11 @@ bool writeAll(const QString &path, const QByteArray &data);
 // promises about the moment a program says something, apart from how long its exit takes.
 bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text, int timeoutMs);
 
+// Makes a program the test starts end with the test's process: a test that is killed (by
+// ctest's time-out) or crashes leaves no JACK server behind, which would hold one of the
+// eight places in JACK's registry for good. Call before start().
+void endWithThisProcess(QProcess &process);
+
 // Waits up to 5 s until the JACK server of that name answers, then makes it this process's
 // default server (PortAudio's JACK layer connects to the default). False when it never did.
 bool useJackServer(const QString &name);

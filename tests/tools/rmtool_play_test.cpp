@@ -168,6 +168,39 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
     EXPECT_TRUE(err.contains("the sound server stopped delivering callbacks (engine status 0x1")) << err.constData();
 }
 
+TEST_F(RmtoolPlay, AKilledToolTakesItsServerWithIt)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    // Given rmtool playing on the JACK server it started for itself
+    const QString a = sweep("long.wav", 30, "200", "2000");
+    QProcess p;
+    p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const qint64 toolPid = p.processId();
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(dir.file("out.wav")).size() < 64 * 1024 && p.state() != QProcess::NotRunning &&
+           waited.elapsed() < 120000)
+        p.waitForFinished(20);
+    const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(toolPid)).trimmed();
+    const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
+    ASSERT_GT(serverPid, 0) << "rmtool started no server";
+    // When the tool is killed outright
+    ::kill(pid_t(toolPid), SIGKILL);
+    p.waitForFinished(5000);
+    // Then its server ends too, and leaves its place in JACK's registry
+    const auto gone = [serverPid] { return ::kill(pid_t(serverPid), 0) != 0; };
+    waited.restart();
+    while (!gone() && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    const bool ended = gone();
+    if (!ended)
+        ::kill(pid_t(serverPid), SIGTERM);
+    rmtest::removeJackLeftovers(QStringLiteral("rmtool-%1").arg(toolPid), serverPid);
+    EXPECT_TRUE(ended) << "the server outlived its tool";
+}
+
 TEST_F(RmtoolPlay, RefusedInputs)
 {
     const QString a = sweep("a.wav", 1, "200", "2000");
