@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -225,6 +226,15 @@ bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text
         if (!process.waitForReadyRead(int(std::min<qint64>(left, 1000))))
             process.waitForFinished(int(std::min<qint64>(left, 100)));
     }
+}
+
+bool waitForFileSize(QProcess &process, const QString &path, qint64 size, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(path).size() < size && process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
+        process.waitForFinished(20);
+    return QFileInfo(path).size() >= size;
 }
 
 void endWithThisProcess(QProcess &process)

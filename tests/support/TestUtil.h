@@ -52,6 +52,11 @@ bool writeAll(const QString &path, const QByteArray &data);
 // promises about the moment a program says something, apart from how long its exit takes.
 bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text, int timeoutMs);
 
+// Waits while the process runs until the file at path holds at least size bytes, at most
+// timeoutMs (a deadline for a busy machine, where tools take seconds to start); true when
+// it does. For a test that acts once a program's work is under way, not after a guess.
+bool waitForFileSize(QProcess &process, const QString &path, qint64 size, int timeoutMs = 120000);
+
 // Makes a program the test starts end with the test's process: a test that is killed (by
 // ctest's time-out) or crashes leaves no JACK server behind, which would hold one of the
 // eight places in JACK's registry for good. Call before start().

@@ -136,12 +136,7 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
     // with it.
     const QString serverName = QStringLiteral("rmtool-%1").arg(p.processId());
     const QString out = dir.file("out.wav");
-    const qint64 aSecond = 44 + 48000 * 2 * 4;
-    QElapsedTimer waited;
-    waited.start();
-    while (QFileInfo(out).size() < aSecond && p.state() != QProcess::NotRunning && waited.elapsed() < 120000)
-        p.waitForFinished(20);
-    ASSERT_GE(QFileInfo(out).size(), aSecond) << "rmtool's playback did not get under way";
+    ASSERT_TRUE(rmtest::waitForFileSize(p, out, 44 + 48000 * 2 * 4)) << "rmtool's playback did not get under way";
     // Its server is its only child by then.
     const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())).trimmed();
     const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
@@ -178,11 +173,7 @@ TEST_F(RmtoolPlay, AKilledToolTakesItsServerWithIt)
     p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
     ASSERT_TRUE(p.waitForStarted(5000));
     const qint64 toolPid = p.processId();
-    QElapsedTimer waited;
-    waited.start();
-    while (QFileInfo(dir.file("out.wav")).size() < 64 * 1024 && p.state() != QProcess::NotRunning &&
-           waited.elapsed() < 120000)
-        p.waitForFinished(20);
+    ASSERT_TRUE(rmtest::waitForFileSize(p, dir.file("out.wav"), 64 * 1024)) << "rmtool's playback did not get under way";
     const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(toolPid)).trimmed();
     const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
     ASSERT_GT(serverPid, 0) << "rmtool started no server";
@@ -191,7 +182,8 @@ TEST_F(RmtoolPlay, AKilledToolTakesItsServerWithIt)
     p.waitForFinished(5000);
     // Then its server ends too, and leaves its place in JACK's registry
     const auto gone = [serverPid] { return ::kill(pid_t(serverPid), 0) != 0; };
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (!gone() && waited.elapsed() < 30000)
         QThread::msleep(20);
     const bool ended = gone();

@@ -287,12 +287,7 @@ TEST_F(RmtoolRecord, ATakeKilledMidWayReadsBackUpToItsLastFrame)
     // When the process is killed once 8 s of the take are in the file (a loaded machine
     // takes seconds to start the tool, so the take's own progress decides, not the clock)
     const QString take = dir.file("crash/Absturz.wav");
-    const qint64 eightSeconds = 44 + 8 * 48000 * 4;
-    QElapsedTimer waited;
-    waited.start();
-    while (QFileInfo(take).size() < eightSeconds && p.state() != QProcess::NotRunning && waited.elapsed() < 120000)
-        p.waitForFinished(20);
-    ASSERT_GE(QFileInfo(take).size(), eightSeconds) << "the take did not get under way";
+    ASSERT_TRUE(rmtest::waitForFileSize(p, take, 44 + 8 * 48000 * 4)) << "the take did not get under way";
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished(5000);
     ASSERT_TRUE(QFileInfo::exists(take));
