@@ -329,12 +329,11 @@ TEST_F(RmtoolRecord, ATakeKilledInItsFirstTwoSecondsOpens)
         // Killed once its first frames are in the file (a loaded machine may take a while to
         // start the tool), and some time after.
         const QString first = folder + "/Früh.wav";
-        for (int i = 0; i < 6000 && QFileInfo(first).size() < 200; ++i)
-            QThread::msleep(5);
+        const bool started = rmtest::waitForFileSize(p, first, 200);
         QThread::msleep(c.afterMs);
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(5000);
-        ASSERT_GE(QFileInfo(first).size(), 200);
+        ASSERT_TRUE(started) << "the take did not get under way";
         // Then sox opens every file, missing no more than the last 2 s, and we read every
         // whole frame
         const QStringList takes = QDir(folder).entryList({"*.wav"}, QDir::Files);
