@@ -59,6 +59,10 @@
         <source>Audio-CDs werden mit der Bibliothek &lt;b&gt;libcdio-paranoia&lt;/b&gt; gelesen (Monty, Rocky Bernstein und andere).</source>
         <translation>Audio CDs are read with the &lt;b&gt;libcdio-paranoia&lt;/b&gt; library (Monty, Rocky Bernstein and others).</translation>
     </message>
+    <message>
+        <source>Copyright und Lizenz (Debian):</source>
+        <translation>Copyright and licence (Debian):</translation>
+    </message>
 </context>
 <context>
     <name>ArrangerEdit</name>
@@ -69,6 +73,122 @@
     <message>
         <source>Vorlage konnte nicht aus &quot;%1&quot; geladen werden</source>
         <translation>The template could not be loaded from &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Clip verschieben</source>
+        <translation>Move clip</translation>
+    </message>
+    <message>
+        <source>CD-Marker verschieben</source>
+        <translation>Move CD marker</translation>
+    </message>
+    <message>
+        <source>Textmarker verschieben</source>
+        <translation>Move text marker</translation>
+    </message>
+    <message>
+        <source>Clipanfang ändern</source>
+        <translation>Change clip start</translation>
+    </message>
+    <message>
+        <source>Clipende ändern</source>
+        <translation>Change clip end</translation>
+    </message>
+    <message>
+        <source>Einblende ändern</source>
+        <translation>Change fade-in</translation>
+    </message>
+    <message>
+        <source>Einblende Kurvenform ändern</source>
+        <translation>Change fade-in curve</translation>
+    </message>
+    <message>
+        <source>Ausblende ändern</source>
+        <translation>Change fade-out</translation>
+    </message>
+    <message>
+        <source>Ausblende Kurvenform ändern</source>
+        <translation>Change fade-out curve</translation>
+    </message>
+    <message>
+        <source>Kreuzblende Einblende Länge ändern</source>
+        <translation>Change crossfade fade-in length</translation>
+    </message>
+    <message>
+        <source>Kreuzblende Einblende Kurvenform ändern</source>
+        <translation>Change crossfade fade-in curve</translation>
+    </message>
+    <message>
+        <source>Kreuzblende Ausblende Länge ändern</source>
+        <translation>Change crossfade fade-out length</translation>
+    </message>
+    <message>
+        <source>Kreuzblende Ausblende Kurvenform ändern</source>
+        <translation>Change crossfade fade-out curve</translation>
+    </message>
+    <message>
+        <source>Ducking verändern</source>
+        <translation>Change ducking</translation>
+    </message>
+    <message>
+        <source>Ausblende</source>
+        <translation>Fade-out</translation>
+    </message>
+    <message>
+        <source>Einblende</source>
+        <translation>Fade-in</translation>
+    </message>
+    <message>
+        <source>%1-Vorlage laden</source>
+        <translation>Load %1 template</translation>
+    </message>
+    <message>
+        <source>%1 setzen</source>
+        <translation>Set %1</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenvorlage laden</source>
+        <translation>Load crossfade template</translation>
+    </message>
+    <message>
+        <source>Kreuzblende setzen</source>
+        <translation>Set crossfade</translation>
+    </message>
+    <message>
+        <source>Duckkurvenvorlage laden</source>
+        <translation>Load duck curve template</translation>
+    </message>
+    <message>
+        <source>Duckkurve setzen</source>
+        <translation>Set duck curve</translation>
+    </message>
+    <message>
+        <source>Ein-/Ausblende</source>
+        <translation>Fade-in/out</translation>
+    </message>
+    <message>
+        <source>%1-Vorlage speichern</source>
+        <translation>Save %1 template</translation>
+    </message>
+    <message>
+        <source>Kreuzblendenvorlage speichern</source>
+        <translation>Save crossfade template</translation>
+    </message>
+    <message>
+        <source>Kreuzblende</source>
+        <translation>Crossfade</translation>
+    </message>
+    <message>
+        <source>Duckkurven-Vorlage speichern</source>
+        <translation>Save duck curve template</translation>
+    </message>
+    <message>
+        <source>Duckkurve</source>
+        <translation>Duck curve</translation>
+    </message>
+    <message>
+        <source>Duckkurvenvorlage speichern</source>
+        <translation>Save duck curve template</translation>
     </message>
 </context>
 <context>
@@ -324,6 +444,10 @@
         <source>Beschreibung</source>
         <translation>Description</translation>
     </message>
+    <message>
+        <source>nie</source>
+        <translation>never</translation>
+    </message>
 </context>
 <context>
     <name>AxisLine</name>
@@ -494,6 +618,14 @@ Zero pauses are therefore not available.
     <message>
         <source>Lautstärkeknoten verschieben</source>
         <translation>Move volume node</translation>
+    </message>
+    <message>
+        <source>Linken Schnitt trimmen</source>
+        <translation>Trim left cut</translation>
+    </message>
+    <message>
+        <source>Rechten Schnitt trimmen</source>
+        <translation>Trim right cut</translation>
     </message>
 </context>
 <context>
@@ -1141,6 +1273,32 @@ a clip with the given title.</translation>
     </message>
 </context>
 <context>
+    <name>DigasSaveDialog</name>
+    <message>
+        <source>DBM Tabelle auswählen</source>
+        <translation>Choose DBM table</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DigasServer</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Clip &quot;%1&quot; konnte nicht eingestellt werden</source>
+        <translation>Clip &quot;%1&quot; could not be handed over</translation>
+    </message>
+</context>
+<context>
     <name>FXRack</name>
     <message>
         <source>FXRack</source>
@@ -1306,6 +1464,668 @@ geladen werden.</source>
 gespeichert werden.</source>
         <translation>The bank could not be saved to the file
 %1.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>reelMonarch - Hilfe</source>
+        <translation>reelMonarch - Help</translation>
+    </message>
+    <message>
+        <source>Inhalt</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Zum Anfang der Anleitung</source>
+        <translation>Back to the top of the guide</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Vorwärts</source>
+        <translation>Forward</translation>
+    </message>
+</context>
+<context>
+    <name>HotKey</name>
+    <message>
+        <source>Hauptfenster</source>
+        <translation>Main window</translation>
+    </message>
+    <message>
+        <source>SPOOLedit NX Projekt importieren</source>
+        <translation>Import SPOOLedit NX project</translation>
+    </message>
+    <message>
+        <source>SPOOLedit Projekt importieren</source>
+        <translation>Import SPOOLedit project</translation>
+    </message>
+    <message>
+        <source>lokale Audiodatei importieren</source>
+        <translation>Import local audio file</translation>
+    </message>
+    <message>
+        <source>lokale Audiodatei ins Arrangement importieren</source>
+        <translation>Import local audio file into the arrangement</translation>
+    </message>
+    <message>
+        <source>Zur Datenbank</source>
+        <translation>To the database</translation>
+    </message>
+    <message>
+        <source>Neues Projekt</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Projekt laden</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Projekt speichern</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Projekt unter neuem Namen speichern</source>
+        <translation>Save project under a new name</translation>
+    </message>
+    <message>
+        <source>Projektverzeichnis aufräumen</source>
+        <translation>Clean up project folder</translation>
+    </message>
+    <message>
+        <source>Clipboard aus Projektverzeichnis aktualisieren</source>
+        <translation>Refresh clipboard from project folder</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Undo-/Redo-Liste öffnen</source>
+        <translation>Open undo/redo list</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Audiokanäle einstellen</source>
+        <translation>Set up audio channels</translation>
+    </message>
+    <message>
+        <source>Einstellungen exportieren</source>
+        <translation>Export settings</translation>
+    </message>
+    <message>
+        <source>Einstellungen umschalten</source>
+        <translation>Switch settings</translation>
+    </message>
+    <message>
+        <source>Zwei/Einen Cutter darstellen</source>
+        <translation>Show two/one cutter</translation>
+    </message>
+    <message>
+        <source>Clipboard darstellen</source>
+        <translation>Show clipboard</translation>
+    </message>
+    <message>
+        <source>Hilfe Inhalt</source>
+        <translation>Help contents</translation>
+    </message>
+    <message>
+        <source>Hilfe Index</source>
+        <translation>Help index</translation>
+    </message>
+    <message>
+        <source>Programminformation</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>Arranger</source>
+        <translation>Arranger</translation>
+    </message>
+    <message>
+        <source>Clip editieren</source>
+        <translation>Edit clip</translation>
+    </message>
+    <message>
+        <source>Clips ins Clipboard verschieben</source>
+        <translation>Move clips to the clipboard</translation>
+    </message>
+    <message>
+        <source>Clips ins Clipboard kopieren</source>
+        <translation>Copy clips to the clipboard</translation>
+    </message>
+    <message>
+        <source>Clips löschen</source>
+        <translation>Delete clips</translation>
+    </message>
+    <message>
+        <source>Alle Clips markieren</source>
+        <translation>Select all clips</translation>
+    </message>
+    <message>
+        <source>Clips auf gleicher Spur duplizieren</source>
+        <translation>Duplicate clips on the same track</translation>
+    </message>
+    <message>
+        <source>Clips auf nächste Spur duplizieren</source>
+        <translation>Duplicate clips onto the next track</translation>
+    </message>
+    <message>
+        <source>Clips normalisieren</source>
+        <translation>Normalise clips</translation>
+    </message>
+    <message>
+        <source>Clips einfrieren/auftauen</source>
+        <translation>Freeze/thaw clips</translation>
+    </message>
+    <message>
+        <source>Clips einfrieren</source>
+        <translation>Freeze clips</translation>
+    </message>
+    <message>
+        <source>Clips auftauen</source>
+        <translation>Thaw clips</translation>
+    </message>
+    <message>
+        <source>Clips stumm schalten/anschalten</source>
+        <translation>Mute/unmute clips</translation>
+    </message>
+    <message>
+        <source>Clips stumm schalten</source>
+        <translation>Mute clips</translation>
+    </message>
+    <message>
+        <source>Clips anschalten</source>
+        <translation>Unmute clips</translation>
+    </message>
+    <message>
+        <source>Clips als Duck-Info (nicht) verwenden</source>
+        <translation>Use clips as duck info (or not)</translation>
+    </message>
+    <message>
+        <source>Clips als Duck-Info verwenden</source>
+        <translation>Use clips as duck info</translation>
+    </message>
+    <message>
+        <source>Clips nicht als Duck-Info verwenden</source>
+        <translation>Do not use clips as duck info</translation>
+    </message>
+    <message>
+        <source>Duck-Info editieren</source>
+        <translation>Edit duck info</translation>
+    </message>
+    <message>
+        <source>Clips Standard Ein-/Ausblende setzen</source>
+        <translation>Set the standard fade-in/out on clips</translation>
+    </message>
+    <message>
+        <source>Clip-Mixer öffnen</source>
+        <translation>Open clip mixer</translation>
+    </message>
+    <message>
+        <source>Clips am Tonkopf zerschneiden</source>
+        <translation>Split clips at the play head</translation>
+    </message>
+    <message>
+        <source>Spur löschen</source>
+        <translation>Delete track</translation>
+    </message>
+    <message>
+        <source>Spur duplizieren</source>
+        <translation>Duplicate track</translation>
+    </message>
+    <message>
+        <source>Spur einfügen</source>
+        <translation>Insert track</translation>
+    </message>
+    <message>
+        <source>Zeitbereich ausschneiden</source>
+        <translation>Cut time range</translation>
+    </message>
+    <message>
+        <source>Zeitbereich kopieren</source>
+        <translation>Copy time range</translation>
+    </message>
+    <message>
+        <source>Clips in Take zusammenführen</source>
+        <translation>Merge clips into a take</translation>
+    </message>
+    <message>
+        <source>Clips in Datei exportieren</source>
+        <translation>Export clips to a file</translation>
+    </message>
+    <message>
+        <source>Clips in Datenbank exportieren</source>
+        <translation>Export clips to the database</translation>
+    </message>
+    <message>
+        <source>Position nachfolgender Clips anpassen</source>
+        <translation>Move the following clips along</translation>
+    </message>
+    <message>
+        <source>CD Brennen</source>
+        <translation>Burn CD</translation>
+    </message>
+    <message>
+        <source>CD erstellen</source>
+        <translation>Create CD</translation>
+    </message>
+    <message>
+        <source>Tracks automatisch setzen</source>
+        <translation>Set tracks automatically</translation>
+    </message>
+    <message>
+        <source>Trackanfang setzen</source>
+        <translation>Set track start</translation>
+    </message>
+    <message>
+        <source>Trackende setzen</source>
+        <translation>Set track end</translation>
+    </message>
+    <message>
+        <source>Neuen Track setzen</source>
+        <translation>Set new track</translation>
+    </message>
+    <message>
+        <source>Index höher</source>
+        <translation>Index up</translation>
+    </message>
+    <message>
+        <source>Index tiefer</source>
+        <translation>Index down</translation>
+    </message>
+    <message>
+        <source>Track löschen</source>
+        <translation>Delete track</translation>
+    </message>
+    <message>
+        <source>Auf Marker rasten</source>
+        <translation>Snap to markers</translation>
+    </message>
+    <message>
+        <source>Auf Clips rasten</source>
+        <translation>Snap to clips</translation>
+    </message>
+    <message>
+        <source>Tonkopf verfolgen</source>
+        <translation>Follow the play head</translation>
+    </message>
+    <message>
+        <source>Arranger/Cutter Tonkopf synchronisieren</source>
+        <translation>Synchronise arranger/cutter play heads</translation>
+    </message>
+    <message>
+        <source>Nächsten Clip anspringen</source>
+        <translation>Jump to the next clip</translation>
+    </message>
+    <message>
+        <source>Vorherigen Clip anspringen</source>
+        <translation>Jump to the previous clip</translation>
+    </message>
+    <message>
+        <source>Tonkopf positionieren</source>
+        <translation>Position the play head</translation>
+    </message>
+    <message>
+        <source>Lautstärke</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Balance</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>Stumm</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Solo</source>
+        <translation>Solo</translation>
+    </message>
+    <message>
+        <source>Aufnahmelautstärke</source>
+        <translation>Recording volume</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Clipboard Filter editieren</source>
+        <translation>Edit clipboard filter</translation>
+    </message>
+    <message>
+        <source>Clipboard Filter löschen</source>
+        <translation>Clear clipboard filter</translation>
+    </message>
+    <message>
+        <source>Alle Clips im Clipboard selektieren</source>
+        <translation>Select all clips in the clipboard</translation>
+    </message>
+    <message>
+        <source>Alle Clips im Clipboard deselektieren</source>
+        <translation>Deselect all clips in the clipboard</translation>
+    </message>
+    <message>
+        <source>Aufnahme Start/Stopp</source>
+        <translation>Recording start/stop</translation>
+    </message>
+    <message>
+        <source>Start/Stopp</source>
+        <translation>Start/stop</translation>
+    </message>
+    <message>
+        <source>Tonkopf zurücksetzen</source>
+        <translation>Reset the play head</translation>
+    </message>
+    <message>
+        <source>Ausschneiden</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Einfügen</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Marker setzen</source>
+        <translation>Set marker</translation>
+    </message>
+    <message>
+        <source>Marker löschen</source>
+        <translation>Delete marker</translation>
+    </message>
+    <message>
+        <source>Nächsten Marker anspringen</source>
+        <translation>Jump to the next marker</translation>
+    </message>
+    <message>
+        <source>Vorherigen Marker anspringen</source>
+        <translation>Jump to the previous marker</translation>
+    </message>
+    <message>
+        <source>Zeitbereichsanfang an Tonkopf</source>
+        <translation>Time range start at the play head</translation>
+    </message>
+    <message>
+        <source>Zeitbereichsende an Tonkopf</source>
+        <translation>Time range end at the play head</translation>
+    </message>
+    <message>
+        <source>Selektion zurücksetzen</source>
+        <translation>Clear selection</translation>
+    </message>
+    <message>
+        <source>Zeitbereich über alles setzen</source>
+        <translation>Select the whole time range</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Take zusammenführen</source>
+        <translation>Merge time range into a take</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Clipboard kopieren</source>
+        <translation>Copy time range to the clipboard</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Datenbank exportieren</source>
+        <translation>Export time range to the database</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Datei exportieren</source>
+        <translation>Export time range to a file</translation>
+    </message>
+    <message>
+        <source>Zeitbereich wiederholt abspielen</source>
+        <translation>Play the time range in a loop</translation>
+    </message>
+    <message>
+        <source>Zeitbereich beim Abspielen überspringen</source>
+        <translation>Skip the time range when playing</translation>
+    </message>
+    <message>
+        <source>Alles ab Tonkopf abspielen</source>
+        <translation>Play everything from the play head</translation>
+    </message>
+    <message>
+        <source>Dialoge</source>
+        <translation>Dialogs</translation>
+    </message>
+    <message>
+        <source>Aufnahmedialog öffnen</source>
+        <translation>Open the recording window</translation>
+    </message>
+    <message>
+        <source>O-Ton-Modus (de-)aktivieren</source>
+        <translation>O-Ton mode on/off</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Ausschnitt verkleinern</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Ausschnitt vergrößern</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Vertikalen Ausschnitt verkleinern</source>
+        <translation>Zoom in vertically</translation>
+    </message>
+    <message>
+        <source>Vertikalen Ausschnitt vergrößern</source>
+        <translation>Zoom out vertically</translation>
+    </message>
+    <message>
+        <source>Textfeld verlassen</source>
+        <translation>Leave the text field</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Fenster maximieren/wiederherstellen</source>
+        <translation>Maximise/restore window</translation>
+    </message>
+    <message>
+        <source>Ansicht Alles</source>
+        <translation>View all</translation>
+    </message>
+    <message>
+        <source>Ansicht zum Tonkopf springen</source>
+        <translation>View jumps to the play head</translation>
+    </message>
+    <message>
+        <source>Ansicht 5 Minuten</source>
+        <translation>View 5 minutes</translation>
+    </message>
+    <message>
+        <source>Ansicht 1 Minute</source>
+        <translation>View 1 minute</translation>
+    </message>
+    <message>
+        <source>Ansicht 30 Sekunden</source>
+        <translation>View 30 seconds</translation>
+    </message>
+    <message>
+        <source>Ansicht 10 Sekunden</source>
+        <translation>View 10 seconds</translation>
+    </message>
+    <message>
+        <source>Ansicht 2 Sekunden</source>
+        <translation>View 2 seconds</translation>
+    </message>
+    <message>
+        <source>Tonkopf an Zeitbereichsanfang</source>
+        <translation>Play head to the time range start</translation>
+    </message>
+    <message>
+        <source>Tonkopf an Zeitbereichsende</source>
+        <translation>Play head to the time range end</translation>
+    </message>
+    <message>
+        <source>Abspielgeschwindigkeit steigern</source>
+        <translation>Raise playback speed</translation>
+    </message>
+    <message>
+        <source>Abspielgeschwindigkeit senken</source>
+        <translation>Lower playback speed</translation>
+    </message>
+    <message>
+        <source>Normale Abspielgeschwindigkeit</source>
+        <translation>Normal playback speed</translation>
+    </message>
+    <message>
+        <source>1,5 fache Abspielgeschwindigkeit</source>
+        <translation>1.5 times playback speed</translation>
+    </message>
+    <message>
+        <source>Doppelte Abspielgeschwindigkeit</source>
+        <translation>Double playback speed</translation>
+    </message>
+    <message>
+        <source>Kopf rückwärts bewegen</source>
+        <translation>Move the play head back</translation>
+    </message>
+    <message>
+        <source>Kopf vorwärts bewegen</source>
+        <translation>Move the play head forward</translation>
+    </message>
+    <message>
+        <source>Ansicht hoch verschieben</source>
+        <translation>Scroll the view up</translation>
+    </message>
+    <message>
+        <source>Ansicht runter verschieben</source>
+        <translation>Scroll the view down</translation>
+    </message>
+    <message>
+        <source>Ansicht an den Anfang</source>
+        <translation>View to the start</translation>
+    </message>
+    <message>
+        <source>Ansicht ans Ende</source>
+        <translation>View to the end</translation>
+    </message>
+    <message>
+        <source>Nächstes Fenster fokussieren</source>
+        <translation>Focus the next pane</translation>
+    </message>
+    <message>
+        <source>Zum nächsten Fenster wechseln</source>
+        <translation>Switch to the next window</translation>
+    </message>
+    <message>
+        <source>Monitor Lautstärke</source>
+        <translation>Monitor volume</translation>
+    </message>
+    <message>
+        <source>Faderstart/-stopp</source>
+        <translation>Fader start/stop</translation>
+    </message>
+    <message>
+        <source>Stopp</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Bis Anfang auswählen</source>
+        <translation>Select to the start</translation>
+    </message>
+    <message>
+        <source>Bis Ende auswählen</source>
+        <translation>Select to the end</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Arranger kopieren</source>
+        <translation>Copy time range to the arranger</translation>
+    </message>
+    <message>
+        <source>Zeitbereich stumm schalten</source>
+        <translation>Mute time range</translation>
+    </message>
+    <message>
+        <source>Zeitbereich duplizieren</source>
+        <translation>Duplicate time range</translation>
+    </message>
+    <message>
+        <source>Keine Kurven editieren</source>
+        <translation>Edit no curves</translation>
+    </message>
+    <message>
+        <source>Lautstärkenkurve editieren</source>
+        <translation>Edit volume curve</translation>
+    </message>
+    <message>
+        <source>Panoramakurve editieren</source>
+        <translation>Edit pan curve</translation>
+    </message>
+    <message>
+        <source>Zeitbereich in Cutter zusammenführen</source>
+        <translation>Merge time range in the cutter</translation>
+    </message>
+    <message>
+        <source>Cutter</source>
+        <translation>Cutter</translation>
+    </message>
+    <message>
+        <source>Spur</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>Aufnahme starten</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>Start/Stopp im Arranger</source>
+        <translation>Start/stop in the arranger</translation>
+    </message>
+    <message>
+        <source>Aufnahme in Arrangement übernehmen</source>
+        <translation>Take the recording into the arrangement</translation>
+    </message>
+    <message>
+        <source>Aufnahme in Clipboard übernehmen</source>
+        <translation>Take the recording into the clipboard</translation>
+    </message>
+    <message>
+        <source>neue Aufnahmedatei beginnen</source>
+        <translation>Begin a new recording file</translation>
+    </message>
+    <message>
+        <source>bisherige Aufnahme löschen</source>
+        <translation>Delete the recording so far</translation>
+    </message>
+    <message>
+        <source>Dialog schließen und Aufnahme ablegen</source>
+        <translation>Close the window and place the recording</translation>
+    </message>
+    <message>
+        <source>Dialog schließen und Aufnahme verwerfen</source>
+        <translation>Close the window and discard the recording</translation>
     </message>
 </context>
 <context>
@@ -2229,6 +3049,18 @@ conflict with other exported settings.</translation>
         <source>Alle Spurenaufnahmen ausschalten</source>
         <translation>Disarm all tracks</translation>
     </message>
+    <message>
+        <source>Alles ab Tonkopf abspielen</source>
+        <translation>Play everything from the play head</translation>
+    </message>
+    <message>
+        <source>Zeitbereich wiederholt abspielen</source>
+        <translation>Play the time range in a loop</translation>
+    </message>
+    <message>
+        <source>Zeitbereich beim Abspielen überspringen</source>
+        <translation>Skip the time range when playing</translation>
+    </message>
 </context>
 <context>
     <name>MTBox</name>
@@ -2753,6 +3585,34 @@ without pauses. Do you want to burn the CD with pauses?</translation>
         <source>&amp;Ja</source>
         <translation>&amp;Yes</translation>
     </message>
+    <message>
+        <source>Audio-CD</source>
+        <translation>Audio CD</translation>
+    </message>
+    <message>
+        <source>Eine Audio-CD erstellen</source>
+        <translation>Create an audio CD</translation>
+    </message>
+    <message>
+        <source>Daten-CD</source>
+        <translation>Data CD</translation>
+    </message>
+    <message>
+        <source>Eine Daten-CD erstellen</source>
+        <translation>Create a data CD</translation>
+    </message>
+    <message>
+        <source>Festplatte</source>
+        <translation>Hard disk</translation>
+    </message>
+    <message>
+        <source>Alle CD-Spuren als Audiodateien exportieren</source>
+        <translation>Export all CD tracks as audio files</translation>
+    </message>
+    <message>
+        <source>Image-Datei</source>
+        <translation>Image file</translation>
+    </message>
 </context>
 <context>
     <name>MTClipBoardControl</name>
@@ -3131,6 +3991,42 @@ The take %1 therefore cannot be deleted.</translation>
     <message>
         <source>Zeitanpassung von %1 min auf</source>
         <translation>Adjust time from %1 min to</translation>
+    </message>
+    <message>
+        <source>Clipverstärkung ändern</source>
+        <translation>Change clip gain</translation>
+    </message>
+    <message>
+        <source>Clippanorama ändern</source>
+        <translation>Change clip pan</translation>
+    </message>
+    <message>
+        <source>Alles ab Tonkopf abspielen</source>
+        <translation>Play everything from the play head</translation>
+    </message>
+    <message>
+        <source>Zeitbereich wiederholt abspielen</source>
+        <translation>Play the time range in a loop</translation>
+    </message>
+    <message>
+        <source>Zeitbereich beim Abspielen überspringen</source>
+        <translation>Skip the time range when playing</translation>
+    </message>
+    <message>
+        <source>Ausschnitt verschieben</source>
+        <translation>Move section</translation>
+    </message>
+    <message>
+        <source>Einblendkurve strecken</source>
+        <translation>Stretch fade-in curve</translation>
+    </message>
+    <message>
+        <source>Ausblendkurve strecken</source>
+        <translation>Stretch fade-out curve</translation>
+    </message>
+    <message>
+        <source>Auswahl stummschalten</source>
+        <translation>Mute selection</translation>
     </message>
 </context>
 <context>
@@ -3641,6 +4537,33 @@ The take %1 therefore cannot be deleted.</translation>
     </message>
 </context>
 <context>
+    <name>ManageTemplatesDialog</name>
+    <message>
+        <source>Global</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>Projekt</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Vorlagen verwalten</source>
+        <translation>Manage templates</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Schliessen</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
     <name>MergeFileDialog</name>
     <message>
         <source>Kanäle</source>
@@ -3730,6 +4653,18 @@ and was therefore clipped.</translation>
     <message>
         <source>Eine Datei &quot;%1&quot; existiert bereits.</source>
         <translation>A file &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>In Datenbank exportieren</source>
+        <translation>Export to database</translation>
+    </message>
+    <message>
+        <source>Keine Datenbank erreichbar: der Export in die Datenbank ist nicht möglich.</source>
+        <translation>No database can be reached: exporting to the database is not possible.</translation>
+    </message>
+    <message>
+        <source>Die Datenbank hat den Export nicht angenommen (Fehler %1).</source>
+        <translation>The database did not accept the export (error %1).</translation>
     </message>
 </context>
 <context>
@@ -4105,6 +5040,14 @@ and was therefore clipped.</translation>
     <message>
         <source>Marker editieren</source>
         <translation>Edit marker</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Kanal %1+%2</source>
+        <translation>Channel %1+%2</translation>
     </message>
 </context>
 <context>
@@ -5414,6 +6357,147 @@ Please use the player built into SPOOLdb.</translation>
     </message>
 </context>
 <context>
+    <name>SpooleditImport</name>
+    <message>
+        <source>Datei &apos;%0&apos; &quot;%1&quot; konnte nicht gelesen werden.
+</source>
+        <translation>File &apos;%0&apos; &quot;%1&quot; could not be read.
+</translation>
+    </message>
+    <message>
+        <source>Schnitte der Datei &apos;%0&apos; &quot;%1&quot; konnten nicht erstellt werden.
+</source>
+        <translation>The cuts of file &apos;%0&apos; &quot;%1&quot; could not be made.
+</translation>
+    </message>
+    <message>
+        <source>Lautstärkeknoten der Datei &apos;%0&apos; &quot;%1&quot; konnten nicht fehlerfrei erstellt werden.
+</source>
+        <translation>The volume nodes of file &apos;%0&apos; &quot;%1&quot; could not all be made.
+</translation>
+    </message>
+    <message>
+        <source>Marken der Datei &apos;%0&apos; &quot;%1&quot; konnten nicht fehlerfrei erstellt werden.
+</source>
+        <translation>The markers of file &apos;%0&apos; &quot;%1&quot; could not all be made.
+</translation>
+    </message>
+    <message>
+        <source>Kann Spur %0 nicht anlegen.
+</source>
+        <translation>Cannot create track %0.
+</translation>
+    </message>
+    <message>
+        <source>Kann Datei &apos;%0&apos; nicht dem Arrangement hinzufügen.
+</source>
+        <translation>Cannot add file &apos;%0&apos; to the arrangement.
+</translation>
+    </message>
+    <message>
+        <source>Kann Datei &apos;%0&apos; &quot;%1&quot; nicht fixieren.
+</source>
+        <translation>Cannot freeze file &apos;%0&apos; &quot;%1&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Datei &apos;%0&apos; &quot;%1&quot; nicht stumm schalten.
+</source>
+        <translation>Cannot mute file &apos;%0&apos; &quot;%1&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Lautstärke der Datei &apos;%0&apos; &quot;%1&quot; nicht setzen.
+</source>
+        <translation>Cannot set the volume of file &apos;%0&apos; &quot;%1&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Blende der Datei &apos;%0&apos; &quot;%1&quot; wurde korrigiert.
+</source>
+        <translation>The fade of file &apos;%0&apos; &quot;%1&quot; was corrected.
+</translation>
+    </message>
+    <message>
+        <source>Kann Einblende der Datei &apos;%0&apos; &quot;%1&quot; nicht setzen.
+</source>
+        <translation>Cannot set the fade-in of file &apos;%0&apos; &quot;%1&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Ausblende der Datei &apos;%0&apos; &quot;%1&quot; nicht setzen.
+</source>
+        <translation>Cannot set the fade-out of file &apos;%0&apos; &quot;%1&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Kreuzblende der Datei &apos;%0&apos; &quot;%1&quot; wurde korrigiert.
+</source>
+        <translation>The crossfade of file &apos;%0&apos; &quot;%1&quot; was corrected.
+</translation>
+    </message>
+    <message>
+        <source>Kann Kreuzblende der Datei &apos;%0&apos; &quot;%1&quot; nicht setzen.
+</source>
+        <translation>Cannot set the crossfade of file &apos;%0&apos; &quot;%1&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Spurentitel &apos;%0&apos; - &apos;%1&apos; nicht setzen.
+</source>
+        <translation>Cannot set the track title &apos;%0&apos; - &apos;%1&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Spur &apos;%0&apos; - &apos;%1&apos; nicht stumm schalten.
+</source>
+        <translation>Cannot mute track &apos;%0&apos; - &apos;%1&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Spur &apos;%0&apos; - &apos;%1&apos; nicht solo schalten.
+</source>
+        <translation>Cannot solo track &apos;%0&apos; - &apos;%1&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Kann Spurenmarke &apos;%0&apos; bei &apos;%1&apos; nicht setzen.
+</source>
+        <translation>Cannot set the track marker &apos;%0&apos; at &apos;%1&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Eine Marke im Arranger konnte nicht vollständig geladen werden.(Marke %0, %1) %2 %4 
+</source>
+        <translation>Load error : a marker in the arranger could not be loaded completely.(Marker %0, %1) %2 %4 
+</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Der Track &apos;%0&apos; konnte nicht vollständig geladen werden. %1 %2
+</source>
+        <translation>Load error : the track &apos;%0&apos; could not be loaded completely. %1 %2
+</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Der Clip &apos;%0&apos; konnte nicht vollständig geladen werden. %1 %2 
+</source>
+        <translation>Load error : the clip &apos;%0&apos; could not be loaded completely. %1 %2 
+</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Eine Region in Clip &apos;%0&apos; konnte nicht vollständig geladen werden. (Region %1, %2, %3, %4) %5, %6
+</source>
+        <translation>Load error : a region in clip &apos;%0&apos; could not be loaded completely. (Region %1, %2, %3, %4) %5, %6
+</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Eine Marke in Clip &apos;%0&apos; konnte nicht vollständig geladen werden.(Marke %1, %2, %3) %4 %5 
+</source>
+        <translation>Load error : a marker in clip &apos;%0&apos; could not be loaded completely.(Marker %1, %2, %3) %4 %5 
+</translation>
+    </message>
+</context>
+<context>
     <name>TakeList</name>
     <message>
         <source>Takes</source>
@@ -5465,12 +6549,159 @@ Please use the player built into SPOOLdb.</translation>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>globalen Standard definieren</source>
+        <translation>Define global standard</translation>
+    </message>
+    <message>
+        <source>Projekt-Standard definieren</source>
+        <translation>Define project standard</translation>
+    </message>
+    <message>
+        <source>%1 als neue Vorlage speichern</source>
+        <translation>Save %1 as a new template</translation>
+    </message>
+    <message>
+        <source>Vorlagen verwalten</source>
+        <translation>Manage templates</translation>
+    </message>
+    <message>
+        <source>Ein Vorlage %1 
+existiert bereits. Soll diese überschrieben werden?</source>
+        <translation>A template %1 
+exists already. Should it be overwritten?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ändern</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TextMarkerBar</name>
+    <message>
+        <source>Textmarker verschieben</source>
+        <translation>Move text marker</translation>
+    </message>
 </context>
 <context>
     <name>TimeToolbar</name>
     <message>
         <source>Uhrzeit</source>
         <translation>Clock</translation>
+    </message>
+</context>
+<context>
+    <name>TrackHead</name>
+    <message>
+        <source>Spurname</source>
+        <translation>Track name</translation>
+    </message>
+    <message>
+        <source>Spur stumm an-/ausschalten</source>
+        <translation>Mute track on/off</translation>
+    </message>
+    <message>
+        <source>Spur solo an-/ausschalten</source>
+        <translation>Solo track on/off</translation>
+    </message>
+    <message>
+        <source>Anzahl Clips in der Spur</source>
+        <translation>Number of clips on the track</translation>
+    </message>
+    <message>
+        <source>Lautstärke der Spur</source>
+        <translation>Track volume</translation>
+    </message>
+    <message>
+        <source>Panorama der Spur</source>
+        <translation>Track pan</translation>
+    </message>
+    <message>
+        <source>Aufnahmelautstärke der Spur</source>
+        <translation>Track recording volume</translation>
+    </message>
+    <message>
+        <source>Spur Aufnahme an-/ausschalten</source>
+        <translation>Track recording on/off</translation>
+    </message>
+    <message>
+        <source>Aufnahmequelle</source>
+        <translation>Recording source</translation>
+    </message>
+    <message>
+        <source>Ausgabekanal</source>
+        <translation>Output channel</translation>
+    </message>
+    <message>
+        <source>Stumm</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Solo</source>
+        <translation>Solo</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Clip Anzahl</source>
+        <translation>Clip count</translation>
+    </message>
+    <message>
+        <source>Verstärkung</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation>Pan</translation>
+    </message>
+    <message>
+        <source>Lautstärke-Anzeige</source>
+        <translation>Level meter</translation>
+    </message>
+    <message>
+        <source>Aufnahmeverstärkung</source>
+        <translation>Recording gain</translation>
+    </message>
+    <message>
+        <source>Eingangskanal</source>
+        <translation>Input channel</translation>
+    </message>
+    <message>
+        <source>Ausgangskanal</source>
+        <translation>Output channel</translation>
+    </message>
+</context>
+<context>
+    <name>TrackHeadControl</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Aufnahmeverstärkung ändern</source>
+        <translation>Change recording gain</translation>
+    </message>
+    <message>
+        <source>Verstärkung ändern</source>
+        <translation>Change gain</translation>
+    </message>
+    <message>
+        <source>Panorama ändern</source>
+        <translation>Change pan</translation>
     </message>
 </context>
 <context>
@@ -5529,6 +6760,13 @@ Please use the player built into SPOOLdb.</translation>
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedoPopupMenu</name>
+    <message>
+        <source>Kommandoliste...</source>
+        <translation>Command list...</translation>
     </message>
 </context>
 <context>

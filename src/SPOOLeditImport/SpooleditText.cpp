@@ -107,7 +107,8 @@ ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
 {
     SPOOLFileImport file;
     if (file.readFile(path) != 0 || !file.parse()) {
-        report("Datei '%0' \"%1\" konnte nicht gelesen werden.\n", {path, file.name});
+        report(QT_TRANSLATE_NOOP("SpooleditImport",
+                "Datei '%0' \"%1\" konnte nicht gelesen werden.\n"), {path, file.name});
         return nullptr;
     }
     CommandManager cmd;
@@ -154,7 +155,8 @@ ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
         cutsOk = cmd.executeCommand(new AddRegionCommand(c, c->RegionCount(), audioPath, int32_t(running), -1)) == 0;
     if (!cutsOk) {
         fab->release(audio);
-        report("Schnitte der Datei '%0' \"%1\" konnten nicht erstellt werden.\n", {path, file.name});
+        report(QT_TRANSLATE_NOOP("SpooleditImport",
+                "Schnitte der Datei '%0' \"%1\" konnten nicht erstellt werden.\n"), {path, file.name});
         return nullptr;
     }
 
@@ -168,7 +170,8 @@ ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
             nodesOk = false;
     }
     if (!nodesOk)
-        report("Lautstärkeknoten der Datei '%0' \"%1\" konnten nicht fehlerfrei erstellt werden.\n",
+        report(QT_TRANSLATE_NOOP("SpooleditImport",
+                "Lautstärkeknoten der Datei '%0' \"%1\" konnten nicht fehlerfrei erstellt werden.\n"),
                {path, file.name});
 
     bool markersOk = true;
@@ -187,7 +190,8 @@ ref_ptr<ClipDoc> SpooleditImport::_readFromSPOOLFile(const QString &path)
         }
     }
     if (!markersOk)
-        report("Marken der Datei '%0' \"%1\" konnten nicht fehlerfrei erstellt werden.\n", {path, file.name});
+        report(QT_TRANSLATE_NOOP("SpooleditImport",
+                "Marken der Datei '%0' \"%1\" konnten nicht fehlerfrei erstellt werden.\n"), {path, file.name});
     fab->release(audio);
     return c;
 }
@@ -214,7 +218,8 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
             // A corrupt track number must not grow the arrangement for ever.
             if (arrangement->TrackCount() >= kMaxTracks
                 || cmd.executeCommand(new AddTrackCommand(arrangement, arrangement->TrackCount())) != 0) {
-                report("Kann Spur %0 nicht anlegen.\n", {QString::number(arrangement->TrackCount())});
+                report(QT_TRANSLATE_NOOP("SpooleditImport",
+                        "Kann Spur %0 nicht anlegen.\n"), {QString::number(arrangement->TrackCount())});
                 break;
             }
         }
@@ -224,33 +229,35 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
         const QString clipFile = findFile(s.clipFile, baseFolder);
         const ref_ptr<ClipDoc> c = _readFromSPOOLFile(clipFile);
         if (!c || cmd.executeCommand(new AddClipCommand(t, c, s.start)) != 0) {
-            report("Kann Datei '%0' nicht dem Arrangement hinzufügen.\n", {s.clipFile});
+            report(QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Kann Datei '%0' nicht dem Arrangement hinzufügen.\n"), {s.clipFile});
             continue;
         }
         clips[i] = c;
         clipLengths[i] = c->Length();
         const QStringList names{s.clipFile, c->Title()};
         if (cmd.executeCommand(new SetTrackFreezeClipCommand(t, c, s.freeze != 0)) != 0)
-            report("Kann Datei '%0' \"%1\" nicht fixieren.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Datei '%0' \"%1\" nicht fixieren.\n"), names);
         if (s.playMode == QLatin1String("mute") && cmd.executeCommand(new SetTrackMuteClipCommand(t, c, true)) != 0)
-            report("Kann Datei '%0' \"%1\" nicht stumm schalten.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Datei '%0' \"%1\" nicht stumm schalten.\n"), names);
         if (cmd.executeCommand(new SetClipGainCommand(c, float(s.volume) / 8192.0f)) != 0)
-            report("Kann Lautstärke der Datei '%0' \"%1\" nicht setzen.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Kann Lautstärke der Datei '%0' \"%1\" nicht setzen.\n"), names);
 
         int inType = s.fadeInType;
         if (correctFadeType(inType))
-            report("Blende der Datei '%0' \"%1\" wurde korrigiert.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Blende der Datei '%0' \"%1\" wurde korrigiert.\n"), names);
         if (cmd.executeCommand(new SetFadeinLengthCommand(c, s.fadeInLength)) != 0
             || cmd.executeCommand(new SetFadeinStretchHorCommand(c, kFades[inType].inHor)) != 0
             || cmd.executeCommand(new SetFadeinStretchVerCommand(c, kFades[inType].inVer)) != 0)
-            report("Kann Einblende der Datei '%0' \"%1\" nicht setzen.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Einblende der Datei '%0' \"%1\" nicht setzen.\n"), names);
         int outType = s.fadeOutType;
         if (correctFadeType(outType))
-            report("Blende der Datei '%0' \"%1\" wurde korrigiert.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Blende der Datei '%0' \"%1\" wurde korrigiert.\n"), names);
         if (cmd.executeCommand(new SetFadeoutLengthCommand(c, s.fadeOutLength)) != 0
             || cmd.executeCommand(new SetFadeoutStretchHorCommand(c, kFades[outType].outHor)) != 0
             || cmd.executeCommand(new SetFadeoutStretchVerCommand(c, kFades[outType].outVer)) != 0)
-            report("Kann Ausblende der Datei '%0' \"%1\" nicht setzen.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Ausblende der Datei '%0' \"%1\" nicht setzen.\n"), names);
 
         if (s.xfadeInLength > 0 || s.xfadeOutLength > 0) {
             float inRatio = 1.0f, outRatio = 1.0f;
@@ -272,14 +279,17 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
             }
             int xin = s.xfadeInType, xout = s.xfadeOutType;
             if (correctFadeType(xin))
-                report("Kreuzblende der Datei '%0' \"%1\" wurde korrigiert.\n", names);
+                report(QT_TRANSLATE_NOOP("SpooleditImport",
+                        "Kreuzblende der Datei '%0' \"%1\" wurde korrigiert.\n"), names);
             if (correctFadeType(xout))
-                report("Kreuzblende der Datei '%0' \"%1\" wurde korrigiert.\n", names);
+                report(QT_TRANSLATE_NOOP("SpooleditImport",
+                        "Kreuzblende der Datei '%0' \"%1\" wurde korrigiert.\n"), names);
             if (cmd.executeCommand(new SetTrackClipFadeinCommand(t, c, inRatio, kFades[xin].inHor, kFades[xin].inVer)) != 0
                 || cmd.executeCommand(
                        new SetTrackClipFadeoutCommand(t, c, outRatio, kFades[xout].outHor, kFades[xout].outVer))
                        != 0)
-                report("Kann Kreuzblende der Datei '%0' \"%1\" nicht setzen.\n", names);
+                report(QT_TRANSLATE_NOOP("SpooleditImport",
+                        "Kann Kreuzblende der Datei '%0' \"%1\" nicht setzen.\n"), names);
         }
     }
 
@@ -289,15 +299,16 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
         const ref_ptr<TrackDoc> t = arrangement->Track(a.number);
         const QStringList names{QString::number(a.number), a.name};
         if (cmd.executeCommand(new SetTrackNameCommand(t, a.name)) != 0)
-            report("Kann Spurentitel '%0' - '%1' nicht setzen.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Spurentitel '%0' - '%1' nicht setzen.\n"), names);
         if (cmd.executeCommand(new MuteTrackCommand(t, a.muted)) != 0)
-            report("Kann Spur '%0' - '%1' nicht stumm schalten.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Spur '%0' - '%1' nicht stumm schalten.\n"), names);
         if (cmd.executeCommand(new SetTrackSoloCommand(t, a.solo)) != 0)
-            report("Kann Spur '%0' - '%1' nicht solo schalten.\n", names);
+            report(QT_TRANSLATE_NOOP("SpooleditImport", "Kann Spur '%0' - '%1' nicht solo schalten.\n"), names);
     }
     for (const ArgMarker &m : arg.markers) {
         if (cmd.executeCommand(new AddMarkerCommand(arrangement->TextMarkers(), m.position, m.name)) != 0)
-            report("Kann Spurenmarke '%0' bei '%1' nicht setzen.\n", {m.name, QString::number(m.position)});
+            report(QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Kann Spurenmarke '%0' bei '%1' nicht setzen.\n"), {m.name, QString::number(m.position)});
     }
     return arrangement;
 }

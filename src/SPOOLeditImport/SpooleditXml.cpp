@@ -100,8 +100,8 @@ private:
             QStringList v{QString::number(locator), param, QString::number(rc), QString(),
                           QString::number(e.GetInput().GetLine())};
             if (!appendLoadError(fillPlaceholders(
-                    xtr("Ladefehler : Eine Marke im Arranger konnte nicht vollständig geladen werden.(Marke %0, %1) "
-                        "%2 %4 \n"),
+                    xtr(QT_TRANSLATE_NOOP("SpooleditImport", "Ladefehler : Eine Marke im Arranger konnte nicht "
+                                                             "vollständig geladen werden.(Marke %0, %1) %2 %4 \n")),
                     v)))
                 throw ErrorException(rc);
         }
@@ -129,7 +129,8 @@ private:
         if (rc == 0)
             rc = cmd.executeCommand(new MuteTrackCommand(s.track, mute == 0));
         if (rc != 0)
-            elementFailed(e, "Ladefehler : Der Track '%0' konnte nicht vollständig geladen werden. %1 %2\n",
+            elementFailed(e, QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Ladefehler : Der Track '%0' konnte nicht vollständig geladen werden. %1 %2\n"),
                           {QString::number(index)}, rc);
     }
 
@@ -158,7 +159,8 @@ private:
         if (rc == 0)
             rc = cmd.executeCommand(new SetClipTitleCommand(s.clip, description));
         if (rc != 0)
-            elementFailed(e, "Ladefehler : Der Clip '%0' konnte nicht vollständig geladen werden. %1 %2 \n",
+            elementFailed(e, QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Ladefehler : Der Clip '%0' konnte nicht vollständig geladen werden. %1 %2 \n"),
                           {s.clip->Title()}, rc);
     }
 
@@ -184,9 +186,9 @@ private:
                 rc = cmd.executeCommand(new SetRegionXFadeCommand(s.clip, index, blend, blend, 0, 0, 0));
         }
         if (rc != 0)
-            elementFailed(e,
-                          "Ladefehler : Eine Region in Clip '%0' konnte nicht vollständig geladen werden. (Region %1, "
-                          "%2, %3, %4) %5, %6\n",
+            elementFailed(e, QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Ladefehler : Eine Region in Clip '%0' konnte nicht vollständig geladen werden. (Region %1, "
+                          "%2, %3, %4) %5, %6\n"),
                           {s.clip->Title(), QString::number(index), filename, QString::number(first.value_or(0)),
                            QString::number(length)},
                           rc);
@@ -214,9 +216,9 @@ private:
                 rc = cmd.executeCommand(new AddVolumeMarkerCommand(s.clip->VolumeMarkers(), locator, float(gain), 0));
         }
         if (rc != 0)
-            elementFailed(e,
-                          "Ladefehler : Eine Marke in Clip '%0' konnte nicht vollständig geladen werden.(Marke %1, "
-                          "%2, %3) %4 %5 \n",
+            elementFailed(e, QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Ladefehler : Eine Marke in Clip '%0' konnte nicht vollständig geladen werden.(Marke %1, "
+                          "%2, %3) %4 %5 \n"),
                           {s.clip->Title(), type, QString::number(locator), param}, rc);
     }
 

@@ -89,6 +89,12 @@ ref_ptr<FXDoc> FXStackDoc::removeEffect(int index)
     return slot;
 }
 
+void FXStackDoc::ensureSlots(int count)
+{
+    while (_effects.count() < count)
+        insertEffect(_effects.count(), ref_ptr<FXDoc>(new FXDoc(QString())));
+}
+
 int FXStackDoc::apply(int count, SampleBuffer &src, int srcOffset, SampleBuffer &dst, int dstOffset)
 {
     if (count < 0 || srcOffset < 0 || dstOffset < 0 || qint64(srcOffset) + count > src.Length() ||

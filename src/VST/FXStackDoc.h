@@ -42,6 +42,10 @@ public:
 
 class FXStackDoc : public DocumentObject, public Observer {
 public:
+    // The slots of an effect rack: a project's stacks hold at least these, so that every
+    // slot the rack shows has one to put a plug-in into.
+    static constexpr int kRackSlots = 3;
+
     explicit FXStackDoc(int count = 0);
     ~FXStackDoc() override;
 
@@ -58,6 +62,8 @@ public:
     int insertEffect(int index, const ref_ptr<FXDoc> &slot);
     // The removed slot, or null for an index out of range.
     ref_ptr<FXDoc> removeEffect(int index);
+    // Appends empty slots until the stack holds count; the slots it has stay as they are.
+    void ensureSlots(int count);
 
     // count frames of src from srcOffset through every slot into dst at dstOffset. 0, or
     // -988 for a range outside either buffer. Real-time safe; never waits for the mutex.

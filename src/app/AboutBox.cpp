@@ -29,7 +29,7 @@ QString escaped(const QString &text)
 QString libraryPage(const QString &credit, const char *copyrightFile, const char *fullLicense)
 {
     QString html = QStringLiteral("<p>") + credit + QStringLiteral("</p>");
-    html += QStringLiteral("<p><b>Copyright und Lizenz (Debian):</b></p>");
+    html += QStringLiteral("<p><b>%1</b></p>").arg(AboutBox::tr("Copyright und Lizenz (Debian):"));
     html += escaped(AboutBox::licenseResource(QString::fromLatin1(copyrightFile)));
     if (fullLicense) {
         html += QStringLiteral("<p><b>%1</b></p>").arg(QString::fromLatin1(fullLicense));

@@ -14,6 +14,8 @@
 #include "app/SplashProgressCallBack.h"
 #include "app/StartupArgs.h"
 #include "app/Translations.h"
+#include "app/KeyTables.h"
+#include "recording/RecordDialog.h"
 #include "app/UiDump.h"
 #include "gui/view/RepaintScheduler.h"
 #include "basic/Globals.h"
@@ -163,6 +165,19 @@ void runProgramOptions(const StartupArgs &args, MT *mt, int loadResult)
     if (!args.screenshotPath.isEmpty()) {
         if (!mt->grab().save(args.screenshotPath, "PNG")) {
             std::fprintf(stderr, "cannot write the screenshot %s\n", qPrintable(args.screenshotPath));
+            QCoreApplication::exit(2);
+            return;
+        }
+    }
+    if (!args.keyTablesPath.isEmpty()) {
+        // The recording window adds its keys to the table when it is first made.
+        mt->openRecordDialog();
+        if (RecordDialog *recording = mt->recordDialog())
+            recording->close();
+        QFile out(args.keyTablesPath);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(keyTablesHtml(mt->Settings()->ShortCuts()).toUtf8()) < 0 || !out.flush()) {
+            std::fprintf(stderr, "cannot write the key tables %s\n", qPrintable(args.keyTablesPath));
             QCoreApplication::exit(2);
             return;
         }

@@ -157,10 +157,15 @@ void ArrangerHost::editClip(const ref_ptr<ClipDoc> &clip)
         box->editClip(clip);
 }
 
+bool ArrangerHost::uneditClip(const ref_ptr<ClipDoc> &clip)
+{
+    _mt->uneditClip(clip);
+    return true;
+}
+
 int ArrangerHost::clipProperties(const ref_ptr<ClipDoc> &clip)
 {
-    auto *pool = dynamic_cast<MTClipBoardControl *>(_mt->ClipBoardControl());
-    return pool ? pool->clipProperties(clip) : rc::NO_OBJECT;
+    return _mt->ClipProperties(clip);
 }
 
 int ArrangerHost::updateClipProperties(const ref_ptr<ClipDoc> &clip)

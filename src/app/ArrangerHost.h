@@ -34,6 +34,7 @@ public:
     IClipBoardControl *clipPool() override;
     IClipMixerWindow *createClipMixer(IClipMixerHost &host, QWidget *parent) override;
     void editClip(const ref_ptr<ClipDoc> &clip) override;
+    bool uneditClip(const ref_ptr<ClipDoc> &clip) override;
     int clipProperties(const ref_ptr<ClipDoc> &clip) override;
     int updateClipProperties(const ref_ptr<ClipDoc> &clip) override;
     ICdDialog *openCdDialog() override;

@@ -104,3 +104,18 @@ bool BoxHost::dbAvailable()
 {
     return _mt->dbAvailable();
 }
+
+void BoxHost::clipProperties(const ref_ptr<ClipDoc> &clip)
+{
+    _mt->ClipProperties(clip);
+}
+
+void BoxHost::openMarkerDialog(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list, int index)
+{
+    _mt->openMarkerDialog(owner, list, index);
+}
+
+void BoxHost::loadDefaultXFade()
+{
+    _mt->loadDefaultXFade();
+}

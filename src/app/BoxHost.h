@@ -25,6 +25,10 @@ public:
     QToolBar *hotKeyToolBar(const QString &title) override;
     void focusNextTopLevel() override;
     bool dbAvailable() override;
+    void clipProperties(const ref_ptr<ClipDoc> &clip) override;
+    void openMarkerDialog(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
+                          int index) override;
+    void loadDefaultXFade() override;
 
 private:
     MT *_mt;

@@ -97,14 +97,7 @@ ClipRing *ClipBoardHost::clipRing()
 
 void ClipBoardHost::uneditClip(const ref_ptr<ClipDoc> &clip)
 {
-    IBoxControl *box = _mt->BoxControl();
-    if (!box || !clip)
-        return;
-    if (IArrangerControl *arranger = box->arranger())
-        arranger->uneditClip(clip);
-    for (int i = 0; i < 2; ++i)
-        if (IClipEditControl *cutter = box->cutter(i); cutter && cutter->Clip() == clip)
-            cutter->setClip({});
+    _mt->uneditClip(clip);
 }
 
 int ClipBoardHost::deleteArrangementClips(const ClipDocList &clips)

@@ -121,6 +121,18 @@ void ArrangerHolder::startStop()
     note("startStop", true);
 }
 
+int ArrangerHolder::merge2FileProject()
+{
+    note("merge2FileProject", hasArrangement);
+    return hasArrangement ? 0 : rc::NO_OBJECT;
+}
+
+int ArrangerHolder::merge2DBProject()
+{
+    note("merge2DBProject", hasArrangement);
+    return hasArrangement ? 0 : rc::NO_OBJECT;
+}
+
 void ArrangerHolder::refreshLocatorDisplays()
 {
     note("refreshLocatorDisplays", true);

@@ -136,6 +136,8 @@ public:
     int dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos) override;
     int addDropClip(const ref_ptr<const ClipDoc> &clip) override;
     void startStop() override;
+    int merge2FileProject() override;
+    int merge2DBProject() override;
 
     // The clips handed over to be dragged in, in order.
     std::vector<ref_ptr<const ClipDoc>> dropClips;

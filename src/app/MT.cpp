@@ -19,6 +19,7 @@
 #include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
 #include "app/settings/DatabaseServers.h"
+#include "dialogs/help/HelpWindow.h"
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/project/NewProjectDialog.h"
 #include "app/settings/MTSettingsAccess.h"
@@ -35,6 +36,7 @@
 #include "basic/levels.h"
 #include "basic/log.h"
 #include "basic/pathutil.h"
+#include "basic/resultcodes.h"
 #include "basic/startup.h"
 #include "basic/sysinfo.h"
 #include "basic/vunoSettings.h"
@@ -54,13 +56,12 @@
 #include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -82,8 +83,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _settings->setWritesOnDestroy(true);
 
     _iconSize = iconSize();
-    const float f = scaleFactorOfMode(_settings->appScaleMode);
-    setIconSize(QSize(int(_iconSize.width() * f), int(_iconSize.height() * f)));
+    const int large = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    _largeIconSize = QSize(std::max(large, _iconSize.width()), std::max(large, _iconSize.height()));
+    _iconFactor = scaleFactorOfMode(_settings->appScaleMode);
+    applyIconSize();
 
     applyLanguageSettings();
     setGuiScale(1.0f);
@@ -303,6 +306,16 @@ void MT::connectToolbarActions()
         action->setChecked(!bar->isHidden());
         connect(bar, &QToolBar::visibilityChanged, action, &QAction::setChecked);
     }
+    // The project's exports of the File menu are the arranger's mixdowns of all it holds.
+    const auto arranger = [this] { return _controllers.box ? _controllers.box->arranger() : nullptr; };
+    connect(mixdown2DBAction, &QAction::triggered, this, [arranger] {
+        if (IArrangerControl *a = arranger())
+            a->merge2DBProject();
+    });
+    connect(mixdown2FileAction, &QAction::triggered, this, [arranger] {
+        if (IArrangerControl *a = arranger())
+            a->merge2FileProject();
+    });
 }
 
 void MT::finishStartup()
@@ -351,7 +364,8 @@ bool MT::applyScale(int mode, bool relayout)
             QApplication::setFont(font);
         }
     }
-    setIconSize(QSize(int(_iconSize.width() * f), int(_iconSize.height() * f)));
+    _iconFactor = f;
+    applyIconSize();
     _lastScaleFactor = f;
     return true;
 }
@@ -518,6 +532,33 @@ void MT::detachProject(bool clearCutterClips)
     }
 }
 
+void MT::uneditClip(ref_ptr<ClipDoc> clip)
+{
+    if (!clip)
+        return;
+    IBoxControl *box = _controllers.box.get();
+    for (int i = 0; box && i < 2; ++i)
+        if (IClipEditControl *cutter = box->cutter(i); cutter && cutter->Clip() == clip)
+            cutter->setClip({});
+    for (int i = 0; _doc && i < 2; ++i)
+        if (_doc->cutterClip(i) == clip)
+            _doc->setCutterClip(i, {});
+    if (IArrangerControl *arranger = box ? box->arranger() : nullptr)
+        arranger->uneditClip(clip);
+    if (_controllers.pool)
+        _controllers.pool->uneditClip(clip);
+    if (_markerDialog && _markerDialog->Owner().get() == static_cast<MarkerListParent *>(clip.get()))
+        _markerDialog->setMarker({}, {}, -1);
+    if (ClipPropertyDialog *properties = ClipPropertyDialog::existing(); properties && properties->Clip() == clip)
+        properties->setClip(ref_ptr<ClipDoc>(), nullptr);
+}
+
+int MT::ClipProperties(ref_ptr<ClipDoc> clip)
+{
+    auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get());
+    return pool ? pool->clipProperties(clip) : rc::NO_OBJECT;
+}
+
 void MT::projectLoaded(bool startJournals)
 {
     bool hadJournals = true;
@@ -654,20 +695,36 @@ int MT::logFailure(const char *function, const char *expression, int rc)
 
 // ---- help and the database manager ----
 
-void MT::helpContents()
+HelpWindow *MT::helpWindow() const
 {
-    const QString dir = applicationDir() + QLatin1Char('/');
-    const QString code = languageCodeForName(_settings->language());
-    QString file = dir + QStringLiteral("reelMonarch-%1.html").arg(code);
-    if (!QFileInfo::exists(file))
-        file = dir + QStringLiteral("reelMonarch-de.html");
-    if (!QFileInfo::exists(file))
-        file = dir + QStringLiteral("reelMonarch.html");
-    if (!QFileInfo::exists(file) || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        userDialogs().warning(QStringLiteral("reelMonarch"), tr("Die Hilfe konnte nicht geöffnet werden!"));
+    return _helpWindow;
 }
 
-void MT::switchToDigas()
+void MT::helpContents()
 {
-    // Neither database server exists on this system.
+    openGuide(QString());
 }
+
+void MT::helpIndex()
+{
+    // The guide's key tables list every command the program has.
+    openGuide(QString::fromLatin1(kGuideKeysAnchor));
+}
+
+void MT::openGuide(const QString &anchor)
+{
+    const QString file = helpFileFor(applicationDir(), languageCodeForName(_settings->language()));
+    if (!_helpWindow) {
+        _helpWindow = new HelpWindow(this);
+        _helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!_helpWindow->openGuide(file, anchor)) {
+        delete _helpWindow;
+        userDialogs().warning(QStringLiteral("reelMonarch"), tr("Die Hilfe konnte nicht geöffnet werden!"));
+        return;
+    }
+    _helpWindow->show();
+    _helpWindow->raise();
+    _helpWindow->activateWindow();
+}
+

@@ -49,6 +49,7 @@ class MTMarkerDialog;
 class RecordDialog;
 class TextMarkerList;
 class UndoRedoList;
+class HelpWindow;
 class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
@@ -148,6 +149,8 @@ public:
     // The CD dialog, made on first use; null when none can be made.
     ICdDialog *ensureCdDialog();
     UndoRedoList *undoRedoList() const { return _undoRedoList; }
+    // The user's guide window while it is open.
+    HelpWindow *helpWindow() const;
     UndoRedoPopupMenu *undoPopupMenu() const { return _undoPopup; }
     UndoRedoPopupMenu *redoPopupMenu() const { return _redoPopup; }
     void updateUndoRedoActions();
@@ -203,6 +206,8 @@ public:
     void storeWindowLayout();
     void storeToolbarState();
     void applyWindowLayout();
+    // Position and size of the window from the settings.
+    void applyWindowGeometry();
     int _storeSettingsToFile(const QString &file, bool journal);
     int _loadSettingsFromFile(const QString &file);
     static int writeDefaultProjectSettings(const QString &file);
@@ -216,6 +221,7 @@ public:
     AudioFormat *dbExportFormat() override;
     int registerFile2DB(const QString &path, const QString &title) override;
     QString dbExportTarget() override;
+    bool databaseServes() override { return dbAvailable(); }
     // Lets the user choose the database table exports go to; cancelled is set when the
     // choice was cancelled (no table is set then). 0 or the database's failure code.
     virtual int selectDBTable(bool &cancelled);
@@ -270,6 +276,7 @@ public slots:
     void editUndo() override;
     void editRedo() override;
     void helpContents() override;
+    void helpIndex() override;
     void switchToDigas() override;
     void timer();
     void hotKeyActivated(int id);
@@ -321,6 +328,13 @@ public slots:
     void importAudio() override;
     void importAudioToArrangement() override;
     void helpAbout() override;
+    // A clip leaving the project, out of both cutters, the project's cutter slots, the
+    // arranger, the pool, the marker dialog and the clip property window.
+    void uneditClip(ref_ptr<ClipDoc> clip);
+    // The clip in the clip property window, through the pool's controller: its result.
+    int ClipProperties(ref_ptr<ClipDoc> clip);
+    // The tool bars' icons large or of the normal size, at the GUI scale.
+    void setUsesBigPixmaps(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -329,6 +343,8 @@ protected slots:
     void languageChange() override;
 
 private:
+    // The user's guide in the language of the settings, from its top or from an anchor.
+    void openGuide(const QString &anchor);
     void connectToolbarActions();
     // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
     void openAudioSettingsWithoutDevice();
@@ -378,7 +394,13 @@ private:
     QMenu *_snapshotMenu = nullptr;
     QMenu *_colorTemplateMenu = nullptr;
     std::unique_ptr<MTMenuHost> _menuHost;
+    // The style's tool bar and large icon sizes before any scaling.
     QSize _iconSize;
+    QSize _largeIconSize;
+    float _iconFactor = 1.0f;
+    bool _largeIcons = false;
+    // The tool bars' icon size: large or not, at the scale factor of the mode applied last.
+    void applyIconSize();
     float _lastScaleFactor = 1.0f;
     // The project whose journals could not run was warned about once.
     QString _unloggedWarnedFor;
@@ -394,6 +416,7 @@ private:
     std::unique_ptr<ICdDialogHost> _cdHost;
     ICdDialog *_cdDialog = nullptr;
     QPointer<UndoRedoList> _undoRedoList;
+    QPointer<HelpWindow> _helpWindow;
     UndoRedoPopupMenu *_undoPopup = nullptr;
     UndoRedoPopupMenu *_redoPopup = nullptr;
 

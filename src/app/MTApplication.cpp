@@ -1,6 +1,7 @@
 #include "app/MTApplication.h"
 
 #include "basic/fileutil.h"
+#include "basic/startup.h"
 
 #include <QDir>
 #include <QEvent>
@@ -79,6 +80,7 @@ void LanguageTranslators::setLanguage(const QString &code, const QString &dir)
     (void)_appTranslator.load(dir + QStringLiteral("/language_") + code);
     QCoreApplication::installTranslator(&_appTranslator);
     _language = code;
+    setCurrentLanguageCode(code);
     // The windows hear of the change through posted events: delivered now, so every text
     // is in the new language when this returns.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);

@@ -173,9 +173,9 @@ void MTDoc::newDocument(const ProjectConfig *config, bool takeRate)
     releaseDocuments();
     _cb = ref_ptr<ClipBoardDoc>(new ClipBoardDoc());
     _arranger = ref_ptr<ArrangerDoc>(new ArrangerDoc(config ? config->tracks : 8));
-    _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc());
-    _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc());
-    _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
+    _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
+    _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
     if (takeRate)
         _sampleRate = config ? config->sampleRate : 44100;
     attachDocuments();
@@ -223,9 +223,9 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     }
     _arranger = imported;
     _cb = ref_ptr<ClipBoardDoc>(new ClipBoardDoc());
-    _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc());
-    _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc());
-    _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc());
+    _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
+    _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
+    _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
     ClipRegion::usePlaceholders = true;
     attachDocuments();
     ClipRegion::usePlaceholders = false;

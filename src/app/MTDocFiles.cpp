@@ -76,8 +76,12 @@ void MTDoc::loadFXStacks(const QString &postfix, bool &journal)
     for (int i = 0; i < 3; ++i) {
         ref_ptr<FXStackDoc> stack(new FXStackDoc());
         if (loadFXStackFile(stack, _projectDir, QString::fromLatin1(kStacks[i].base) + postfix, kStacks[i].root,
-                            journal) == 0)
+                            journal) == 0) {
+            // Files with fewer slots (older projects wrote none) stay readable as they are;
+            // the rack gets its slots here, and the next save writes them.
+            stack->ensureSlots(FXStackDoc::kRackSlots);
             *targets[i] = stack;
+        }
     }
 }
 

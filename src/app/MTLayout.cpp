@@ -7,6 +7,8 @@
 #include "box/ClipBoardPane.h"
 #include "box/MTBox.h"
 #include "basic/log.h"
+#include "basic/resultcodes.h"
+#include "basic/fileutil.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -52,11 +54,12 @@ void MT::storeToolbarState()
 
 void MT::applyWindowLayout()
 {
-    if (!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) {
-        move(_settings->windowLeft, _settings->windowTop);
-        if (_settings->windowWidth > 0 && _settings->windowHeight > 0)
-            resize(_settings->windowWidth, _settings->windowHeight);
-    }
+    // A maximised window on the screen keeps it: resized, the window manager would leave it
+    // maximised while its content is laid out at the stored size in a corner. The stored
+    // size is its normal one.
+    const bool keepsScreen = isVisible() && isMaximized();
+    if ((!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) && !keepsScreen)
+        applyWindowGeometry();
     if (!_settings->windowSetup.isEmpty())
         restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
     if (_box)
@@ -82,12 +85,26 @@ int MT::_storeSettingsToFile(const QString &file, bool journal)
     return 0;
 }
 
+void MT::applyWindowGeometry()
+{
+    move(_settings->windowLeft, _settings->windowTop);
+    if (_settings->windowWidth > 0 && _settings->windowHeight > 0)
+        resize(_settings->windowWidth, _settings->windowHeight);
+}
+
 int MT::_loadSettingsFromFile(const QString &file)
 {
     const QString copy = file + QStringLiteral(".log");
     const QString name = QFileInfo::exists(copy) ? copy : file;
     if (WindowLayout(*_settings).load(name) != 0)
         return 0;
+    // A window that leaves the maximised state does so before it takes its stored size.
+    if (!_settings->windowMaximized) {
+        if (isVisible())
+            showNormal();
+        else
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+    }
     applyWindowLayout();
     if (_settings->windowMaximized) {
         if (!isMaximized()) {
@@ -99,10 +116,6 @@ int MT::_loadSettingsFromFile(const QString &file)
                 setWindowState(windowState() | Qt::WindowMaximized);
             }
         }
-    } else if (isVisible()) {
-        showNormal();
-    } else {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
     }
     syncLargeIcons();
     return 0;
@@ -110,6 +123,11 @@ int MT::_loadSettingsFromFile(const QString &file)
 
 int MT::writeDefaultProjectSettings(const QString &file)
 {
+    // At the first start the settings directory is made only when the settings are saved.
+    if (!makePath(QFileInfo(file).absolutePath())) {
+        ::logFailure(__FILE__, __LINE__, __PRETTY_FUNCTION__, "makePath( settings directory )", rc::FILE_WRITE);
+        return rc::FILE_WRITE;
+    }
     MTSettings defaults;
     return WindowLayout(defaults).save(file);
 }
@@ -118,6 +136,18 @@ void MT::syncLargeIcons()
 {
     if (largeIconsAction->isChecked() != _settings->largeIcons)
         largeIconsAction->setChecked(_settings->largeIcons);
+}
+
+void MT::setUsesBigPixmaps(bool on)
+{
+    _largeIcons = on;
+    applyIconSize();
+}
+
+void MT::applyIconSize()
+{
+    const QSize base = _largeIcons ? _largeIconSize : _iconSize;
+    setIconSize(QSize(int(base.width() * _iconFactor), int(base.height() * _iconFactor)));
 }
 
 void MT::storeLayoutAsDefault()

@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 IDigasServer *MT::digasLink() const
 {
@@ -42,6 +43,29 @@ void MT::setDigasServer(std::unique_ptr<IDigasServer> server)
 }
 
 // ---- the database hand-over ----
+
+void MT::switchToDigas()
+{
+    IDatabaseServer *server = _settings->useSPOOLdb ? _spooldbserver.get() : _digasserver.get();
+    if (!_digasserver && !_spooldbserver)
+        return;
+    if (!server || !server->isRunning()) {
+        // The database manager is started in its own folder and left to run on its own.
+        const QFileInfo program(_settings->dbmPath);
+        if (!program.isFile())
+            return;
+        if (!QProcess::startDetached(program.absoluteFilePath(), {}, program.absolutePath()))
+            logFailure("switchToDigas", "CreateProcess( dbmPath )", rc::FILE_OPEN);
+        return;
+    }
+    int rc = 0;
+    if (auto *spool = dynamic_cast<SpooldbServer *>(server))
+        rc = spool->showDB();
+    else if (IDigasServer *digas = digasLink())
+        rc = digas->showDB();
+    if (rc != 0)
+        logFailure("switchToDigas", "showDB()", rc);
+}
 
 std::optional<int> MT::handOverToDatabase(const DatabaseMergeRequest &request)
 {
@@ -74,6 +98,9 @@ int MT::exportToDB(QString &name)
     IDigasServer *digas = digasLink();
     if (!digas)
         return 0;
+    // A database that does not run takes nothing: the packed project would stay behind.
+    if (!dbAvailable())
+        return logFailure("Project2DB", "dbAvailable()", rc::DB_NO_ANSWER);
     const QString target = dbExportTarget();
     if (target.isEmpty())
         return 0;

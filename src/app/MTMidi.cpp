@@ -22,7 +22,7 @@
 
 namespace {
 
-const char *kMainWindowModule = "Hauptfenster";
+const char *kMainWindowModule = QT_TRANSLATE_NOOP("HotKey", "Hauptfenster");
 
 // The reactions of the sound-card watch on the main controller.
 class MTSoundReactions : public ISoundProblemReactions {
@@ -149,29 +149,31 @@ void MT::registerHotKeys()
         const char *key;
     };
     const Entry entries[] = {
-        {"SPOOLedit NX Projekt importieren", importSPOOLeditNXAction, ""},
-        {"SPOOLedit Projekt importieren", importSPOOLeditAction, ""},
-        {"lokale Audiodatei importieren", importAudioAction, "F8"},
-        {"lokale Audiodatei ins Arrangement importieren", importAudioToArrAction, "Shift+F8"},
-        {"Zur Datenbank", digasDBMAction, "F12"},
-        {"Neues Projekt", fileNewAction, "Ctrl+N"},
-        {"Projekt laden", fileOpenAction, "Ctrl+O"},
-        {"Projekt speichern", fileSaveAction, "Ctrl+S"},
-        {"Projekt unter neuem Namen speichern", fileSaveAsAction, "Ctrl+Shift+S"},
-        {"Projektverzeichnis aufräumen", fileCleanupAction, "Ctrl+Shift+Y"},
-        {"Clipboard aus Projektverzeichnis aktualisieren", fileRefreshCBFromProjectDir, "Ctrl+F5"},
-        {"Undo", editUndoAction, "Ctrl+Z"},
-        {"Redo", editRedoAction, "Ctrl+Y"},
-        {"Undo-/Redo-Liste öffnen", editOpenUndoRedoListAction, ""},
-        {"Einstellungen", fileEinstellungenAction, "Ctrl+P"},
-        {"Audiokanäle einstellen", IOConfigAction, ""},
-        {"Einstellungen exportieren", exportEinstellungenAction, ""},
-        {"Einstellungen umschalten", switchEinstellungenAction, ""},
-        {"Zwei/Einen Cutter darstellen", twoCutterViewAction, ""},
-        {"Clipboard darstellen", hideClipboardAction, ""},
-        {"Hilfe Inhalt", helpContentsAction, "F1"},
-        {"Hilfe Index", helpIndexAction, "Ctrl+F1"},
-        {"Programminformation", helpAboutAction, "Alt+F1"},
+        {QT_TRANSLATE_NOOP("HotKey", "SPOOLedit NX Projekt importieren"), importSPOOLeditNXAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "SPOOLedit Projekt importieren"), importSPOOLeditAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "lokale Audiodatei importieren"), importAudioAction, "F8"},
+        {QT_TRANSLATE_NOOP("HotKey", "lokale Audiodatei ins Arrangement importieren"),
+            importAudioToArrAction, "Shift+F8"},
+        {QT_TRANSLATE_NOOP("HotKey", "Zur Datenbank"), digasDBMAction, "F12"},
+        {QT_TRANSLATE_NOOP("HotKey", "Neues Projekt"), fileNewAction, "Ctrl+N"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projekt laden"), fileOpenAction, "Ctrl+O"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projekt speichern"), fileSaveAction, "Ctrl+S"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projekt unter neuem Namen speichern"), fileSaveAsAction, "Ctrl+Shift+S"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projektverzeichnis aufräumen"), fileCleanupAction, "Ctrl+Shift+Y"},
+        {QT_TRANSLATE_NOOP("HotKey", "Clipboard aus Projektverzeichnis aktualisieren"),
+            fileRefreshCBFromProjectDir, "Ctrl+F5"},
+        {QT_TRANSLATE_NOOP("HotKey", "Undo"), editUndoAction, "Ctrl+Z"},
+        {QT_TRANSLATE_NOOP("HotKey", "Redo"), editRedoAction, "Ctrl+Y"},
+        {QT_TRANSLATE_NOOP("HotKey", "Undo-/Redo-Liste öffnen"), editOpenUndoRedoListAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen"), fileEinstellungenAction, "Ctrl+P"},
+        {QT_TRANSLATE_NOOP("HotKey", "Audiokanäle einstellen"), IOConfigAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen exportieren"), exportEinstellungenAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen umschalten"), switchEinstellungenAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Zwei/Einen Cutter darstellen"), twoCutterViewAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Clipboard darstellen"), hideClipboardAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Hilfe Inhalt"), helpContentsAction, "F1"},
+        {QT_TRANSLATE_NOOP("HotKey", "Hilfe Index"), helpIndexAction, "Ctrl+F1"},
+        {QT_TRANSLATE_NOOP("HotKey", "Programminformation"), helpAboutAction, "Alt+F1"},
     };
     const QString module = QString::fromUtf8(kMainWindowModule);
     for (const Entry &e : entries)

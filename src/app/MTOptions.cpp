@@ -35,6 +35,7 @@ void MT::connectSettingsActions()
     connect(IOConfigAction, &QAction::toggled, this, qOverload<bool>(&MT::toggleIOConfigDialog));
     connect(exportEinstellungenAction, &QAction::triggered, this, &MT::exportOptions);
     connect(switchEinstellungenAction, &QAction::triggered, this, &MT::switchOptions);
+    connect(largeIconsAction, &QAction::toggled, this, &MT::setUsesBigPixmaps);
 }
 
 void MT::enableOptionalParts()

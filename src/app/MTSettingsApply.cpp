@@ -3,6 +3,7 @@
 // settings file, the database link and the plug-in catalogue.
 
 #include "app/MT.h"
+#include "cutter/ClipPropertyDialog.h"
 
 #include "control/settings/MTSettings.h"
 #include "app/settings/AppStyle.h"
@@ -22,6 +23,7 @@
 #include "VST/vnVSTHost.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QFileInfo>
 
 void MT::updateFromSettings(bool rescanPlugins)
@@ -130,6 +132,8 @@ void MT::updateDatabaseActions(bool available)
         box->enableDBAction(available);
         box->arranger()->enableDBButtons(available);
     }
+    if (ClipPropertyDialog *properties = ClipPropertyDialog::existing())
+        properties->take2DBButton->setEnabled(available);
 }
 
 void MT::enableDB(bool on)

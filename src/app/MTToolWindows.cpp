@@ -296,5 +296,5 @@ int MT::importAudioFiles(bool toArrangement)
 void MT::helpAbout()
 {
     AboutBox box(this, "AboutBox", true);
-    box.exec();
+    userDialogs().execDialog(box);
 }

@@ -63,3 +63,8 @@ bool prepareSettingsDirectory(const QString &dir, const QString &sharedDir, cons
     copyFile(programDir + QStringLiteral("/mtsettings.template"), settingsFile);
     return true;
 }
+
+QString shippedColorSchemesDir()
+{
+    return applicationDir() + QStringLiteral("/colors/");
+}

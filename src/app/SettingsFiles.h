@@ -20,3 +20,7 @@ bool copySettingsFiles(const QString &from, const QString &to, bool interactive,
 // "mtsettings.template" of the program folder becomes its settings file. Failures are
 // ignored: the program then starts with defaults. True when anything was copied.
 bool prepareSettingsDirectory(const QString &dir, const QString &sharedDir, const QString &programDir);
+
+// The colour schemes that come with the program: the folder "colors" beside it, with a
+// trailing "/".
+QString shippedColorSchemesDir();

@@ -12,9 +12,13 @@
 
 QString systemLocaleCode()
 {
-    const QString name = QLocale::system().name();
-    const int cut = name.indexOf(QLatin1Char('_'));
-    return cut < 0 ? name : name.left(cut);
+    return localeCodeOf(QLocale::system().name());
+}
+
+QString localeCodeOf(const QString &localeName)
+{
+    const int cut = localeName.indexOf(QLatin1Char('_'));
+    return cut < 0 ? localeName : localeName.left(cut);
 }
 
 std::optional<double> parseScaleFactor(const QString &text)
@@ -92,6 +96,8 @@ StartupArgs parseStartupArgs(const QStringList &args, const QString &localeCode)
             out.dumpUi = true;
         } else if (is(arg, "--screenshot") && hasValue) {
             out.screenshotPath = args[++i];
+        } else if (is(arg, "--key-tables") && hasValue) {
+            out.keyTablesPath = args[++i];
         } else if (is(arg, "--quit-after-load")) {
             out.quitAfterLoad = true;
         } else if (is(arg, "--quit-after-ms") && hasValue) {

@@ -21,15 +21,22 @@ struct StartupArgs {
     // Options of the program itself, for tests and scripts.
     bool dumpUi = false;
     QString screenshotPath;
+    QString keyTablesPath; // "--key-tables": the key tables as HTML into this file
     bool quitAfterLoad = false;
     int quitAfterMs = -1;
 
-    // dump and screenshot end the program once start-up is done, unless a delay is given.
-    bool quitsAfterLoad() const { return quitAfterLoad || ((dumpUi || !screenshotPath.isEmpty()) && quitAfterMs < 0); }
+    // dump, screenshot and key tables end the program once start-up is done, unless a delay
+    // is given.
+    bool quitsAfterLoad() const
+    {
+        return quitAfterLoad || ((dumpUi || !screenshotPath.isEmpty() || !keyTablesPath.isEmpty()) && quitAfterMs < 0);
+    }
 };
 
 // The system locale's language part ("de" of "de_DE"), as the program starts with.
 QString systemLocaleCode();
+// The language part of a locale name as the system gives it ("de" of "de_DE", "C" of "C").
+QString localeCodeOf(const QString &localeName);
 
 // args are the arguments after the program path. Starts from localeCode (the system's
 // unless given), appends "-locale" pairs to the language list, and falls back to the code

@@ -43,8 +43,7 @@ void UndoRedoPopupMenu::updateMenu()
         }
     }
     addSeparator();
-    // Shown as it is in every language.
-    addAction(QStringLiteral("Kommandoliste..."))->setData(kCommandList);
+    addAction(tr("Kommandoliste..."))->setData(kCommandList);
 }
 
 void UndoRedoPopupMenu::execute(int id)

@@ -58,7 +58,7 @@ int MTArrangerControl::removeClips(const ref_ptr<ArrangerDoc> &arrangement, cons
     if (!mgr || !arrangement)
         return rc::NO_OBJECT;
     const int r = arrangeractions::deleteClips(*mgr, *arrangement, clips,
-                                               [this](const ref_ptr<ClipDoc> &clip) { uneditClip(clip); });
+                                               [this](const ref_ptr<ClipDoc> &clip) { forgetClipEverywhere(clip); });
     if (r == 0 && _mixer)
         _mixer->removeStrips(clips);
     if (_tracks)

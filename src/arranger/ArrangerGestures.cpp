@@ -51,46 +51,46 @@ QString ArrangerEdit::gestureGroupName(int zone) const
     const char *name = nullptr;
     switch (zone) {
     case 9:
-        name = "Clip verschieben";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Clip verschieben");
         break;
     case 10:
         name = _arrangement && _editMarker.list && _editMarker.list == ref_ptr<TextMarkerList>(_arrangement->CDMarkers())
-                   ? "CD-Marker verschieben"
-                   : "Textmarker verschieben";
+                   ? QT_TRANSLATE_NOOP("ArrangerEdit", "CD-Marker verschieben")
+                   : QT_TRANSLATE_NOOP("ArrangerEdit", "Textmarker verschieben");
         break;
     case 11:
-        name = "Clipanfang ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Clipanfang ändern");
         break;
     case 12:
-        name = "Clipende ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Clipende ändern");
         break;
     case 13:
-        name = "Einblende ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Einblende ändern");
         break;
     case 14:
-        name = "Einblende Kurvenform ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Einblende Kurvenform ändern");
         break;
     case 15:
-        name = "Ausblende ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Ausblende ändern");
         break;
     case 16:
-        name = "Ausblende Kurvenform ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Ausblende Kurvenform ändern");
         break;
     case 17:
-        name = "Kreuzblende Einblende Länge ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblende Einblende Länge ändern");
         break;
     case 18:
-        name = "Kreuzblende Einblende Kurvenform ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblende Einblende Kurvenform ändern");
         break;
     case 19:
-        name = "Kreuzblende Ausblende Länge ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblende Ausblende Länge ändern");
         break;
     case 20:
-        name = "Kreuzblende Ausblende Kurvenform ändern";
+        name = QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblende Ausblende Kurvenform ändern");
         break;
     default:
         if (zone >= 21 && zone <= 27)
-            name = "Ducking verändern";
+            name = QT_TRANSLATE_NOOP("ArrangerEdit", "Ducking verändern");
         break;
     }
     return name ? QCoreApplication::translate("ArrangerEdit", name) : QString();

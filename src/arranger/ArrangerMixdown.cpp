@@ -1,5 +1,6 @@
 // Mixdowns of a range of the arrangement: to a file the user names, to a new take of the
-// project added to the pool (named from the template "mergeFileBase"), or to the database.
+// project added to the pool (named from the template "mergeFileBase"), or to the database;
+// and of the whole project, to a file or to the database.
 // The render itself is the application's merge tools'; here the range, the channels, the
 // take's name and the markers handed along are worked out.
 
@@ -149,6 +150,30 @@ int MTArrangerControl::_merge2DBArrangerSelection(ref_ptr<ArrangerDoc> arrangeme
     }
     const int channelSelection = arrangementChannels(arrangement.get()) < 2 ? 1 : -1;
     const int r = tools->mergeArrangement2DB(arrangement, name, start, length, channelSelection);
+    if (r != 0)
+        return failed("mergeArrangement2DB", r);
+    return 0;
+}
+
+int MTArrangerControl::merge2FileProject()
+{
+    if (!_doc)
+        return rc::NO_OBJECT;
+    return merge2FileArrangerSelection(_doc, 0, LocatorDiff(contentLength()));
+}
+
+int MTArrangerControl::merge2DBProject()
+{
+    if (!_doc)
+        return rc::NO_OBJECT;
+    const LocatorDiff length = LocatorDiff(contentLength());
+    if (length <= 0)
+        return rc::NO_OBJECT;
+    const std::unique_ptr<IMixdownTools> tools = mixdownTools();
+    if (!tools)
+        return rc::NO_OBJECT;
+    // The whole production goes as it is: all channels, no markers of its clips.
+    const int r = tools->mergeArrangement2DB(_doc, baseName(_host->projectDir()), 0, length, -1);
     if (r != 0)
         return failed("mergeArrangement2DB", r);
     return 0;

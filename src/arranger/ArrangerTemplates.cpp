@@ -66,12 +66,14 @@ int ArrangerEdit::loadTemplate(TrackClipData &data, const char *root, const QStr
 
 int ArrangerEdit::setFadeFromTemplate(bool fadeOut, const ClipDocList &clips, const QString &path, bool curveOnly)
 {
-    const QString kind = fadeOut ? trTemplates("Ausblende") : trTemplates("Einblende");
+    const QString kind = fadeOut ? trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Ausblende"))
+                                 : trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Einblende"));
     TrackClipData data(nullptr, 0);
-    const int loaded = loadTemplate(data, "fade", path, trTemplates("%1-Vorlage laden").arg(kind));
+    const int loaded =
+        loadTemplate(data, "fade", path, trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "%1-Vorlage laden")).arg(kind));
     if (loaded != 0)
         return loaded;
-    emit startCommandGroup(trTemplates("%1 setzen").arg(kind));
+    emit startCommandGroup(trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "%1 setzen")).arg(kind));
     ErrorCode rc = 0;
     if (!fadeOut) {
         if (!curveOnly)
@@ -91,10 +93,11 @@ int ArrangerEdit::setFadeFromTemplate(bool fadeOut, const ClipDocList &clips, co
 int ArrangerEdit::setCrossFadeFromTemplate(ref_ptr<ClipDoc> first, ref_ptr<ClipDoc> second, const QString &path)
 {
     TrackClipData data(nullptr, 0);
-    const int loaded = loadTemplate(data, "Crossfade", path, trTemplates("Kreuzblendenvorlage laden"));
+    const int loaded = loadTemplate(data, "Crossfade", path,
+                                    trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblendenvorlage laden")));
     if (loaded != 0)
         return loaded;
-    emit startCommandGroup(trTemplates("Kreuzblende setzen"));
+    emit startCommandGroup(trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblende setzen")));
     ErrorCode rc = 0;
     emit setClipCrossFadeIn(_arrangement, second, data.fadeinLen(), data.fadeinStretchHor(), data.fadeinStretchVer(), rc);
     emit setClipCrossFadeOut(_arrangement, first, data.fadeoutLen(), data.fadeoutStretchHor(), data.fadeoutStretchVer(),
@@ -106,10 +109,11 @@ int ArrangerEdit::setCrossFadeFromTemplate(ref_ptr<ClipDoc> first, ref_ptr<ClipD
 int ArrangerEdit::setDuckFromTemplate(ref_ptr<ClipDoc> clip, const QString &path)
 {
     TrackClipData data(nullptr, 0);
-    const int loaded = loadTemplate(data, "Duck", path, trTemplates("Duckkurvenvorlage laden"));
+    const int loaded =
+        loadTemplate(data, "Duck", path, trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Duckkurvenvorlage laden")));
     if (loaded != 0)
         return loaded;
-    emit startCommandGroup(trTemplates("Duckkurve setzen"));
+    emit startCommandGroup(trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Duckkurve setzen")));
     emit setClipDuckin(_arrangement, clip, data.duckinStart(), data.duckinLength(), data.duckinStretchHor(),
                        data.duckinStretchVer());
     emit setClipDuckout(_arrangement, clip, data.duckoutEnd(), data.duckoutLength(), data.duckoutStretchHor(),
@@ -124,8 +128,8 @@ void ArrangerEdit::fadeTemplateMenu(bool fadeOut, const QPoint &, ref_ptr<ClipDo
     if (!clip)
         return;
     const QString extension = QStringLiteral(".fade");
-    const QString kind = trTemplates("Ein-/Ausblende");
-    const QString caption = trTemplates("%1-Vorlage speichern").arg(kind);
+    const QString kind = trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Ein-/Ausblende"));
+    const QString caption = trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "%1-Vorlage speichern")).arg(kind);
     const QStringList list = templateList(QLatin1String("*") + extension);
     std::vector<MenuItem> menu;
     templateAddToMenu(menu, list, kind);
@@ -163,10 +167,10 @@ void ArrangerEdit::crossfadeTemplateMenu(const QPoint &, ref_ptr<ClipDoc> clip)
     if (!first || !second)
         return;
     const QString extension = QStringLiteral(".cfade");
-    const QString caption = trTemplates("Kreuzblendenvorlage speichern");
+    const QString caption = trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblendenvorlage speichern"));
     const QStringList list = templateList(QLatin1String("*") + extension);
     std::vector<MenuItem> menu;
-    templateAddToMenu(menu, list, trTemplates("Kreuzblende"));
+    templateAddToMenu(menu, list, trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Kreuzblende")));
     QString path;
     const int result = templateMenuExec(menu, extension, list, caption, path, this);
     if (result == 0) {
@@ -187,10 +191,10 @@ void ArrangerEdit::duckTemplateMenu(const QPoint &, int t, int k)
     if (!placement)
         return;
     const QString extension = QStringLiteral(".duck");
-    const QString caption = trTemplates("Duckkurven-Vorlage speichern");
+    const QString caption = trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Duckkurven-Vorlage speichern"));
     const QStringList list = templateList(QLatin1String("*") + extension);
     std::vector<MenuItem> menu;
-    templateAddToMenu(menu, list, trTemplates("Duckkurve"));
+    templateAddToMenu(menu, list, trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Duckkurve")));
     QString path;
     const int result = templateMenuExec(menu, extension, list, caption, path, this);
     if (result == 0) {
@@ -203,6 +207,7 @@ void ArrangerEdit::duckTemplateMenu(const QPoint &, int t, int k)
         data.setDuckout(placement->duckoutEnd(), placement->duckoutLength(), placement->duckoutStretchHor(),
                         placement->duckoutStretchVer());
         if (saveXMLtoFile(data, "Duck", path) != 0)
-            userDialogs().critical(trTemplates("Duckkurvenvorlage speichern"), templateSaveFailedText(path));
+            userDialogs().critical(trTemplates(QT_TRANSLATE_NOOP("ArrangerEdit", "Duckkurvenvorlage speichern")),
+                                   templateSaveFailedText(path));
     }
 }

@@ -337,7 +337,10 @@ public slots:
     int merge2TakeArrangerClips();
     int merge2FileArrangerClips();
     int merge2DBArrangerClips();
-    int merge2FileProject();
+    // The whole content from 0 into a file the user names, or to the database under the
+    // project directory's name: -945 without an arrangement or content.
+    int merge2FileProject() override;
+    int merge2DBProject() override;
 
     // Tracks.
     int deleteTrack(ref_ptr<ArrangerDoc> arrangement, int index);
@@ -478,6 +481,8 @@ private:
     // The clips taken off their tracks in one step "Clips löschen", out of every editor and
     // the clip mixer.
     int removeClips(const ref_ptr<ArrangerDoc> &arrangement, const ClipDocList &clips);
+    // A deleted clip out of every editor through the host, or out of this one alone.
+    void forgetClipEverywhere(const ref_ptr<ClipDoc> &clip);
     template <class T> T *widget(const char *name) const;
     void connectMenus();
     // The chosen entry of a menu carried out.

@@ -1,5 +1,5 @@
 // The arranger controller's colours, settings, view setup, timer step and meters, and the
-// pane operations whose work comes with the arrangement's operations.
+// mixdowns of the time selection.
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerPositionBar.h"
 #include "arranger/MTArrangerControl.h"
@@ -178,8 +178,10 @@ void MTArrangerControl::enableMultiIO(bool on)
 
 void MTArrangerControl::enableDBButtons(bool on)
 {
-    // The clip mixer and the key table's export action come later; the state waits for them.
     _dbButtons = on;
+    enableActions(_focused);
+    if (_mixer)
+        _mixer->enableDatabase(on);
 }
 
 void MTArrangerControl::refreshLocatorDisplays()
@@ -328,6 +330,17 @@ void MTArrangerControl::uneditClip(const ref_ptr<ClipDoc> &clip)
 {
     if (_tracks)
         _tracks->forgetClip(clip);
+    if (_mixer && clip) {
+        ClipDocList gone;
+        gone.append(clip);
+        _mixer->removeStrips(gone);
+    }
+}
+
+void MTArrangerControl::forgetClipEverywhere(const ref_ptr<ClipDoc> &clip)
+{
+    if (!_host || !_host->uneditClip(clip))
+        uneditClip(clip);
 }
 
 void MTArrangerControl::startRecord()
@@ -341,9 +354,30 @@ bool MTArrangerControl::canChangeSpeed()
     return !otoneMode() && !(_trackRecorder && _trackRecorder->state() != 0);
 }
 
-// The clipboard ring, markers, zoom and navigation come with the arrangement's
-// operations; meanwhile the pane answers that it has nothing to work on.
-int MTArrangerControl::SelectionToClipboard() { return rc::NO_OBJECT; }
-int MTArrangerControl::SelectionToTake() { return rc::NO_OBJECT; }
-int MTArrangerControl::SelectionToDB() { return rc::NO_OBJECT; }
-int MTArrangerControl::SelectionToFile() { return rc::NO_OBJECT; }
+// The time selection mixed down: a take in the pool (the clipboard holds takes), the
+// database, or a file the user names.
+int MTArrangerControl::SelectionToClipboard()
+{
+    return SelectionToTake();
+}
+
+int MTArrangerControl::SelectionToTake()
+{
+    if (!_doc)
+        return rc::NO_OBJECT;
+    return merge2TakeArrangerSelection(_doc, _selectionStart, _selectionLength);
+}
+
+int MTArrangerControl::SelectionToDB()
+{
+    if (!_doc)
+        return rc::NO_OBJECT;
+    return merge2DBArrangerSelection(_doc, _selectionStart, _selectionLength);
+}
+
+int MTArrangerControl::SelectionToFile()
+{
+    if (!_doc)
+        return rc::NO_OBJECT;
+    return merge2FileArrangerSelection(_doc, _selectionStart, _selectionLength);
+}

@@ -260,7 +260,7 @@ int MTArrangerControl::deleteClips(ref_ptr<ArrangerDoc> arrangement, const ClipD
     if (!mgr || !arrangement)
         return rc::NO_OBJECT;
     const int r =
-        arrangeractions::deleteClips(*mgr, *arrangement, clips, [this](const ref_ptr<ClipDoc> &c) { uneditClip(c); });
+        arrangeractions::deleteClips(*mgr, *arrangement, clips, [this](const ref_ptr<ClipDoc> &c) { forgetClipEverywhere(c); });
     if (_tracks)
         _tracks->forgetRemovedClips();
     return r;
@@ -567,7 +567,7 @@ int MTArrangerControl::merge2TakeArrangerSelection()
     return r;
 }
 
-// ---- mixdowns of the selected clips and of the project ----
+// ---- mixdowns of the selected clips ----
 
 namespace {
 
@@ -626,14 +626,5 @@ int MTArrangerControl::merge2DBArrangerClips()
                                   Q_ARG(LocatorDiff, end - start)))
         return r;
     invokeRange("merge2DBArrangerSelection", temp, start, end - start, r);
-    return r;
-}
-
-int MTArrangerControl::merge2FileProject()
-{
-    if (!_doc)
-        return rc::NO_OBJECT;
-    int r = 0;
-    invokeRange("merge2FileArrangerSelection", _doc, 0, LocatorDiff(contentLength()), r);
     return r;
 }

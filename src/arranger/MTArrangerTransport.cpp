@@ -244,9 +244,9 @@ void MTArrangerControl::updateLoopToolTip()
     static const struct {
         const char *text;
         int state;
-    } modes[] = {{"Alles ab Tonkopf abspielen", 0},
-                 {"Zeitbereich wiederholt abspielen", 2},
-                 {"Zeitbereich beim Abspielen überspringen", 1}};
+    } modes[] = {{QT_TR_NOOP("Alles ab Tonkopf abspielen"), 0},
+                 {QT_TR_NOOP("Zeitbereich wiederholt abspielen"), 2},
+                 {QT_TR_NOOP("Zeitbereich beim Abspielen überspringen"), 1}};
     const int shown = _loopMode == 3 ? 2 : _loopMode == 4 ? 1 : 0;
     QString tip;
     for (const auto &m : modes) {

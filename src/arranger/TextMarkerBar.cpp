@@ -241,7 +241,7 @@ void TextMarkerBar::mousePress(QMouseEvent *e)
         const bool right = e->button() == Qt::RightButton || (e->buttons() & Qt::RightButton);
         _markerMoving = !right;
         if (_markerMoving)
-            emit startCommandGroup(trBar("Textmarker verschieben"));
+            emit startCommandGroup(trBar(QT_TRANSLATE_NOOP("TextMarkerBar", "Textmarker verschieben")));
         _grabOffset = xOfLocator(_grabbedMarker.list->Marker(_grabbedMarker.index)->Locator()) - x;
     } else if (e->button() == Qt::RightButton) {
         bool grabbed = false;
@@ -281,7 +281,7 @@ void TextMarkerBar::mouseMove(QMouseEvent *e)
     _pressPoint = point;
     if (_grabbedMarker.isValid()) {
         if (!_markerMoving)
-            emit startCommandGroup(trBar("Textmarker verschieben"));
+            emit startCommandGroup(trBar(QT_TRANSLATE_NOOP("TextMarkerBar", "Textmarker verschieben")));
         _markerMoving = true;
         const LocatorPos p = clampToLength(locatorAtX(x + _grabOffset));
         int newIndex = -1;

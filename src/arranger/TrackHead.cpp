@@ -107,32 +107,36 @@ TrackHead::TrackHead(QWidget *parent, const char *name, Qt::WindowFlags flags) :
     _name->setMinimumWidth(40);
     _name->setMaximumHeight(20);
     _name->setFocusPolicy(Qt::ClickFocus);
-    _name->setToolTip(trHead("Spurname"));
+    _name->setToolTip(trHead(QT_TRANSLATE_NOOP("TrackHead", "Spurname")));
 
     _mute = new Q3PixmapButton(_frame, "trackMute");
-    setUpButton(_mute, "MuteOff.png", "MuteOn.png", "Spur stumm an-/ausschalten");
+    setUpButton(_mute, "MuteOff.png", "MuteOn.png", QT_TRANSLATE_NOOP("TrackHead", "Spur stumm an-/ausschalten"));
     _mute->setPixmap3(picture("MuteSoloed.png"));
     _solo = new Q2PixmapButton(_frame, "trackSolo");
-    setUpButton(_solo, "SoloOff.png", "SoloOn.png", "Spur solo an-/ausschalten");
+    setUpButton(_solo, "SoloOff.png", "SoloOn.png", QT_TRANSLATE_NOOP("TrackHead", "Spur solo an-/ausschalten"));
 
     _clipCount = new SampleCountLabel(_frame, "trackClipCount");
     _clipCount->setFixedSize(20, 20);
     _clipCount->setFrameShape(QFrame::Box);
     _clipCount->setAlignment(Qt::AlignCenter);
-    _clipCount->setToolTip(trHead("Anzahl Clips in der Spur"));
+    _clipCount->setToolTip(trHead(QT_TRANSLATE_NOOP("TrackHead", "Anzahl Clips in der Spur")));
     connect(_clipCount, &SampleCountLabel::clicked, this, &TrackHead::sampleCountClicked);
 
-    _gain = makeSlider(_frame, "trackGain", 0, 10000, 8000, "playMini.png", "Lautstärke der Spur");
-    _pan = makeSlider(_frame, "trackPan", -5000, 5000, 0, "playMini.png", "Panorama der Spur");
+    _gain = makeSlider(_frame, "trackGain", 0, 10000, 8000, "playMini.png",
+                       QT_TRANSLATE_NOOP("TrackHead", "Lautstärke der Spur"));
+    _pan = makeSlider(_frame, "trackPan", -5000, 5000, 0, "playMini.png",
+                      QT_TRANSLATE_NOOP("TrackHead", "Panorama der Spur"));
     _pan->setDisplayMode(MTSlider::Pan);
-    _recordGain = makeSlider(_frame, "trackRecordGain", 0, 10000, 8000, "recMini.png", "Aufnahmelautstärke der Spur");
+    _recordGain = makeSlider(_frame, "trackRecordGain", 0, 10000, 8000, "recMini.png",
+                             QT_TRANSLATE_NOOP("TrackHead", "Aufnahmelautstärke der Spur"));
     _recordGain->setBarColor(QColor(128, 64, 64));
 
     _record = new Q2PixmapButton(_frame, "trackRecord");
-    setUpButton(_record, "RecordOff.png", "RecordOn.png", "Spur Aufnahme an-/ausschalten");
+    setUpButton(_record, "RecordOff.png", "RecordOn.png",
+                QT_TRANSLATE_NOOP("TrackHead", "Spur Aufnahme an-/ausschalten"));
 
-    _inputBox = streamBox(_frame, "trackInput", "I", _inputLabel, "Aufnahmequelle");
-    _outputBox = streamBox(_frame, "trackOutput", "O", _outputLabel, "Ausgabekanal");
+    _inputBox = streamBox(_frame, "trackInput", "I", _inputLabel, QT_TRANSLATE_NOOP("TrackHead", "Aufnahmequelle"));
+    _outputBox = streamBox(_frame, "trackOutput", "O", _outputLabel, QT_TRANSLATE_NOOP("TrackHead", "Ausgabekanal"));
 
     _meter = new VUMeterDisplay(_frame, "trackVUMeter");
     _meter->setMinimumSize(40, 16);
@@ -419,14 +423,18 @@ std::vector<int> TrackHead::hiddenIds() const
 
 std::vector<MenuItem> TrackHead::columnMenu() const
 {
-    std::vector<std::pair<const char *, int>> entries = {{"Stumm", ColMute},        {"Solo", ColSolo},
-                                                         {"Name", ColName},         {"Clip Anzahl", ColClipCount},
-                                                         {"Verstärkung", ColGain},  {"Panorama", ColPan},
-                                                         {"Lautstärke-Anzeige", ColMeter}};
+    std::vector<std::pair<const char *, int>> entries = {
+        {QT_TRANSLATE_NOOP("TrackHead", "Stumm"), ColMute},
+        {QT_TRANSLATE_NOOP("TrackHead", "Solo"), ColSolo},
+        {QT_TRANSLATE_NOOP("TrackHead", "Name"), ColName},
+        {QT_TRANSLATE_NOOP("TrackHead", "Clip Anzahl"), ColClipCount},
+        {QT_TRANSLATE_NOOP("TrackHead", "Verstärkung"), ColGain},
+        {QT_TRANSLATE_NOOP("TrackHead", "Panorama"), ColPan},
+        {QT_TRANSLATE_NOOP("TrackHead", "Lautstärke-Anzeige"), ColMeter}};
     if (g_multiIO) {
-        entries.push_back({"Aufnahmeverstärkung", ColRecordGain});
-        entries.push_back({"Eingangskanal", ColInput});
-        entries.push_back({"Ausgangskanal", ColOutput});
+        entries.push_back({QT_TRANSLATE_NOOP("TrackHead", "Aufnahmeverstärkung"), ColRecordGain});
+        entries.push_back({QT_TRANSLATE_NOOP("TrackHead", "Eingangskanal"), ColInput});
+        entries.push_back({QT_TRANSLATE_NOOP("TrackHead", "Ausgangskanal"), ColOutput});
     }
     std::vector<MenuItem> menu;
     for (const auto &[text, id] : entries) {

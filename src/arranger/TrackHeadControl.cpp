@@ -199,7 +199,7 @@ std::vector<MenuItem> TrackHeadControl::streamMenu(bool input) const
     sep.separator = true;
     menu.push_back(sep);
     MenuItem standard;
-    standard.text = trControl("Standard");
+    standard.text = trControl(QT_TRANSLATE_NOOP("TrackHeadControl", "Standard"));
     standard.id = int(names.size());
     standard.checkable = true;
     standard.checked = current.isEmpty();
@@ -235,13 +235,13 @@ void TrackHeadControl::endRecordGain()
 void TrackHeadControl::startRecordGain()
 {
     if (_owner)
-        emit _owner->startCommandGroup(trControl("Aufnahmeverstärkung ändern"));
+        emit _owner->startCommandGroup(trControl(QT_TRANSLATE_NOOP("TrackHeadControl", "Aufnahmeverstärkung ändern")));
 }
 
 void TrackHeadControl::startGain()
 {
     if (_owner)
-        emit _owner->startCommandGroup(trControl("Verstärkung ändern"));
+        emit _owner->startCommandGroup(trControl(QT_TRANSLATE_NOOP("TrackHeadControl", "Verstärkung ändern")));
 }
 
 void TrackHeadControl::endGain()
@@ -253,7 +253,7 @@ void TrackHeadControl::endGain()
 void TrackHeadControl::startPan()
 {
     if (_owner)
-        emit _owner->startCommandGroup(trControl("Panorama ändern"));
+        emit _owner->startCommandGroup(trControl(QT_TRANSLATE_NOOP("TrackHeadControl", "Panorama ändern")));
 }
 
 void TrackHeadControl::endPan()

@@ -61,6 +61,12 @@ void setCurrentLanguageCode(const QString &code)
     writeText(&StartupState::language, code);
 }
 
+QLocale currentLanguageLocale()
+{
+    const QString code = currentLanguageCode();
+    return code.isEmpty() ? QLocale(QLocale::German) : QLocale(code);
+}
+
 void addStartupHook(const QString &name, StartupStep step)
 {
     StartupState &s = state();

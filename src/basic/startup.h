@@ -7,6 +7,7 @@
 // setGuiScale (basic/gui/guiscale.h), the product's folder name with setProductFolderName
 // (basic/fileutil.h).
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -15,8 +16,11 @@ QString versionString();
 void setVersionString(const QString &version);
 
 // The language code of the user interface from "-locale" ("de", "en"); empty until set.
+// The translators set it again whenever they change the language.
 QString currentLanguageCode();
 void setCurrentLanguageCode(const QString &code);
+// The locale of that language, for names of days and months; German until a code is set.
+QLocale currentLanguageLocale();
 
 // Each layer above adds its part of the start-up registration here (the built-in and
 // plug-in audio formats, the effect commands, the default crossfade, the clip readers)

@@ -10,8 +10,11 @@
 
 #include <QString>
 
+class ClipDoc;
 class IArrangerHost;
 class ICdDialog;
+class MarkerListParent;
+class TextMarkerList;
 class IClipBoardControl;
 class IMergeHost;
 class MTSettings;
@@ -63,4 +66,17 @@ public:
     virtual void focusNextTopLevel() {}
     // Whether the database hand-over is there.
     virtual bool dbAvailable() { return false; }
+
+    // What the cutters ask of the main controller: the clip property window on a clip, the
+    // marker dialog on a marker of a clip, and the default crossfade read again from its
+    // template after one was saved.
+    virtual void clipProperties(const ref_ptr<ClipDoc> &clip) { (void)clip; }
+    virtual void openMarkerDialog(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
+                                  int index)
+    {
+        (void)owner;
+        (void)list;
+        (void)index;
+    }
+    virtual void loadDefaultXFade() {}
 };

@@ -182,6 +182,10 @@ QWidget *MTBox::arrangerHolder() const
 
 void MTBox::setSplitterLayout(bool fullRight)
 {
+    // Sizes are somebody's choice only once the box has been laid out on the screen. Before
+    // that they are the splitters' empty start; given back, they would collapse the
+    // clipboard, which then starts at the built-in layout instead.
+    const bool laidOut = isVisible();
     const QList<int> cbSizes = cbSplitter->sizes();
     const QList<int> trackSizes = trackSplitter->sizes();
     QWidget *const frames[] = {ClipEditFrame, ClipboardFrame};
@@ -222,8 +226,10 @@ void MTBox::setSplitterLayout(bool fullRight)
         ArrangerFrame->setVisible(!fullRight);
         arrangerHolder()->hide();
     }
-    cbSplitter->setSizes(cbSizes);
-    trackSplitter->setSizes(trackSizes);
+    if (laidOut) {
+        cbSplitter->setSizes(cbSizes);
+        trackSplitter->setSizes(trackSizes);
+    }
     setUpdatesEnabled(true);
     if (auto *b = ClipboardFrame->findChild<Q2PixmapButton *>(QStringLiteral("clipboardLayoutButton")))
         b->setPixmapState(fullRight ? 1 : 0);

@@ -329,6 +329,33 @@ QString MTBoxControl::uniqueName(const QString &title)
     return arranger ? arranger->uniqueName(title, true, true, true) : title;
 }
 
+void MTBoxControl::clipProperties(const ref_ptr<ClipDoc> &clip, bool focusTitle)
+{
+    // The window always opens with its title field focused.
+    (void)focusTitle;
+    if (_host && clip)
+        _host->clipProperties(clip);
+}
+
+void MTBoxControl::openMarkerDialog(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
+                                    int index)
+{
+    if (_host)
+        _host->openMarkerDialog(owner, list, index);
+}
+
+void MTBoxControl::updateSpeedControls()
+{
+    if (MTArrangerControl *arranger = arrangerControl())
+        arranger->updateSpeedControls();
+}
+
+void MTBoxControl::loadDefaultXFade()
+{
+    if (_host)
+        _host->loadDefaultXFade();
+}
+
 void MTBoxControl::focusCutter(int index)
 {
     if ((index == 0 || index == 1) && _cutters[index].focusView)

@@ -74,7 +74,8 @@ public:
     void applyColors(const ColorSettings &colors) override;
     void showMasterFXRack(bool on) override;
     void showSpeedFrame(bool on) override;
-    void enableDBAction(bool on) override { _dbAction = on; }
+    // Enables the box's database action (and so the panes' tool bars and menus that show it).
+    void enableDBAction(bool on) override;
 
     // ---- IPlayer ----
     int setSpeedMode(int mode) override;
@@ -108,10 +109,11 @@ public:
     std::unique_ptr<ITakeTools> takeTools() override;
     IClipBoardControl *clipBoard() override;
     QString uniqueName(const QString &title) override;
-    void clipProperties(const ref_ptr<ClipDoc> &, bool) override {}
-    void openMarkerDialog(const ref_ptr<MarkerListParent> &, const ref_ptr<TextMarkerList> &, int) override {}
-    void updateSpeedControls() override {}
-    void loadDefaultXFade() override {}
+    void clipProperties(const ref_ptr<ClipDoc> &clip, bool focusTitle) override;
+    void openMarkerDialog(const ref_ptr<MarkerListParent> &owner, const ref_ptr<TextMarkerList> &list,
+                          int index) override;
+    void updateSpeedControls() override;
+    void loadDefaultXFade() override;
 
     // ---- the key and MIDI tables (IBoxActions, IHotKeyActionSetup) ----
     // The settings the tables register in; the host's unless set.

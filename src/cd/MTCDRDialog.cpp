@@ -37,7 +37,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-const char *MTCDRDialog::kImageRecorderName = "Image-Datei";
+const char *MTCDRDialog::kImageRecorderName = QT_TR_NOOP("Image-Datei");
 
 bool TrackListItem::operator<(const QTreeWidgetItem &other) const
 {
@@ -193,9 +193,9 @@ void MTCDRDialog::buildForm()
     const struct {
         const char *text;
         const char *tip;
-    } dests[] = {{"Audio-CD", "Eine Audio-CD erstellen"},
-                 {"Daten-CD", "Eine Daten-CD erstellen"},
-                 {"Festplatte", "Alle CD-Spuren als Audiodateien exportieren"}};
+    } dests[] = {{QT_TR_NOOP("Audio-CD"), QT_TR_NOOP("Eine Audio-CD erstellen")},
+                 {QT_TR_NOOP("Daten-CD"), QT_TR_NOOP("Eine Daten-CD erstellen")},
+                 {QT_TR_NOOP("Festplatte"), QT_TR_NOOP("Alle CD-Spuren als Audiodateien exportieren")}};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(tr(dests[i].text), _formatGroup);
         r->setToolTip(tr(dests[i].tip));
@@ -407,8 +407,12 @@ void MTCDRDialog::writeSettings()
     s->setInt("/CDR/applyEffects", _applyEffects->isChecked() ? 1 : 0);
     if (_shownOnce)
         s->setInt("/CDR/Pause", pauseSeconds());
-    if (_cdrCombo->count() > 0)
-        s->setString("/CDR/Device", _cdrCombo->currentText());
+    if (_cdrCombo->count() > 0) {
+        // The image recorder by its German name, which reads back in any language.
+        const int i = currentDeviceIndex();
+        const bool image = i >= 0 && _recorders[size_t(i)].address.isEmpty();
+        s->setString("/CDR/Device", image ? QString::fromUtf8(kImageRecorderName) : _cdrCombo->currentText());
+    }
 }
 
 // ---- binding ----
@@ -773,6 +777,12 @@ QString MTCDRDialog::dbExportTarget()
 {
     IMergeController *m = _host.mergeHost();
     return m ? m->dbExportTarget() : QString();
+}
+
+bool MTCDRDialog::databaseServes()
+{
+    IMergeController *m = _host.mergeHost();
+    return m && m->databaseServes();
 }
 
 QString MTCDRDialog::projectDir()

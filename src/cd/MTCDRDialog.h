@@ -88,6 +88,7 @@ public:
     AudioFormat *dbExportFormat() override;
     int registerFile2DB(const QString &path, const QString &title) override;
     QString dbExportTarget() override;
+    bool databaseServes() override;
     QString projectDir() override;
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }

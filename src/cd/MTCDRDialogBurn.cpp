@@ -88,12 +88,15 @@ void MTCDRDialog::listRecorders()
             _recorders = _burner.scanDrives();
         // The library's image recorder comes after the real drives.
         if (_backEnds.active() == CdPersonality::Library)
-            _recorders.push_back({QString(), QString::fromLatin1(kImageRecorderName)});
+            _recorders.push_back({QString(), tr(kImageRecorderName)});
     }
     _cdrCombo->clear();
     for (const CdDrive &d : _recorders)
         _cdrCombo->addItem(d.name);
-    const QString device = settings() ? settings()->getString("/CDR/Device") : QString();
+    QString device = settings() ? settings()->getString("/CDR/Device") : QString();
+    // The image recorder is stored under its German name.
+    if (device == QString::fromUtf8(kImageRecorderName))
+        device = tr(kImageRecorderName);
     const int i = device.isEmpty() ? -1 : _cdrCombo->findText(device);
     if (i >= 0)
         _cdrCombo->setCurrentIndex(i);
@@ -249,7 +252,7 @@ void MTCDRDialog::drivePoll()
         return;
     std::vector<CdDrive> drives = _burner.scanDrives();
     if (_backEnds.active() == CdPersonality::Library)
-        drives.push_back({QString(), QString::fromLatin1(kImageRecorderName)});
+        drives.push_back({QString(), tr(kImageRecorderName)});
     bool same = drives.size() == _recorders.size();
     for (std::size_t i = 0; same && i < drives.size(); ++i)
         same = drives[i].address == _recorders[i].address;

@@ -60,6 +60,10 @@ public:
     virtual int dropRecordClip(const ref_ptr<const ClipDoc> &clip, LocatorPos pos) = 0;
     virtual int addDropClip(const ref_ptr<const ClipDoc> &clip) = 0;
     virtual void startStop() = 0;
+    // The project's mixdowns of the File menu: the whole content into a file the user
+    // names, or handed to the database under the project directory's name.
+    virtual int merge2FileProject() = 0;
+    virtual int merge2DBProject() = 0;
     // ---- what applying the settings asks of the arranger ----
     virtual void refreshLocatorDisplays() = 0;
     virtual void applyEditSettings(const MTSettings &settings) = 0;

@@ -83,6 +83,13 @@ public:
     virtual QString uniqueName(const QString &title, bool roundBrackets, bool inArrangement, bool inPool) = 0;
     // The clip in the box's next cutter.
     virtual void editClip(const ref_ptr<ClipDoc> &clip) { (void)clip; }
+    // A clip leaving the project taken out of every editor and window, this arranger
+    // included; false when the host reaches none (the arranger then forgets it alone).
+    virtual bool uneditClip(const ref_ptr<ClipDoc> &clip)
+    {
+        (void)clip;
+        return false;
+    }
     // The clip property window on the clip, shown; 0 or the code (-945 without a window).
     virtual int clipProperties(const ref_ptr<ClipDoc> &clip)
     {

@@ -41,6 +41,9 @@ public:
     virtual int registerFile2DB(const QString &path, const QString &title) = 0;
     // The folder for database exports; empty when there is none or the user cancelled.
     virtual QString dbExportTarget() = 0;
+    // Whether a database takes exports now. Without one a database export renders nothing:
+    // its file would stay in the export folder with nobody to take it.
+    virtual bool databaseServes() { return true; }
     virtual QString projectDir() = 0;
     // kbit/s for formats that compress.
     virtual int mpegBitrate() = 0;

@@ -40,4 +40,6 @@ public:
     virtual void removeStrips(const ClipDocList &clips) = 0;
     // Shown and made the active window.
     virtual void showActive() = 0;
+    // The database export button follows whether a database serves.
+    virtual void enableDatabase(bool on) = 0;
 };

@@ -436,6 +436,25 @@ QString dbTitle(QString title)
     return title.replace(QLatin1Char('['), QLatin1Char('(')).replace(QLatin1Char(']'), QLatin1Char(')'));
 }
 
+QString dbExportCaption() { return MergeToolsText::tr("In Datenbank exportieren"); }
+
+// A database export that cannot run, or that the database did not take, is told in words:
+// the user chose it and waits for it.
+void warnNoDatabase()
+{
+    userDialogs().message({MessageKind::Warning, dbExportCaption(),
+                           MergeToolsText::tr("Keine Datenbank erreichbar: der Export in die Datenbank ist nicht "
+                                              "möglich."),
+                           {MergeToolsText::tr("&Abbruch")}, 0, 0, {}});
+}
+
+void warnNotTaken(int rc)
+{
+    userDialogs().message({MessageKind::Warning, dbExportCaption(),
+                           MergeToolsText::tr("Die Datenbank hat den Export nicht angenommen (Fehler %1).").arg(rc),
+                           {MergeToolsText::tr("&Abbruch")}, 0, 0, {}});
+}
+
 // The export and its display data go into the job file, whose files a later start deletes.
 void listForLaterDeletion(const QString &file)
 {
@@ -452,6 +471,10 @@ int MergeTools::mergeClip2DB(ref_ptr<ClipDoc> clip, const QString &title, Locato
 {
     if (!_controller)
         return rc::NO_OBJECT;
+    if (!_controller->databaseServes()) {
+        warnNoDatabase();
+        return rc::DB_NO_ANSWER;
+    }
     if (clip) {
         DatabaseMergeRequest request;
         request.clip = clip;
@@ -487,10 +510,7 @@ int MergeTools::mergeClip2DB(ref_ptr<ClipDoc> clip, const QString &title, Locato
             RM_LOG_FAILURE("mergeTake2File( engine, start, len, CHANNELSELECTION_ALL, p, fmt )", result);
         return result;
     }
-    listForLaterDeletion(p);
-    if ((result = _controller->registerFile2DB(p, dbTitle(title))) != 0)
-        RM_LOG_FAILURE("Ctrl()->registerFile2DB( p, t.replace('[','(').replace(']',')') )", result);
-    return result;
+    return registerExport(p, title);
 }
 
 int MergeTools::mergeArrangement2DB(ref_ptr<ArrangerDoc> arrangement, const QString &title, LocatorPos start,
@@ -498,6 +518,10 @@ int MergeTools::mergeArrangement2DB(ref_ptr<ArrangerDoc> arrangement, const QStr
 {
     if (!_controller)
         return rc::NO_OBJECT;
+    if (!_controller->databaseServes()) {
+        warnNoDatabase();
+        return rc::DB_NO_ANSWER;
+    }
     if (arrangement) {
         DatabaseMergeRequest request;
         request.arrangement = arrangement;
@@ -535,8 +559,19 @@ int MergeTools::mergeArrangement2DB(ref_ptr<ArrangerDoc> arrangement, const QStr
                            result);
         return result;
     }
-    listForLaterDeletion(p);
-    if ((result = _controller->registerFile2DB(p, dbTitle(title))) != 0)
+    return registerExport(p, title);
+}
+
+int MergeTools::registerExport(const QString &path, const QString &title)
+{
+    const int result = _controller->registerFile2DB(path, dbTitle(title));
+    if (result != 0) {
         RM_LOG_FAILURE("Ctrl()->registerFile2DB( p, t.replace('[','(').replace(']',')') )", result);
-    return result;
+        // Nobody takes the file: it must not stay in the export folder.
+        removeTakeFiles(path);
+        warnNotTaken(result);
+        return result;
+    }
+    listForLaterDeletion(path);
+    return 0;
 }

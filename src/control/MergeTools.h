@@ -70,6 +70,9 @@ public:
     int _applyMergeMarkers(ref_ptr<WritableClipDoc> take, LocatorPos start, int length);
 
     IMergeController *Ctrl() const { return _controller; }
+    // Hands a rendered database export over; one the database does not take is removed
+    // and told to the user. 0 or the controller's code.
+    int registerExport(const QString &path, const QString &title);
     float RateRatio() const { return _rateRatio; }
     void setRateRatio(float ratio) { _rateRatio = ratio; }
     bool CreateDisplayData() const { return _createDisplayData; }

@@ -1,5 +1,6 @@
 #include "cutter/ClipPropertyDialog.h"
 
+#include "basic/startup.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/MimeSourceFactory.h"
@@ -390,7 +391,7 @@ void ClipPropertyDialog::updateFields()
         startDisplay->hide();
     }
     lengthDisplay->setText(formatTime(_clip->Length()));
-    creationDate->setText(QLocale(QLocale::German).toString(_clip->CreationTime(), QStringLiteral("ddd d.MMM yy")));
+    creationDate->setText(currentLanguageLocale().toString(_clip->CreationTime(), QStringLiteral("ddd d.MMM yy")));
     creationTime->setText(_clip->CreationTime().toString(QStringLiteral("hh:mm:ss")));
     if (titleEdit->text() != _clip->Title()) {
         const QSignalBlocker block(titleEdit);

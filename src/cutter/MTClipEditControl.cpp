@@ -2,6 +2,7 @@
 
 #include "gui/fxrack/FXRackControl.h"
 
+#include "basic/startup.h"
 #include "basic/Globals.h"
 #include "basic/gui/MimeSourceFactory.h"
 #include "basic/gui/guiscale.h"
@@ -492,7 +493,7 @@ void MTClipEditControl::updateTimeTexts()
                 const int rate = std::max(1, ::sampleRate());
                 const double seconds = double(int64_t(loc) - regionStart + rg->FirstSample()) / rate;
                 t = t.addMSecs(qint64(std::llround(seconds * 1000.0)));
-                _form->realTimeDisplay->setHeader(QLocale(QLocale::German).toString(t, QStringLiteral("ddd d.MMM yy")));
+                _form->realTimeDisplay->setHeader(currentLanguageLocale().toString(t, QStringLiteral("ddd d.MMM yy")));
                 _form->realTimeDisplay->setTime(t.toString(QStringLiteral("hh:mm:ss")));
             }
         }
@@ -635,7 +636,7 @@ int MTClipEditControl::setPan(int value)
 
 void MTClipEditControl::startGain()
 {
-    startCommandGroup(QStringLiteral("Clipverstärkung ändern"));
+    startCommandGroup(tr("Clipverstärkung ändern"));
 }
 
 void MTClipEditControl::endGain()
@@ -645,7 +646,7 @@ void MTClipEditControl::endGain()
 
 void MTClipEditControl::startPan()
 {
-    startCommandGroup(QStringLiteral("Clippanorama ändern"));
+    startCommandGroup(tr("Clippanorama ändern"));
 }
 
 void MTClipEditControl::endPan()

@@ -40,15 +40,23 @@ struct ActionRow {
 
 // The hot-key table of the cutter, in registration order.
 const ActionRow kActions[MTClipEditControl::GlobalActionCount] = {
-    {"Bis Anfang auswählen", "Shift+Home", "selectToStart.png", SLOT(selectToStart()), "selectToStart"},
-    {"Bis Ende auswählen", "Shift+End", "selectToEnd.png", SLOT(selectToEnd()), "selectToEnd"},
-    {"Zeitbereich in Arranger kopieren", "Ctrl+Shift+R", "ToArr.png", SLOT(addRegion()), "addRegion"},
-    {"Zeitbereich stumm schalten", "Ctrl+Shift+M", "muteSelection.png", SLOT(muteSelection()), "muteSelection"},
-    {"Zeitbereich duplizieren", "Ctrl+Shift+D", "duplicateSelection.png", SLOT(duplicateSelection()), "duplicateSelection"},
-    {"Keine Kurven editieren", "O", "", SLOT(editNoCurve()), "editNoCurve"},
-    {"Lautstärkenkurve editieren", "V", "volonly.png", SLOT(toogleEditVolCurve()), "toogleEditVolCurve"},
-    {"Panoramakurve editieren", "P", "panonly.png", SLOT(toogleEditPanCurve()), "toogleEditPanCurve"},
-    {"Zeitbereich in Cutter zusammenführen", "Ctrl+Shift+W", "ToCutter.png", SLOT(SelectionToTakeAsk()), "SelectionToTakeAsk"},
+    {QT_TRANSLATE_NOOP("HotKey", "Bis Anfang auswählen"),
+        "Shift+Home", "selectToStart.png", SLOT(selectToStart()), "selectToStart"},
+    {QT_TRANSLATE_NOOP("HotKey", "Bis Ende auswählen"),
+        "Shift+End", "selectToEnd.png", SLOT(selectToEnd()), "selectToEnd"},
+    {QT_TRANSLATE_NOOP("HotKey", "Zeitbereich in Arranger kopieren"),
+        "Ctrl+Shift+R", "ToArr.png", SLOT(addRegion()), "addRegion"},
+    {QT_TRANSLATE_NOOP("HotKey", "Zeitbereich stumm schalten"),
+        "Ctrl+Shift+M", "muteSelection.png", SLOT(muteSelection()), "muteSelection"},
+    {QT_TRANSLATE_NOOP("HotKey", "Zeitbereich duplizieren"),
+        "Ctrl+Shift+D", "duplicateSelection.png", SLOT(duplicateSelection()), "duplicateSelection"},
+    {QT_TRANSLATE_NOOP("HotKey", "Keine Kurven editieren"), "O", "", SLOT(editNoCurve()), "editNoCurve"},
+    {QT_TRANSLATE_NOOP("HotKey", "Lautstärkenkurve editieren"),
+        "V", "volonly.png", SLOT(toogleEditVolCurve()), "toogleEditVolCurve"},
+    {QT_TRANSLATE_NOOP("HotKey", "Panoramakurve editieren"),
+        "P", "panonly.png", SLOT(toogleEditPanCurve()), "toogleEditPanCurve"},
+    {QT_TRANSLATE_NOOP("HotKey", "Zeitbereich in Cutter zusammenführen"),
+        "Ctrl+Shift+W", "ToCutter.png", SLOT(SelectionToTakeAsk()), "SelectionToTakeAsk"},
 };
 
 LocatorPos clamp32(int64_t v)
@@ -557,15 +565,15 @@ QString MTClipEditControl::loopToolTip() const
     static const struct {
         const char *text;
         int state;
-    } modes[] = {{"Alles ab Tonkopf abspielen", 0},
-                 {"Zeitbereich wiederholt abspielen", 2},
-                 {"Zeitbereich beim Abspielen überspringen", 1}};
+    } modes[] = {{QT_TR_NOOP("Alles ab Tonkopf abspielen"), 0},
+                 {QT_TR_NOOP("Zeitbereich wiederholt abspielen"), 2},
+                 {QT_TR_NOOP("Zeitbereich beim Abspielen überspringen"), 1}};
     const int current = _form->loopButton->pixmapState();
     QString tip;
     for (const auto &m : modes) {
         const QString name = QString::fromUtf8(m.text);
         QAction *box = _host ? _host->boxAction(name) : nullptr;
-        const QString line = box && !box->toolTip().isEmpty() ? box->toolTip() : name;
+        const QString line = box && !box->toolTip().isEmpty() ? box->toolTip() : tr(m.text);
         tip += (m.state == current ? QStringLiteral("-> ") : QStringLiteral("   ")) + line + QLatin1Char('\n');
     }
     return tip;
@@ -600,7 +608,7 @@ void MTClipEditControl::registerActions()
     for (int i = 0; i < GlobalActionCount; ++i) {
         const ActionRow &row = kActions[i];
         CutterHotKeyAction a;
-        a.module = QStringLiteral("Cutter");
+        a.module = QString::fromLatin1(QT_TRANSLATE_NOOP("HotKey", "Cutter"));
         a.text = QString::fromUtf8(row.text);
         a.defaultKey = QString::fromLatin1(row.key);
         a.icon = QString::fromLatin1(row.icon);

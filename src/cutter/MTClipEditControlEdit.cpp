@@ -81,7 +81,7 @@ int MTClipEditControl::moveRegionTo(LocatorPos destination, LocatorPos start, Lo
         return rc::NO_OBJECT;
     if (length <= 0)
         return 0;
-    CommandGroup grp(*CmdMgr(), QStringLiteral("Ausschnitt verschieben"));
+    CommandGroup grp(*CmdMgr(), tr("Ausschnitt verschieben"));
     const ref_ptr<ClipDoc> copy = rangeCopy(start, length);
     if (!copy)
         return rc::INVALID_ARGUMENT;
@@ -171,7 +171,7 @@ int MTClipEditControl::setFadeInStretch(float hor, float ver)
     const ref_ptr<ClipDoc> clip = ClipEditControl::Clip();
     if (!clip || !CmdMgr())
         return rc::NO_OBJECT;
-    CommandGroup grp(*CmdMgr(), QStringLiteral("Einblendkurve strecken"));
+    CommandGroup grp(*CmdMgr(), tr("Einblendkurve strecken"));
     if (hor != clip->Fadein().StretchHor())
         RM_CHECK(CmdMgr()->executeCommand(new SetFadeinStretchHorCommand(clip, hor)));
     if (ver != clip->Fadein().StretchVer())
@@ -185,7 +185,7 @@ int MTClipEditControl::setFadeOutStretch(float hor, float ver)
     const ref_ptr<ClipDoc> clip = ClipEditControl::Clip();
     if (!clip || !CmdMgr())
         return rc::NO_OBJECT;
-    CommandGroup grp(*CmdMgr(), QStringLiteral("Ausblendkurve strecken"));
+    CommandGroup grp(*CmdMgr(), tr("Ausblendkurve strecken"));
     if (hor != clip->Fadeout().StretchHor())
         RM_CHECK(CmdMgr()->executeCommand(new SetFadeoutStretchHorCommand(clip, hor)));
     if (ver != clip->Fadeout().StretchVer())
@@ -321,7 +321,7 @@ int MTClipEditControl::muteSelection()
     const ref_ptr<ClipDoc> clip = ClipEditControl::Clip();
     if (!isFocused() || !clip || !CmdMgr() || SelectionLength() <= 0)
         return 0;
-    CommandGroup grp(*CmdMgr(), QStringLiteral("Auswahl stummschalten"));
+    CommandGroup grp(*CmdMgr(), tr("Auswahl stummschalten"));
     const int rc = VolumeActions::clearAndResetVolume(CmdMgr(), clip->VolumeMarkers(), SelectionStart(),
                                                       SelectionLength(), 0.0f);
     if (rc != 0) {

@@ -149,6 +149,9 @@ int MTClipEditControl::openMarkerMenu()
 
 int MTClipEditControl::openMenu()
 {
+    // Every entry acts on the shown clip: an empty pane offers none.
+    if (!ClipEditControl::Clip())
+        return -1;
     std::vector<MenuItem> menu;
     std::vector<QAction *> actions;
     if (ringHoldsClip())

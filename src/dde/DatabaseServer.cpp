@@ -81,8 +81,8 @@ void DatabaseServerBase::takeFile(const QString &file, const QString &title)
     }
     MessageRequest box;
     box.kind = MessageKind::Critical;
-    box.title = dbTr("Fehler");
-    box.text = dbTr("Clip \"%1\" konnte nicht eingestellt werden").arg(file);
+    box.title = dbTr(QT_TRANSLATE_NOOP("DigasServer", "Fehler"));
+    box.text = dbTr(QT_TRANSLATE_NOOP("DigasServer", "Clip \"%1\" konnte nicht eingestellt werden")).arg(file);
     userDialogs().message(box);
 }
 

@@ -64,9 +64,9 @@ void DigasSaveDialog::changeEvent(QEvent *event)
 
 void DigasSaveDialog::languageChange()
 {
-    setWindowTitle(trDialog("DBM Tabelle auswählen"));
-    _buttonOk->setText(trDialog("&OK"));
-    _buttonCancel->setText(trDialog("&Abbrechen"));
+    setWindowTitle(trDialog(QT_TRANSLATE_NOOP("DigasSaveDialog", "DBM Tabelle auswählen")));
+    _buttonOk->setText(trDialog(QT_TRANSLATE_NOOP("DigasSaveDialog", "&OK")));
+    _buttonCancel->setText(trDialog(QT_TRANSLATE_NOOP("DigasSaveDialog", "&Abbrechen")));
     // The form's buttons carry no accelerator of their own: Return and Escape serve.
     _buttonOk->setShortcut(QKeySequence());
     _buttonCancel->setShortcut(QKeySequence());

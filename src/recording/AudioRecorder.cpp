@@ -190,7 +190,7 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     PegelStopTimeSpinBox = named(new QSpinBox(buttonGroup2_2), "PegelStopTimeSpinBox");
     PegelStopTimeSpinBox->setRange(0, 9999);
     PegelStopTimeSpinBox->setSuffix(QStringLiteral(" s"));
-    PegelStopTimeSpinBox->setSpecialValueText(QStringLiteral("nie"));
+    PegelStopTimeSpinBox->setSpecialValueText(tr("nie"));
     PegelStopTimeSpinBox->setEnabled(false);
     level->addWidget(PegelSteuerungCheckBox);
     level->addWidget(named(new QLabel(buttonGroup2_2), "startLabel"));

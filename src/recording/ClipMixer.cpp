@@ -453,6 +453,11 @@ int ClipMixer::changeAllPan(double pan)
     return result;
 }
 
+void ClipMixer::enableDatabase(bool on)
+{
+    merge2DBButton->setEnabled(on);
+}
+
 void ClipMixer::showActive()
 {
     show();

@@ -71,6 +71,7 @@ public:
     void addStrips(const ClipDocList &clips) override { addStrip(clips); }
     void removeStrips(const ClipDocList &clips) override { setClips(clips); }
     void showActive() override;
+    void enableDatabase(bool on) override;
 
     int stripCount() const { return int(_channels.size()); }
     ClipChannelStrip *strip(int i) const { return _channels.at(size_t(i)).get(); }

@@ -105,7 +105,7 @@ private:
 
 namespace {
 
-const char *const kModule = "Aufnahme";
+const char *const kModule = QT_TRANSLATE_NOOP("HotKey", "Aufnahme");
 
 struct KeyRow {
     const char *command;
@@ -115,15 +115,15 @@ struct KeyRow {
 
 // The order is the table's: the MIDI table uses the first seven rows.
 const KeyRow kKeyRows[] = {
-    {"Aufnahme starten", "Return", "playButton"},
-    {"Start/Stopp im Arranger", "Space", nullptr},
-    {"Marker setzen", "Ctrl+M", "setMarkerButton"},
-    {"Aufnahme in Arrangement übernehmen", "Ctrl+A", "cutAndPlaceButton"},
-    {"Aufnahme in Clipboard übernehmen", "Ctrl+B", "cutAndDropButton"},
-    {"neue Aufnahmedatei beginnen", "Ctrl+T", "cutButton"},
-    {"bisherige Aufnahme löschen", "Ctrl+D", "deleteButton"},
-    {"Dialog schließen und Aufnahme ablegen", "Ctrl+X", "OkButton"},
-    {"Dialog schließen und Aufnahme verwerfen", "Ctrl+Q", "CancelButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "Aufnahme starten"), "Return", "playButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "Start/Stopp im Arranger"), "Space", nullptr},
+    {QT_TRANSLATE_NOOP("HotKey", "Marker setzen"), "Ctrl+M", "setMarkerButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "Aufnahme in Arrangement übernehmen"), "Ctrl+A", "cutAndPlaceButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "Aufnahme in Clipboard übernehmen"), "Ctrl+B", "cutAndDropButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "neue Aufnahmedatei beginnen"), "Ctrl+T", "cutButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "bisherige Aufnahme löschen"), "Ctrl+D", "deleteButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "Dialog schließen und Aufnahme ablegen"), "Ctrl+X", "OkButton"},
+    {QT_TRANSLATE_NOOP("HotKey", "Dialog schließen und Aufnahme verwerfen"), "Ctrl+Q", "CancelButton"},
 };
 constexpr int kMidiRows = 7;
 

@@ -33,9 +33,9 @@ QStringList channelEntries(int inputCount)
         return out;
     }
     for (int k = 1; k <= inputCount; k += 2) {
-        out << QStringLiteral("Kanal %1").arg(k);
+        out << QObject::tr("Kanal %1").arg(k);
         if (k + 1 <= inputCount)
-            out << QStringLiteral("Kanal %1").arg(k + 1) << QStringLiteral("Kanal %1+%2").arg(k).arg(k + 1);
+            out << QObject::tr("Kanal %1").arg(k + 1) << QObject::tr("Kanal %1+%2").arg(k).arg(k + 1);
     }
     return out;
 }

@@ -24,6 +24,7 @@
 #include "doc/track/TrackDoc.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
+#include "file/AudioFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rmtest {
 
@@ -146,6 +148,22 @@ protected:
     static QStringList filesIn(const QString &dir)
     {
         return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // The samples of an audio file the factory opens, [channel][frame]; empty when it cannot
+    // be read.
+    std::vector<std::vector<float>> readChannels(const QString &path)
+    {
+        AudioFileHandle f(fab.open(path), false, &fab);
+        if (!f)
+            return {};
+        std::vector<std::vector<float>> data(std::size_t(f->Channels()), std::vector<float>(std::size_t(f->Length())));
+        std::vector<float *> ptrs;
+        for (auto &c : data)
+            ptrs.push_back(c.data());
+        if (f->read(0, f->Length(), ptrs.data(), 0) != f->Length())
+            return {};
+        return data;
     }
 
     void settle()

@@ -6,11 +6,15 @@
 
 #include "app/UiDump.h"
 #include "arranger/MTArrangerControl.h"
+#include "box/ClipBoardControl.h"
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
 #include "control/IArrangerHost.h"
 #include "control/ITakeTools.h"
 #include "cutter/ClipPropertyDialog.h"
+#include "cutter/MTClipEditControl.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "doc/track/TrackDoc.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "gui/widgets/WheelLineEdit.h"
@@ -19,6 +23,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
 
 namespace {
 
@@ -147,6 +153,109 @@ TEST_F(BoxWiring, AusSelektionTakesTheArrangersSelectionAsTheRecordDelay)
         dialog->useSelectionButton->click();
         EXPECT_EQ(dialog->trackRecordDelaySpinBox->value(), c.delay) << "selection " << c.selection;
     }
+}
+
+// A clip that leaves the project, deleted in the arranger or from the pool, leaves both
+// cutters, the project's cutter slots, the marker dialog and the property window with it.
+TEST_F(BoxWiring, AClipLeavingTheProjectLeavesEveryEditorAndWindow)
+{
+    setControllerSetFactory({});
+    shown();
+    MTBoxControl *control = mt->MTCtrl();
+    MTArrangerControl *arranger = control->arrangerControl();
+    auto *pool = dynamic_cast<MTClipBoardControl *>(mt->ClipBoardControl());
+    ASSERT_TRUE(arranger && pool);
+    const ref_ptr<ArrangerDoc> arr = mt->Doc()->Arranger();
+    struct Case {
+        const char *how;
+        bool inArrangement;
+    };
+    for (const Case &c : {Case{"deleted in the arranger", true}, Case{"deleted from the pool", false}}) {
+        SCOPED_TRACE(c.how);
+        ref_ptr<ClipDoc> clip(new FadeClipDoc(48000));
+        clip->setTitle(QStringLiteral("Jingle"));
+        ref_ptr<ClipDoc> other(new FadeClipDoc(48000));
+        if (c.inArrangement)
+            ASSERT_GE(arr->Track(0)->_addClip(clip, 0), 0);
+        else
+            ASSERT_EQ(mt->Doc()->ClipBoard()->insertClip(0, clip), 0);
+        control->cutter(0)->setClip(clip);
+        control->cutter(1)->setClip(other);
+        mt->Doc()->setCutterClip(0, other);
+        mt->Doc()->setCutterClip(1, clip);
+        mt->openMarkerDialog(clip, clip->TextMarkers(), -1);
+        ASSERT_EQ(mt->ClipProperties(clip), 0);
+        ASSERT_TRUE(ClipPropertyDialog::existing() && mt->markerDialog());
+        ASSERT_EQ(mt->markerDialog()->Owner().get(), static_cast<MarkerListParent *>(clip.get()));
+
+        if (c.inArrangement) {
+            ClipDocList one;
+            one.append(clip);
+            ASSERT_EQ(arranger->deleteClips(arr, one), 0);
+        } else {
+            dialogs.answerButton(0); // "&Ja"
+            ASSERT_EQ(pool->delClip(clip), 0);
+        }
+        EXPECT_FALSE(control->cutter(0)->Clip());
+        EXPECT_EQ(control->cutter(1)->Clip(), other) << "another clip stays";
+        EXPECT_EQ(mt->Doc()->cutterClip(0), other);
+        EXPECT_FALSE(mt->Doc()->cutterClip(1));
+        EXPECT_FALSE(mt->markerDialog()->Owner());
+        EXPECT_FALSE(ClipPropertyDialog::existing()->Clip());
+        control->cutter(1)->setClip(nullptr);
+        mt->Doc()->setCutterClip(0, nullptr);
+    }
+}
+
+// The cutters' properties entry and marker menu open the program's windows.
+TEST_F(BoxWiring, TheCuttersReachThePropertyWindowAndTheMarkerDialog)
+{
+    setControllerSetFactory({});
+    shown();
+    MTBoxControl *control = mt->MTCtrl();
+    ref_ptr<ClipDoc> clip(new FadeClipDoc(48000));
+    clip->setTitle(QStringLiteral("Atmo"));
+    ASSERT_GE(clip->TextMarkers()->_insertMarker(12000, QStringLiteral("Einsatz")), 0);
+    control->cutter(0)->setClip(clip);
+    auto *cutter = dynamic_cast<MTClipEditControl *>(control->cutter(0));
+    ASSERT_TRUE(cutter);
+
+    ICutterHost &host = *control;
+    host.clipProperties(clip, true);
+    ClipPropertyDialog *window = ClipPropertyDialog::existing();
+    ASSERT_TRUE(window) << "the cutter's properties open no window";
+    EXPECT_EQ(window->Clip(), clip);
+    host.openMarkerDialog(clip, clip->TextMarkers(), 0);
+    ASSERT_TRUE(mt->markerDialog()) << "the cutter's marker entry opens no dialog";
+    EXPECT_EQ(mt->markerDialog()->Owner().get(), static_cast<MarkerListParent *>(clip.get()));
+    control->cutter(0)->setClip(nullptr);
+}
+
+// "Grosse Icons" switches the main window's tool bars between the style's tool bar and
+// large icon sizes; the setting brings them up large at the next start.
+TEST_F(BoxWiring, LargeIconsMakeTheToolBarsIconsLarge)
+{
+    settings([](MTSettings &s) { s.restoreLayoutFromProject = false; });
+    make();
+    const QSize normal = mt->iconSize();
+    const int large = mt->style()->pixelMetric(QStyle::PM_LargeIconSize);
+    ASSERT_LT(normal.width(), large) << "the style offers no larger icons";
+    auto *undo = qobject_cast<QToolButton *>(mt->editToolbar->widgetForAction(mt->editUndoAction));
+    ASSERT_TRUE(undo);
+    ASSERT_FALSE(mt->largeIconsAction->isChecked());
+    mt->largeIconsAction->trigger();
+    EXPECT_EQ(mt->iconSize(), QSize(large, large));
+    EXPECT_EQ(mt->editToolbar->iconSize(), QSize(large, large));
+    EXPECT_EQ(undo->iconSize(), QSize(large, large));
+    mt->largeIconsAction->trigger();
+    EXPECT_EQ(mt->iconSize(), normal);
+    EXPECT_EQ(undo->iconSize(), normal);
+
+    mt->largeIconsAction->trigger();
+    mt.reset();
+    make();
+    EXPECT_TRUE(mt->largeIconsAction->isChecked());
+    EXPECT_EQ(mt->iconSize(), QSize(large, large));
 }
 
 } // namespace

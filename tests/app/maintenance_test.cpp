@@ -9,6 +9,7 @@
 #include "app/maintenance/PoolMaintenance.h"
 #include "app/maintenance/ProjectCleanup.h"
 #include "app/maintenance/ProjectWindows.h"
+#include "cutter/TakeList.h"
 #include "basic/singlefile.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/commands/region/RemoveRegionCommand.h"
@@ -91,8 +92,9 @@ public:
         tablesSet.push_back(index);
         return 0;
     }
-    bool isRunning() const override { return true; }
+    bool isRunning() const override { return running; }
 
+    bool running = true;
     std::vector<Stored> stored;
     int shown = 0;
     int storeAnswer = 0;
@@ -473,6 +475,16 @@ TEST_F(DatabaseExport, AFullDiskLeavesNoPartialFileAndSaysWhy)
     EXPECT_EQ(digas->stored[0].path, disk.path() + "/Project.wav");
 }
 
+TEST_F(DatabaseExport, ADatabaseThatDoesNotRunGetsNothingPackedAndTheUserIsTold)
+{
+    digas->running = false;
+    EXPECT_EQ(mt->Project2DB(), -934);
+    EXPECT_TRUE(windows.textRequests.empty());
+    EXPECT_TRUE(digas->stored.empty());
+    EXPECT_FALSE(QDir(exportDir).exists() && !QDir(exportDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Das Projekt \"Sendung\" konnte nicht in die Datenbank exportiert werden."});
+}
+
 TEST_F(DatabaseExport, WithoutAServerNothingHappens)
 {
     mt->setDigasServer(nullptr);
@@ -676,6 +688,34 @@ TEST_F(Cleanup, OffersOnlyWhatNothingUsesAndDeletesExactlyThat)
         EXPECT_TRUE(QFileInfo::exists(project + name)) << name;
     EXPECT_TRUE(QFileInfo(project + "Verweis.wav").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + "Fremd.wav"));
+}
+
+// "&Details" shows the program's own take list: the unused files, one row each, under the
+// caption naming the directory, run through the dialog seam.
+TEST_F(Cleanup, DetailsShowTheTakeListOfTheUnusedFiles)
+{
+    build();
+    make();
+    ASSERT_EQ(mt->load(project, QString(), true), 0);
+    setProjectWindows(nullptr);
+    QStringList rows;
+    dialogs.answerButton(1).answerDialog([&rows](QDialog &d) {
+        if (auto *list = qobject_cast<TakeList *>(&d))
+            rows = list->rows();
+        return int(QDialog::Accepted);
+    });
+    dialogs.answerButton(2);
+    EXPECT_EQ(mt->cleanupProject(), -938);
+    const auto shown = dialogs.callsOf(ScriptedUserDialogs::CallKind::Dialog);
+    ASSERT_EQ(shown.size(), 1u) << "no list window";
+    EXPECT_EQ(shown[0].dialogName, "TakeList");
+    EXPECT_EQ(shown[0].caption, "Unbenutzte Dateien in " + project);
+    QStringList names;
+    for (const QString &row : rows)
+        names << QFileInfo(row).fileName();
+    EXPECT_EQ(names, (QStringList{"MasterFX-2020-01-01T10_00_00.xml", "Ton 3.wav", "Ton 3.wav.rdd",
+                                  "arranger-2020-01-01T10_00_00.xml"}));
+    EXPECT_TRUE(QFileInfo::exists(project + "Ton 3.wav")) << "looking deletes nothing";
 }
 
 TEST_F(Cleanup, AnAudioFileThatCouldNotBeOpenedIsNeverOffered)

@@ -6,6 +6,12 @@
 #include "ControllerFixture.h"
 
 #include "app/ProjectEngine.h"
+#include "arranger/ArrangerEdit.h"
+#include "box/ClipBoardView.h"
+#include "box/ClipList.h"
+#include "box/MTBoxControl.h"
+#include "doc/track/ClipBoardDoc.h"
+#include "gui/view/ClipDrag.h"
 #include "basic/AudioDevices.h"
 #include "doc/clip/ClipDoc.h"
 #include "engine/device/EngineState.h"
@@ -18,6 +24,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <QMouseEvent>
+
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -193,4 +202,158 @@ TEST_F(RealEngine, OpensPlaysStopsAndClosesAProjectOnTheSoundCard)
     stored.load(settingsFilePath());
     EXPECT_EQ(stored.audioDeviceConfig.outputDevice, system);
     EXPECT_EQ(stored.audioDeviceConfig.framesPerBuffer, 256);
+}
+
+namespace {
+
+using ChannelFrames = std::vector<std::vector<float>>; // [channel][frame]
+
+// Where the clip's frames [from, from + count) lie in heard: the heard frame that matches clip
+// frame `from` best, searched within range of guess (both channels, every fourth frame).
+int64_t clipAlignment(const ChannelFrames &heard, const ChannelFrames &clip, int64_t from, int64_t count, int64_t guess,
+                      int64_t range)
+{
+    int64_t best = -1;
+    double bestError = 0;
+    for (int64_t d = std::max<int64_t>(0, guess - range); d <= guess + range; ++d) {
+        if (d + count > int64_t(heard[0].size()))
+            break;
+        double e = 0;
+        for (int64_t k = 0; k < count; k += 4)
+            for (int c = 0; c < 2; ++c) {
+                const double x = heard[std::size_t(c)][std::size_t(d + k)] - clip[std::size_t(c)][std::size_t(from + k)];
+                e += x * x;
+            }
+        if (best < 0 || e < bestError) {
+            best = d;
+            bestError = e;
+        }
+    }
+    return best;
+}
+
+// The largest difference of heard from `at` and the clip from `from` over count frames.
+float largestDifference(const ChannelFrames &heard, int64_t at, const ChannelFrames &clip, int64_t from, int64_t count)
+{
+    float worst = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int64_t k = 0; k < count; ++k)
+            worst = std::max(worst, std::fabs(heard[std::size_t(c)][std::size_t(at + k)] -
+                                              clip[std::size_t(c)][std::size_t(from + k)]));
+    return worst;
+}
+
+} // namespace
+
+TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs)
+{
+    if (!rmtest::haveTool("jack_rec") || !rmtest::haveTool("jack_lsp"))
+        GTEST_SKIP() << "jack_rec or jack_lsp is missing";
+    setControllerSetFactory({});
+    // A stereo file with a tone of its own on each side.
+    const QString wav = home.file("Sprecher.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", wav, "synth", "2", "sine", "440", "sine",
+                                  "660", "remix", "1v0.5", "2v0.3"})
+                  .exitCode,
+              0);
+    const ChannelFrames clip = readChannels(wav);
+    ASSERT_EQ(clip.size(), 2u);
+    make();
+    mt->resize(1400, 900);
+    mt->show();
+    settle();
+    // Given a new project (its tracks empty while the engine runs),
+    ASSERT_EQ(mt->createNew(home.file("Beitrag 1") + "/", ProjectConfig{48000, 4}), 0);
+    settle();
+    // the file imported with F8 into the pool,
+    dialogs.answerPaths({wav});
+    mt->importAudioAction->trigger();
+    ref_ptr<ClipDoc> imported;
+    for (int i = 0; i < mt->Doc()->ClipBoard()->ClipCount(); ++i)
+        if (!mt->Doc()->ClipBoard()->clipAt(i)->isTake())
+            imported = mt->Doc()->ClipBoard()->clipAt(i);
+    ASSERT_TRUE(imported) << "the import brought no clip into the pool";
+    EXPECT_EQ(imported->Title(), QStringLiteral("Sprecher"));
+    auto *pool = mt->findChild<ClipBoardView *>(QStringLiteral("clipBoard"));
+    ASSERT_TRUE(pool);
+    settle();
+    ClipListItem *row = nullptr;
+    for (int i = 0; i < pool->board()->rowCount() && !row; ++i)
+        if (pool->board()->row(i) && pool->board()->row(i)->clip() == imported)
+            row = pool->board()->row(i);
+    ASSERT_TRUE(row) << "the pool shows no row of the imported clip";
+    // and its row dragged onto the first track at 0 s,
+    auto *view = mt->findChild<ArrangerEdit *>();
+    ASSERT_TRUE(view);
+    DeliveringDragRunner runner(view, QPoint(0, 5));
+    IDragRunner *previous = setDragRunner(&runner);
+    QLabel *label = row->titleLabel();
+    const QPointF grab(5, 5), pulled(40, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, grab, label->mapToGlobal(grab), Qt::RightButton, Qt::RightButton, {});
+    QApplication::sendEvent(label, &press);
+    QMouseEvent move(QEvent::MouseMove, pulled, label->mapToGlobal(pulled), Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(label, &move);
+    setDragRunner(previous);
+    ASSERT_TRUE(runner.dropAccepted());
+    for (int i = 0; i < 10 && mt->Doc()->Arranger()->Track(0)->ClipCount() == 0; ++i) {
+        mt->timer();
+        settle();
+    }
+    ASSERT_EQ(mt->Doc()->Arranger()->Track(0)->ClipCount(), 1);
+    EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->ClipLocator(0), 0);
+
+    // when jack_rec listens to the program's outputs and the arrangement plays,
+    QProcess recorder;
+    const QString taken = home.file("gehört.wav");
+    recorder.setProgram("jack_rec");
+    recorder.setArguments({"-f", taken, "-d", "5", "-b", "16", "PortAudio:out_0", "PortAudio:out_1"});
+    recorder.setStandardOutputFile(QProcess::nullDevice());
+    recorder.setStandardErrorFile(QProcess::nullDevice());
+    recorder.start();
+    ASSERT_TRUE(recorder.waitForStarted(5000));
+    EXPECT_TRUE(waitUntil([] {
+        const auto r = rmtest::run("jack_lsp", {"-c", "PortAudio:out_"});
+        int connections = 0;
+        for (const QByteArray &line : r.out.split('\n'))
+            connections += line.startsWith(' ') && !line.contains("system:");
+        return r.exitCode == 0 && connections >= 2;
+    })) << "jack_rec does not connect to the output ports";
+    mt->MTCtrl()->startStop();
+    UIRealtimeEngineInterface *player = mt->Engine()->UIEngine(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->State(), EngineState::Playing);
+    EXPECT_TRUE(waitUntil([&] {
+        mt->timer();
+        return player->PlayLocator(2) >= 2 * 48000;
+    }, 10000)) << player->PlayLocator(2);
+    if (recorder.state() != QProcess::NotRunning && !recorder.waitForFinished(15000))
+        recorder.kill();
+    mt->MTCtrl()->startStop();
+
+    // then the outputs carried the clip, sample for sample on both sides (16 bits each way).
+    const ChannelFrames heard = readChannels(taken);
+    ASSERT_EQ(heard.size(), 2u);
+    std::size_t onset = 0;
+    while (onset < heard[0].size() && std::fabs(heard[0][onset]) < 0.01f)
+        ++onset;
+    ASSERT_LT(onset, heard[0].size()) << "the outputs stayed silent";
+    // The clip in windows of 1024 frames, from past the start's declick fade to its end, each
+    // found where it lies in the recording: a loaded machine may drop a period of the dummy
+    // server now and then, which moves what follows and spoils the window it falls into. The
+    // others are the clip's own samples (16 bits each way: two steps of difference at most).
+    constexpr int64_t window = 1024;
+    int64_t offset = -1; // heard frame minus clip frame, as found last
+    int windows = 0, exact = 0;
+    for (int64_t from = window; from + window <= int64_t(clip[0].size()); from += window, ++windows) {
+        const int64_t guess = offset < 0 ? int64_t(onset) + from : from + offset;
+        const int64_t at = clipAlignment(heard, clip, from, window, guess, offset < 0 ? 600 : 1100);
+        if (at < 0)
+            break;
+        if (largestDifference(heard, at, clip, from, window) <= 2.0f / 32768.0f) {
+            ++exact;
+            offset = at - from;
+        }
+    }
+    EXPECT_GE(windows, 90);
+    EXPECT_GE(exact, windows * 9 / 10) << exact << " of " << windows << " windows are the clip's samples";
 }

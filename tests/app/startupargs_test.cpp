@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,25 @@ TEST_F(StartupArgsTest, ProgramOptionsAreNoProjectPaths)
     EXPECT_EQ(a.quitAfterMs, 300);
     EXPECT_TRUE(parse({"--quit-after-load"}).quitsAfterLoad());
     EXPECT_FALSE(parse({}).quitsAfterLoad());
+    // The key tables of the user's guide: written, then the program ends.
+    a = parse({"--key-tables", "/tmp/keys.html"});
+    EXPECT_TRUE(a.projectPath.isEmpty());
+    EXPECT_EQ(a.keyTablesPath, "/tmp/keys.html");
+    EXPECT_TRUE(a.quitsAfterLoad());
+}
+
+TEST_F(StartupArgsTest, TheSystemLocalesLanguageOrEnglish)
+{
+    // The locale names LANG=C, de_DE.UTF-8, en_GB.UTF-8 and fr_FR give the program.
+    const struct {
+        QString localeName;
+        const char *code;
+    } cases[] = {{QLocale::c().name(), "en"},
+                 {QLocale(QLocale::German, QLocale::Germany).name(), "de"},
+                 {QLocale(QLocale::English, QLocale::UnitedKingdom).name(), "en"},
+                 {QLocale(QLocale::French, QLocale::France).name(), "en"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(parse({}, localeCodeOf(c.localeName)).localeCode, c.code) << c.localeName.toStdString();
 }
 
 // ---- "-SettingsPath" preparation ------------------------------------------------------

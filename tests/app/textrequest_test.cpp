@@ -1,8 +1,9 @@
-// The project maintenance's one-line text request runs the real dialog: filled from the
-// request, the answer goes back only on OK.
+// The project maintenance's one-line text request runs the real dialog through the dialog
+// seam: filled from the request, the answer goes back only on OK.
 
 #include "app/ToolWindows.h"
 #include "app/maintenance/ProjectWindows.h"
+#include "basic/ScriptedUserDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,20 +25,36 @@ TEST(TextRequest, FilledFromTheRequestAndAnsweredOnlyOnOk)
         request.text = QStringLiteral("Morgenmagazin");
         request.checkText = QStringLiteral("Dialog nicht mehr zeigen");
         QStringList seen;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<RequestTextDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        ScriptedUserDialogs dialogs;
+        ScopedUserDialogs scope(&dialogs);
+        dialogs.answerDialog([&](QDialog &d) {
+            auto *dialog = qobject_cast<RequestTextDialog *>(&d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog)
+                return int(QDialog::Rejected);
             seen << dialog->windowTitle() << dialog->label->text() << dialog->text->selectedText()
                  << dialog->checkBox->text();
             dialog->text->setText(QStringLiteral("Abendmagazin"));
             dialog->checkBox->setChecked(true);
             (ok ? dialog->buttonOk : dialog->buttonCancel)->click();
+            return dialog->result();
         });
+        // A dialog run in a loop of its own, past the seam, would wait for a user.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "the request ran its own modal loop";
+                w->close();
+            }
+        });
+        guard.start(2000);
         EXPECT_EQ(projectWindows().requestText(nullptr, request), ok);
         EXPECT_EQ(seen, QStringList({"Projekt in Datenbank exportieren.", "Name des Projektes:", "Morgenmagazin",
                                      "Dialog nicht mehr zeigen"}));
         EXPECT_EQ(request.text, ok ? "Abendmagazin" : "Morgenmagazin");
         EXPECT_EQ(request.checked, ok);
+        EXPECT_EQ(dialogs.unexpectedCalls(), 0);
     }
 }
 

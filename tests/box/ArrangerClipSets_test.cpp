@@ -79,6 +79,10 @@ TEST_F(ArrangerClipSets, TheClipMixerOpensOnceAndShowsEachClipOnce)
     EXPECT_EQ(arr->Track(0)->ClipCount(), 1);
     EXPECT_EQ(mixer->stripCount(), 2);
     EXPECT_EQ(control->clipMixer(), static_cast<IClipMixerWindow *>(mixer));
+    // A clip leaving the project another way (deleted from the pool) leaves it too.
+    control->uneditClip(b);
+    EXPECT_EQ(mixer->stripCount(), 1);
+    EXPECT_EQ(control->clipMixer(), static_cast<IClipMixerWindow *>(mixer));
 
     // A closed mixer is forgotten; the next request opens a new one.
     QPointer<ClipMixer> gone(mixer);

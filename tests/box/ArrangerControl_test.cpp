@@ -316,11 +316,10 @@ TEST_F(ArrangerControl, APreparedTrackRecorderBlinksTheButtonEvery500ms)
     EXPECT_FALSE(control->canChangeSpeed());
 }
 
-TEST_F(ArrangerControl, PaneOperationsOfLaterWorkAnswerNoObjectAndForeignIdsFalse)
+TEST_F(ArrangerControl, PropertiesNeedOneSelectedClipAndForeignIdsAreNotTheArrangers)
 {
     bind(arrangementWith(2, 30));
     ICommonControl &pane = *control;
-    EXPECT_EQ(pane.SelectionToFile(), rc::NO_OBJECT);
     EXPECT_EQ(pane.editProperties(), rc::INVALID_ARGUMENT) << "no clip selected";
     EXPECT_FALSE(pane.keyAction(-12345));
     EXPECT_FALSE(pane.midiAction(-12345, 1.0f));

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -322,6 +323,31 @@ TEST_F(CdDialogFixture, TheLibraryListsTheImageRecorderAndMoreThan99AudioTracksA
     EXPECT_EQ(d.lastResult(), rc::OUT_OF_RANGE);
     EXPECT_EQ(d.phaseText(), "Eine Audio-CD kann höchstens 99 Spuren enthalten.");
     EXPECT_FALSE(QFileInfo::exists(host.merge.project + "/__cdrtmp__"));
+}
+
+TEST_F(CdDialogFixture, TheImageRecorderReadsInTheUiLanguageAndIsStoredUnderItsGermanName)
+{
+    // Given the English texts as the program loads them
+    QTranslator english;
+    ASSERT_TRUE(english.load(rmtest::binDir() + "/language_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    {
+        // When the image recorder is chosen
+        MTCDRDialog &d = open();
+        ASSERT_FALSE(d.recorders().empty());
+        EXPECT_EQ(d.recorders().back().name, "Image file");
+        auto *recorders = d.findChild<QComboBox *>("cdrComboBox");
+        ASSERT_TRUE(recorders);
+        recorders->setCurrentIndex(recorders->count() - 1);
+        EXPECT_EQ(recorders->currentText(), "Image file");
+        dialog.reset();
+    }
+    // Then the settings name it as German does, and either language finds it again
+    EXPECT_EQ(host.values.getString("/CDR/Device"), "Image-Datei");
+    EXPECT_EQ(open().findChild<QComboBox *>("cdrComboBox")->currentText(), "Image file");
+    dialog.reset();
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(open().findChild<QComboBox *>("cdrComboBox")->currentText(), "Image-Datei");
 }
 
 TEST_F(CdDialogFixture, Version2AsksToBurnWithPausesWhenTheRecorderCannotWriteWithoutThem)

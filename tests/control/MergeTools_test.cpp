@@ -54,9 +54,10 @@ public:
     int registerFile2DB(const QString &path, const QString &title) override
     {
         registered << path + "|" + title;
-        return 0;
+        return registerResult;
     }
     QString dbExportTarget() override { return exportTarget; }
+    bool databaseServes() override { return serves; }
     QString projectDir() override { return project; }
     int mpegBitrate() override { return 128; }
     int sampleFormat() override { return 1; }
@@ -70,6 +71,8 @@ public:
     QString exportTarget;
     QString project;
     QStringList registered;
+    int registerResult = 0;
+    bool serves = true;
 };
 
 class MergeFixture : public cliptest::ClipFixture {
@@ -479,6 +482,54 @@ TEST_F(MergeFixture, TheArrangementExportAndTheExportFolderAnswers)
     // Without a controller the exports cannot ask anything
     MergeTools bare(nullptr);
     EXPECT_EQ(bare.mergeClip2DB(rampClip(100), "x", 0, -1), rc::NO_OBJECT);
+}
+
+TEST_F(MergeFixture, ADatabaseExportWithoutADatabaseOrNotTakenLeavesNoFileAndSaysSo)
+{
+    // A database that is not there renders nothing; one that does not take the export
+    // gets its file removed again. Either way the user is told, and nothing is listed.
+    struct Case {
+        const char *name;
+        bool serves;
+        int registerResult;
+        bool arrangement;
+        int rendered; // exports handed to the database
+    };
+    const Case cases[] = {
+        {"no database, a clip", false, 0, false, 0},
+        {"no database, the arrangement", false, 0, true, 0},
+        {"not taken, a clip", true, rc::DB_NO_ANSWER, false, 1},
+        {"not taken, the arrangement", true, rc::DB_NO_ANSWER, true, 1},
+    };
+    const ref_ptr<ClipDoc> clip = rampClip(4800);
+    const ref_ptr<ArrangerDoc> a = rampArrangement(1, 0);
+    const QString job = dir.file("jobfile");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given an export folder and a database in that state,
+        const QString folder = dir.file(QStringLiteral("export-%1").arg(c.name).replace(' ', '_'));
+        ctrl.exportTarget = folder;
+        ctrl.serves = c.serves;
+        ctrl.registerResult = c.registerResult;
+        ctrl.registered.clear();
+        dialogs.clear();
+        setJobFilePath(job);
+        MergeTools mt(&ctrl);
+        // when the export runs,
+        const int r = c.arrangement ? mt.mergeArrangement2DB(a, "Sendung", 0, -1, -1, true)
+                                    : mt.mergeClip2DB(clip, "Bericht", 0, -1);
+        setJobFilePath(QString());
+        // then it fails with -934, leaves the folder without any file, lists none for later
+        // deletion and shows one German warning.
+        EXPECT_EQ(r, rc::DB_NO_ANSWER);
+        EXPECT_EQ(ctrl.registered.size(), c.rendered);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << qPrintable(QDir(folder).entryList().join(' '));
+        EXPECT_TRUE(rmtest::readAll(job).isEmpty());
+        const QStringList said = messages();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.first().contains(c.serves ? QStringLiteral("nicht angenommen") : QStringLiteral("Keine Datenbank")))
+            << qPrintable(said.first());
+    }
 }
 
 namespace {

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,47 @@ TEST_F(CutterControl, EveryGestureIsOneStepThatUndoAndRedoTakeBackByteForByte)
         ASSERT_TRUE(rmtest::writeAll(wrapped, "<journal>" + text.mid(text.indexOf("?>") + 2) + "</journal>\n"));
         EXPECT_EQ(rmtest::xmllintErrors(wrapped), QString());
     }
+}
+
+// The sliders of the caption and the cutter's own edits name their steps in the language of
+// the texts, as the mixer and the property window do.
+TEST_F(CutterControl, StepsOfTheSlidersAndEditsAreNamedInTheLanguageOfTheTexts)
+{
+    ASSERT_TRUE(activated);
+    QTranslator english;
+    ASSERT_TRUE(english.load(rmtest::binDir() + "/language_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    const StepRow rows[] = {
+        {"gain slider", nullptr,
+         [](CutterControl &t) {
+             t.c().startGain();
+             t.c().setGain(7000);
+             t.c().endGain();
+         },
+         "Change clip gain"},
+        {"pan slider", nullptr,
+         [](CutterControl &t) {
+             t.c().startPan();
+             t.c().setPan(2500);
+             t.c().endPan();
+         },
+         "Change clip pan"},
+        {"mute selection", [](CutterControl &t) { t.c().setSelection(48000, 48000); },
+         [](CutterControl &t) { EXPECT_EQ(t.c().muteSelection(), 0); }, "Mute selection"},
+    };
+    for (const StepRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        mgr.clear();
+        clip = clipOver(sweep, 10 * 48000, "Sweep");
+        c().setClip(clip);
+        focus(0);
+        if (r.prepare)
+            r.prepare(*this);
+        r.run(*this);
+        ASSERT_GT(mgr.undoCount(), 0);
+        EXPECT_EQ(mgr.undoText(0), QString::fromUtf8(r.undoText));
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 // The same with real mouse gestures on the view: press, moves and release make one step.

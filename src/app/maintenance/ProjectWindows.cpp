@@ -12,7 +12,8 @@
 
 namespace {
 
-// The project folder chooser; the file list asks through the plain message box.
+// The project folder chooser, the text request and the take list, each run through the
+// user dialogs.
 class DialogProjectWindows : public IProjectWindows {
 public:
     QString chooseProjectFolder(const QString &start, QWidget *parent, const QString &caption, int mode) override
@@ -23,9 +24,13 @@ public:
     {
         return runTextRequest(parent, request);
     }
-    void showFileList(QWidget *, const QString &caption, const QStringList &paths) override
+    void showFileList(QWidget *parent, const QString &caption, const QStringList &paths) override
     {
-        userDialogs().information(caption, paths.join(QLatin1Char('\n')));
+        const std::unique_ptr<TakeList> list(makeTakeList(parent));
+        list->setModal(true);
+        list->setFiles(paths);
+        list->setWindowTitle(caption);
+        userDialogs().execDialog(*list);
     }
 };
 
@@ -47,7 +52,7 @@ bool runTextRequest(QWidget *parent, TextRequest &request)
     dialog->checkBox->setText(request.checkText);
     dialog->checkBox->setChecked(request.checked);
     dialog->checkBox->setVisible(!request.checkText.isEmpty());
-    if (dialog->exec() != QDialog::Accepted)
+    if (userDialogs().execDialog(*dialog) != QDialog::Accepted)
         return false;
     request.text = dialog->text->text();
     request.checked = dialog->checkBox->isChecked();

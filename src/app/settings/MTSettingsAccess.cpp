@@ -2,6 +2,7 @@
 
 #include "app/MT.h"
 #include "app/MTDoc.h"
+#include "app/SettingsFiles.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxControl.h"
 #include "control/settings/MTSettings.h"
@@ -249,6 +250,11 @@ int MTMenuHost::loadSnapshot(const QString &postFix)
 QString MTMenuHost::settingsDir() const
 {
     return MTSettings::settingsDir();
+}
+
+QString MTMenuHost::shippedSchemesDir() const
+{
+    return shippedColorSchemesDir();
 }
 
 int MTMenuHost::applyColorScheme(const QString &path)

@@ -60,6 +60,7 @@ public:
     int saveSnapshot(bool force) override;
     int loadSnapshot(const QString &postFix) override;
     QString settingsDir() const override;
+    QString shippedSchemesDir() const override;
     int applyColorScheme(const QString &path) override;
 
 private:

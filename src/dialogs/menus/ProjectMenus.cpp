@@ -4,10 +4,17 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QMap>
 
 #include <algorithm>
 
 namespace {
+
+void sortIgnoringCase(QStringList &names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+}
 
 // File names of a folder matching the pattern, by name ignoring case: snapshot names carry
 // their ISO date, so this is also their order in time.
@@ -16,7 +23,7 @@ QStringList listFiles(const QString &dir, const QString &pattern)
     if (dir.isEmpty())
         return {};
     QStringList names = QDir(dir).entryList({pattern}, QDir::Files);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    sortIgnoringCase(names);
     return names;
 }
 
@@ -72,7 +79,25 @@ ColorTemplateMenu::ColorTemplateMenu(IColorSchemeHost *host, QWidget *parent) : 
 
 void ColorTemplateMenu::updateMenu()
 {
-    _files = listFiles(_host->settingsDir(), QStringLiteral("*.colors"));
+    const QString own = _host->settingsDir();
+    const QString shipped = _host->shippedSchemesDir();
+    const QString pattern = QStringLiteral("*.colors");
+    QStringList names = listFiles(own, pattern);
+    QMap<QString, QString> pathOf;
+    for (const QString &name : names)
+        pathOf.insert(name, QDir(own).filePath(name));
+    // The folders may be one and the same (settings kept beside the program).
+    if (!shipped.isEmpty() && QDir(shipped).canonicalPath() != QDir(own).canonicalPath())
+        for (const QString &name : listFiles(shipped, pattern))
+            if (!pathOf.contains(name)) {
+                names << name;
+                pathOf.insert(name, QDir(shipped).filePath(name));
+            }
+    sortIgnoringCase(names);
+    _files = names;
+    _paths.clear();
+    for (const QString &name : names)
+        _paths << pathOf.value(name);
     clear();
     for (int i = 0; i < _files.size(); ++i)
         addAction(withoutLastExtension(_files[i]), this, [this, i] { execute(i); });
@@ -80,9 +105,9 @@ void ColorTemplateMenu::updateMenu()
 
 void ColorTemplateMenu::execute(int id)
 {
-    if (id < 0 || id >= _files.size())
+    if (id < 0 || id >= _paths.size())
         return;
-    const QString path = QDir(_host->settingsDir()).filePath(_files[id]);
+    const QString &path = _paths[id];
     if (_host->applyColorScheme(path) != 0) {
         MessageRequest box;
         box.kind = MessageKind::Warning;

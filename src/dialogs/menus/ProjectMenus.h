@@ -1,7 +1,7 @@
 #pragma once
 // Two menus that list files each time they open: "&Alte Version laden" (the snapshots of
 // the open project, by date) and "Farbschemata" (the "*.colors" files of the settings
-// folder). What they do with a choice goes back to the main window through small
+// folder and those that come with the program). What they do with a choice goes back to the main window through small
 // interfaces.
 
 #include <QMenu>
@@ -20,6 +20,9 @@ class IColorSchemeHost {
 public:
     virtual ~IColorSchemeHost() = default;
     virtual QString settingsDir() const = 0;
+    // The schemes that come with the program; empty for none. A scheme of the settings
+    // folder hides the one of the same file name here.
+    virtual QString shippedSchemesDir() const { return QString(); }
     // Reads the scheme file and, when it was read, makes it the user's scheme and shows it
     // everywhere; 0 or the store's error code (nothing applied then).
     virtual int applyColorScheme(const QString &path) = 0;
@@ -48,6 +51,7 @@ class ColorTemplateMenu : public QMenu {
 
 public:
     ColorTemplateMenu(IColorSchemeHost *host, QWidget *parent);
+    // The file names found at the last rebuild: entry id i stands for file i.
     const QStringList &files() const { return _files; }
 
 public slots:
@@ -57,4 +61,5 @@ public slots:
 private:
     IColorSchemeHost *_host;
     QStringList _files;
+    QStringList _paths;
 };

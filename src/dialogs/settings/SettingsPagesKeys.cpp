@@ -143,7 +143,14 @@ QString SettingsDialog::midiBindingText(const HotKey &key)
 QString SettingsDialog::translateMidiCommand(const QString &command)
 {
     QString text = command;
-    for (const char *word : {"Spur", "Lautstärke", "Balance", "Stumm", "Solo"}) {
+    // The arranger builds its per-track commands from these words and a number. The
+    // longer word goes before the one it contains, so each is replaced whole.
+    static const char *const words[] = {
+        QT_TRANSLATE_NOOP("HotKey", "Spur"),  QT_TRANSLATE_NOOP("HotKey", "Aufnahmelautstärke"),
+        QT_TRANSLATE_NOOP("HotKey", "Lautstärke"), QT_TRANSLATE_NOOP("HotKey", "Balance"),
+        QT_TRANSLATE_NOOP("HotKey", "Stumm"), QT_TRANSLATE_NOOP("HotKey", "Solo"),
+        QT_TRANSLATE_NOOP("HotKey", "Aufnahme")};
+    for (const char *word : words) {
         const QString source = QString::fromUtf8(word);
         if (text.contains(source))
             text.replace(source, QCoreApplication::translate("HotKey", word));

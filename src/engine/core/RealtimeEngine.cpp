@@ -712,7 +712,7 @@ int RealtimeEngine::_mixTracks(int offset, LocatorPos position, int count)
     bool anySolo = false;
     for (AudioSourceStream *s : set->streams)
         anySolo = anySolo || static_cast<TrackStream *>(s)->Solo();
-    recordBuffer.setChannelCount(2);
+    recordBuffer.setChannelCount(TrackStream::kMixChannels);
     const TrackDoc *exclusive = _exclusiveTrackForMix.load(std::memory_order_acquire);
     const bool muteArmed = _muteArmedTracks.load(std::memory_order_relaxed);
     const bool jump = _gainJump.load(std::memory_order_relaxed);

@@ -9,6 +9,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 #include <new>
 
 namespace {
@@ -144,6 +146,9 @@ int TrackStream::read(SampleBuffer &dst, int offset, LocatorPos position, int co
                     above->applyDucking(position, count, dst, std::min(dst.Channels(), channels), offset);
         }
     }
+    // A mono track in a wider ring is heard on both sides, enveloped and ducked alike.
+    if (channels == 1 && dst.Channels() > 1)
+        dst.copyFirstChannel(1, offset, count);
     return 0;
 }
 
@@ -182,5 +187,10 @@ int TrackStream::notify(ObservedSubject *subject, Event *event)
 BufferedTrackStream::BufferedTrackStream(ref_ptr<TrackDoc> track, AudioEngine *engine, int64_t ringSize)
     : TrackStream(track, engine)
 {
-    setBuffer(engine ? engine->audioPlayRange() : nullptr, track ? track->Channels() : 0, ringSize);
+    // The ring cannot change its width under the audio thread, and a track gets its clips
+    // while the session runs: a ring as narrow as a track still empty (a new project) or
+    // mono would keep it silent, or one-sided, once its first or a stereo clip arrives. It
+    // holds what the mix takes of any track from the start.
+    setBuffer(engine ? engine->audioPlayRange() : nullptr, std::max(kMixChannels, track ? track->Channels() : 0),
+              ringSize);
 }

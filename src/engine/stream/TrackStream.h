@@ -19,6 +19,9 @@ struct TrackRouting {
 
 class TrackStream : public AudioSourceStream, public Observer {
 public:
+    // The channels the real-time mix takes of every track (a mono track on both).
+    static constexpr int kMixChannels = 2;
+
     TrackStream(ref_ptr<TrackDoc> track, AudioEngine *engine);
     ~TrackStream() override;
 

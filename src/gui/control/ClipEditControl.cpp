@@ -449,7 +449,7 @@ int ClipEditControl::trimLeftRegion(LocatorPos pos, LocatorDiff samples)
         const int64_t room = rg->File() ? int64_t(rg->File()->Length()) - rg->FirstSample() - rg->Length() : 0;
         samples = LocatorDiff(std::min<int64_t>(samples, std::max<int64_t>(room, 0)));
     }
-    CommandGroup grp(*CmdMgr(), QStringLiteral("Linken Schnitt trimmen"));
+    CommandGroup grp(*CmdMgr(), tr("Linken Schnitt trimmen"));
     const int rc = trimRegionEnd(CmdMgr(), _clip, idx, samples);
     if (rc != 0)
         return rc;
@@ -475,7 +475,7 @@ int ClipEditControl::trimRightRegion(LocatorPos pos, LocatorDiff samples)
         samples = std::max<LocatorDiff>(samples, -rg->FirstSample());
     else
         samples = std::min<LocatorDiff>(samples, rg->Length() - 1);
-    CommandGroup grp(*CmdMgr(), QStringLiteral("Rechten Schnitt trimmen"));
+    CommandGroup grp(*CmdMgr(), tr("Rechten Schnitt trimmen"));
     const int rc = trimRegionStart(CmdMgr(), _clip, idx, samples);
     if (rc != 0)
         return rc;

@@ -239,10 +239,15 @@ int FXRackControl::selectFx(int slot)
 int FXRackControl::replaceFX(int slot, const QString &groupName, const QString &dll, const QString &name)
 {
     const ref_ptr<FXDoc> e = effectAt(slot);
-    if (!e)
+    if (!e) {
+        // A stack with fewer slots than the rack shows: the choice cannot land anywhere.
+        RM_LOG_FAILURE("effectAt( slot )", rc::INVALID_ARGUMENT);
         return rc::INVALID_ARGUMENT;
-    if (!_cmdMgr)
+    }
+    if (!_cmdMgr) {
+        RM_LOG_FAILURE("CmdMgr()", rc::NO_OBJECT);
         return rc::NO_OBJECT;
+    }
     CommandGroup group(*_cmdMgr, groupName);
     if (group.ended())
         return rc::NO_GROUP;

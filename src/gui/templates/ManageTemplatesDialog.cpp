@@ -30,8 +30,8 @@ ManageTemplatesDialog::ManageTemplatesDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("ManageTemplatesDialog"));
     setModal(true);
     auto *grid = new QGridLayout(this);
-    auto *globalLabel = new QLabel(trManage("Global"), this);
-    auto *projectLabel = new QLabel(trManage("Projekt"), this);
+    auto *globalLabel = new QLabel(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Global")), this);
+    auto *projectLabel = new QLabel(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Projekt")), this);
     _globalList = new QListWidget(this);
     _globalList->setObjectName(QStringLiteral("globalTemplateList"));
     _projectList = new QListWidget(this);
@@ -82,14 +82,14 @@ ManageTemplatesDialog::ManageTemplatesDialog(QWidget *parent) : QDialog(parent)
 
 void ManageTemplatesDialog::languageChange()
 {
-    setWindowTitle(trManage("Vorlagen verwalten"));
+    setWindowTitle(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Vorlagen verwalten")));
     _copyGlobal2Project->setText(QStringLiteral(">>"));
     _copyProject2Global->setText(QStringLiteral("<<"));
-    _renameGlobal->setText(trManage("Umbenennen"));
-    _renameProject->setText(trManage("Umbenennen"));
-    _deleteGlobal->setText(trManage("Löschen"));
-    _deleteProject->setText(trManage("Löschen"));
-    _buttonCancel->setText(trManage("&Schliessen"));
+    _renameGlobal->setText(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Umbenennen")));
+    _renameProject->setText(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Umbenennen")));
+    _deleteGlobal->setText(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Löschen")));
+    _deleteProject->setText(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "Löschen")));
+    _buttonCancel->setText(trManage(QT_TRANSLATE_NOOP("ManageTemplatesDialog", "&Schliessen")));
     _buttonCancel->setShortcut(QKeySequence(QStringLiteral("Alt+S")));
 }
 

@@ -75,7 +75,10 @@ QString settingsDir() { return withSlash(settingsDirectory()); }
 
 QString projectDir() { return withSlash(currentProjectDir()); }
 
-QString standardName() { return trTemplate("Standard"); }
+QString standardName()
+{
+    return trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Standard"));
+}
 
 } // namespace templates
 
@@ -140,10 +143,13 @@ void templateAddToMenu(std::vector<MenuItem> &menu, const QStringList &list, con
         item.id = id;
         menu.push_back(item);
     };
-    add(trTemplate("globalen Standard definieren"), templates::GlobalDefaultId);
-    add(trTemplate("Projekt-Standard definieren"), templates::ProjectDefaultId);
-    add(trTemplate("%1 als neue Vorlage speichern").arg(kindName), templates::NewTemplateId);
-    add(trTemplate("Vorlagen verwalten"), templates::ManageId);
+    add(trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "globalen Standard definieren")),
+        templates::GlobalDefaultId);
+    add(trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Projekt-Standard definieren")),
+        templates::ProjectDefaultId);
+    add(trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "%1 als neue Vorlage speichern")).arg(kindName),
+        templates::NewTemplateId);
+    add(trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Vorlagen verwalten")), templates::ManageId);
 }
 
 int templateMenuExec(const std::vector<MenuItem> &menu, const QString &extension, const QStringList &list,
@@ -213,8 +219,12 @@ QString askTemplateName(QWidget *parent, const QString &caption, const QString &
         MessageRequest ask;
         ask.kind = MessageKind::Warning;
         ask.title = caption;
-        ask.text = trTemplate("Ein Vorlage %1 \nexistiert bereits. Soll diese überschrieben werden?").arg(path);
-        ask.buttons = {trTemplate("Ja"), trTemplate("Ändern"), trTemplate("Abbruch")};
+        ask.text = trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog",
+                                                "Ein Vorlage %1 \nexistiert bereits. Soll diese überschrieben werden?"))
+                       .arg(path);
+        ask.buttons = {trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Ja")),
+                       trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Ändern")),
+                       trTemplate(QT_TRANSLATE_NOOP("TemplateSaveDialog", "Abbruch"))};
         ask.defaultButton = 0;
         ask.escapeButton = 2;
         const int answer = userDialogs().message(ask).button;

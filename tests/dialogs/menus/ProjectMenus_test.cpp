@@ -25,12 +25,14 @@ struct MenuHost : ISnapshotHost, IColorSchemeHost {
         return 0;
     }
     QString settingsDir() const override { return dir; }
+    QString shippedSchemesDir() const override { return shipped; }
     int applyColorScheme(const QString &path) override
     {
         calls << "apply " + path;
         return rmtest::readAll(path).startsWith("<ColorSettings") ? 0 : -947;
     }
     QString dir;
+    QString shipped;
     QStringList calls;
 };
 
@@ -93,6 +95,35 @@ TEST(ProjectMenus, ColourSchemesApplyOrWarn)
     EXPECT_EQ(boxes[0].message.title, "Farbeinstellung importieren");
     EXPECT_EQ(boxes[0].message.text, "Fehler beim Importieren der Datei " + dir.file("alt.colors") + ".");
     EXPECT_EQ(boxes[0].message.buttons, QStringList({"Abbruch"}));
+}
+
+TEST(ProjectMenus, ColourSchemesOfTheProgramJoinTheUsersOwnUnlessTheyHaveTheSameName)
+{
+    // Given the program's schemes and a settings folder with one of the same name
+    rmtest::TempDir own, shipped;
+    MenuHost host;
+    host.dir = own.path();
+    host.shipped = shipped.path();
+    for (const char *name : {"Standard.colors", "Dunkel.colors"})
+        ASSERT_TRUE(rmtest::writeAll(shipped.file(name), "<ColorSettings/>"));
+    for (const char *name : {"Standard.colors", "abend.colors"})
+        ASSERT_TRUE(rmtest::writeAll(own.file(name), "<ColorSettings/>"));
+    ColorTemplateMenu menu(&host, nullptr);
+
+    // When the menu opens, each name is listed once in order
+    menu.updateMenu();
+    EXPECT_EQ(texts(menu), QStringList({"abend", "Dunkel", "Standard"}));
+
+    // Then each entry applies its file: the program's where the user has none of that name
+    for (QAction *a : menu.actions())
+        a->trigger();
+    EXPECT_EQ(host.calls, QStringList({"apply " + own.file("abend.colors"), "apply " + shipped.file("Dunkel.colors"),
+                                       "apply " + own.file("Standard.colors")}));
+
+    // Settings kept beside the program list the schemes once.
+    host.dir = shipped.path();
+    menu.updateMenu();
+    EXPECT_EQ(texts(menu), QStringList({"Dunkel", "Standard"}));
 }
 
 } // namespace

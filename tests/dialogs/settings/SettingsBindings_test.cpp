@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,36 @@ TEST_F(BindingPages, APictureThatIsNoImageChangesNothing)
     EXPECT_TRUE(dialog->workingColors().backgroundImage.isEmpty());
     dialog->resetAllColors->click();
     EXPECT_EQ(dialog->workingColors(), host.defaultColors());
+}
+
+} // namespace
+
+namespace {
+
+// The arranger names its per-track MIDI commands with a number between German words; the
+// MIDI page shows them in the language of the user interface.
+TEST(MidiCommandText, TheArrangersTrackCommandsReadInTheLanguageOfTheTexts)
+{
+    const struct {
+        const char *stored;
+        const char *english;
+    } cases[] = {
+        {"Spur 3: Lautstärke", "Track 3: Volume"},
+        {"Spur 3: Aufnahmelautstärke", "Track 3: Recording volume"},
+        {"Spur 12: Aufnahme", "Track 12: Recording"},
+        {"Spur 1: Stumm", "Track 1: Mute"},
+        {"Spur 16: Balance", "Track 16: Balance"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingsDialog::translateMidiCommand(QString::fromUtf8(c.stored)), QString::fromUtf8(c.stored))
+            << "German stays as stored";
+    QTranslator english;
+    ASSERT_TRUE(english.load(rmtest::binDir() + "/language_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingsDialog::translateMidiCommand(QString::fromUtf8(c.stored)), QString::fromUtf8(c.english))
+            << c.stored;
+    QCoreApplication::removeTranslator(&english);
 }
 
 } // namespace

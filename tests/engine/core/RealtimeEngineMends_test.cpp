@@ -111,6 +111,46 @@ TEST_F(PlayerMends, ATrackAddedWhilePlayingIsHeardFromTheLocator)
     }
 }
 
+TEST_F(PlayerMends, AClipPlacedWhileTheArrangementIsBoundIsHeardOnBothSides)
+{
+    // A track gets its clips while the player is bound to it: in a new project it is
+    // empty, and a mono track may get a stereo clip.
+    struct Case {
+        const char *name;
+        int channelsBefore; // of a clip placed far outside the played range; 0 none
+        int channelsPlaced;
+    };
+    const Case cases[] = {
+        {"an empty track gets a mono clip", 0, 1},
+        {"an empty track gets a stereo clip", 0, 2},
+        {"a mono track gets a stereo clip", 1, 2},
+    };
+    const QString mono = rampFile("mono.wav", 30000);
+    const QString stereo = cliptest::ClipFixture::ramp("stereo.wav", 30000, 2);
+    open(512);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given a player bound to an arrangement whose track holds nothing where it plays,
+        ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+        if (c.channelsBefore)
+            ASSERT_EQ(arr->Track(0)->_addClip(clipOf(c.channelsBefore == 2 ? stereo : mono), 200000), 0);
+        player->setArrangement(arr);
+        // when a clip is placed at 0 afterwards and played,
+        ASSERT_EQ(arr->Track(0)->_addClip(clipOf(c.channelsPlaced == 2 ? stereo : mono), 0), 0);
+        play(player, 30000);
+        pumpMany(2);
+        const LocatorPos at = player->locator();
+        const Block b = pump();
+        // then the clip is heard: a mono one on both sides, a stereo one each side its own.
+        for (int i = 0; i < 512; i += 37) {
+            EXPECT_EQ(b[0][std::size_t(i)], ramp(at + i)) << i;
+            EXPECT_EQ(b[1][std::size_t(i)], cliptest::rampValue(at + i, c.channelsPlaced == 2 ? 1 : 0)) << i;
+        }
+        stopByPumping(player);
+        player->setArrangement({});
+    }
+}
+
 TEST_F(PlayerMends, ASecondEngineStartingAndStoppingLeavesTheFirstAlone)
 {
     // Engine 0 plays an arrangement; engine 1 plays a clip at clip gain 0, so whatever it
