@@ -39,10 +39,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QSplashScreen>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +123,31 @@ void printLoadState(MT *mt, int loadResult)
     std::fflush(stdout);
 }
 
+// A script that runs the editor for a while (--quit-after-ms) ends it early with SIGTERM
+// once it has seen what it waited for, instead of guessing a time that a busy machine
+// outlasts. The handler only writes a byte into a pipe; the event loop reads it. Installed
+// at once, so a signal during start-up waits in the pipe until the loop runs.
+int termPipe[2] = {-1, -1};
+
+void onTerm(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(termPipe[1], &byte, 1);
+}
+
+void catchTerm()
+{
+    if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        termPipe[0] = termPipe[1] = -1;
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = &onTerm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 // Dump, screenshot and quit, once the window stands and the splash is gone.
 void runProgramOptions(const StartupArgs &args, MT *mt, int loadResult)
 {
@@ -154,10 +184,18 @@ void runProgramOptions(const StartupArgs &args, MT *mt, int loadResult)
     }
     // Quitting keeps the journals, as leaving after a sound-card failure does.
     if (args.quitAfterMs >= 0) {
-        QTimer::singleShot(args.quitAfterMs, mt, [mt, loadResult] {
+        auto quit = [mt, loadResult, done = std::make_shared<bool>(false)] {
+            if (*done)
+                return;
+            *done = true;
             printLoadState(mt, loadResult);
             QCoreApplication::exit(0);
-        });
+        };
+        QTimer::singleShot(args.quitAfterMs, mt, quit);
+        if (termPipe[0] >= 0) {
+            auto *term = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, mt);
+            QObject::connect(term, &QSocketNotifier::activated, mt, quit);
+        }
     } else if (args.quitsAfterLoad()) {
         printLoadState(mt, loadResult);
         QCoreApplication::exit(0);
@@ -196,6 +234,8 @@ int runEditor(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         rawArgs << QString::fromLocal8Bit(argv[i]);
     const StartupArgs args = parseStartupArgs(rawArgs, systemLocaleCode());
+    if (args.quitAfterMs >= 0)
+        catchTerm();
     if (args.logGiven)
         setLogPath(args.logPath);
     if (args.scale)

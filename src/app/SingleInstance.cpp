@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QStandardPaths>
 
 QString runtimeFolder()
@@ -46,13 +47,30 @@ void SingleInstanceServer::accept()
             while (socket->canReadLine()) {
                 const QByteArray line = socket->readLine().trimmed();
                 if (line == "activate")
-                    emit activationRequested();
+                    request();
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, drain);
         // The message may have arrived with the connection.
         drain();
     }
+}
+
+void SingleInstanceServer::request()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&SingleInstanceServer::activationRequested)))
+        emit activationRequested();
+    else
+        _unheard = true;
+}
+
+void SingleInstanceServer::connectNotify(const QMetaMethod &signal)
+{
+    if (signal != QMetaMethod::fromSignal(&SingleInstanceServer::activationRequested) || !_unheard)
+        return;
+    _unheard = false;
+    // From the event loop: the connection is still being made.
+    QMetaObject::invokeMethod(this, &SingleInstanceServer::activationRequested, Qt::QueuedConnection);
 }
 
 bool requestActivation(const QString &socketPath, int timeoutMs)

@@ -28,7 +28,10 @@ private:
 };
 
 // The first instance's listening end: each client that sends "activate\n" raises an
-// activation request.
+// activation request. The socket listens from the start, before the window that answers
+// exists, and start-up already runs the event loop now and then: a request that comes
+// before anything is connected to activationRequested is kept and raised once something is
+// (requests kept meanwhile are one: the window comes to the front once).
 class SingleInstanceServer : public QObject {
     Q_OBJECT
 
@@ -42,10 +45,15 @@ public:
 signals:
     void activationRequested();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
     void accept();
+    void request();
 
     QLocalServer *_server;
+    bool _unheard = false;
 };
 
 // The second start's message to the first: "activate\n", then at most timeoutMs of waiting

@@ -5,6 +5,7 @@
 #include "TestUtil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -39,8 +40,17 @@ protected:
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(rmtest::rmtool(), args);
-        p.waitForFinished(30000);
+        p.waitForFinished(120000);
         return p.readAllStandardOutput();
+    }
+    // Whether a file of that name and size lies anywhere below the home folder.
+    bool copiedBelowHome(const QString &name, qint64 size) const
+    {
+        QDirIterator it(home.file("home"), {name}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (QFileInfo(it.next()).size() == size)
+                return true;
+        return false;
     }
     static bool waitFor(const std::function<bool()> &condition, int ms)
     {
@@ -66,11 +76,14 @@ TEST_F(EditorDde, DigasHandsFilesToTheRunningEditor)
     ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", n, "synth", "0.2", "sine", "300"}).exitCode, 0);
     ASSERT_TRUE(QFile::copy(n, a));
 
+    // The editor runs until the test has seen the hand-overs arrive and ends it; the time
+    // given is a deadline only. The deadlines here are a busy machine's, where the editor
+    // and each rmtool take many seconds to start.
     QProcess editor;
     editor.setProcessEnvironment(env);
-    editor.start(rmtest::binDir() + "/reelmonarch", {"--quit-after-ms", "15000"});
+    editor.start(rmtest::binDir() + "/reelmonarch", {"--quit-after-ms", "600000"});
     ASSERT_TRUE(editor.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(home.file("run/dde-Dazododevu-Durodo")); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(home.file("run/dde-Dazododevu-Durodo")); }, 120000));
     // Registered before the window stands: wait until it answers.
     QByteArray info;
     ASSERT_TRUE(waitFor(
@@ -78,7 +91,7 @@ TEST_F(EditorDde, DigasHandsFilesToTheRunningEditor)
             info = tool({"dde", "request", "Dazododevu-Durodo", "PROGRAMM", "Info"});
             return info.startsWith("reply: [");
         },
-        20000));
+        120000));
     EXPECT_EQ(rmtest::lineValue(info, "reply"), "[Program]reelMonarch[VERSION]1.45");
     EXPECT_EQ(tool({"dde", "request", "Dazododevu-Durodo", "Programm", "other"}).split('\n').first(), "reply: ");
     EXPECT_EQ(rmtest::lineValue(tool({"dde", "poke", "Dazododevu-Durodo", "SOUNDFILE", "EditSection",
@@ -91,7 +104,13 @@ TEST_F(EditorDde, DigasHandsFilesToTheRunningEditor)
     // A service nobody serves.
     EXPECT_EQ(rmtest::lineValue(tool({"dde", "poke", "Nobody", "T", "I", "x"}), "poke"), "-934");
 
-    ASSERT_TRUE(editor.waitForFinished(60000));
+    // The pool takes one hand-over per tick and copies the file into the project.
+    const qint64 size = QFileInfo(n).size();
+    EXPECT_TRUE(waitFor([&] { return copiedBelowHome("n.wav", size) && copiedBelowHome("a #1.wav", size); }, 120000));
+    editor.terminate();
+    ASSERT_TRUE(editor.waitForFinished(120000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 0);
     const QByteArray out = editor.readAllStandardOutput();
     // Each file arrives as a clip and a take; audio from outside the project is copied into it.
     EXPECT_EQ(rmtest::lineValue(out, "pool"), "4") << out.toStdString();

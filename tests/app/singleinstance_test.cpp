@@ -2,7 +2,9 @@
 
 #include "TestUtil.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QLocalServer>
 #include <QElapsedTimer>
 #include <QSysInfo>
 #include <QProcess>
@@ -10,13 +12,30 @@
 
 namespace {
 
-void settleFor(int ms = 100)
+// Runs the event loop until done() or the deadline; done() at the end.
+template <class Done>
+bool processUntil(Done done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
+    while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
+
+// Counts the objects made below the watched one that are gone again.
+class GoneChildren : public QObject {
+public:
+    int gone = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            connect(static_cast<QChildEvent *>(event)->child(), &QObject::destroyed, this, [this] { ++gone; });
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 TEST(InstanceLock, OneHolderAtATime)
 {
@@ -60,8 +79,31 @@ TEST(InstanceServer, ActivationRequestsReachTheFirstInstance)
 
     EXPECT_TRUE(requestActivation(socket, 1000));
     EXPECT_TRUE(requestActivation(socket, 1000));
-    settleFor();
-    EXPECT_EQ(requests, 2);
+    EXPECT_TRUE(processUntil([&] { return requests == 2; })) << requests;
+}
+
+TEST(InstanceServer, ARequestBeforeTheWindowListensReachesItOnceItDoes)
+{
+    rmtest::TempDir dir;
+    const QString socket = dir.file("reelMonarch.single");
+    SingleInstanceServer server;
+    ASSERT_TRUE(server.listen(socket));
+    // Start-up runs the event loop before the window is there to connect: the request is
+    // read, and its connection gone, while nobody listens for it.
+    auto *listening = server.findChild<QLocalServer *>();
+    ASSERT_NE(listening, nullptr);
+    GoneChildren connections;
+    listening->installEventFilter(&connections);
+    ASSERT_TRUE(requestActivation(socket, 1000));
+    ASSERT_TRUE(requestActivation(socket, 1000));
+    ASSERT_TRUE(processUntil([&] { return connections.gone == 2; })) << connections.gone;
+    // The window connects later and still comes to the front, once.
+    int requests = 0;
+    QObject::connect(&server, &SingleInstanceServer::activationRequested, [&] { ++requests; });
+    EXPECT_TRUE(processUntil([&] { return requests == 1; }));
+    // and the next request reaches it as usual.
+    ASSERT_TRUE(requestActivation(socket, 1000));
+    EXPECT_TRUE(processUntil([&] { return requests == 2; })) << requests;
 }
 
 TEST(InstanceServer, NobodyListeningIsABoundedFailure)

@@ -61,6 +61,7 @@ protected:
         server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
         server.setStandardOutputFile(QProcess::nullDevice());
         server.setStandardErrorFile(QProcess::nullDevice());
+        rmtest::endWithThisProcess(server);
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
         serverPid = server.processId();

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +220,43 @@ QByteArray readAll(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    process.setReadChannel(QProcess::StandardError);
+    for (;;) {
+        err += process.readAllStandardError();
+        if (err.contains(text))
+            return true;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0 || process.state() == QProcess::NotRunning)
+            return false;
+        if (!process.waitForReadyRead(int(std::min<qint64>(left, 1000))))
+            process.waitForFinished(int(std::min<qint64>(left, 100)));
+    }
+}
+
+bool waitForFileSize(QProcess &process, const QString &path, qint64 size, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(path).size() < size && process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
+        process.waitForFinished(20);
+    return QFileInfo(path).size() >= size;
+}
+
+void endWithThisProcess(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The test may have ended between the fork and the call.
+        if (::getppid() != parent)
+            ::raise(SIGTERM);
+    });
 }
 
 bool useJackServer(const QString &name)

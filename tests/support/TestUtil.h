@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+class QProcess;
+
 namespace rmtest {
 
 struct ProcessResult {
@@ -46,6 +48,21 @@ QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
 // Copies a folder with everything in it, hidden entries too: the folder as it is now.
 void copyTree(const QString &from, const QString &to);
+
+// Reads what a running process writes to its standard error into err until err holds
+// text, the process has ended or timeoutMs have passed; true when err holds text. For
+// promises about the moment a program says something, apart from how long its exit takes.
+bool waitForErrorText(QProcess &process, QByteArray &err, const QByteArray &text, int timeoutMs);
+
+// Waits while the process runs until the file at path holds at least size bytes, at most
+// timeoutMs (a deadline for a busy machine, where tools take seconds to start); true when
+// it does. For a test that acts once a program's work is under way, not after a guess.
+bool waitForFileSize(QProcess &process, const QString &path, qint64 size, int timeoutMs = 120000);
+
+// Makes a program the test starts end with the test's process: a test that is killed (by
+// ctest's time-out) or crashes leaves no JACK server behind, which would hold one of the
+// eight places in JACK's registry for good. Call before start().
+void endWithThisProcess(QProcess &process);
 
 // Waits up to 5 s until the JACK server of that name answers, then makes it this process's
 // default server (PortAudio's JACK layer connects to the default). False when it never did.

@@ -142,38 +142,67 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
     QProcess p;
     p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
     ASSERT_TRUE(p.waitForStarted(5000));
-    // When its server dies a second into playing
-    qint64 serverPid = 0;
-    for (int i = 0; i < 100 && serverPid == 0; ++i) {
-        QThread::msleep(100);
-        const QByteArray children =
-            rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())).trimmed();
-        if (!children.isEmpty())
-            serverPid = children.split(' ').first().toLongLong();
-    }
-    ASSERT_GT(serverPid, 0) << "rmtool started no server";
-    // Its stream runs once its client's semaphore is there.
+    // When its server dies a second into playing. It plays once what it played reaches its
+    // output file (32-bit stereo): its client opens well before, while the library is still
+    // starting it, and a server that dies in the middle of that start takes the program down
+    // with it.
     const QString serverName = QStringLiteral("rmtool-%1").arg(p.processId());
-    const QString client = QStringLiteral("/dev/shm/jack_sem.%1_%2_PortAudio").arg(::getuid()).arg(serverName);
-    for (int i = 0; i < 300 && !QFileInfo::exists(client); ++i)
-        QThread::msleep(100);
-    ASSERT_TRUE(QFileInfo::exists(client)) << "rmtool's stream did not start";
-    QThread::msleep(1000);
-    ::kill(pid_t(serverPid), SIGKILL);
+    const QString out = dir.file("out.wav");
+    ASSERT_TRUE(rmtest::waitForFileSize(p, out, 44 + 48000 * 2 * 4)) << "rmtool's playback did not get under way";
+    // Its server is its only child by then.
+    const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())).trimmed();
+    const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
+    ASSERT_GT(serverPid, 0) << "rmtool started no server";
     QElapsedTimer t;
+    ::kill(pid_t(serverPid), SIGKILL);
     t.start();
-    const bool ended = p.waitForFinished(20000);
+    // The tool names the reason once playback has ended and the output is closed. Its exit
+    // comes later: the sanitizer build's leak check alone takes seconds on a busy machine.
+    QByteArray err;
+    const bool said = rmtest::waitForErrorText(p, err, "the sound server stopped delivering callbacks", 20000);
     const qint64 took = t.elapsed();
+    const bool ended = p.waitForFinished(60000);
     if (!ended)
         p.kill();
     p.waitForFinished(5000);
     rmtest::removeJackLeftovers(serverName, serverPid);
-    // Then it ends within 3 s and says why
-    ASSERT_TRUE(ended);
+    // Then playback ends within 3 s and the tool says why
+    err += p.readAllStandardError();
+    ASSERT_TRUE(said) << err.constData();
     EXPECT_LT(took, 3000);
+    ASSERT_TRUE(ended);
     EXPECT_NE(p.exitCode(), 0);
-    const QByteArray err = p.readAllStandardError();
     EXPECT_TRUE(err.contains("the sound server stopped delivering callbacks (engine status 0x1")) << err.constData();
+}
+
+TEST_F(RmtoolPlay, AKilledToolTakesItsServerWithIt)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    // Given rmtool playing on the JACK server it started for itself
+    const QString a = sweep("long.wav", 30, "200", "2000");
+    QProcess p;
+    p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const qint64 toolPid = p.processId();
+    ASSERT_TRUE(rmtest::waitForFileSize(p, dir.file("out.wav"), 64 * 1024)) << "rmtool's playback did not get under way";
+    const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(toolPid)).trimmed();
+    const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
+    ASSERT_GT(serverPid, 0) << "rmtool started no server";
+    // When the tool is killed outright
+    ::kill(pid_t(toolPid), SIGKILL);
+    p.waitForFinished(5000);
+    // Then its server ends too, and leaves its place in JACK's registry
+    const auto gone = [serverPid] { return ::kill(pid_t(serverPid), 0) != 0; };
+    QElapsedTimer waited;
+    waited.start();
+    while (!gone() && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    const bool ended = gone();
+    if (!ended)
+        ::kill(pid_t(serverPid), SIGTERM);
+    rmtest::removeJackLeftovers(QStringLiteral("rmtool-%1").arg(toolPid), serverPid);
+    EXPECT_TRUE(ended) << "the server outlived its tool";
 }
 
 TEST_F(RmtoolPlay, RefusedInputs)

@@ -227,6 +227,7 @@ TEST_F(RmtoolRecord, ALostServerEndsTheTakeWithinThreeSecondsWithTheEnginesReaso
     server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
+    rmtest::endWithThisProcess(server);
     server.start();
     ASSERT_TRUE(server.waitForStarted(5000));
     const qint64 serverPid = server.processId();
@@ -252,20 +253,26 @@ TEST_F(RmtoolRecord, ALostServerEndsTheTakeWithinThreeSecondsWithTheEnginesReaso
         QThread::msleep(100);
     EXPECT_GE(written(), 64 * 1024) << "rmtool's take did not start";
     // When the server dies under it
-    ::kill(pid_t(serverPid), SIGKILL);
-    server.waitForFinished(5000);
     QElapsedTimer t;
+    ::kill(pid_t(serverPid), SIGKILL);
     t.start();
-    const bool ended = p.waitForFinished(20000);
+    // The tool names the reason once the take is closed and listed. Its exit comes later:
+    // the sanitizer build's leak check alone takes seconds on a busy machine.
+    QByteArray err;
+    const bool said = rmtest::waitForErrorText(p, err, "the sound server stopped delivering callbacks", 20000);
     const qint64 took = t.elapsed();
+    const bool ended = p.waitForFinished(60000);
     if (!ended)
         p.kill();
     p.waitForFinished(5000);
+    server.waitForFinished(5000);
     rmtest::removeJackLeftovers(name, serverPid);
-    // Then it ends within 3 s, says why, and the take holds what was written, whole
-    ASSERT_TRUE(ended);
+    // Then the take ends within 3 s, the tool says why, and the take holds what was written, whole
+    err += p.readAllStandardError();
+    ASSERT_TRUE(said) << err.constData();
     EXPECT_LT(took, 3000);
-    const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
+    ASSERT_TRUE(ended);
+    const QByteArray out = p.readAllStandardOutput();
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(err.contains("the sound server stopped delivering callbacks (engine status 0x1")) << err.constData();
     const auto takes = files(out);
@@ -283,13 +290,16 @@ TEST_F(RmtoolRecord, ATakeKilledMidWayReadsBackUpToItsLastFrame)
     p.start(rmtest::rmtool(), {"record", dir.file("crash"), "Absturz", "--source", "file:" + in, "--seconds", "30",
                                "--pace", "realtime"});
     ASSERT_TRUE(p.waitForStarted(5000));
-    // When the process is killed after 8 s
-    QThread::msleep(8000);
+    // When the process is killed once 8 s of the take are in the file (a loaded machine
+    // takes seconds to start the tool, so the take's own progress decides, not the clock)
+    const QString take = dir.file("crash/Absturz.wav");
+    ASSERT_TRUE(rmtest::waitForFileSize(p, take, 44 + 8 * 48000 * 4)) << "the take did not get under way";
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished(5000);
-    const QString take = dir.file("crash/Absturz.wav");
     ASSERT_TRUE(QFileInfo::exists(take));
-    // Then sox reads at least up to the last header update, and we read every whole frame
+    // Then sox reads at least up to the last header update (one every 2 s of the take; the
+    // update of a busy machine's async thread may come a while later), and we read every
+    // whole frame
     EXPECT_GE(soxi("-s", take).toLong(), 4 * 48000);
     const QByteArray bytes = rmtest::readAll(take);
     const qsizetype data = bytes.indexOf("data");
@@ -325,12 +335,11 @@ TEST_F(RmtoolRecord, ATakeKilledInItsFirstTwoSecondsOpens)
         // Killed once its first frames are in the file (a loaded machine may take a while to
         // start the tool), and some time after.
         const QString first = folder + "/Früh.wav";
-        for (int i = 0; i < 6000 && QFileInfo(first).size() < 200; ++i)
-            QThread::msleep(5);
+        const bool started = rmtest::waitForFileSize(p, first, 200);
         QThread::msleep(c.afterMs);
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(5000);
-        ASSERT_GE(QFileInfo(first).size(), 200);
+        ASSERT_TRUE(started) << "the take did not get under way";
         // Then sox opens every file, missing no more than the last 2 s, and we read every
         // whole frame
         const QStringList takes = QDir(folder).entryList({"*.wav"}, QDir::Files);

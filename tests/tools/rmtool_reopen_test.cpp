@@ -120,35 +120,61 @@ std::vector<Made> madeFiles()
     };
 }
 
-// What our reader and sox make of a file: our frames and marker names, sox's samples.
-QByteArray seen(const QString &path)
+// What our reader makes of each of the files, in one run of rmtool info (a run per file
+// costs seconds on a busy machine): its block of lines, without the "file:" line.
+std::vector<QByteArray> infoBlocks(const QStringList &paths)
 {
-    QByteArray s;
-    for (const QByteArray &line : rmtest::run(rmtest::rmtool(), {"info", path}).out.split('\n'))
-        if (!line.startsWith("seconds:")) // the run's wall time
-            s += line + '\n';
+    std::vector<QByteArray> blocks;
+    for (const QByteArray &line : rmtest::run(rmtest::rmtool(), QStringList{"info"} + paths).out.split('\n')) {
+        if (line.startsWith("file: "))
+            blocks.emplace_back();
+        else if (!blocks.empty() && !line.startsWith("seconds:")) // the run's wall time
+            blocks.back() += line + '\n';
+    }
+    return blocks;
+}
+
+// What sox makes of a file: its samples.
+QByteArray decoded(const QString &path)
+{
     const auto dec = rmtest::run("sox", {path, "-t", "raw", "-e", "floating-point", "-b", "32", "-"});
-    s += dec.exitCode == 0 ? dec.out : QByteArray("sox failed");
-    return s;
+    return dec.exitCode == 0 ? dec.out : QByteArray("sox failed");
 }
 
 TEST(RmtoolReopen, LeavesEveryKindOfFileAsItWasOrRefusesIt)
 {
     if (!rmtest::haveTool("sox"))
         GTEST_SKIP() << "sox is missing";
-    for (const Made &m : madeFiles()) {
+    const std::vector<Made> made = madeFiles();
+    rmtest::TempDir dir;
+    QStringList paths;
+    std::vector<QByteArray> before, decodedBefore;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(made[i].what);
+        paths << dir.file(QStringLiteral("f%1.wav").arg(i));
+        ASSERT_TRUE(made[i].make(paths.last()));
+        before.push_back(rmtest::readAll(paths.last()));
+        decodedBefore.push_back(decoded(paths.last()));
+    }
+    const std::vector<QByteArray> infoBefore = infoBlocks(paths);
+    ASSERT_EQ(infoBefore.size(), made.size());
+
+    std::vector<rmtest::ProcessResult> reopened;
+    for (const QString &path : paths)
+        reopened.push_back(rmtest::run(rmtest::rmtool(), {"reopen", path}));
+
+    const std::vector<QByteArray> infoAfter = infoBlocks(paths);
+    ASSERT_EQ(infoAfter.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Made &m = made[i];
         SCOPED_TRACE(m.what);
-        rmtest::TempDir dir;
-        const QString path = dir.file("f.wav");
-        ASSERT_TRUE(m.make(path));
-        const QByteArray before = rmtest::readAll(path);
-        const QByteArray seenBefore = seen(path);
-        const auto r = rmtest::run(rmtest::rmtool(), {"reopen", path});
-        EXPECT_EQ(rmtest::readAll(path), before) << "the file changed";
-        EXPECT_EQ(seen(path), seenBefore);
+        const auto &r = reopened[i];
+        EXPECT_EQ(rmtest::readAll(paths[int(i)]), before[i]) << "the file changed";
+        EXPECT_EQ(infoAfter[i], infoBefore[i]);
+        EXPECT_EQ(decoded(paths[int(i)]), decodedBefore[i]);
         if (m.writable) {
             ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-            const QByteArray info = rmtest::run(rmtest::rmtool(), {"info", path}).out;
+            const QByteArray &info = infoAfter[i];
             const int frames = info.mid(info.indexOf("frames: ") + 8).split('\n').first().toInt();
             EXPECT_GT(frames, 0);
             EXPECT_TRUE(r.out.contains("frames: " + QByteArray::number(frames) + "\n")) << r.out.constData();

@@ -11,6 +11,9 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace rmtool {
 
 // A JACK server of our own with the dummy driver, stopped by its PID.
@@ -23,6 +26,14 @@ public:
         _process.setArguments({"-n", _name, "-d", "dummy", "-r", "48000", "-p", QString::number(frames)});
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.setStandardOutputFile(QProcess::nullDevice());
+        // A tool that is killed takes its server with it: a server left running keeps one
+        // of the eight places in JACK's registry of servers, and later servers find none.
+        const pid_t parent = ::getpid();
+        _process.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::raise(SIGTERM);
+        });
         _process.start();
         if (!_process.waitForStarted(5000))
             throw Failure{"jackd cannot be started (is jackd2 installed?)"};

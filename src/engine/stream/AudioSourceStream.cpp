@@ -87,8 +87,7 @@ int AudioSourceStream::setLocator(LocatorPos position)
     ring.fillPosition.store(position, std::memory_order_relaxed);
     ring.readCount.store(0, std::memory_order_relaxed);
     ring.writeCount.store(0, std::memory_order_relaxed);
-    ring.resync = false;
-    ring.fresh = true;
+    ring.behind = true;
     if (ring.playRange)
         ring.rangeStamp = SharedPlayRange::stamp(*ring.playRange->current());
     ring.state.store(PlaybackRing::Idle, std::memory_order_release);
@@ -198,67 +197,76 @@ int64_t framesBetween(const PlayRange &range, LocatorPos from, LocatorPos to, in
 
 } // namespace
 
+bool AudioSourceStream::tryRestart(PlaybackRing &ring, const PlayRange &range, LocatorPos next)
+{
+    if (!tryReaim(ring))
+        return false;
+    ring.readCount.store(ring.writeCount.load(std::memory_order_acquire), std::memory_order_release);
+    ring.fillPosition.store(next, std::memory_order_relaxed);
+    ring.startPosition = next;
+    ring.behind = true;
+    ring.rangeStamp = SharedPlayRange::stamp(range);
+    ring.state.store(PlaybackRing::Idle, std::memory_order_release);
+    return true;
+}
+
 int AudioSourceStream::readBuffered(SampleBuffer &dst, int offset, LocatorPos position, int count)
 {
     if (!_ring)
         return rc::NO_RING_BUFFER;
     PlaybackRing &ring = *_ring;
     const PlayRange *range = ring.playRange ? ring.playRange->current() : nullptr;
-    const int32_t r = ring.readCount.load(std::memory_order_relaxed);
+    int32_t r = ring.readCount.load(std::memory_order_relaxed);
 
-    if (ring.resync && range) {
-        // After a shortfall the ring's frames stand behind the reader by what was played as
-        // silence: none of them may be played. Drop what the fill put in meanwhile (it
-        // followed the stale path) and continue behind this read, where the reader will
-        // stand next; while a fill runs, this piece is silence too and the next one tries
-        // again.
+    if (range && SharedPlayRange::stamp(*range) != ring.rangeStamp) {
+        if (ring.behind) {
+            // The frames held lead along the old range from a position the reader has left:
+            // start over behind this read (while a fill runs, the next read tries again).
+            tryRestart(ring, *range, advanceInRange(*range, position, count));
+            dst.fill(offset, count);
+            return rc::RING_UNDERRUN;
+        }
         if (tryReaim(ring)) {
-            const int32_t w = ring.writeCount.load(std::memory_order_acquire);
-            ring.readCount.store(w, std::memory_order_release);
-            ring.fillPosition.store(advanceInRange(*range, position, count), std::memory_order_relaxed);
+            // The play range changed: the fill continues where the new range leads after the
+            // frames the ring already holds. A running fill leaves the stamp as it was, so the
+            // next read tries again.
+            const int32_t held = ring.writeCount.load(std::memory_order_acquire) - r;
+            ring.fillPosition.store(advanceInRange(*range, position, held), std::memory_order_relaxed);
             ring.rangeStamp = SharedPlayRange::stamp(*range);
-            ring.resync = false;
             ring.state.store(PlaybackRing::Idle, std::memory_order_release);
         }
-        dst.fill(offset, count);
-        return rc::RING_UNDERRUN;
     }
 
-    if (range && SharedPlayRange::stamp(*range) != ring.rangeStamp && tryReaim(ring)) {
-        // The play range changed: the fill continues where the new range leads after the
-        // frames the ring already holds. A running fill leaves the stamp as it was, so the
-        // next read tries again.
+    if (ring.behind && range) {
         const int32_t held = ring.writeCount.load(std::memory_order_acquire) - r;
-        ring.fillPosition.store(advanceInRange(*range, position, held), std::memory_order_relaxed);
-        ring.rangeStamp = SharedPlayRange::stamp(*range);
-        ring.state.store(PlaybackRing::Idle, std::memory_order_release);
+        const int64_t skip = framesBetween(*range, ring.startPosition, position, ring.size);
+        if (skip >= 0 && skip + count <= held) {
+            // The ring has caught up with the reader: the frames it passed are dropped.
+            ring.behind = false;
+            r += int32_t(skip);
+            ring.readCount.store(r, std::memory_order_release);
+        } else {
+            // Silence until the fill has brought this piece. A fill takes longer than a
+            // callback on a busy machine: throwing away what it brings because the reader
+            // moved on meanwhile would keep the stream silent for good. Only a piece beyond
+            // what the ring can hold, or held frames the fill will not top up, start it over.
+            const bool coming = skip >= 0 && skip + count <= ring.size && held <= ring.half;
+            if (!coming)
+                tryRestart(ring, *range, advanceInRange(*range, position, count));
+            dst.fill(offset, count);
+            return rc::RING_UNDERRUN;
+        }
     }
 
-    int32_t held = ring.writeCount.load(std::memory_order_acquire) - r;
-    if (ring.fresh && range) {
-        // A stream made while playing was aimed at the locator of that moment; by its first
-        // read the player has moved on: skip what it missed, or start over behind it.
-        ring.fresh = false;
-        const int64_t skip = framesBetween(*range, ring.startPosition, position, held);
-        if (skip > 0 && skip <= held) {
-            ring.readCount.store(r + int32_t(skip), std::memory_order_release);
-            return readBuffered(dst, offset, position, count);
-        }
-        if (skip != 0)
-            held = 0; // not within the ring's frames: a shortfall restarts it here
-    }
+    const int32_t held = ring.writeCount.load(std::memory_order_acquire) - r;
     if (held < count) {
         // One slow disk read must not put this stream out of step with the others: the
-        // piece is silence, counts as consumed, and the ring restarts where the reader is.
+        // piece is silence and counts as consumed; the frames held stay, and the ring is
+        // back in step as soon as it holds the reader's next piece.
         dst.fill(offset, count);
-        ring.resync = true;
-        if (range && tryReaim(ring)) {
-            const int32_t w = ring.writeCount.load(std::memory_order_acquire);
-            ring.readCount.store(w, std::memory_order_release);
-            ring.fillPosition.store(advanceInRange(*range, position, count), std::memory_order_relaxed);
-            ring.rangeStamp = SharedPlayRange::stamp(*range);
-            ring.resync = false;
-            ring.state.store(PlaybackRing::Idle, std::memory_order_release);
+        if (range) {
+            ring.startPosition = position;
+            ring.behind = true;
         }
         return rc::RING_UNDERRUN;
     }

@@ -19,6 +19,7 @@
 #include <memory>
 
 class AudioEngine;
+class PlayRange;
 class SharedPlayRange;
 
 // The most channels a source stream's meters measure; sized once when the stream is made.
@@ -65,8 +66,10 @@ struct PlaybackRing {
     std::atomic<int> state{Idle};
     // Audio thread only.
     int32_t rangeStamp = 0;
-    bool resync = false; // a shortfall wants the ring restarted where the reader stands
-    bool fresh = false;  // not read since setLocator: the first read may stand further on
+    // The frame at readCount stands at startPosition, and the reader may stand further on:
+    // after setLocator (a stream made while playing), and after a shortfall, whose frames
+    // the reader passed as silence. Those frames are skipped once the fill has brought them.
+    bool behind = false;
 };
 
 class AudioSourceStream : public AudioStream {
@@ -101,8 +104,9 @@ public:
     // code of a failed read.
     int fillBuffer();
     // Audio thread: count frames at position from the ring into dst at offset. -992
-    // without a ring. When the ring holds too few frames, dst gets silence, the frames
-    // count as consumed and the ring restarts where the reader stands: -994.
+    // without a ring. When the ring holds too few frames, dst gets silence and the frames
+    // count as consumed: the next reads skip them once the fill has brought them, or, when
+    // the reader has gone beyond what the ring can hold, the ring restarts behind it: -994.
     int readBuffered(SampleBuffer &dst, int offset, LocatorPos position, int count);
 
 protected:
@@ -117,6 +121,9 @@ private:
     void copyFromRing(const PlaybackRing &ring, int32_t index, SampleBuffer &dst, int offset, int32_t count);
     // Takes the state for the audio thread's own changes: false when a fill runs.
     bool tryReaim(PlaybackRing &ring);
+    // Audio thread: empties the ring and aims it at next, where the reader stands after
+    // this read; false (nothing changed) while a fill runs.
+    bool tryRestart(PlaybackRing &ring, const PlayRange &range, LocatorPos next);
 
     std::unique_ptr<PlaybackRing> _ring;
 };

@@ -27,6 +27,7 @@ public:
         server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
         server.setStandardOutputFile(QProcess::nullDevice());
         server.setStandardErrorFile(QProcess::nullDevice());
+        rmtest::endWithThisProcess(server);
         server.start();
         if (!server.waitForStarted(5000))
             return false;

@@ -231,9 +231,12 @@ TEST_F(JackPoolPreview, AToneOfThreeSecondsReachesTheOutputPortsAndTheRowTurnsBa
     ASSERT_EQ(clip->Length(), 3 * 48000);
     ASSERT_EQ(pool->insertClip(0, clip), 0);
     ASSERT_TRUE(outputPortsPresent()) << "the stream's ports do not appear";
+    // jack_rec counts its seconds from its connection; the tone begins when this process has
+    // seen the connection and the preview's first fill is in, which on a busy machine takes
+    // seconds of its own. The check needs the tone's onset and 4.25 s after it.
     const QString taken = dir.file("taken.wav");
     recorder.setProgram("jack_rec");
-    recorder.setArguments({"-f", taken, "-d", "6", "-b", "16", "PortAudio:out_0", "PortAudio:out_1"});
+    recorder.setArguments({"-f", taken, "-d", "10", "-b", "16", "PortAudio:out_0", "PortAudio:out_1"});
     recorder.setStandardOutputFile(QProcess::nullDevice());
     recorder.setStandardErrorFile(QProcess::nullDevice());
     recorder.start();
@@ -285,7 +288,7 @@ TEST_F(JackPoolPreview, AToneOfThreeSecondsReachesTheOutputPortsAndTheRowTurnsBa
     EXPECT_EQ(box->State(), 2);
 
     // and jack_rec heard the tone while it played and silence after it
-    ASSERT_TRUE(recorder.waitForFinished(15000));
+    ASSERT_TRUE(recorder.waitForFinished(30000));
     const apptest::Block heard = readFile(taken);
     ASSERT_EQ(heard.size(), 2u);
     const std::size_t frames = heard[0].size();

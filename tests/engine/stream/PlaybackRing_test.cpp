@@ -175,11 +175,16 @@ TEST(PlaybackRing, AShortfallIsSilenceAndTheRingCatchesUpWithTheReader)
     dst.fill(0, 1024, 0x3f);
     EXPECT_EQ(s.readBuffered(dst, 0, 1015, 10), -994);
     EXPECT_EQ(channel(dst, 0, 0, 10), std::vector<float>(10, 0.0f));
-    // The piece counts as consumed: the next refill starts where the reader stands now.
-    EXPECT_EQ(held(s), 0);
+    // The piece counts as consumed: the nine frames held stand for positions the reader
+    // has passed, so the next piece is silence too until the fill brings it.
+    dst.fill(0, 1024, 0x3f);
+    EXPECT_EQ(s.readBuffered(dst, 0, 1025, 100), -994);
+    EXPECT_EQ(channel(dst, 0, 0, 100), std::vector<float>(100, 0.0f));
     s.fillBuffer();
-    ASSERT_EQ(s.readBuffered(dst, 0, 1025, 100), 0);
-    EXPECT_EQ(channel(dst, 0, 0, 100), ramp(1025, 100));
+    ASSERT_EQ(s.readBuffered(dst, 0, 1125, 100), 0);
+    EXPECT_EQ(channel(dst, 0, 0, 100), ramp(1125, 100));
+    ASSERT_EQ(s.readBuffered(dst, 0, 1225, 100), 0);
+    EXPECT_EQ(channel(dst, 1, 0, 100), ramp(1225, 100, 1));
 }
 
 TEST(PlaybackRing, AShortfallDuringAFillCatchesUpAtTheNextRead)
@@ -194,8 +199,9 @@ TEST(PlaybackRing, AShortfallDuringAFillCatchesUpAtTheNextRead)
     s.duringRead = [&] { inside = s.readBuffered(dst, 0, 0, 256); };
     s.fillBuffer();
     EXPECT_EQ(inside, -994);
-    // The next read restarts the ring behind itself; the fill after it is in step again.
-    EXPECT_EQ(s.readBuffered(dst, 0, 256, 256), -994);
+    // The next read finds its frames in what the fill brought, behind the ones it passed.
+    ASSERT_EQ(s.readBuffered(dst, 0, 256, 256), 0);
+    EXPECT_EQ(channel(dst, 0, 0, 256), ramp(256, 256));
     s.fillBuffer();
     ASSERT_EQ(s.readBuffered(dst, 0, 512, 300), 0);
     EXPECT_EQ(channel(dst, 1, 0, 300), ramp(512, 300, 1));
@@ -225,11 +231,81 @@ TEST(PlaybackRing, AfterAShortfallDuringAFillNoHeldFrameIsPlayed)
     EXPECT_EQ(first, -994);
     EXPECT_EQ(second, -994);
     EXPECT_EQ(secondFrames, std::vector<float>(5, 0.0f));
-    // Once the fill is done, the ring restarts behind the reader and is in step again.
-    EXPECT_EQ(s.readBuffered(dst, 0, 1030, 10), -994);
+    // Once the fill is done, the reader is in step again with the frames it brought.
+    ASSERT_EQ(s.readBuffered(dst, 0, 1030, 10), 0);
+    EXPECT_EQ(channel(dst, 0, 0, 10), ramp(1030, 10));
     s.fillBuffer();
     ASSERT_EQ(s.readBuffered(dst, 0, 1040, 100), 0);
     EXPECT_EQ(channel(dst, 0, 0, 100), ramp(1040, 100));
+}
+
+TEST(PlaybackRing, FillsSlowerThanTheReaderStillCatchUp)
+{
+    // On a busy machine a fill takes longer than a callback: the reader comes once or more
+    // while each fill reads the disk. After the first fill every piece is the reader's own.
+    struct Case {
+        const char *what;
+        int readsPerFill;
+        int piece;
+    };
+    for (const Case &c : {Case{"one read inside each fill", 1, 256}, Case{"two reads inside each fill", 2, 128},
+                          Case{"three reads inside each fill", 3, 100}}) {
+        SCOPED_TRACE(c.what);
+        SharedPlayRange range(outerRange(0, 1000000));
+        RampSource s;
+        s.setBuffer(&range, 2, 1024);
+        s.setLocator(0);
+        SampleBuffer dst(2, 1024);
+        LocatorPos at = 0;
+        int silent = 0, wrong = 0;
+        auto read = [&] {
+            dst.fill(0, 1024, 0x3f);
+            if (s.readBuffered(dst, 0, at, c.piece) != 0)
+                ++silent;
+            else if (channel(dst, 0, 0, c.piece) != ramp(at, c.piece) ||
+                     channel(dst, 1, 0, c.piece) != ramp(at, c.piece, 1))
+                ++wrong;
+            at += c.piece;
+        };
+        for (int fill = 0; fill < 40; ++fill) {
+            s.duringRead = [&] {
+                for (int i = 0; i < c.readsPerFill; ++i)
+                    read();
+            };
+            s.fillBuffer();
+            read();
+        }
+        // Only the reads inside the first fill, before the ring held anything, are silence.
+        EXPECT_EQ(silent, c.readsPerFill);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PlaybackRing, AReaderBeyondWhatTheRingCanBringRestartsItBehindItself)
+{
+    // No fill for longer than the ring lasts: the reader runs short at 1000 and passes
+    // 1100 frames as silence. Whether or not a late fill tops the ring up meanwhile, the
+    // frames it can bring end before the reader's: it starts over behind the read that
+    // finds so, instead of waiting for frames that never come.
+    for (const bool lateFill : {false, true}) {
+        SCOPED_TRACE(lateFill ? "a fill before the last read" : "no fill");
+        SharedPlayRange range(outerRange(0, 1000000));
+        RampSource s;
+        s.setBuffer(&range, 2, 1024);
+        s.setLocator(0);
+        s.fillBuffer();
+        SampleBuffer dst(2, 1024);
+        ASSERT_EQ(s.readBuffered(dst, 0, 0, 1000), 0); // holds [1000, 1024)
+        for (LocatorPos at = 1000; at < 2000; at += 100)
+            ASSERT_EQ(s.readBuffered(dst, 0, at, 100), -994) << at;
+        if (lateFill)
+            s.fillBuffer(); // holds [1000, 2024): the next piece, [2000, 2100), is not all there
+        EXPECT_EQ(s.readBuffered(dst, 0, 2000, 100), -994);
+        EXPECT_EQ(s.ring()->fillPosition.load(), 2100);
+        s.fillBuffer();
+        ASSERT_EQ(s.readBuffered(dst, 0, 2100, 100), 0);
+        EXPECT_EQ(channel(dst, 0, 0, 100), ramp(2100, 100));
+    }
 }
 
 TEST(PlaybackRing, FollowsAChangedRangeAfterTheFramesItHolds)
