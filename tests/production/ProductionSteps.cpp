@@ -15,10 +15,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <cstdio>
 #include <unistd.h>
 
@@ -199,6 +202,13 @@ QWidget *arrangerView()
     return visibleChild(mainWindow(), "ArrangerEdit", QStringLiteral("tracks"));
 }
 
+// What a time display of the main window shows ("0:08.000").
+QString shownTime(const QString &display)
+{
+    QWidget *w = visibleChild(mainWindow(), "QTimeDisplay", display);
+    return w ? w->property("time").toString() : QString();
+}
+
 QString projectDir()
 {
     return g_projectDir;
@@ -228,25 +238,101 @@ void placeOnTrack(const QString &title, int track)
     screenshot();
 }
 
-// Strg+S; the saved arrangement holds every text of holds.
-void save(const QStringList &holds)
+// Strg+S; the saved arrangement must show what the step did (what describes it).
+void saveShowing(const QString &what, const std::function<bool(const QByteArray &)> &saved)
 {
     activateMain();
     key(QStringLiteral("ctrl+s"));
-    waitUntil(QStringLiteral("Strg+S saves the project with %1").arg(holds.join(QStringLiteral(", "))), [&] {
+    waitUntil(QStringLiteral("Strg+S saves the project, %1").arg(what), [&] {
         QWidget *main = mainWindow();
         if (QApplication::activeModalWidget() || QApplication::activeWindow() != main)
             return false;
-        const QByteArray saved = readFile(projectDir() + QStringLiteral("arranger.xml"));
+        return saved(readFile(projectDir() + QStringLiteral("arranger.xml")));
+    });
+}
+
+// Strg+S; the saved arrangement holds every text of holds.
+void save(const QStringList &holds)
+{
+    saveShowing(QStringLiteral("with ") + holds.join(QStringLiteral(", ")), [&](const QByteArray &saved) {
         return std::all_of(holds.begin(), holds.end(), [&](const QString &h) { return saved.contains(h.toUtf8()); });
     });
 }
 
-// What a time display of the main window shows ("0:08.000").
-QString shownTime(const QString &display)
+// The clips of the saved arrangement's track (from 1), in the file's order.
+int clipsOnTrack(const QByteArray &arrangement, int track)
 {
-    QWidget *w = visibleChild(mainWindow(), "QTimeDisplay", display);
-    return w ? w->property("time").toString() : QString();
+    const QList<QByteArray> tracks = arrangement.split('\n');
+    int t = 0, clips = 0;
+    for (const QByteArray &line : tracks) {
+        const QByteArray l = line.trimmed();
+        if (l == "<Track>")
+            ++t;
+        else if (t == track && l == "<ClipData>")
+            ++clips;
+    }
+    return clips;
+}
+
+// The screen x of a time in the arranger's view, as its time axis shows it: the view starts
+// at 0 and spans the length the main window's "Gesamtlänge" shows.
+int xOfTime(double seconds)
+{
+    QWidget *view = arrangerView();
+    const QString total = shownTime(QStringLiteral("TotalTimeDisplay")); // "1:00.000"
+    const QStringList ms = total.split(QLatin1Char(':'));
+    const double length = ms.size() == 2 ? ms[0].toInt() * 60 + QLocale::c().toDouble(ms[1]) : 0.0;
+    if (!view || length <= 0)
+        return -1;
+    return view->mapToGlobal(QPoint(int(std::lround(seconds / length * view->width())), 0)).x();
+}
+
+double shownSeconds(const QString &display)
+{
+    const QStringList ms = shownTime(display).split(QLatin1Char(':'));
+    return ms.size() == 2 ? ms[0].toInt() * 60 + QLocale::c().toDouble(ms[1]) : -1.0;
+}
+
+// A click into an empty lane puts the locator there; the user looks at "Tonkopf" and
+// clicks once more, corrected, when it is off by more than a pixel's time.
+void putLocator(double seconds, int emptyTrack)
+{
+    int x = -1, y = 0;
+    onGui([&] {
+        x = xOfTime(seconds);
+        y = laneOf(emptyTrack).center().y();
+    });
+    if (x < 0)
+        fail(QStringLiteral("the arranger shows no time axis"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click(QPoint(x, y));
+        double shown = -1.0;
+        waitUntil(QStringLiteral("the click puts the locator near %1 s").arg(seconds), [&] {
+            shown = shownSeconds(QStringLiteral("LocatorTimeDisplay"));
+            return shown > 0.0 && std::fabs(shown - seconds) < 2.0;
+        });
+        double perPixel = 0.0;
+        onGui([&] { perPixel = seconds / std::max(1, xOfTime(seconds) - xOfTime(0)); });
+        if (std::fabs(shown - seconds) <= perPixel)
+            return;
+        x += int(std::lround((seconds - shown) / perPixel));
+    }
+    fail(QStringLiteral("the locator does not come to %1 s").arg(seconds));
+}
+
+void splitSpeech()
+{
+    beginStep(QStringLiteral("Sprecher bei 8 s zerschneiden"));
+    activateMain();
+    QPoint clip;
+    onGui([&] { clip = QPoint(xOfTime(4.0), laneOf(1).center().y()); });
+    click(clip);
+    putLocator(8.0, 3);
+    key(QStringLiteral("ctrl+shift+k"));
+    saveShowing(QStringLiteral("the speech in two clips on track 1"), [](const QByteArray &saved) {
+        return clipsOnTrack(saved, 1) == 2 && clipsOnTrack(saved, 2) == 1;
+    });
+    screenshot();
 }
 
 // The editor's outputs on the JACK server, as jack_rec records them.
@@ -315,8 +401,14 @@ void playAndListen(const QString &what, const Sound &expected, const QString &re
         fail(QStringLiteral("the outputs stayed silent while the locator ran (peak %1)").arg(double(peak(heard))));
     // 16 bits each way: two steps of difference at most, and a period of the dummy server
     // that a loaded machine drops spoils a window now and then.
-    const double share = shareHeard(heard, expected, 24000, 216000, 2.5f / 32768.0f);
+    QString report;
+    const double share = shareHeard(heard, expected, 24000, 216000, 2.5f / 32768.0f, &report);
     std::fprintf(stderr, "production: %.0f %% of the windows heard are the clips' samples\n", share * 100.0);
+    QFile windows(recording + QStringLiteral(".windows"));
+    if (windows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        windows.write(report.toUtf8());
+        windows.close();
+    }
     if (share < 0.8)
         fail(QStringLiteral("the outputs do not carry the clips: %1 % of the windows match").arg(share * 100.0, 0, 'f', 0));
 }
@@ -433,8 +525,9 @@ void produce()
     const Sound music = readWav(media + QStringLiteral("/Musik.wav"));
     playAndListen(QStringLiteral("die Ausgänge tragen Sprecher und Musik"), mix({speech, music}),
                   files + QStringLiteral("/gehört-1.wav"));
+    splitSpeech();
     exportProject(files + QStringLiteral("/Beitrag 1.wav"));
-    save({QStringLiteral("<Title>Sprecher (1)</Title>"), QStringLiteral("<Title>Musik (1)</Title>")});
+    save({QStringLiteral("<Title>Musik (1)</Title>")});
     keepForChecks(QStringLiteral("arranger-saved.xml"));
 }
 
@@ -480,7 +573,7 @@ void reopen()
     const Sound music = readWav(media + QStringLiteral("/Musik.wav"));
     playAndListen(QStringLiteral("das geöffnete Projekt klingt wie gespeichert"), mix({speech, music}),
                   files + QStringLiteral("/gehört-2.wav"));
-    save({QStringLiteral("<Title>Sprecher (1)</Title>"), QStringLiteral("<Title>Musik (1)</Title>")});
+    save({QStringLiteral("<Title>Musik (1)</Title>")});
     keepForChecks(QStringLiteral("arranger-reopened.xml"));
 }
 

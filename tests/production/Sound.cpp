@@ -108,9 +108,10 @@ std::size_t bestFit(const Sound &heard, const Sound &expected, std::size_t from,
 
 } // namespace
 
-double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, std::size_t to, float tolerance)
+double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, std::size_t to, float tolerance,
+                  QString *report)
 {
-    constexpr std::size_t window = 1024;
+    constexpr std::size_t window = 512;
     if (heard.channels.size() != expected.channels.size() || heard.frames() < window || to > expected.frames())
         return 0.0;
     // The first window is searched in the whole recording: where the play began depends on
@@ -124,12 +125,14 @@ double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, s
         if (!found) {
             // Nothing of it anywhere after a while: silence or another sound, not worth
             // searching the whole recording for every window.
-            if (windows >= 8)
+            if (windows >= 16)
                 return 0.0;
             where = bestFit(heard, expected, at, window, heard.frames() / 2, heard.frames() / 2, difference);
         } else {
             where = bestFit(heard, expected, at, window, at + offset, 1100, difference);
         }
+        if (report)
+            *report += QStringLiteral("%1 %2 %3\n").arg(at).arg(qint64(where) - qint64(at)).arg(double(difference) * 32768.0);
         if (difference <= tolerance) {
             ++matching;
             offset = where - at;

@@ -23,10 +23,13 @@ Sound readWav(const QString &path);
 Sound mix(const std::vector<Sound> &parts);
 
 // How much of expected a recording carries: the recording is searched for each window of
-// 1024 frames of expected (between from and to, in frames) near where the previous window
+// 512 frames of expected (between from and to, in frames) near where the previous window
 // was found, since a loaded machine may drop a period of the server now and then. Answers
-// the share of windows that match within tolerance (full scale 1.0).
-double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, std::size_t to, float tolerance);
+// the share of windows that match within tolerance (full scale 1.0); report, when given,
+// receives one line per window: its frame, where it was found and its largest difference in
+// steps of 16 bits.
+double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, std::size_t to, float tolerance,
+                  QString *report = nullptr);
 
 // The largest absolute sample of a sound.
 float peak(const Sound &s);
