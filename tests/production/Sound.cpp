@@ -117,7 +117,7 @@ double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, s
     // The first window is searched in the whole recording: where the play began depends on
     // when the key was pressed.
     std::size_t offset = 0; // heard frame minus expected frame
-    bool found = false;
+    bool found = false, missed = false;
     int windows = 0, matching = 0;
     for (std::size_t at = from; at + window <= to; at += window, ++windows) {
         float difference = 0.0f;
@@ -129,11 +129,14 @@ double shareHeard(const Sound &heard, const Sound &expected, std::size_t from, s
                 return 0.0;
             where = bestFit(heard, expected, at, window, heard.frames() / 2, heard.frames() / 2, difference);
         } else {
-            where = bestFit(heard, expected, at, window, at + offset, 1100, difference);
+            // A few periods apart from the last window; after a miss (several periods
+            // dropped at once), within a second.
+            where = bestFit(heard, expected, at, window, at + offset, missed ? 48000 : 1100, difference);
         }
         if (report)
             *report += QStringLiteral("%1 %2 %3\n").arg(at).arg(qint64(where) - qint64(at)).arg(double(difference) * 32768.0);
-        if (difference <= tolerance) {
+        missed = difference > tolerance;
+        if (!missed) {
             ++matching;
             offset = where - at;
             found = true;

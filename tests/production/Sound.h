@@ -24,7 +24,7 @@ Sound mix(const std::vector<Sound> &parts);
 
 // How much of expected a recording carries: the recording is searched for each window of
 // 512 frames of expected (between from and to, in frames) near where the previous window
-// was found, since a loaded machine may drop a period of the server now and then. Answers
+// was found, since a loaded machine may drop periods of the server now and then. Answers
 // the share of windows that match within tolerance (full scale 1.0); report, when given,
 // receives one line per window: its frame, where it was found and its largest difference in
 // steps of 16 bits.
