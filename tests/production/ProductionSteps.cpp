@@ -92,22 +92,34 @@ bool noteProjectDir(const QString &status, const QString &opening)
     return true;
 }
 
+// The project-name field of the dialog the program starts with ("Neues Projekt"), once the
+// dialog is active.
+QPoint startDialogNameField(const QString &why)
+{
+    QPoint name;
+    waitUntil(why, [&] {
+        QWidget *dialog = visibleWindow(QStringLiteral("Neues Projekt"));
+        QWidget *edit = dialog ? visibleChild(dialog, "QComboBox", QStringLiteral("newProjectLineEdit")) : nullptr;
+        if (!edit || QApplication::activeWindow() != dialog)
+            return false;
+        name = centreOf(edit);
+        return true;
+    }, 60000);
+    return name;
+}
+
 void firstStart()
 {
     beginStep(QStringLiteral("erster Start: neues Projekt Beitrag 1"));
-    QPoint name, create;
-    waitUntil(QStringLiteral("the first start asks for a new project (\"Neues Projekt\")"), [&] {
+    const QPoint name = startDialogNameField(QStringLiteral("the first start asks for a new project (\"Neues Projekt\")"));
+    QPoint create;
+    waitUntil(QStringLiteral("the dialog offers \"Erzeugen\""), [&] {
         QWidget *dialog = visibleWindow(QStringLiteral("Neues Projekt"));
-        if (!dialog || QApplication::activeWindow() != dialog)
-            return false;
-        QWidget *edit = visibleChild(dialog, "QComboBox", QStringLiteral("newProjectLineEdit"));
-        QWidget *ok = visibleButton(dialog, QStringLiteral("Erzeugen"));
-        if (!edit || !ok)
-            return false;
-        name = centreOf(edit);
-        create = centreOf(ok);
-        return true;
-    }, 60000);
+        QWidget *ok = dialog ? visibleButton(dialog, QStringLiteral("Erzeugen")) : nullptr;
+        if (ok)
+            create = centreOf(ok);
+        return ok != nullptr;
+    });
     screenshot();
     click(name);
     typeText(QStringLiteral("Beitrag 1"));
@@ -538,17 +550,8 @@ void reopen()
     const QString media = qEnvironmentVariable("PRODUCTION_MEDIA");
     const QString files = qEnvironmentVariable("PRODUCTION_FILES");
     beginStep(QStringLiteral("neu starten: Beitrag 1 öffnen"));
-    QPoint name, open;
-    waitUntil(QStringLiteral("the start asks for a project (\"Neues Projekt\")"), [&] {
-        QWidget *dialog = visibleWindow(QStringLiteral("Neues Projekt"));
-        if (!dialog || QApplication::activeWindow() != dialog)
-            return false;
-        QWidget *edit = visibleChild(dialog, "QComboBox", QStringLiteral("newProjectLineEdit"));
-        if (!edit)
-            return false;
-        name = centreOf(edit);
-        return true;
-    }, 60000);
+    const QPoint name = startDialogNameField(QStringLiteral("the start asks for a project (\"Neues Projekt\")"));
+    QPoint open;
     click(name);
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("Beitrag 1"));

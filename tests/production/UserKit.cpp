@@ -31,6 +31,15 @@ QString currentStep()
     return g_step;
 }
 
+// A step's name as a portable file name: letters, digits and "-" only.
+QString fileNameOf(const QString &step)
+{
+    QString name;
+    for (const QChar c : step)
+        name += c.isLetterOrNumber() && c.unicode() < 128 ? c : QLatin1Char('-');
+    return name;
+}
+
 void say(const QString &line)
 {
     std::fprintf(stderr, "production: %s\n", line.toUtf8().constData());
@@ -70,7 +79,7 @@ void fail(const QString &why)
     say(QStringLiteral("step \"%1\" failed: %2").arg(step, why));
     const QString dir = qEnvironmentVariable("PRODUCTION_SHOTS");
     if (!dir.isEmpty())
-        screenshotAtFailure(QDir(dir).filePath(QStringLiteral("failed-%1").arg(QString(step).replace(' ', '-'))));
+        screenshotAtFailure(QDir(dir).filePath(QStringLiteral("failed-%1").arg(fileNameOf(step))));
     std::fflush(nullptr);
     ::_exit(3);
 }
@@ -96,7 +105,7 @@ void screenshot()
         name = QStringLiteral("%1%2-%3.png")
                    .arg(qEnvironmentVariable("PRODUCTION_PART"))
                    .arg(g_stepNumber, 2, 10, QLatin1Char('0'))
-                   .arg(QString(g_step).replace(' ', '-').replace('/', '-'));
+                   .arg(fileNameOf(g_step));
     }
     onGui([&] {
         QScreen *screen = QGuiApplication::primaryScreen();
