@@ -10,6 +10,10 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libburn-dev libisofs-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-serialport-dev xvfb xauth fonts-dejavu-core sox ffmpeg libxml2-utils jackd2 lsp-plugins-vst
+  # the production test: the editor under a private X server with a window manager, driven
+  # through XTest, with German speech as material (xprop waits for the window manager, xwd
+  # keeps the screen of a step that hangs)
+  openbox xdotool x11-utils x11-apps espeak-ng
   # the German locale definitions, so that the locale-independence tests can build de_DE
   locales
   # the XML reader's parser (project files of an hour's edit load in a fraction of a second)

@@ -4,7 +4,10 @@
 #     build/bin/rmtool instead of the sanitizer tree's rmtool (RMTOOL);
 #  2. the editor starts offscreen in a fresh home under the C locale (English), loads its
 #     first project and quits (--quit-after-load); it must end normally and report what a
-#     first start reports.
+#     first start reports;
+#  3. the production through the window (tests/production/run.sh): the editor under Xvfb on a
+#     JACK dummy server, in German, driven as a user drives it from the first start to the
+#     second start of a saved production (its screenshots stay in build/production/shots).
 # Writes build/ctest-tools.log and build/first-start.log and prints one line per check
 # ("release-check: NAME passed|failed"). Exits non-zero when a check failed.
 # Usage: scripts/release-check.sh [JOBS]
@@ -57,5 +60,21 @@ else
   cat build/first-start.log
   tail -n 20 build/first-start.err
   result first-start failed
+fi
+
+# The production through the window; its own deadlines stop it well within this one.
+if [ -e build/production/production_user.so ]; then
+  timeout -k 10 300 tests/production/run.sh build >build/production.log 2>&1
+  rc=$?
+  grep -E '^production: [0-9]+ s$' build/production.log
+  if [ $rc = 0 ]; then
+    result production passed
+  else
+    grep '^production: ' build/production.log | grep -v '^production: step "[^"]*"$' | tail -n 6
+    result production failed
+  fi
+else
+  echo "release-check: build/production/production_user.so is missing (scripts/build-release.sh)"
+  result production failed
 fi
 exit $status

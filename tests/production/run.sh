@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The production through the window: the Release editor of BUILD (default build/) under a
+# private X server with a window manager, on a JACK server with the dummy driver, in a fresh
+# home and in German, driven by the user module (production_user.so) as a user drives it.
+# Screenshots of every step and the files of the checks stay in BUILD/production/.
+# Prints "production: ... failed: ..." naming the step a user could not do, and ends with
+# "production: passed" or "production: failed". Every program it starts is stopped by its
+# PID, also on a time-out.
+# Usage: tests/production/run.sh [BUILD] [PART]   (PART "explore" only looks at the windows)
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+top=$PWD
+build=$(cd "${1:-build}" && pwd)
+only=${2:-}
+out=$build/production
+user=$out/production_user.so
+for f in "$build/bin/reelmonarch" "$user"; do
+  [ -e "$f" ] || { echo "production: $f is missing (scripts/build-release.sh)"; echo "production: failed"; exit 2; }
+done
+for tool in Xvfb openbox xdotool xprop jackd jack_wait jack_rec jack_lsp sox espeak-ng xmllint; do
+  command -v $tool >/dev/null || { echo "production: $tool is missing (scripts/install-deps.sh)"; echo "production: failed"; exit 2; }
+done
+rm -rf "$out/shots" "$out/files" "$out"/*.log
+mkdir -p "$out/shots" "$out/files"
+work=$(mktemp -d)
+started=$(date +%s)
+
+pids=()
+stop_all() {
+  local p
+  for (( i=${#pids[@]}-1; i>=0; i-- )); do
+    p=${pids[i]}
+    kill -TERM "$p" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
+  pids=()
+  [ -n "${jack_name:-}" ] && rm -rf "/dev/shm/jack-$jack_name"* "/dev/shm/jack_sem.*$jack_name"* 2>/dev/null
+  [ -n "${PRODUCTION_KEEP:-}" ] && echo "production: kept $work" || rm -rf "$work"
+}
+trap stop_all EXIT
+trap 'exit 124' TERM INT
+failed() { echo "production: $1"; echo "production: failed"; exit 1; }
+
+# German, generated privately where the machine has no de_DE.
+if ! LC_ALL=de_DE.UTF-8 locale 2>&1 | grep -q 'Cannot set'; then :; fi
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  mkdir -p "$work/locale"
+  localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" >/dev/null 2>&1
+  [ -d "$work/locale/de_DE.UTF-8" ] || failed "the German locale cannot be made (localedef)"
+  export LOCPATH="$work/locale"
+fi
+
+# The screen: a private X server with a window manager.
+exec 9>"$work/display"
+Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 9>"$work/display" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+exec 9>&-
+[ -s "$work/display" ] || failed "Xvfb does not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox --sm-disable >"$out/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || failed "the window manager does not start"
+
+# The sound card: a JACK server with the dummy driver, under a name of its own.
+jack_name="production-$$"
+jackd -n "$jack_name" -d dummy -r 48000 -p 256 >"$out/jackd.log" 2>&1 &
+pids+=($!)
+export JACK_DEFAULT_SERVER=$jack_name
+JACK_NO_START_SERVER=1 jack_wait -w -t 10 >/dev/null 2>&1 || failed "the JACK server does not start"
+export JACK_NO_START_SERVER=1
+
+# The material: German speech (espeak-ng) and music (sox), both 48 kHz stereo 16 bit.
+media=$work/media
+mkdir -p "$media"
+espeak-ng -v de -s 140 -w "$work/speech.wav" \
+  "Guten Morgen. Hier ist der Beitrag über den neuen Radweg am Fluss. Die Stadt hat gestern beschlossen, \
+   den Weg im Frühjahr zu verlängern. Anwohner begrüßen die Pläne, Händler sind noch skeptisch. \
+   Mehr dazu nach der Musik." >/dev/null 2>&1 || failed "espeak-ng cannot speak"
+sox "$work/speech.wav" -r 48000 -b 16 -c 2 "$media/Sprecher.wav" norm -6 rate 48000 || failed "sox cannot convert the speech"
+sox -n -r 48000 -b 16 -c 2 "$media/Musik.wav" synth 20 sine 220 sine 330 remix 1v0.5,2v0.2 1v0.2,2v0.5 \
+  tremolo 2 40 fade 0.01 20 0.5 norm -12 || failed "sox cannot make the music"
+
+run_part() { # PART SECONDS
+  local part=$1 limit=$2 rc
+  echo "== production part $part"
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u LANGUAGE \
+      HOME="$work/home" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb \
+      XDG_RUNTIME_DIR="$work/runtime" \
+      LD_PRELOAD="$user" PRODUCTION_PART="$part" PRODUCTION_SHOTS="$out/shots" PRODUCTION_MEDIA="$media" \
+      PRODUCTION_FILES="$out/files" PRODUCTION_WORK="$work" \
+      timeout -k 5 "$limit" "$build/bin/reelmonarch" >"$out/$part.log" 2>"$out/$part.err" &
+  local editor=$!
+  pids+=($editor)
+  wait $editor
+  rc=$?
+  unset 'pids[-1]'
+  grep '^production: ' "$out/$part.err"
+  [ $rc = 124 ] && failed "part $part did not end within $limit s (the editor was stopped)"
+  grep -q "^production: done $part\$" "$out/$part.err" || failed "part $part ended with $rc before its last step"
+  [ $rc = 0 ] || failed "the editor ended the part $part with $rc"
+}
+
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+if [ "$only" = explore ]; then
+  run_part explore 60
+  exit 0
+fi
+# The mixdown a user expects, built with sox from what the saved arrangement says: every
+# clip's region cut from its file, put at its position, scaled by the clip's and the track's
+# gain, and all of it summed.
+reference_of() { # ARRANGEMENT PROJECT_DIR OUT
+  local arr=$1 dir=$2 ref=$3 tracks clips t c base gain tgain loc file first len mixed=() n=0 unknown
+  tracks=$(xmllint --xpath 'count(/Arrangement/Track)' "$arr")
+  for (( t=1; t<=tracks; t++ )); do
+    tgain=$(xmllint --xpath "string(/Arrangement/Track[$t]/gain)" "$arr")
+    clips=$(xmllint --xpath "count(/Arrangement/Track[$t]/ClipData)" "$arr")
+    for (( c=1; c<=clips; c++ )); do
+      base="/Arrangement/Track[$t]/ClipData[$c]"
+      # What this reference cannot build yet is a failure, not a silent difference.
+      unknown=$(xmllint --xpath "count($base/Clip/Region[position()>1]) + count($base/Clip/VolumeMarkerList/*[not(self::uid)])
+        + count($base/Clip/Region[XFade_leftLength!=0 or XFade_rightLength!=0])
+        + count($base/Clip[FadeinLength!=0 or FadeoutLength!=0 or Pan!=0]) + count($base[DuckMaster='true' or Muted='true'])" "$arr")
+      [ "$unknown" = 0 ] || { echo "production: the reference knows no fades, cross-fades, ducking or several regions (track $t clip $c)"; return 1; }
+      loc=$(xmllint --xpath "string($base/Locator)" "$arr")
+      gain=$(xmllint --xpath "string($base/Clip/Gain)" "$arr")
+      file=$(xmllint --xpath "string($base/Clip/Region/Filename)" "$arr")
+      first=$(xmllint --xpath "string($base/Clip/Region/Firstsample)" "$arr")
+      len=$(xmllint --xpath "string($base/Clip/Region/Length)" "$arr")
+      n=$((n + 1))
+      sox -D "$dir/$file" -b 32 -e float "$work/part$n.wav" trim "${first}s" "${len}s" pad "${loc}s" 0 || return 1
+      mixed+=(-v "$(awk -v a="$gain" -v b="$tgain" 'BEGIN { printf "%.9f", a * b }')" "$work/part$n.wav")
+    done
+  done
+  [ $n -gt 0 ] || { echo "production: the saved arrangement holds no clip"; return 1; }
+  if [ $n = 1 ]; then sox -D "${mixed[@]}" -b 16 "$ref"; else sox -D -m "${mixed[@]}" -b 16 "$ref"; fi
+}
+
+# The largest difference of two 16-bit files, in steps of the last bit.
+difference_lsb() { # A B
+  sox -D -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 |
+    awk '/^Maximum amplitude/ { hi = $3 } /^Minimum amplitude/ { lo = $3 } END { m = hi; if (-lo > m) m = -lo; printf "%.0f", m * 32768 }'
+}
+
+run_part produce 150
+files=$out/files
+project=$(cat "$files/project-dir")
+echo "== checks of the export"
+reference_of "$files/arranger-saved.xml" "$project" "$files/reference.wav" || failed "the reference cannot be built from the saved arrangement"
+[ "$(soxi -s "$files/Beitrag 1.wav")" = "$(soxi -s "$files/reference.wav")" ] ||
+  failed "the export has $(soxi -s "$files/Beitrag 1.wav") frames, the arrangement $(soxi -s "$files/reference.wav")"
+lsb=$(difference_lsb "$files/Beitrag 1.wav" "$files/reference.wav")
+echo "production: the export differs from the reference by $lsb LSB at most"
+[ "$lsb" -le 1 ] || failed "\"Projekt als Audiodatei exportieren\" does not match the arrangement ($lsb LSB)"
+
+run_part reopen 120
+echo "== checks of the second start"
+same() { xmllint --xpath '/Arrangement/Track/ClipData' "$1" | grep -v '<Creation>'; }
+[ "$(same "$files/arranger-saved.xml")" = "$(same "$files/arranger-reopened.xml")" ] ||
+  failed "the arrangement opened at the second start is not the one saved"
+echo "production: $(( $(date +%s) - started )) s"
+echo "production: passed"
