@@ -22,9 +22,12 @@ extern "C" const char *__ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
+// The watchdog's thread runs in every test program, so each fork is one of a program with
+// threads; the children the tests start go on to threads of their own (a plug-in scan), which
+// ThreadSanitizer ends unless told that this is expected.
 extern "C" const char *__tsan_default_options()
 {
-    return "suppressions=" RM_SOURCE_DIR "/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1";
+    return "suppressions=" RM_SOURCE_DIR "/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0";
 }
 
 // Widgets need a platform even where no display exists; the offscreen one paints into memory.
