@@ -10,8 +10,14 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QLineEdit>
+#include <QMap>
+#include <QTreeWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QLabel>
@@ -347,6 +353,219 @@ void splitSpeech()
     screenshot();
 }
 
+// The clips of the saved arrangement's track (from 1), in the file's order: for each, the
+// first value of every element inside its "ClipData" ("Length" is the clip's own, "Locator"
+// its place, "Firstsample" its first region's start in the file).
+QList<QHash<QByteArray, QByteArray>> clipValues(const QByteArray &arrangement, int track)
+{
+    static const QRegularExpression element(QStringLiteral("^<([A-Za-z_]+)>([^<]*)</\\1>$"));
+    QList<QHash<QByteArray, QByteArray>> clips;
+    int t = 0;
+    for (const QByteArray &line : arrangement.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l == "<Track>") {
+            ++t;
+        } else if (t == track && l == "<ClipData>") {
+            clips.append(QHash<QByteArray, QByteArray>());
+        } else if (t == track && !clips.isEmpty()) {
+            const QRegularExpressionMatch m = element.match(QString::fromUtf8(l));
+            if (m.hasMatch() && !clips.last().contains(m.captured(1).toUtf8()))
+                clips.last().insert(m.captured(1).toUtf8(), m.captured(2).toUtf8());
+        }
+    }
+    return clips;
+}
+
+qint64 value(const QHash<QByteArray, QByteArray> &clip, const QByteArray &name)
+{
+    return clip.value(name, QByteArrayLiteral("-1")).toLongLong();
+}
+
+// Whether the arranger shows the pointer as the horizontal arrow of a fade's handle at p:
+// the user moves there and watches the pointer's shape for a moment.
+bool pointerShowsHandle(QPoint p)
+{
+    moveTo(p);
+    QElapsedTimer watching;
+    watching.start();
+    while (watching.elapsed() < 400) {
+        bool handle = false;
+        onGui([&] {
+            QWidget *view = arrangerView();
+            handle = view && QCursor::pos() == p && view->cursor().shape() == Qt::SizeHorCursor;
+        });
+        if (handle)
+            return true;
+        QThread::msleep(40);
+    }
+    return false;
+}
+
+// The music ends at 20 s; its fade-out handle sits at the clip's top edge a few pixels
+// before the end. The user selects the music alone, finds the handle by the pointer's shape
+// (a little inside the end, where no trim edge answers), drags it to 17 s, and the saved
+// arrangement shows a fade-out of 3 s on the music, within the time of two pixels.
+void fadeOutMusic()
+{
+    beginStep(QStringLiteral("Musik über 3 s ausblenden"));
+    activateMain();
+    QPoint inside;
+    QRect lane;
+    int end = -1, target = -1;
+    double perPixel = 0.0;
+    onGui([&] {
+        lane = laneOf(2);
+        inside = QPoint(xOfTime(10.0), lane.center().y());
+        end = xOfTime(20.0);
+        target = xOfTime(17.0);
+        perPixel = 20.0 / std::max(1, end - xOfTime(0));
+    });
+    if (end < 0 || lane.isEmpty())
+        fail(QStringLiteral("the arranger shows no time axis or no track 2"));
+    click(inside);
+    // Away from the edge first, so the shape seen next belongs to the new place.
+    moveTo(inside);
+    QPoint handle;
+    for (int y = lane.top() - 2; y <= lane.top() + 12 && handle.isNull(); ++y)
+        if (pointerShowsHandle(QPoint(end - 6, y)))
+            handle = QPoint(end - 6, y + 2);
+    if (handle.isNull())
+        fail(QStringLiteral("the music's top edge before its end shows no fade handle (no horizontal arrow)"));
+    drag(handle, QPoint(target, handle.y()));
+    const qint64 wanted = 3 * 48000, slack = qint64(std::ceil(2 * perPixel * 48000));
+    saveShowing(QStringLiteral("the music fading out over 3 s"), [&](const QByteArray &saved) {
+        const auto music = clipValues(saved, 2);
+        return music.size() == 1 && std::llabs(value(music[0], "FadeoutLength") - wanted) <= slack;
+    });
+    screenshot();
+}
+
+// The pixels of one second on the arranger's time axis.
+double pixelsPerSecond()
+{
+    double pps = 0.0;
+    onGui([&] { pps = (xOfTime(10.0) - xOfTime(0.0)) / 10.0; });
+    if (pps <= 0.0)
+        fail(QStringLiteral("the arranger shows no time axis"));
+    return pps;
+}
+
+// The speech's clips as the last save left them; a step starts from two.
+QList<QHash<QByteArray, QByteArray>> savedSpeech()
+{
+    const auto clips = clipValues(readFile(projectDir() + QStringLiteral("arranger.xml")), 1);
+    if (clips.size() != 2)
+        fail(QStringLiteral("the saved arrangement holds %1 speech clips, not the two of the split").arg(clips.size()));
+    return clips;
+}
+
+// A point in the middle of track 1's clip at the frames [from, to).
+QPoint speechAt(qint64 from, qint64 to)
+{
+    QPoint p;
+    onGui([&] { p = QPoint(xOfTime((from + to) / 2.0 / 48000.0), laneOf(1).center().y()); });
+    return p;
+}
+
+// The start edge of the speech after the cut, dragged a second to the right, takes that
+// second off (what stays keeps its place); a drag of the clip with the right button to the
+// left until it meets the first part (it snaps there) closes the gap; a further second to
+// the left lays the two over each other, and the overlap becomes a cross-fade. The saved arrangement shows
+// each: 1 s taken off within two pixels' time, the clips meeting to the sample, and an
+// overlap of 1 s whose cross-fade the placements' shares give.
+void cutSecondAndCrossfade()
+{
+    beginStep(QStringLiteral("1 s nach dem Schnitt entfernen"));
+    activateMain();
+    const double pps = pixelsPerSecond();
+    const qint64 slack = qint64(std::ceil(2 * 48000 / pps));
+    auto before = savedSpeech();
+    const qint64 end1 = value(before[0], "Locator") + value(before[0], "Length");
+    const qint64 fileEnd1 = value(before[0], "Firstsample") + value(before[0], "Length");
+    QPoint edge;
+    onGui([&] { edge = QPoint(xOfTime(value(before[1], "Locator") / 48000.0) + 2, laneOf(1).center().y()); });
+    drag(edge, edge + QPoint(int(std::lround(pps)), 0));
+    qint64 removed = 0;
+    saveShowing(QStringLiteral("a second taken off the start of the speech's second part"), [&](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        if (c.size() != 2 || c[0] != before[0])
+            return false;
+        removed = value(c[1], "Firstsample") - fileEnd1;
+        return std::llabs(removed - 48000) <= slack && value(c[1], "Locator") == end1 + removed;
+    });
+    screenshot();
+
+    beginStep(QStringLiteral("die Lücke schließen"));
+    auto cut = savedSpeech();
+    QPoint middle = speechAt(value(cut[1], "Locator"), value(cut[1], "Locator") + value(cut[1], "Length"));
+    drag(middle, middle - QPoint(int(std::lround(removed / 48000.0 * pps)), 0), 3);
+    saveShowing(QStringLiteral("the second part of the speech right after the first"), [&](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        return c.size() == 2 && c[0] == before[0] && value(c[1], "Locator") == end1
+            && value(c[1], "Firstsample") == fileEnd1 + removed;
+    });
+    screenshot();
+
+    beginStep(QStringLiteral("für eine Kreuzblende überlappen"));
+    middle = speechAt(end1, end1 + value(cut[1], "Length"));
+    drag(middle, middle - QPoint(int(std::lround(pps)), 0), 3);
+    saveShowing(QStringLiteral("the speech's parts overlapping by 1 s, cross-fading over the overlap"),
+                [&](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        if (c.size() != 2)
+            return false;
+        const qint64 overlap = end1 - value(c[1], "Locator");
+        // The placements' shares of the overlap make the cross-fade as the clips are read.
+        return std::llabs(overlap - 48000) <= slack && c[0].value("fadeoutLen").toDouble() > 0.0
+            && c[1].value("fadeinLen").toDouble() > 0.0 && value(c[1], "Firstsample") == fileEnd1 + removed;
+    });
+    screenshot();
+}
+
+// Both speech clips selected (a click, and one with Strg), Strg+Umschalt+N raises them by
+// one gain that brings their loudest sample to the editor's level of -3 dB.
+void normaliseSpeech()
+{
+    beginStep(QStringLiteral("Sprecher normalisieren"));
+    activateMain();
+    const auto clips = savedSpeech();
+    const qint64 l1 = value(clips[0], "Locator"), l2 = value(clips[1], "Locator");
+    click(speechAt(l1, std::min(l2, l1 + value(clips[0], "Length"))));
+    xdo({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    click(speechAt(l1 + value(clips[0], "Length"), l2 + value(clips[1], "Length")));
+    xdo({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    key(QStringLiteral("ctrl+shift+n"));
+    // The loudest sample the two clips play, through their linear fades of the cross-fade.
+    const Sound speech = readWav(qEnvironmentVariable("PRODUCTION_MEDIA") + QStringLiteral("/Sprecher.wav"));
+    double loudest = 0.0;
+    for (const auto &clip : clips) {
+        const qint64 first = value(clip, "Firstsample"), length = value(clip, "Length");
+        const qint64 in = value(clip, "FadeinLength"), out = value(clip, "FadeoutLength");
+        for (const auto &channel : speech.channels)
+            for (qint64 i = 0; i < length && first + i < qint64(channel.size()); ++i) {
+                double g = 1.0;
+                if (i < in)
+                    g = double(i) / double(in);
+                if (i >= length - out)
+                    g *= 1.0 - double(i - (length - out)) / double(out);
+                loudest = std::max(loudest, g * std::fabs(channel[std::size_t(first + i)]));
+            }
+    }
+    const double wanted = std::pow(10.0, -3.0 / 20.0) / loudest;
+    double gain = 0.0;
+    saveShowing(QStringLiteral("both speech clips raised to -3 dB"), [&](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        if (c.size() != 2 || c[0].value("Gain") != c[1].value("Gain"))
+            return false;
+        gain = c[0].value("Gain").toDouble();
+        return std::fabs(gain / wanted - 1.0) < 0.01;
+    });
+    std::fprintf(stderr, "production: the speech is raised by %s (%s dB; its loudest sample %s)\n",
+                 qPrintable(QString::number(gain, 'f', 4)), qPrintable(QString::number(20.0 * std::log10(gain), 'f', 2)),
+                 qPrintable(QString::number(loudest, 'f', 5)));
+    screenshot();
+}
+
 // The editor's outputs on the JACK server, as jack_rec records them.
 const QStringList kOutputs{QStringLiteral("PortAudio:out_0"), QStringLiteral("PortAudio:out_1")};
 
@@ -504,6 +723,101 @@ void exportProject(const QString &path)
     screenshot();
 }
 
+// The CD dialog, once it is the active window.
+QWidget *cdDialog()
+{
+    QWidget *d = visibleWindow(QStringLiteral("Audio CD erstellen"));
+    return d && QApplication::activeWindow() == d ? d : nullptr;
+}
+
+// Strg+A selects every clip; "CDR" > "CD erstellen" opens the CD dialog, and its "Alle
+// setzen" lays CD tracks around the selected clips (overlapping clips share one). With
+// "Festplatte", a folder typed into its field and "Exportieren" it writes one file a track
+// there. The track list's rows stay for the checks after the run, which compare each file
+// with the project's export.
+void cdExport(const QString &folder)
+{
+    beginStep(QStringLiteral("CD: Spuren um alle Clips setzen"));
+    activateMain();
+    key(QStringLiteral("ctrl+a"));
+    chooseMenu(QStringLiteral("CDR"), QStringLiteral("CD erstellen"));
+    QPoint at;
+    waitUntil(QStringLiteral("the CD dialog (\"Audio CD erstellen\") opens, offering \"Alle setzen\""), [&] {
+        QWidget *d = cdDialog();
+        QWidget *b = d ? visibleButton(d, QStringLiteral("Alle setzen")) : nullptr;
+        if (b)
+            at = centreOf(b);
+        return b != nullptr;
+    });
+    click(at);
+    QStringList rows;
+    waitUntil(QStringLiteral("\"Alle setzen\" lists CD tracks"), [&] {
+        QWidget *d = cdDialog();
+        auto *list = d ? qobject_cast<QTreeWidget *>(visibleChild(d, "QTreeWidget")) : nullptr;
+        if (!list || list->topLevelItemCount() == 0)
+            return false;
+        rows.clear();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells << list->topLevelItem(i)->text(c);
+            rows << cells.join(QLatin1Char('\t'));
+        }
+        return true;
+    });
+    for (const QString &row : rows)
+        std::fprintf(stderr, "production: CD track %s\n", qPrintable(row));
+    screenshot();
+
+    beginStep(QStringLiteral("CD: Spuren in ein Verzeichnis exportieren"));
+    waitUntil(QStringLiteral("the CD dialog offers the output \"Festplatte\""), [&] {
+        QWidget *d = cdDialog();
+        QWidget *b = d ? visibleButton(d, QStringLiteral("Festplatte")) : nullptr;
+        if (b)
+            at = centreOf(b);
+        return b != nullptr;
+    });
+    click(at);
+    waitUntil(QStringLiteral("\"Festplatte\" shows the folder field"), [&] {
+        QWidget *d = cdDialog();
+        QWidget *edit = d ? visibleChild(d, "QLineEdit", QStringLiteral("folderEdit")) : nullptr;
+        if (edit)
+            at = centreOf(edit);
+        return edit != nullptr;
+    });
+    click(at);
+    key(QStringLiteral("ctrl+a"));
+    typeText(folder);
+    waitUntil(QStringLiteral("the folder field shows the folder, and \"Exportieren\" is offered"), [&] {
+        QWidget *d = cdDialog();
+        auto *edit = d ? qobject_cast<QLineEdit *>(visibleChild(d, "QLineEdit", QStringLiteral("folderEdit"))) : nullptr;
+        QWidget *b = d ? visibleButton(d, QStringLiteral("Exportieren")) : nullptr;
+        if (b)
+            at = centreOf(b);
+        return edit && edit->text() == folder && b;
+    });
+    screenshot();
+    click(at);
+    QMap<QString, qint64> last;
+    int same = 0;
+    waitUntil(QStringLiteral("\"Exportieren\" writes %1 files into %2 and ends").arg(rows.size()).arg(folder), [&] {
+        QMap<QString, qint64> now;
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.wav")}, QDir::Files))
+            now.insert(f.fileName(), f.size());
+        QWidget *d = cdDialog();
+        const bool done = d && visibleButton(d, QStringLiteral("Exportieren")) && now.size() == rows.size();
+        same = done && now == last ? same + 1 : 0;
+        last = now;
+        return same >= 4;
+    }, 60000);
+    QFile list(qEnvironmentVariable("PRODUCTION_FILES") + QStringLiteral("/cd-tracks.txt"));
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate) || list.write((rows.join('\n') + '\n').toUtf8()) < 0)
+        fail(QStringLiteral("cannot note the CD tracks for the checks"));
+    screenshot();
+    key(QStringLiteral("Escape"));
+    waitUntil(QStringLiteral("Esc closes the CD dialog"), [] { return !visibleWindow(QStringLiteral("Audio CD erstellen")); });
+}
+
 // Keeps the saved arrangement and names the project's folder for the checks after the run.
 void keepForChecks(const QString &name)
 {
@@ -538,7 +852,11 @@ void produce()
     playAndListen(QStringLiteral("die Ausgänge tragen Sprecher und Musik"), mix({speech, music}),
                   files + QStringLiteral("/gehört-1.wav"));
     splitSpeech();
+    cutSecondAndCrossfade();
+    fadeOutMusic();
+    normaliseSpeech();
     exportProject(files + QStringLiteral("/Beitrag 1.wav"));
+    cdExport(files + QStringLiteral("/CD"));
     save({QStringLiteral("<Title>Musik (1)</Title>")});
     keepForChecks(QStringLiteral("arranger-saved.xml"));
 }
@@ -547,7 +865,6 @@ void produce()
 // name names an existing project, so "Öffnen" is offered) and plays as before.
 void reopen()
 {
-    const QString media = qEnvironmentVariable("PRODUCTION_MEDIA");
     const QString files = qEnvironmentVariable("PRODUCTION_FILES");
     beginStep(QStringLiteral("neu starten: Beitrag 1 öffnen"));
     const QPoint name = startDialogNameField(QStringLiteral("the start asks for a project (\"Neues Projekt\")"));
@@ -572,10 +889,10 @@ void reopen()
             && QApplication::activeWindow() == main && visibleChildren(main, "ClipListItemLabel").size() >= 2;
     }, 30000);
     screenshot();
-    const Sound speech = readWav(media + QStringLiteral("/Sprecher.wav"));
-    const Sound music = readWav(media + QStringLiteral("/Musik.wav"));
-    playAndListen(QStringLiteral("das geöffnete Projekt klingt wie gespeichert"), mix({speech, music}),
-                  files + QStringLiteral("/gehört-2.wav"));
+    // The export, checked against the saved arrangement before this start, is what the
+    // production sounds like.
+    playAndListen(QStringLiteral("das geöffnete Projekt klingt wie gespeichert"),
+                  readWav(files + QStringLiteral("/Beitrag 1.wav")), files + QStringLiteral("/gehört-2.wav"));
     save({QStringLiteral("<Title>Musik (1)</Title>")});
     keepForChecks(QStringLiteral("arranger-reopened.xml"));
 }

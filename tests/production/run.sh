@@ -110,11 +110,66 @@ if [ "$only" = explore ]; then
   run_part explore 60
   exit 0
 fi
+# A clip's samples (sox's text form, one frame a line) through its fades: the clip's own
+# fade-in and fade-out (silence before the fade-in's position and from the fade-out's, the
+# curve of the fade's type, bent by its horizontal and vertical stretch), and the cross-fades
+# its placement gives the overlaps with its neighbours (XIN and XOUT frames long, linear,
+# bent by the placement's stretches).
+with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT <DAT >DAT
+  local v x args=()
+  for v in Clip/FadeinPosition Clip/FadeinLength Clip/FadeinType Clip/FadeinStretchHor Clip/FadeinStretchVer \
+           Clip/FadeoutPosition Clip/FadeoutLength Clip/FadeoutType Clip/FadeoutStretchHor Clip/FadeoutStretchVer \
+           fadeinStretchHor fadeinStretchVer fadeoutStretchHor fadeoutStretchVer; do
+    x=$(xmllint --xpath "string($1/$v)" "$2")
+    args+=(-v "${v#Clip/}=${x:-0}")
+  done
+  awk "${args[@]}" -v L="$3" -v XIN="$4" -v XOUT="$5" '
+    function pw(a, e) { return a <= 0 ? 0 : exp(e * log(a)) }
+    function curve(x, A, B, g0, g1, type, sh, sv,   f, e, v, r) {
+      if (type == 0 && sh == 0 && sv == 0) return g0 + (x - A) * ((g1 - g0) / (B - A))
+      f = (x - A) / (B - A); e = 1 + 2 * (sh < 0 ? -sh : sh)
+      if (sh > 0) f = pw(f, e); else if (sh < 0) f = 1 - pw(1 - f, e)
+      if (type == 0) v = g0 + (g1 - g0) * f
+      else if (type == 2) v = g1 + (g0 - g1) * (1 - f) ^ 2
+      else if (type == 3) v = g0 + (g1 - g0) * f ^ 2
+      else if (type == 4) v = g1 + (g0 - g1) * (1 - f) ^ 4
+      else if (type == 5) v = g0 + (g1 - g0) * f ^ 4
+      else if (type == 6) v = g0 + (g1 - g0) * (1 - cos(3.141592653589793 * f)) / 2
+      else if (type == 7) v = g0 + (g1 - g0) * f ^ 3
+      else if (type == 8) v = g1 + (g0 - g1) * (1 - f) ^ 3
+      else { print "production: the reference knows no fade curve of type " type > "/dev/stderr"; exit 1 }
+      if (sv != 0) { r = (v - g0) / (g1 - g0); e = 1 + 2 * (sv < 0 ? -sv : sv)
+        r = sv > 0 ? pw(r, e) : 1 - pw(1 - r, e); v = g0 + (g1 - g0) * r }
+      return v < 0 ? 0 : v
+    }
+    { sub(/\r$/, "") }
+    /^;/ { print; next }
+    {
+      g = 1
+      if (FadeinPosition + FadeinLength > 0) {
+        if (x < FadeinPosition) g = 0
+        else if (x < FadeinPosition + FadeinLength)
+          g *= curve(x, FadeinPosition, FadeinPosition + FadeinLength, 0, 1, FadeinType, FadeinStretchHor, FadeinStretchVer)
+      }
+      if (FadeoutPosition + FadeoutLength > 0) {
+        a = L - FadeoutLength - FadeoutPosition; b = L - FadeoutPosition
+        if (x >= b) g = 0
+        else if (x >= a) g *= curve(x, a, b, 1, 0, FadeoutType, FadeoutStretchHor, FadeoutStretchVer)
+      }
+      if (x < XIN) g *= curve(x, 0, XIN, 0, 1, 0, fadeinStretchHor, fadeinStretchVer)
+      if (x >= L - XOUT) g *= curve(x, L - XOUT, L, 1, 0, 0, fadeoutStretchHor, fadeoutStretchVer)
+      printf "%s", $1
+      for (i = 2; i <= NF; ++i) printf " %.10g", $i * g
+      printf "\n"
+      ++x
+    }'
+}
+
 # The mixdown a user expects, built with sox from what the saved arrangement says: every
-# clip's region cut from its file, put at its position, scaled by the clip's and the track's
-# gain, and all of it summed.
+# clip's region cut from its file, faded in and out as the clip and its overlaps say, put at its position,
+# scaled by the clip's and the track's gain, and all of it summed.
 reference_of() { # ARRANGEMENT PROJECT_DIR OUT
-  local arr=$1 dir=$2 ref=$3 tracks clips t c base gain tgain loc file first len mixed=() n=0 unknown
+  local arr=$1 dir=$2 ref=$3 tracks clips t c base gain tgain loc file first len xin xout mixed=() n=0 unknown
   tracks=$(xmllint --xpath 'count(/Arrangement/Track)' "$arr")
   for (( t=1; t<=tracks; t++ )); do
     tgain=$(xmllint --xpath "string(/Arrangement/Track[$t]/gain)" "$arr")
@@ -124,15 +179,31 @@ reference_of() { # ARRANGEMENT PROJECT_DIR OUT
       # What this reference cannot build yet is a failure, not a silent difference.
       unknown=$(xmllint --xpath "count($base/Clip/Region[position()>1]) + count($base/Clip/VolumeMarkerList/*[not(self::uid)])
         + count($base/Clip/Region[XFade_leftLength!=0 or XFade_rightLength!=0])
-        + count($base/Clip[FadeinLength!=0 or FadeoutLength!=0 or Pan!=0]) + count($base[DuckMaster='true' or Muted='true'])" "$arr")
-      [ "$unknown" = 0 ] || { echo "production: the reference knows no fades, cross-fades, ducking or several regions (track $t clip $c)"; return 1; }
+        + count($base/Clip[Pan!=0 or FadeinType=1 or FadeoutType=1]) + count($base[DuckMaster='true' or Muted='true'])" "$arr")
+      [ "$unknown" = 0 ] || { echo "production: the reference knows no logarithmic fades, ducking or several regions (track $t clip $c)"; return 1; }
       loc=$(xmllint --xpath "string($base/Locator)" "$arr")
       gain=$(xmllint --xpath "string($base/Clip/Gain)" "$arr")
       file=$(xmllint --xpath "string($base/Clip/Region/Filename)" "$arr")
       first=$(xmllint --xpath "string($base/Clip/Region/Firstsample)" "$arr")
       len=$(xmllint --xpath "string($base/Clip/Region/Length)" "$arr")
       n=$((n + 1))
-      sox -D "$dir/$file" -b 32 -e float "$work/part$n.wav" trim "${first}s" "${len}s" pad "${loc}s" 0 || return 1
+      # The overlaps with the clips before and after on the track, as the cross-fades'
+      # shares of the placement take them.
+      read -r xin xout < <(xmllint --xpath "/Arrangement/Track[$t]/ClipData/Locator | /Arrangement/Track[$t]/ClipData/Clip/Length" "$arr" |
+        sed 's/<[^>]*>/ /g' | tr -s ' \n' '\n' | grep . | paste - - |
+        awk -v me="$c" -v loc="$loc" -v len="$len" -v fin="$(xmllint --xpath "string($base/fadeinLen)" "$arr")" \
+            -v fout="$(xmllint --xpath "string($base/fadeoutLen)" "$arr")" '
+          NR != me && $1 < loc && $1 + $2 > loc { pin = $1 + $2 - loc }
+          NR != me && $1 > loc && $1 < loc + len { pout = loc + len - $1 }
+          END { printf "%d %d\n", int(pin * fin), int(pout * fout) }')
+      if [ "$(xmllint --xpath "count($base/Clip[FadeinLength+FadeinPosition>0 or FadeoutLength+FadeoutPosition>0])" "$arr")" = 0 ] &&
+         [ "$xin" = 0 ] && [ "$xout" = 0 ]; then
+        sox -D "$dir/$file" -b 32 -e float "$work/part$n.wav" trim "${first}s" "${len}s" pad "${loc}s" 0 || return 1
+      else
+        sox -D "$dir/$file" "$work/part$n.dat" trim "${first}s" "${len}s" || return 1
+        with_fades "$base" "$arr" "$len" "$xin" "$xout" <"$work/part$n.dat" >"$work/faded$n.dat" || return 1
+        sox -D "$work/faded$n.dat" -b 32 -e float "$work/part$n.wav" pad "${loc}s" 0 || return 1
+      fi
       mixed+=(-v "$(awk -v a="$gain" -v b="$tgain" 'BEGIN { printf "%.9f", a * b }')" "$work/part$n.wav")
     done
   done
@@ -156,6 +227,27 @@ reference_of "$files/arranger-saved.xml" "$project" "$files/reference.wav" || fa
 lsb=$(difference_lsb "$files/Beitrag 1.wav" "$files/reference.wav")
 echo "production: the export differs from the reference by $lsb LSB at most"
 [ "$lsb" -le 1 ] || failed "\"Projekt als Audiodatei exportieren\" does not match the arrangement ($lsb LSB)"
+
+echo "== checks of the CD export"
+# One file a track of the dialog's list; the only track lies around every clip, so its file
+# is the export, up to the end of its last CD frame (640 frames at 48 kHz), which is silent.
+tracks=$(grep -c . "$files/cd-tracks.txt")
+mapfile -t cdfiles < <(find "$files/CD" -maxdepth 1 -name '*.wav' | sort)
+[ "${#cdfiles[@]}" = "$tracks" ] || failed "the CD dialog lists $tracks tracks but wrote ${#cdfiles[@]} files"
+[ "$tracks" = 1 ] || failed "\"Alle setzen\" made $tracks CD tracks around clips that all overlap"
+frames=$(soxi -s "$files/Beitrag 1.wav")
+cdframes=$(soxi -s "${cdfiles[0]}")
+echo "production: the CD track ${cdfiles[0]##*/} has $cdframes frames, the export $frames"
+[ "$cdframes" -ge "$frames" ] && [ "$cdframes" -le $((frames + 641)) ] ||
+  failed "the CD track has $cdframes frames, the project's $frames rounded to CD frames"
+sox -D "${cdfiles[0]}" -b 16 "$work/cd-head.wav" trim 0 "${frames}s" || failed "sox cannot read the CD track"
+lsb=$(difference_lsb "$work/cd-head.wav" "$files/Beitrag 1.wav")
+echo "production: the CD track differs from the export by $lsb LSB at most"
+[ "$lsb" -le 1 ] || failed "the CD track does not match the project's export ($lsb LSB)"
+if [ "$cdframes" -gt "$frames" ]; then
+  rest=$(sox -D "${cdfiles[0]}" -n trim "${frames}s" stat 2>&1 | awk '/^Maximum amplitude/ { print ($3 == 0) }')
+  [ "$rest" = 1 ] || failed "the CD track is not silent after the project's end"
+fi
 
 run_part reopen 120
 echo "== checks of the second start"
