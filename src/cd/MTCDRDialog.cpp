@@ -49,6 +49,13 @@ bool TrackListItem::operator<(const QTreeWidgetItem &other) const
 
 namespace {
 
+// A list filled after the dialog was laid out would be squeezed below its longest entry by
+// the dialog's size: the list asks for that width.
+void keepLongestEntry(QComboBox *combo)
+{
+    combo->setMinimumWidth(combo->sizeHint().width());
+}
+
 // Columns 1 to 4 are edited in place; the dialog decides what an edit means.
 class TrackEditDelegate : public QStyledItemDelegate {
 public:
@@ -220,6 +227,9 @@ void MTCDRDialog::buildForm()
     _bitrateCombo->setToolTip(tr("Bitrate pro Kanal für Mp3 oder Mp2 Dateien"));
     for (int k : {64, 80, 96, 112, 128, 160, 192})
         _bitrateCombo->addItem(QString("%1 kBit/s").arg(k));
+    // The formats come from the audio library and the speeds from the chosen drive, often after
+    // the dialog was first shown: the two lists keep the width of their longest entry.
+    _formatCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fmtRow->addWidget(_applyEffects);
     fmtRow->addWidget(new QLabel(tr("Format"), _formatGroup));
     fmtRow->addWidget(_formatCombo, 1);
@@ -238,6 +248,7 @@ void MTCDRDialog::buildForm()
     _speedCombo = new QComboBox(cdPage);
     _speedCombo->setObjectName("speedComboBox");
     _speedCombo->setToolTip(tr("maximale Schreibgeschwindigkeit"));
+    _speedCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     _artistEdit = new QLineEdit(cdPage);
     _artistEdit->setObjectName("artistEdit");
     _artistEdit->setToolTip(tr("Ersteller bzw. Interpret (wird als CD-Text mit auf die CD geschrieben)"));
@@ -376,6 +387,7 @@ void MTCDRDialog::readSettings()
             if (f && (f->flags & 0xA) == 0 && f->create)
                 _formatCombo->addItem(QString::fromUtf8(f->name));
         }
+    keepLongestEntry(_formatCombo);
     _formatCombo->setCurrentIndex(std::clamp(num("/CDR/Format", 0), 0, std::max(0, _formatCombo->count() - 1)));
     const QString rate = str("/CDR/BitRate", "0");
     for (int i = 0; i < _bitrateCombo->count(); ++i)

@@ -11,6 +11,7 @@
 #include "basic/levels.h"
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
+#include "cd/MTCDRDialog.h"
 #include "control/IArrangerHost.h"
 #include "cutter/ClipPropertyDialog.h"
 #include "cutter/TakeList.h"
@@ -163,9 +164,14 @@ TEST_P(TextFit, ClipMixerShowsEveryLevelAndPanWhole)
 TEST_P(TextFit, CdDialog)
 {
     MT &w = shown();
+    // With the formats of the audio library and, once shown, a drive's speeds.
+    ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
     w.openCDDialog();
-    auto *dialog = dynamic_cast<QWidget *>(w.cdDialog());
-    ASSERT_TRUE(dialog);
+    auto *cdr = dynamic_cast<MTCDRDialog *>(w.cdDialog());
+    ASSERT_TRUE(cdr);
+    QWidget *dialog = cdr;
+    cdr->applySpeedList({4, 8, 16, 52});
+    QApplication::processEvents();
     EXPECT_ALL_FIT(cut(dialog, QStringLiteral("CD dialog")));
 }
 
