@@ -394,7 +394,8 @@ void MTCDRDialog::readSettings()
         if (_bitrateCombo->itemText(i).section(' ', 0, 0) == rate)
             _bitrateCombo->setCurrentIndex(i);
     if (s) {
-        const QRect r = s->getRect("/CDR/WindowPos", geometry());
+        // A dialog never placed before is placed by the window manager, with its title bar.
+        const QRect r = s->getRect("/CDR/WindowPos", QRect());
         if (r.isValid())
             setGeometry(r);
     }

@@ -213,8 +213,6 @@ void MTCDRDialog::applySpeedList(const std::vector<int> &speeds)
         _speedCombo->addItem(QString("%1  x").arg(s));
     const int i = _speedCombo->findText(QString::asprintf("%d  x", remembered));
     _speedCombo->setCurrentIndex(std::max(0, i));
-    // Its entries come with the drive, after the dialog was laid out.
-    _speedCombo->setMinimumWidth(_speedCombo->sizeHint().width());
 }
 
 bool MTCDRDialog::selectSpeed(int speed)

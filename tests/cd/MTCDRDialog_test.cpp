@@ -467,6 +467,10 @@ TEST_F(CdDialogFixture, ASpeedListEqualToTheShownOneKeepsTheChoiceAndTheSettings
 {
     {
         MTCDRDialog &d = open();
+        // Never placed before: the window manager places it (a position of its own would put
+        // the title bar above the screen).
+        EXPECT_FALSE(d.testAttribute(Qt::WA_Moved));
+        d.setGeometry(QRect(QPoint(40, 50), d.size()));
         d.applySpeedList({24, 16, 8});
         auto *speed = d.findChild<QComboBox *>("speedComboBox");
         ASSERT_TRUE(speed);
@@ -485,6 +489,7 @@ TEST_F(CdDialogFixture, ASpeedListEqualToTheShownOneKeepsTheChoiceAndTheSettings
     MTCDRDialog &d = open();
     EXPECT_EQ(d.destination(), MTCDRDialog::DataCD);
     EXPECT_EQ(d.findChild<QLineEdit *>("artistEdit")->text(), "Sender");
+    EXPECT_EQ(d.geometry().topLeft(), QPoint(40, 50));
 }
 
 } // namespace
