@@ -294,7 +294,9 @@ TEST(ScanWorkers, ALibraryThatTimedOutBesideOthersIsLoadedAgainAloneOnce)
 {
     // Given two scanner processes, a time-out of 2 s, and a scanner on which "langsam" takes
     // 10 s the first time and no time the second, "haengt" forever, and every other library
-    // 0.8 s (so that one is loading beside "langsam" when its time is up):
+    // 0.8 s (so that one is loading beside "langsam" when its time is up). The long sleeps
+    // replace the shell: a killed scanner must leave no sleeping child behind that holds the
+    // error channel it forwards, which kept the test's process open for 100 s after the test.
     rmtest::TempDir dir;
     const QByteArray slow = ScanWorkers::requestLine(dir.file("langsam.so")).trimmed();
     const QByteArray hangs = ScanWorkers::requestLine(dir.file("haengt.so")).trimmed();
@@ -303,9 +305,9 @@ TEST(ScanWorkers, ALibraryThatTimedOutBesideOthersIsLoadedAgainAloneOnce)
     ASSERT_TRUE(rmtest::writeAll(script, "#!/bin/sh\n"
                                          "while read l; do\n"
                                          "  if [ \"$l\" = " + slow + " ]; then\n"
-                                         "    [ -e " + once + " ] || { touch " + once + "; sleep 10; }\n"
+                                         "    [ -e " + once + " ] || { touch " + once + "; exec sleep 10; }\n"
                                          "  elif [ \"$l\" = " + hangs + " ]; then\n"
-                                         "    sleep 100\n"
+                                         "    exec sleep 100\n"
                                          "  else\n"
                                          "    sleep 0.8\n"
                                          "  fi\n"
