@@ -63,6 +63,54 @@ fi
 cmake -S . -B build-asan "${gen[@]}" "${asan_cc[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
 cmake --build build-asan -j "$jobs"
 stage_end "build asan"
+# The ThreadSanitizer and Release trees build beside the sanitizer tests, at the lowest
+# priority: those tests wait on JACK servers, child programs and timers for a third of their
+# time (two cores ran them at 70 %), and the compilers take only what the tests leave. Their
+# output goes to build-tsan/build.log and build/build.log and is shown when their turn comes.
+bg=$(mktemp -d)
+mkdir -p build-tsan build
+(
+  # In this subshell "times" counts what it ran itself: each build's processor time.
+  set +e
+  times_file=$bg/times
+  built() {  # built NAME RC WALL0 CPU0
+    children_cpu
+    awk -v w0="$3" -v w1="$EPOCHREALTIME" -v c0="$4" -v c1="$children" \
+      'BEGIN { printf "%.0f %.0f\n", w1 - w0, c1 - c0 }' >"$bg/$1.time"
+    echo "$2" >"$bg/$1.rc"
+  }
+  w0=$EPOCHREALTIME; children_cpu; c0=$children
+  {
+    cmake -S . -B build-tsan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE=thread \
+          -DRM_ONLY_CONCURRENCY_TESTS=ON >/dev/null &&
+    nice -n 19 cmake --build build-tsan -j "$jobs" --target concurrency_tests
+  } >build-tsan/build.log 2>&1
+  built tsan $? "$w0" "$c0"
+  w0=$EPOCHREALTIME; children_cpu; c0=$children
+  nice -n 19 scripts/build-release.sh "$jobs" >build/build.log 2>&1
+  built release $? "$w0" "$c0"
+  # Reaped, this subshell would add its processor time to the stage running then: it ends
+  # when the last stage has been timed.
+  while [ ! -e "$bg/end" ]; do sleep 1; done
+) &
+bg_pid=$!
+trap 'touch "$bg/end"; kill "$bg_pid" 2>/dev/null; rm -f "$times_file"; rm -rf "$bg"' EXIT
+# await NAME: waits for a build of the background, shows its output and adds its line to the
+# stage times; returns its exit status.
+await() {
+  while [ ! -e "$bg/$1.rc" ]; do
+    kill -0 "$bg_pid" 2>/dev/null || { echo "the $1 build ended without a result"; return 1; }
+    sleep 1
+  done
+  local log=build-tsan/build.log
+  [ "$1" = release ] && log=build/build.log
+  cat "$log"
+  local w c
+  read -r w c <"$bg/$1.time"
+  stages+=("$(printf '%-16s %7s s wall %7s s cpu (user + system), beside the tests' "build $1" "$w" "$c")")
+  return "$(cat "$bg/$1.rc")"
+}
+
 stage_start
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 # A failing test does not stop the run: the trees after it still run, and the last line counts.
@@ -76,10 +124,8 @@ stage_end "tests asan"
 
 stage_start
 echo "== build (ThreadSanitizer, concurrency tests): build-tsan"
-cmake -S . -B build-tsan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE=thread \
-      -DRM_ONLY_CONCURRENCY_TESTS=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target concurrency_tests
-stage_end "build tsan"
+await tsan
+stage_end "wait tsan"
 stage_start
 echo "== tests (ThreadSanitizer)"
 mkdir -p build-tsan/gtest-results
@@ -91,8 +137,9 @@ stage_end "tests tsan"
 
 stage_start
 echo "== build (Release, what ./run.sh builds): build"
-mkdir -p build
-scripts/build-release.sh "$jobs" 2>&1 | tee build/build.log
+release_rc=0
+await release || release_rc=$?
+[ "$release_rc" = 0 ] || { echo "the Release build failed"; exit "$release_rc"; }
 # A warning of the product's compiler is a check of its own (ccache repeats the warnings of
 # files it does not compile again).
 if grep 'warning:' build/build.log; then
@@ -101,7 +148,7 @@ if grep 'warning:' build/build.log; then
 else
   echo "release-check: no-warnings passed" | tee build/release-check.log
 fi
-stage_end "build release"
+stage_end "wait release"
 stage_start
 echo "== tests (Release: the tool tests against build/bin/rmtool, the editor's first start)"
 touch build-asan/gtest-results/.release-run
