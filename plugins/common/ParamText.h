@@ -31,7 +31,9 @@ inline int putText(char *buffer, int size, std::string_view text, bool truncate 
 
 inline int putNumber(char *buffer, int size, long long value)
 {
-    return putText(buffer, size, std::to_string(value));
+    char text[24];
+    const auto res = std::to_chars(text, text + sizeof text, value);
+    return putText(buffer, size, std::string_view(text, std::size_t(res.ptr - text)));
 }
 
 // Whole decimal text (optional sign, no blanks, nothing behind); false otherwise.
@@ -52,7 +54,24 @@ inline bool parseIndexed(std::string_view name, std::string_view prefix, int &in
     const std::size_t close = name.find(']', prefix.size());
     if (close == std::string_view::npos)
         return false;
-    if (!parseNumber(name.substr(prefix.size() + 1, close - prefix.size() - 1), index) || index < 0)
+    const std::string_view digits = name.substr(prefix.size() + 1, close - prefix.size() - 1);
+    // Plain digits, what callers that list every marker send, are read here directly.
+    if (!digits.empty() && digits.size() <= 9) {
+        int value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') {
+                value = -1;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (value >= 0) {
+            index = value;
+            rest = name.substr(close + 1);
+            return true;
+        }
+    }
+    if (!parseNumber(digits, index) || index < 0)
         return false;
     rest = name.substr(close + 1);
     return true;

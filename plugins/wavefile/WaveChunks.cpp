@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,34 +66,37 @@ bool readAt(int fd, int64_t offset, void *buf, std::size_t n)
     return true;
 }
 
-bool validUtf8(const std::string &s)
+bool validUtf8(const unsigned char *p, std::size_t size)
 {
     std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
+    while (i < size) {
+        const unsigned char c = p[i];
         const int n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (n < 0 || i + std::size_t(n) >= s.size() + (n == 0 ? 1 : 0))
+        if (n < 0 || i + std::size_t(n) >= size + (n == 0 ? 1 : 0))
             return false;
         for (int k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + std::size_t(k)]) & 0xC0) != 0x80)
+            if ((p[i + std::size_t(k)] & 0xC0) != 0x80)
                 return false;
         i += std::size_t(n) + 1;
     }
     return true;
 }
 
-// Text of a fixed or zero-terminated field. Names that are no UTF-8 come from programs that
-// write their code page; read as Latin-1 they keep their umlauts.
-std::string fixedText(const unsigned char *p, std::size_t n)
+// Text of a fixed or zero-terminated field, into out. Names that are no UTF-8 come from
+// programs that write their code page; read as Latin-1 they keep their umlauts.
+void fixedText(const unsigned char *p, std::size_t n, std::string &out)
 {
     std::size_t len = 0;
+    unsigned char high = 0; // plain ASCII, the usual name, needs no check
     while (len < n && p[len] != 0)
-        ++len;
-    std::string s(reinterpret_cast<const char *>(p), len);
-    if (validUtf8(s))
-        return s;
-    std::string out;
-    for (unsigned char c : s) {
+        high |= p[len++];
+    if (high < 0x80 || validUtf8(p, len)) {
+        out.assign(reinterpret_cast<const char *>(p), len);
+        return;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < len; ++i) {
+        const unsigned char c = p[i];
         if (c < 0x80) {
             out.push_back(char(c));
         } else {
@@ -102,35 +104,202 @@ std::string fixedText(const unsigned char *p, std::size_t n)
             out.push_back(char(0x80 | (c & 0x3F)));
         }
     }
-    return out;
 }
 
-void parseCue(const Reader &rd, const std::vector<unsigned char> &body, std::vector<std::pair<uint32_t, uint32_t>> &cues)
+std::string fixedText(const unsigned char *p, std::size_t n)
+{
+    std::string s;
+    fixedText(p, n, s);
+    return s;
+}
+
+// A chunk body read piece by piece. The cue and label chunks of a file with a hundred
+// thousand markers are megabytes each; read whole, every 4 KiB of them cost a page fault
+// of a buffer that is thrown away at once.
+class BodyReader {
+public:
+    BodyReader(int fd, uint64_t offset, uint64_t size) : _fd(fd), _offset(offset), _size(size) {}
+
+    uint64_t size() const { return _size; }
+
+    // The n bytes at pos of the body, or nullptr when they cannot be read (the caller
+    // keeps pos + n within the body).
+    const unsigned char *at(uint64_t pos, std::size_t n)
+    {
+        if (pos >= _have && pos + n <= _have + _len)
+            return _buf.data() + (pos - _have);
+        const std::size_t want = std::size_t(std::min<uint64_t>(std::max<std::size_t>(n, kBlock), _size - pos));
+        if (_buf.size() < want)
+            _buf.resize(want);
+        if (!readAt(_fd, int64_t(_offset + pos), _buf.data(), want)) {
+            _len = 0;
+            return nullptr;
+        }
+        _have = pos;
+        _len = want;
+        return _buf.data();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    int _fd;
+    uint64_t _offset;
+    uint64_t _size;
+    std::vector<unsigned char> _buf;
+    uint64_t _have = 0;
+    std::size_t _len = 0;
+};
+
+// The first bytes of the file, read once: the header's chunks mostly lie there, and a
+// folder of a thousand files was opened with a read call per field.
+class HeadReader {
+public:
+    HeadReader(int fd, int64_t fileSize) : _fd(fd)
+    {
+        _len = std::size_t(std::clamp<int64_t>(fileSize, 0, int64_t(sizeof _buf)));
+        if (_len > 0 && !readAt(fd, 0, _buf, _len))
+            _len = 0;
+    }
+
+    bool read(int64_t offset, void *out, std::size_t n) const
+    {
+        if (offset >= 0 && uint64_t(offset) + n <= _len) {
+            std::memcpy(out, _buf + offset, n);
+            return true;
+        }
+        return readAt(_fd, offset, out, n);
+    }
+
+private:
+    int _fd;
+    unsigned char _buf[4096];
+    std::size_t _len = 0;
+};
+
+// The cue points of a file in file order: their ids and sample offsets.
+struct Cues {
+    std::vector<uint32_t> ids;
+    std::vector<uint32_t> positions;
+};
+
+bool parseCue(const Reader &rd, BodyReader &body, Cues &cues)
 {
     if (body.size() < 4)
-        return;
+        return true;
+    const unsigned char *count = body.at(0, 4);
+    if (!count)
+        return false;
     // The count is believed only as far as the chunk holds entries.
-    const std::size_t n = std::min<std::size_t>(rd.u32(body.data()), (body.size() - 4) / 24);
-    cues.reserve(cues.size() + n);
+    const std::size_t n = std::size_t(std::min<uint64_t>(rd.u32(count), (body.size() - 4) / 24));
+    // Markers are ordered by keys that hold a cue point's index in 32 bits; four billion
+    // cue points would not fit in memory anyway.
+    if (n > 0xFFFFFFFFu - cues.ids.size())
+        return false;
+    cues.ids.reserve(cues.ids.size() + n);
+    cues.positions.reserve(cues.positions.size() + n);
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char *c = body.data() + 4 + i * 24;
-        cues.emplace_back(rd.u32(c), rd.u32(c + 20)); // id, sample offset
+        const unsigned char *c = body.at(4 + i * 24, 24);
+        if (!c)
+            return false;
+        cues.ids.push_back(rd.u32(c));
+        cues.positions.push_back(rd.u32(c + 20)); // sample offset
+    }
+    return true;
+}
+
+// Indexes 0..values.size()-1 ordered by their value, equal values in index order; empty
+// when values is in order already. A radix sort over the bytes of the value: stable, and
+// a few passes over the array where a comparison sort of 100,000 cue points took 300
+// instructions each.
+std::vector<uint32_t> orderOf(const std::vector<uint32_t> &values)
+{
+    if (std::is_sorted(values.begin(), values.end()))
+        return {};
+    std::vector<uint32_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::vector<uint32_t> spare(values.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t start[257] = {};
+        for (const uint32_t v : values)
+            ++start[((v >> shift) & 0xFF) + 1];
+        if (std::find(std::begin(start) + 1, std::end(start), values.size()) != std::end(start))
+            continue; // one digit for all: the pass would keep the order
+        for (int d = 0; d < 256; ++d)
+            start[d + 1] += start[d];
+        for (const uint32_t i : order)
+            spare[start[(values[i] >> shift) & 0xFF]++] = i;
+        order.swap(spare);
+    }
+    return order;
+}
+
+// Puts markers[order[k]] at k for every k; order is used up.
+void permute(std::vector<Marker> &markers, std::vector<uint32_t> &order)
+{
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        Marker held = std::move(markers[i]);
+        std::size_t j = i;
+        while (order[j] != i) {
+            const std::size_t from = order[j];
+            markers[j] = std::move(markers[from]);
+            order[j] = uint32_t(j);
+            j = from;
+        }
+        markers[j] = std::move(held);
+        order[j] = uint32_t(j);
     }
 }
 
-void parseAdtl(const Reader &rd, const std::vector<unsigned char> &body, std::unordered_map<uint32_t, std::string> &labels)
+// Names the markers from the labels of an "adtl" list: a label belongs to every cue point
+// with its id; called for the lists in file order, so the last label of an id counts.
+// ids holds each marker's cue id, byId orders the markers by it (see orderOf).
+bool parseAdtl(const Reader &rd, BodyReader &body, const std::vector<uint32_t> &ids,
+               const std::vector<uint32_t> &byId, std::vector<Marker> &markers)
 {
-    std::size_t pos = 4; // behind "adtl"
+    const std::size_t count = ids.size();
+    const auto marker = [&byId](std::size_t k) { return byId.empty() ? k : std::size_t(byId[k]); };
+    const auto idAt = [&](std::size_t k) { return ids[marker(k)]; };
+    uint64_t pos = 4;     // behind "adtl"
+    std::size_t hint = 0; // labels mostly follow their cue points' order
+    std::string name;
     while (pos + 8 <= body.size()) {
-        const unsigned char *h = body.data() + pos;
-        const std::size_t size = rd.u32(h + 4);
-        const std::size_t start = pos + 8;
+        const unsigned char *h = body.at(pos, 8);
+        if (!h)
+            return false;
+        const uint64_t size = rd.u32(h + 4);
+        const uint64_t start = pos + 8;
         if (size > body.size() - start)
             break;
-        if (std::memcmp(h, "labl", 4) == 0 && size >= 4)
-            labels.insert_or_assign(rd.u32(body.data() + start), fixedText(body.data() + start + 4, size - 4));
+        if (std::memcmp(h, "labl", 4) == 0 && size >= 4) {
+            const unsigned char *l = body.at(start, std::size_t(size));
+            if (!l)
+                return false;
+            const uint32_t id = rd.u32(l);
+            std::size_t k = hint;
+            if (k >= count || idAt(k) != id) {
+                std::size_t lo = 0, hi = count; // the first at or above id
+                while (lo < hi) {
+                    const std::size_t mid = lo + (hi - lo) / 2;
+                    if (idAt(mid) < id)
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                k = lo;
+            }
+            if (k < count && idAt(k) == id) {
+                fixedText(l + 4, std::size_t(size - 4), name);
+                for (; k < count && idAt(k) == id; ++k)
+                    markers[marker(k)].name = name;
+                hint = k;
+            }
+        }
         pos = start + size + (size & 1);
     }
+    return true;
 }
 
 bool is(const unsigned char *id, const char *what)
@@ -147,8 +316,9 @@ int scan(int fd, Layout &L)
     if (::fstat(fd, &st) != 0)
         return -982;
     L.fileSize = st.st_size;
+    const HeadReader file(fd, L.fileSize);
     unsigned char head[12];
-    if (L.fileSize < 12 || !readAt(fd, 0, head, 12))
+    if (L.fileSize < 12 || !file.read(0, head, 12))
         return L.fileSize < 12 && L.fileSize >= 0 ? -996 : -982;
     if (!is(head + 8, "WAVE"))
         return -996;
@@ -165,12 +335,15 @@ int scan(int fd, Layout &L)
     const Reader rd{L.bigEndian};
 
     unsigned char davd[4];
-    L.packedProject = L.fileSize >= 48 && readAt(fd, 44, davd, 4) && is(davd, "DAVD");
+    L.packedProject = L.fileSize >= 48 && file.read(44, davd, 4) && is(davd, "DAVD");
 
     uint64_t ds64DataSize = 0;
     int64_t ds64Pos = -1;
-    std::vector<std::pair<uint32_t, uint32_t>> cues;
-    std::unordered_map<uint32_t, std::string> labels;
+    Cues cues;
+    struct Span {
+        uint64_t offset, size;
+    };
+    std::vector<Span> adtlLists; // named once every cue point is known
 
     // Sizes are unsigned and measured against the file before they move the walk, so every
     // step goes forward and a size of any value ends the walk at the end of the file.
@@ -197,7 +370,7 @@ int scan(int fd, Layout &L)
     uint64_t pos = 12;
     while (pos + 8 <= riffEnd || riffCutsTheHeader(pos + 8)) {
         unsigned char h[8];
-        if (!readAt(fd, int64_t(pos), h, 8))
+        if (!file.read(int64_t(pos), h, 8))
             return -982;
         const uint32_t size32 = rd.u32(h + 4);
         const uint64_t body = pos + 8;
@@ -236,14 +409,10 @@ int scan(int fd, Layout &L)
                     return -982; // header cut off before the audio
                 break;           // a damaged trailing chunk ends the walk
             }
-            auto readBody = [&](std::vector<unsigned char> &v) {
-                v.resize(std::size_t(size));
-                return size == 0 || readAt(fd, int64_t(body), v.data(), v.size());
-            };
             if (is(h, "fmt ") && size >= 16 && !L.haveFmt) {
                 unsigned char f[26];
                 const std::size_t n = size >= 26 ? 26 : 16;
-                if (!readAt(fd, int64_t(body), f, n))
+                if (!file.read(int64_t(body), f, n))
                     return -982;
                 L.haveFmt = true;
                 L.formatTag = rd.u16(f);
@@ -255,28 +424,24 @@ int scan(int fd, Layout &L)
                     L.subFormat = rd.u16(f + 24);
             } else if (is(h, "ds64") && size >= 24 && L.rf64 && ds64Pos < 0) {
                 unsigned char d[24];
-                if (!readAt(fd, int64_t(body), d, 24))
+                if (!file.read(int64_t(body), d, 24))
                     return -982;
                 ds64DataSize = rd.u64(d + 8);
                 ds64Pos = int64_t(body);
             } else if (is(h, "fact") && size >= 4 && L.dataOffset < 0) {
                 L.factOffset = int64_t(body);
             } else if (is(h, "cue ")) {
-                std::vector<unsigned char> v;
-                if (!readBody(v))
+                BodyReader cue(fd, body, size);
+                if (!parseCue(rd, cue, cues))
                     return -982;
-                parseCue(rd, v, cues);
                 L.cueOrLabelsBehindData |= L.dataOffset >= 0;
                 L.cueBeforeData |= L.dataOffset < 0;
             } else if (is(h, "LIST") && size >= 4) {
                 unsigned char type[4];
-                if (!readAt(fd, int64_t(body), type, 4))
+                if (!file.read(int64_t(body), type, 4))
                     return -982;
                 if (is(type, "adtl")) {
-                    std::vector<unsigned char> v;
-                    if (!readBody(v))
-                        return -982;
-                    parseAdtl(rd, v, labels);
+                    adtlLists.push_back({body, size});
                     L.cueOrLabelsBehindData |= L.dataOffset >= 0;
                     L.cueBeforeData |= L.dataOffset < 0;
                 } else if (L.dataOffset >= 0) {
@@ -288,7 +453,7 @@ int scan(int fd, Layout &L)
                 }
             } else if (is(h, "bext") && size >= kDateOffset + 18) {
                 unsigned char t[18];
-                if (!readAt(fd, int64_t(body) + kDateOffset, t, 18))
+                if (!file.read(int64_t(body) + kDateOffset, t, 18))
                     return -982;
                 L.meta.originationDate = fixedText(t, 10);
                 L.meta.originationTime = fixedText(t + 10, 8);
@@ -336,19 +501,24 @@ int scan(int fd, Layout &L)
         }
     }
 
-    // Markers in cue order; a label belongs to the cue point with its id (the last label
-    // of an id counts, as a later chunk overrides an earlier one).
-    L.meta.markers.reserve(cues.size());
-    for (const auto &cue : cues) {
-        Marker m;
-        m.position = cue.second;
-        const auto it = labels.find(cue.first);
-        if (it != labels.end())
-            m.name = it->second;
-        L.meta.markers.push_back(std::move(m));
+    // A label belongs to the cue points with its id (the last label of an id counts, as a
+    // later chunk overrides an earlier one). Writers number their cue points in order, so
+    // the index by id is mostly there already.
+    const std::size_t count = cues.ids.size();
+    L.meta.markers.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        L.meta.markers[k].position = cues.positions[k];
+    if (!adtlLists.empty() && count > 0) {
+        const std::vector<uint32_t> byId = orderOf(cues.ids);
+        for (const Span &list : adtlLists) {
+            BodyReader adtl(fd, list.offset, list.size);
+            if (!parseAdtl(rd, adtl, cues.ids, byId, L.meta.markers))
+                return -982;
+        }
     }
-    std::stable_sort(L.meta.markers.begin(), L.meta.markers.end(),
-                     [](const Marker &a, const Marker &b) { return a.position < b.position; });
+    // Markers in time order, cue points of the same time in cue order.
+    std::vector<uint32_t> byTime = orderOf(cues.positions);
+    permute(L.meta.markers, byTime);
     return 0;
 }
 

@@ -196,7 +196,9 @@ int WaveFile::_openExisting(bool readOnly)
     if (layout.repaired)
         pluginLog("wavefile: %s: header announces %lld bytes of audio, %lld present; reading what is there",
                   Filename(), static_cast<long long>(layout.dataSizeField), static_cast<long long>(layout.dataSize));
-    _meta = layout.meta;
+    // Nothing below reads the layout's markers: a copy of 100,000 of them cost a second
+    // allocation of their size.
+    _meta = std::move(layout.meta);
     _metaDirty = false;
     _writable = !readOnly;
     _bextOffset = layout.bextOffset;

@@ -11,6 +11,7 @@ struct DirMemory {
     int scopes = 0;
     QHash<QString, QString> canonical;
     QHash<QString, QString> fileKeys;
+    QHash<QString, bool> exists;
 };
 
 DirMemory &memory()
@@ -35,6 +36,7 @@ CanonicalDirScope::~CanonicalDirScope()
     if (--m.scopes == 0) {
         m.canonical.clear();
         m.fileKeys.clear();
+        m.exists.clear();
     }
 }
 
@@ -58,6 +60,27 @@ QString canonicalDirectory(const QString &dir)
     if (m.scopes > 0)
         m.canonical.insert(dir, canon);
     return canon;
+}
+
+bool rememberedExists(const QString &path)
+{
+    DirMemory &m = memory();
+    {
+        QMutexLocker lock(&m.mutex);
+        // A relative path names another file once the working folder changes.
+        if (m.scopes == 0 || QFileInfo(path).isRelative()) {
+            lock.unlock();
+            return QFileInfo::exists(path);
+        }
+        const auto it = m.exists.constFind(path);
+        if (it != m.exists.constEnd())
+            return *it;
+    }
+    const bool there = QFileInfo::exists(path);
+    QMutexLocker lock(&m.mutex);
+    if (m.scopes > 0)
+        m.exists.insert(path, there);
+    return there;
 }
 
 QString rememberedFileKey(const QString &path, QString (*make)(const QString &))

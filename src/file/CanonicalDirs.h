@@ -23,6 +23,10 @@ public:
 // string when it does not exist.
 QString canonicalDirectory(const QString &dir);
 
+// Whether a file or folder is at path. While a scope lives each absolute path string is
+// asked once: the thousands of regions of one arrangement name the same few files.
+bool rememberedExists(const QString &path);
+
 // The key make gives for an absolute file path. While a scope lives it is made once per
 // path string: the thousands of regions of one file ask for the same key.
 QString rememberedFileKey(const QString &path, QString (*make)(const QString &));

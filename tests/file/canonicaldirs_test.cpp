@@ -80,3 +80,25 @@ TEST_F(CanonicalDirs, ALinkRepointedIsSeenOnceTheLastLoadEnds)
 }
 
 } // namespace
+
+// Within a load a file keeps the existence it had at its first check; after the last load
+// ends, and for a relative path at any time, the folder is asked again.
+TEST_F(CanonicalDirs, ExistenceIsRememberedWithinALoadOnly)
+{
+    const QString file = _dir.file("a/take.wav");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(_dir.file("a")));
+    {
+        const CanonicalDirScope scope;
+        EXPECT_FALSE(rememberedExists(file));
+        EXPECT_FALSE(rememberedExists("take.wav"));
+        ASSERT_TRUE(rmtest::writeAll(file, "RIFF"));
+        EXPECT_FALSE(rememberedExists(file));
+        EXPECT_TRUE(rememberedExists("take.wav"));
+        EXPECT_TRUE(rememberedExists(_dir.file("a/")));
+    }
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_TRUE(rememberedExists(file));
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_FALSE(rememberedExists(file));
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace rmtest;
 using namespace wavbytes;
 
@@ -39,6 +41,20 @@ std::vector<std::string> markerNames(AudioFile &f)
         names.push_back(std::string(pos) + ":" + buf);
     }
     return names;
+}
+
+// The markers ("position:name") of a file with the chunks behind its audio.
+std::vector<std::string> markersBehindAudio(const QByteArray &behind)
+{
+    TempDir dir;
+    if (!writeAll(dir.file("m.wav"), riff(kFmt + chunk("data", kAudio) + behind))) {
+        ADD_FAILURE() << "cannot write " << dir.file("m.wav").toStdString();
+        return {};
+    }
+    int rc = 0;
+    auto f = openWith(linearWave(), dir.file("m.wav"), rc);
+    EXPECT_EQ(rc, 0);
+    return f && rc == 0 ? markerNames(*f) : std::vector<std::string>{};
 }
 
 } // namespace
@@ -134,15 +150,20 @@ TEST(WaveChunkWalk, CuePointsAndLabelsPairByIdOnly)
          cue({{1, 10}}) + chunk("LIST", QByteArray("adtl") + chunk("labl", QByteArray("\1\0\0\0Ende", 8))), {"10:Ende"}},
         {"cue count beyond its entries", withSize(cue({{1, 10}}), "cue ", 28).replace(8, 4, QByteArray("\xff\xff\xff\xff", 4)),
          {"10:"}},
+        {"labels before their cue points", labels({{2, "b"}, {1, "a"}}) + cue({{1, 10}, {2, 20}}), {"10:a", "20:b"}},
+        {"a second cue chunk behind the labels", cue({{1, 10}}) + labels({{1, "a"}, {2, "b"}}) + cue({{2, 5}}),
+         {"5:b", "10:a"}},
+        {"equal times keep the cue order", cue({{3, 20}, {1, 10}, {2, 20}, {4, 10}}) + labels({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}),
+         {"10:a", "10:d", "20:c", "20:b"}},
+        {"ids and times in different orders",
+         cue({{5, 30}, {2, 10}, {9, 20}, {2, 40}}) + labels({{9, "neun"}, {2, "zwei"}, {5, "fünf"}}),
+         {"10:zwei", "20:neun", "30:fünf", "40:zwei"}},
+        {"a label longer than a read block", cue({{1, 10}, {2, 20}}) + labels({{1, std::string(70000, 'x')}, {2, "danach"}}),
+         {"10:" + std::string(127, 'x'), "20:danach"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        ASSERT_TRUE(writeAll(dir.file("m.wav"), riff(kFmt + chunk("data", kAudio) + c.behind)));
-        int rc = 0;
-        auto f = openWith(linearWave(), dir.file("m.wav"), rc);
-        ASSERT_EQ(rc, 0);
-        EXPECT_EQ(markerNames(*f), c.expect);
+        EXPECT_EQ(markersBehindAudio(c.behind), c.expect);
     }
 }
 
@@ -191,13 +212,30 @@ TEST(WaveChunkWalk, ManyMarkersPairUp)
         cues.emplace_back(uint32_t(i + 1), uint32_t(i));
         names.emplace_back(uint32_t(n - i), "M" + std::to_string(n - i));
     }
-    TempDir dir;
-    ASSERT_TRUE(writeAll(dir.file("many.wav"), riff(kFmt + chunk("data", kAudio) + cue(cues) + labels(names))));
-    int rc = 0;
-    auto f = openWith(linearWave(), dir.file("many.wav"), rc);
-    ASSERT_EQ(rc, 0);
-    const auto got = markerNames(*f);
+    const auto got = markersBehindAudio(cue(cues) + labels(names));
     ASSERT_EQ(got.size(), std::size_t(n));
     for (int i = 0; i < n; i += 997)
         EXPECT_EQ(got[std::size_t(i)], std::to_string(i) + ":M" + std::to_string(i + 1));
+}
+
+// Cue points at times spread over all 32 bits, some at the same time, numbered against
+// their order in the file: the markers come in time order, those of one time in cue order,
+// each with its own label.
+TEST(WaveChunkWalk, ManyMarkersInTimeOrder)
+{
+    const uint32_t n = 30000;
+    std::vector<std::pair<uint32_t, uint32_t>> cues;
+    std::vector<std::pair<uint32_t, std::string>> names;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t id = 3 * (n - i);
+        const uint32_t pos = i % 5 == 4 ? cues.back().second : i * 2654435761u;
+        cues.emplace_back(id, pos);
+        names.emplace_back(id, "M" + std::to_string(id));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> want = cues;
+    std::stable_sort(want.begin(), want.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    const auto got = markersBehindAudio(cue(cues) + labels(names));
+    ASSERT_EQ(got.size(), std::size_t(n));
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], std::to_string(want[i].second) + ":M" + std::to_string(want[i].first)) << i;
 }

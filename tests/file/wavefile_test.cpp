@@ -305,6 +305,25 @@ TEST(WaveFile, NamedMarkersAndCreationTimeRoundTrip)
     ASSERT_EQ(f->getParam("Marker[2].name", tiny, sizeof tiny), 0); // cut, never split "Ü"
     EXPECT_STREQ(tiny, "Über");
     EXPECT_EQ(f->getParam("Nothing", buf, sizeof buf), -996);
+    // Spellings of the index: plain digits, and what reads as a whole number besides.
+    struct Key {
+        const char *key;
+        int rc;
+        const char *value;
+    } keys[] = {
+        {"Marker[2]", 0, "999"},          {"Marker[02]", 0, "999"},        {"Marker[+2]", 0, "999"},
+        {"Marker[0000000002]", 0, "999"}, {"Marker[1].name", 0, ""},       {"Marker[-1]", -996, nullptr},
+        {"Marker[]", -996, nullptr},      {"Marker[2x]", -996, nullptr},   {"Marker[ 2]", -996, nullptr},
+        {"Marker[2", -996, nullptr},      {"Marker2]", -996, nullptr},     {"Marker[99999999999]", -996, nullptr},
+        {"Marker[999999999]", -971, nullptr}, {"Marker[2]x", -996, nullptr}, {"Marker[2].Name", -996, nullptr},
+    };
+    for (const Key &k : keys) {
+        SCOPED_TRACE(k.key);
+        std::strcpy(buf, "?");
+        EXPECT_EQ(f->getParam(k.key, buf, sizeof buf), k.rc);
+        if (k.value)
+            EXPECT_STREQ(buf, k.value);
+    }
 
     // The audio is untouched by the chunks behind it, and other readers accept the file.
     const auto got = readAllFrames(*f);

@@ -7,6 +7,9 @@
 
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
+#include "file/CanonicalDirs.h"
+
+#include <QDir>
 
 #include <charconv>
 #include <cstdio>
@@ -34,7 +37,9 @@ void showFile(AudioFileHandle &file)
             std::memcpy(end, suffix.data(), suffix.size());
             end[suffix.size()] = '\0';
         };
-        std::string line;
+        // The lines go out in blocks: a write call per line cost as much as the line.
+        std::string out;
+        out.reserve(1 << 16);
         for (int i = 0; i < count; ++i) {
             char name[128] = "";
             keyOf(i, "]");
@@ -43,9 +48,13 @@ void showFile(AudioFileHandle &file)
             keyOf(i, "].name");
             if (file->getParam(key, name, sizeof name) != 0)
                 name[0] = '\0';
-            line.assign("marker: ").append(buf).append(1, ' ').append(name).append(1, '\n');
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            out.append("marker: ").append(buf).append(1, ' ').append(name).append(1, '\n');
+            if (out.size() >= (1 << 16) - 512) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
         }
+        std::fwrite(out.data(), 1, out.size(), stdout);
     }
 }
 
@@ -61,10 +70,14 @@ int infoCommand(const QStringList &args)
         showFile(file);
         return 0;
     }
+    // A folder of a thousand files: its canonical form is looked up once, not once per
+    // file, and the working folder is asked once for all relative names.
+    const CanonicalDirScope directories;
+    const QString here = QDir::currentPath() + QLatin1Char('/');
     int failed = 0;
     for (const QString &path : args) {
         std::printf("file: %s\n", path.toLocal8Bit().constData());
-        AudioFileHandle file(fab.open(path), false, &fab);
+        AudioFileHandle file(fab.open(QDir::isAbsolutePath(path) ? path : here + path), false, &fab);
         if (!file) {
             std::fflush(stdout);
             std::fprintf(stderr, "rmtool: cannot open %s\n", path.toLocal8Bit().constData());

@@ -16,6 +16,7 @@
 #include "doc/markers/PanMarkerList.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
+#include "file/CanonicalDirs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,14 +96,14 @@ QString resolveRegionFile(const QString &name)
     if (dir.isEmpty() || name.isEmpty())
         return name;
     const QFileInfo info(name);
-    if (info.isAbsolute() && info.exists())
+    if (info.isAbsolute() && rememberedExists(name))
         return name;
     QString base = dir;
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     if (info.isRelative()) {
         const QFileInfo inDir(base + name);
-        if (inDir.exists())
+        if (rememberedExists(inDir.filePath()))
             return inDir.absoluteFilePath();
     }
     return base + info.fileName();
