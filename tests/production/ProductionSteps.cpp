@@ -381,9 +381,9 @@ qint64 value(const QHash<QByteArray, QByteArray> &clip, const QByteArray &name)
     return clip.value(name, QByteArrayLiteral("-1")).toLongLong();
 }
 
-// Whether the arranger shows the pointer as the horizontal arrow of a fade's handle at p:
-// the user moves there and watches the pointer's shape for a moment.
-bool pointerShowsHandle(QPoint p)
+// Whether the arranger shows the pointer in shape at p (the horizontal arrow of a fade's
+// handle unless told): the user moves there and watches the pointer's shape for a moment.
+bool pointerShowsHandle(QPoint p, Qt::CursorShape shape = Qt::SizeHorCursor)
 {
     moveTo(p);
     QElapsedTimer watching;
@@ -392,7 +392,7 @@ bool pointerShowsHandle(QPoint p)
         bool handle = false;
         onGui([&] {
             QWidget *view = arrangerView();
-            handle = view && QCursor::pos() == p && view->cursor().shape() == Qt::SizeHorCursor;
+            handle = view && QCursor::pos() == p && view->cursor().shape() == shape;
         });
         if (handle)
             return true;
@@ -680,6 +680,109 @@ void chooseMenu(const QString &title, const QString &entry)
     click(at);
 }
 
+// Right-clicks at p and picks entry (its text up to the key shown beside it) from the menu.
+void chooseFromContextMenu(QPoint p, const QString &entry)
+{
+    click(p, 3);
+    QPoint at;
+    waitUntil(QStringLiteral("a right click opens a menu offering \"%1\", enabled").arg(entry), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        for (QAction *a : menu->actions())
+            if (plain(a->text()).section(QLatin1Char('\t'), 0, 0) == entry && a->isEnabled() && a->isVisible()) {
+                at = menu->mapToGlobal(menu->actionGeometry(a).center());
+                return true;
+            }
+        return false;
+    });
+    click(at);
+    waitUntil(QStringLiteral("the menu closes after \"%1\"").arg(entry), [] { return !QApplication::activePopupWidget(); });
+}
+
+// Where the user looks for a handle of the duck envelope: near the place the red line
+// shows it (from), a few pixels up and down, by the pointer's shape there.
+QPoint findDuckHandle(QPoint from, Qt::CursorShape shape, const QString &what)
+{
+    for (int dy : {0, 2, -2, 4, -4, 6, -6})
+        if (pointerShowsHandle(from + QPoint(0, dy), shape))
+            return from + QPoint(0, dy);
+    fail(QStringLiteral("the duck envelope in the music's row shows no %1 near (%2, %3)").arg(what).arg(from.x()).arg(from.y()));
+}
+
+// Both speech clips selected, "Clips als Duck-Info verwenden" from their menu makes them
+// duck masters: the music on the track below sinks under the speech, to half its level at
+// first. Then the second part's "Duckinfo editieren" shows its envelope in the music's row;
+// the user drags its depth line down to about a quarter and its duck-out end, where the
+// line comes back to full level, a second to the right, so the music returns later and
+// more slowly. The saved arrangement shows each, the end within the time of two pixels.
+void duckMusic()
+{
+    beginStep(QStringLiteral("Musik unter dem Sprecher absenken"));
+    activateMain();
+    const auto clips = savedSpeech();
+    const qint64 l1 = value(clips[0], "Locator"), l2 = value(clips[1], "Locator");
+    const qint64 e1 = l1 + value(clips[0], "Length"), e2 = l2 + value(clips[1], "Length");
+    const QPoint first = speechAt(l1, std::min(l2, e1)), second = speechAt(e1, e2);
+    click(first);
+    xdo({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    click(second);
+    xdo({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    chooseFromContextMenu(second, QStringLiteral("Clips als Duck-Info verwenden"));
+    saveShowing(QStringLiteral("both speech clips ducking the music"), [](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        return c.size() == 2 && c[0].value("DuckMaster") == "true" && c[1].value("DuckMaster") == "true"
+            && clipValues(saved, 2).value(0).value("DuckMaster") == "false";
+    });
+    screenshot();
+
+    beginStep(QStringLiteral("Ducking des zweiten Sprecherteils einstellen"));
+    activateMain();
+    click(second);
+    chooseFromContextMenu(second, QStringLiteral("Duckinfo editieren"));
+    const double pps = pixelsPerSecond();
+    const qint64 slack = qint64(std::ceil(2 * 48000 / pps));
+    // The envelope's lines, as it draws them: full level 2 pixels below the row's top, the
+    // depth lower by the share 1 - sqrt(depth) of the row's height less 4.
+    QRect row;
+    int middle = -1, end = -1;
+    onGui([&] {
+        row = laneOf(2);
+        middle = xOfTime((l2 + e2) / 2.0 / 48000.0);
+        end = xOfTime(e2 / 48000.0);
+    });
+    if (row.isEmpty() || middle < 0)
+        fail(QStringLiteral("the arranger shows no track 2 or no time axis"));
+    const int span = row.height() - 4, full = row.top() + 2;
+    const double depth = clips[1].value("duckDepth").toDouble();
+    moveTo(QPoint(middle, row.center().y() + span / 4));
+    const QPoint line = findDuckHandle(QPoint(middle, full + int((1.0 - std::sqrt(depth)) * span)), Qt::SizeVerCursor,
+                                       QStringLiteral("depth line (no vertical arrow)"));
+    drag(line, QPoint(line.x(), full + span / 2));
+    float dragged = 0.0f;
+    saveShowing(QStringLiteral("the second part ducking the music deeper"), [&](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        if (c.size() != 2)
+            return false;
+        dragged = c[1].value("duckDepth").toFloat();
+        return dragged > 0.15f && dragged < 0.35f && c[0].value("duckDepth") == clips[0].value("duckDepth");
+    });
+    moveTo(QPoint(middle, row.center().y()));
+    const QPoint out = findDuckHandle(QPoint(end + 2, full), Qt::SizeHorCursor, QStringLiteral("duck-out end (no horizontal arrow)"));
+    drag(out, out + QPoint(int(std::lround(pps)), 0));
+    const qint64 length = value(clips[1], "duckoutLength");
+    saveShowing(QStringLiteral("the music coming back a second after the speech"), [&](const QByteArray &saved) {
+        const auto c = clipValues(saved, 1);
+        if (c.size() != 2)
+            return false;
+        const qint64 later = value(c[1], "duckoutEnd");
+        return std::llabs(later - 48000) <= slack && value(c[1], "duckoutLength") == length + later
+            && c[1].value("duckDepth").toFloat() == dragged;
+    });
+    std::fprintf(stderr, "production: the second part ducks the music to %s\n", qPrintable(QString::number(dragged, 'f', 3)));
+    screenshot();
+}
+
 // Answers the file chooser that is active now with path (typed into its name field).
 void answerFileChooser(const QString &why, const QString &path)
 {
@@ -854,6 +957,7 @@ void produce()
     splitSpeech();
     cutSecondAndCrossfade();
     fadeOutMusic();
+    duckMusic();
     normaliseSpeech();
     exportProject(files + QStringLiteral("/Beitrag 1.wav"));
     cdExport(files + QStringLiteral("/CD"));

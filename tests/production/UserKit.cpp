@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -163,6 +164,12 @@ void xdo(const QStringList &args)
 
 void moveTo(QPoint global)
 {
+    // xdotool's --sync waits for a movement; a pointer already there would keep it waiting
+    // for seconds (on a loaded machine for its whole time-out).
+    QPoint now;
+    onGui([&] { now = QCursor::pos(); });
+    if (now == global)
+        return;
     xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()), QString::number(global.y())});
 }
 

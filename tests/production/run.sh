@@ -114,8 +114,9 @@ fi
 # fade-in and fade-out (silence before the fade-in's position and from the fade-out's, the
 # curve of the fade's type, bent by its horizontal and vertical stretch), and the cross-fades
 # its placement gives the overlaps with its neighbours (XIN and XOUT frames long, linear,
-# bent by the placement's stretches).
-with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT <DAT >DAT
+# bent by the placement's stretches); then the ducking of the track above: the product of the
+# duck curves DUCK lists, at the track's positions from LOC on.
+with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT LOC DUCK <DAT >DAT
   local v x args=()
   for v in Clip/FadeinPosition Clip/FadeinLength Clip/FadeinType Clip/FadeinStretchHor Clip/FadeinStretchVer \
            Clip/FadeoutPosition Clip/FadeoutLength Clip/FadeoutType Clip/FadeoutStretchHor Clip/FadeoutStretchVer \
@@ -123,7 +124,7 @@ with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT <DAT >DAT
     x=$(xmllint --xpath "string($1/$v)" "$2")
     args+=(-v "${v#Clip/}=${x:-0}")
   done
-  awk "${args[@]}" -v L="$3" -v XIN="$4" -v XOUT="$5" '
+  awk "${args[@]}" -v L="$3" -v XIN="$4" -v XOUT="$5" -v LOC="$6" -v DUCK="$7" '
     function pw(a, e) { return a <= 0 ? 0 : exp(e * log(a)) }
     function curve(x, A, B, g0, g1, type, sh, sv,   f, e, v, r) {
       if (type == 0 && sh == 0 && sv == 0) return g0 + (x - A) * ((g1 - g0) / (B - A))
@@ -142,6 +143,18 @@ with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT <DAT >DAT
         r = sv > 0 ? pw(r, e) : 1 - pw(1 - r, e); v = g0 + (g1 - g0) * r }
       return v < 0 ? 0 : v
     }
+    # The duck curves, "P1 P2 P3 P4 DEPTH INHOR INVER OUTHOR OUTVER" each, DUCK separating
+    # them with ";": 1.0 outside, falling from P1 to P2, the depth to P3, rising back to P4.
+    BEGIN {
+      nd = DUCK == "" ? 0 : split(DUCK, curves, ";")
+      for (k = 1; k <= nd; ++k) { split(curves[k], w, " "); for (i = 1; i <= 9; ++i) D[k, i] = w[i] + 0 }
+    }
+    function duck(t, k) {
+      if (t < D[k, 1] || t >= D[k, 4]) return 1
+      if (t < D[k, 2]) return curve(t, D[k, 1], D[k, 2], 1, D[k, 5], 0, D[k, 6], D[k, 7])
+      if (t < D[k, 3]) return D[k, 5]
+      return curve(t, D[k, 3], D[k, 4], D[k, 5], 1, 0, D[k, 8], D[k, 9])
+    }
     { sub(/\r$/, "") }
     /^;/ { print; next }
     {
@@ -158,6 +171,7 @@ with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT <DAT >DAT
       }
       if (x < XIN) g *= curve(x, 0, XIN, 0, 1, 0, fadeinStretchHor, fadeinStretchVer)
       if (x >= L - XOUT) g *= curve(x, L - XOUT, L, 1, 0, 0, fadeoutStretchHor, fadeoutStretchVer)
+      for (k = 1; k <= nd; ++k) g *= duck(LOC + x, k)
       printf "%s", $1
       for (i = 2; i <= NF; ++i) printf " %.10g", $i * g
       printf "\n"
@@ -165,22 +179,57 @@ with_fades() { # CLIPDATA_XPATH ARRANGEMENT CLIP_LENGTH XIN XOUT <DAT >DAT
     }'
 }
 
+# The duck curves that track T's duck masters lay over the track after it, in the form
+# with_fades takes: the four corners at the track's positions (the duck-in from the clip's
+# start, the duck-out up to its end, each ramp at least a sample long), the depth and the
+# ramps' stretches.
+duck_curves_of() { # ARRANGEMENT T
+  local arr=$1 t=$2 c clips base v row curves=()
+  clips=$(xmllint --xpath "count(/Arrangement/Track[$t]/ClipData)" "$arr")
+  for (( c=1; c<=clips; c++ )); do
+    base="/Arrangement/Track[$t]/ClipData[$c]"
+    [ "$(xmllint --xpath "string($base/DuckMaster)" "$arr")" = true ] || continue
+    row=()
+    for v in Locator Clip/Length duckinStart duckinLength duckoutEnd duckoutLength duckDepth \
+             duckinStretchHor duckinStretchVer duckoutStretchHor duckoutStretchVer; do
+      row+=("$(xmllint --xpath "string($base/$v)" "$arr")")
+    done
+    curves+=("$(awk -v loc="${row[0]}" -v len="${row[1]}" -v is="${row[2]}" -v il="${row[3]}" -v oe="${row[4]}" \
+                    -v ol="${row[5]}" -v rest="${row[*]:6}" 'function max(a, b) { return a > b ? a : b }
+      BEGIN { p1 = loc + is; p2 = max(p1 + il, p1 + 1); p3 = max(loc + len + oe - ol, p2 + 1); p4 = max(loc + len + oe, p3 + 1)
+              printf "%d %d %d %d %s", p1, p2, p3, p4, rest }')")
+  done
+  local IFS=';'
+  echo "${curves[*]}"
+}
+
+# Mixes the inputs (sox's "-v GAIN FILE" pairs) into OUT in the output format FORMAT.
+mix_into() { # OUT "FORMAT" -v GAIN FILE ...
+  local out=$1 format=$2
+  shift 2
+  # shellcheck disable=SC2086
+  if [ $# = 3 ]; then sox -D "$@" $format "$out"; else sox -D -m "$@" $format "$out"; fi
+}
+
 # The mixdown a user expects, built with sox from what the saved arrangement says: every
 # clip's region cut from its file, faded in and out as the clip and its overlaps say, put at its position,
-# scaled by the clip's and the track's gain, and all of it summed.
+# ducked by the duck masters of the track above, scaled by the clip's and the track's gain, and
+# all of it summed. Each track's own mix stays beside OUT as OUT-trackN.wav (32-bit float).
 reference_of() { # ARRANGEMENT PROJECT_DIR OUT
-  local arr=$1 dir=$2 ref=$3 tracks clips t c base gain tgain loc file first len xin xout mixed=() n=0 unknown
+  local arr=$1 dir=$2 ref=$3 tracks clips t c base gain tgain loc file first len xin xout mixed=() n=0 unknown duck track
   tracks=$(xmllint --xpath 'count(/Arrangement/Track)' "$arr")
   for (( t=1; t<=tracks; t++ )); do
     tgain=$(xmllint --xpath "string(/Arrangement/Track[$t]/gain)" "$arr")
     clips=$(xmllint --xpath "count(/Arrangement/Track[$t]/ClipData)" "$arr")
+    duck=$([ $t -gt 1 ] && duck_curves_of "$arr" $((t - 1)))
+    track=()
     for (( c=1; c<=clips; c++ )); do
       base="/Arrangement/Track[$t]/ClipData[$c]"
       # What this reference cannot build yet is a failure, not a silent difference.
       unknown=$(xmllint --xpath "count($base/Clip/Region[position()>1]) + count($base/Clip/VolumeMarkerList/*[not(self::uid)])
         + count($base/Clip/Region[XFade_leftLength!=0 or XFade_rightLength!=0])
-        + count($base/Clip[Pan!=0 or FadeinType=1 or FadeoutType=1]) + count($base[DuckMaster='true' or Muted='true'])" "$arr")
-      [ "$unknown" = 0 ] || { echo "production: the reference knows no logarithmic fades, ducking or several regions (track $t clip $c)"; return 1; }
+        + count($base/Clip[Pan!=0 or FadeinType=1 or FadeoutType=1]) + count($base[Muted='true'])" "$arr")
+      [ "$unknown" = 0 ] || { echo "production: the reference knows no logarithmic fades, muted clips or several regions (track $t clip $c)"; return 1; }
       loc=$(xmllint --xpath "string($base/Locator)" "$arr")
       gain=$(xmllint --xpath "string($base/Clip/Gain)" "$arr")
       file=$(xmllint --xpath "string($base/Clip/Region/Filename)" "$arr")
@@ -197,18 +246,20 @@ reference_of() { # ARRANGEMENT PROJECT_DIR OUT
           NR != me && $1 > loc && $1 < loc + len { pout = loc + len - $1 }
           END { printf "%d %d\n", int(pin * fin), int(pout * fout) }')
       if [ "$(xmllint --xpath "count($base/Clip[FadeinLength+FadeinPosition>0 or FadeoutLength+FadeoutPosition>0])" "$arr")" = 0 ] &&
-         [ "$xin" = 0 ] && [ "$xout" = 0 ]; then
+         [ "$xin" = 0 ] && [ "$xout" = 0 ] && [ -z "$duck" ]; then
         sox -D "$dir/$file" -b 32 -e float "$work/part$n.wav" trim "${first}s" "${len}s" pad "${loc}s" 0 || return 1
       else
         sox -D "$dir/$file" "$work/part$n.dat" trim "${first}s" "${len}s" || return 1
-        with_fades "$base" "$arr" "$len" "$xin" "$xout" <"$work/part$n.dat" >"$work/faded$n.dat" || return 1
+        with_fades "$base" "$arr" "$len" "$xin" "$xout" "$loc" "$duck" <"$work/part$n.dat" >"$work/faded$n.dat" || return 1
         sox -D "$work/faded$n.dat" -b 32 -e float "$work/part$n.wav" pad "${loc}s" 0 || return 1
       fi
-      mixed+=(-v "$(awk -v a="$gain" -v b="$tgain" 'BEGIN { printf "%.9f", a * b }')" "$work/part$n.wav")
+      track+=(-v "$(awk -v a="$gain" -v b="$tgain" 'BEGIN { printf "%.9f", a * b }')" "$work/part$n.wav")
     done
+    [ ${#track[@]} = 0 ] || mix_into "${ref%.wav}-track$t.wav" "-b 32 -e float" "${track[@]}" || return 1
+    mixed+=("${track[@]}")
   done
   [ $n -gt 0 ] || { echo "production: the saved arrangement holds no clip"; return 1; }
-  if [ $n = 1 ]; then sox -D "${mixed[@]}" -b 16 "$ref"; else sox -D -m "${mixed[@]}" -b 16 "$ref"; fi
+  mix_into "$ref" "-b 16" "${mixed[@]}"
 }
 
 # The largest difference of two 16-bit files, in steps of the last bit.
@@ -227,6 +278,46 @@ reference_of "$files/arranger-saved.xml" "$project" "$files/reference.wav" || fa
 lsb=$(difference_lsb "$files/Beitrag 1.wav" "$files/reference.wav")
 echo "production: the export differs from the reference by $lsb LSB at most"
 [ "$lsb" -le 1 ] || failed "\"Projekt als Audiodatei exportieren\" does not match the arrangement ($lsb LSB)"
+
+echo "== checks of the ducking"
+# The music as exported (the export less the speech's own mix) is lower under each duck
+# master, where its curve stays at its depth and no other curve lies, than after the last
+# curve, before the music fades out: by the master's depth, within 1 dB. The windows are
+# whole periods of the music's tremolo (0.5 s).
+sox -D -m -v 1 "$files/Beitrag 1.wav" -v -1 "$files/reference-track1.wav" -b 32 -e float "$work/music.wav" ||
+  failed "sox cannot take the speech out of the export"
+level() { sox -D "$1" -n trim "$2" "$3" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'; }
+curves=$(duck_curves_of "$files/arranger-saved.xml" 1)
+[ -n "$curves" ] || failed "the saved arrangement holds no duck master on the speech's track"
+fadeout=$(xmllint --xpath "string(/Arrangement/Track[2]/ClipData[1]/Locator + /Arrangement/Track[2]/ClipData[1]/Clip/Length
+  - /Arrangement/Track[2]/ClipData[1]/Clip/FadeoutLength)" "$files/arranger-saved.xml")
+windows=$(awk -v curves="$curves" -v fadeout="$fadeout" 'BEGIN {
+  n = split(curves, c, ";"); r = 48000; free = 0
+  for (k = 1; k <= n; ++k) { split(c[k], d, " "); p1[k] = d[1]; p2[k] = d[2]; p3[k] = d[3]; p4[k] = d[4]; depth[k] = d[5]
+    if (d[4] > free) free = d[4] }
+  for (k = 1; k <= n; ++k) {
+    a = p2[k] + r / 4; b = p3[k] - r / 4
+    for (j = 1; j <= n; ++j) if (j != k) {
+      if (p4[j] > a && p4[j] <= (a + b) / 2) a = p4[j] + r / 4
+      if (p1[j] < b && p1[j] >= (a + b) / 2) b = p1[j] - r / 4 }
+    len = int((b - a) / (r / 2)) * (r / 2)
+    if (len >= r) printf "%s %ds %ds\n", depth[k], a, len }
+  if (free + r / 4 + r <= fadeout) printf "1 %ds %ds\n", free + r / 4, r }')
+echo "$windows" | grep -q '^1 ' || failed "the ducking leaves the music no second at full level before its fade-out"
+full=$(level "$work/music.wav" $(echo "$windows" | awk '$1 == 1 { print $2, $3 }'))
+checked=0
+while read -r depth from len; do
+  [ "$depth" = 1 ] && continue
+  under=$(level "$work/music.wav" "$from" "$len")
+  db=$(awk -v u="$under" -v f="$full" 'BEGIN { printf "%.1f", 20 * log(u / f) / log(10) }')
+  want=$(awk -v d="$depth" 'BEGIN { printf "%.1f", 20 * log(d) / log(10) }')
+  echo "production: the music under the speech from $(awk -v a="${from%s}" -v l="${len%s}" 'BEGIN { printf "%.2f s for %.1f s", a / 48000, l / 48000 }')" \
+    "is $db dB of its level without speech (depth $want dB)"
+  awk -v a="$db" -v b="$want" 'BEGIN { exit !(a - b <= 1 && b - a <= 1 && a < -3) }' ||
+    failed "the exported music is not ducked under the speech ($db dB, the depth is $want dB)"
+  checked=$((checked + 1))
+done <<<"$windows"
+[ $checked -gt 0 ] || failed "no duck master holds the music at its depth for a second without another one"
 
 echo "== checks of the CD export"
 # One file a track of the dialog's list; the only track lies around every clip, so its file
