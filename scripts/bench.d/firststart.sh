@@ -1,7 +1,6 @@
 # The editor's first start over the installed lsp VST plug-ins (a fresh home and settings
 # folder, so that every plug-in is scanned) against a second start, whose catalogue comes
-# from "plugins.cache". Each start ends offscreen after loading. Target: ratio <= 10 on an
-# 8-core machine.
+# from "plugins.cache". Each start ends offscreen after loading. Target: ratio <= 3.
 vst_dir=/usr/lib/vst
 if [ ! -d "$vst_dir/lsp-plugins" ]; then
   echo "firststart skipped: lsp-plugins-vst not installed" >&2

@@ -12,6 +12,12 @@ namespace {
 // How long take() waits on one process before it looks at the others again: a process that
 // answered meanwhile stays idle at most this long.
 constexpr int kPollMs = 5;
+
+// The C library reads these when a process starts. Blocks up to 32 MiB (the largest it
+// accepts) come from the heap, which it then keeps up to 1 GiB of after frees.
+constexpr char kTunablesVariable[] = "GLIBC_TUNABLES";
+constexpr char kHeapTunables[] =
+    "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824";
 } // namespace
 
 struct ScanWorkers::Job {
@@ -31,7 +37,8 @@ struct ScanWorkers::Worker {
 };
 
 ScanWorkers::ScanWorkers(const QString &program, const QStringList &arguments, int parallel, int timeoutMs)
-    : _program(program), _arguments(arguments), _timeoutMs(timeoutMs)
+    : _program(program), _arguments(arguments),
+      _environment(scannerEnvironment(QProcessEnvironment::systemEnvironment())), _timeoutMs(timeoutMs)
 {
     for (int i = 0; i < std::max(1, parallel); ++i)
         _workers.push_back(std::make_unique<Worker>());
@@ -51,6 +58,14 @@ QByteArray ScanWorkers::requestLine(const QString &library)
 {
     // Hex: a file name may hold any byte but "/" and zero, a line break among them.
     return "x" + QFile::encodeName(library).toHex() + "\n";
+}
+
+QProcessEnvironment ScanWorkers::scannerEnvironment(QProcessEnvironment base)
+{
+    const QString own = base.value(QLatin1String(kTunablesVariable));
+    const QString heap = QLatin1String(kHeapTunables);
+    base.insert(QLatin1String(kTunablesVariable), own.isEmpty() ? heap : heap + QLatin1Char(':') + own);
+    return base;
 }
 
 std::optional<QString> ScanWorkers::readRequest(QByteArray line)
@@ -82,6 +97,7 @@ bool ScanWorkers::hand(Worker &w, Job &job)
         QProcess &p = *w.process;
         p.setProgram(_program);
         p.setArguments(_arguments);
+        p.setProcessEnvironment(_environment);
         // What the plug-ins print goes where ours goes; only the reports come back on stdout.
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start();

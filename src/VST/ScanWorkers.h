@@ -7,9 +7,17 @@
 // ended and the next library goes to a fresh one. (A library that timed out while other
 // scanners ran is first loaded once more with none beside it.) A large plug-in folder is so catalogued
 // in a fraction of the time that loading one library after the other takes.
+//
+// Some plug-ins build hundreds of megabytes of small structures as soon as they are created
+// (a sampler with every voice of every channel). What that costs is touching fresh memory
+// page by page, many times what building the structures costs. The scanner processes
+// therefore ask for their heap in huge pages (where the system grants them on request),
+// keep large blocks on it rather than mapping each on its own, and keep what a plug-in
+// freed for the next one instead of handing it back to the system.
 
 #include "VST/ScanReport.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -36,6 +44,9 @@ public:
     // The line that hands a library to a scanner process, and its reading.
     static QByteArray requestLine(const QString &library);
     static std::optional<QString> readRequest(QByteArray line);
+    // The environment of a scanner process: base with the heap settings above put before
+    // any C library settings base holds already, so that those still win.
+    static QProcessEnvironment scannerEnvironment(QProcessEnvironment base);
 
 private:
     struct Job;
@@ -49,6 +60,7 @@ private:
 
     QString _program;
     QStringList _arguments;
+    QProcessEnvironment _environment;
     int _timeoutMs;
     std::vector<std::unique_ptr<Job>> _jobs;
     std::vector<std::unique_ptr<Worker>> _workers;

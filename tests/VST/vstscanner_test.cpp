@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 using vsttest::install;
 
@@ -24,6 +25,14 @@ ScanReport::Plugin published(const QByteArray &name, int channels, int uniqueID,
     p.uniqueID = uniqueID;
     p.flags = flags;
     return p;
+}
+
+// A shell script that stands in for the scanner program: body behind "#!/bin/sh".
+bool writeScanner(const QString &path, const QByteArray &body)
+{
+    QFile::remove(path);
+    return rmtest::writeAll(path, "#!/bin/sh\n" + body) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 }
 
 void expectSame(const ScanReport::Plugin &a, const ScanReport::Plugin &b)
@@ -224,9 +233,7 @@ TEST_F(ScanInChildren, AScannerThatGivesNoReportLeavesAnEntryWithoutEffect)
     };
     for (const char *body : scanners) {
         const QString script = config.file("scanner.sh");
-        QFile::remove(script);
-        ASSERT_TRUE(rmtest::writeAll(script, QByteArray("#!/bin/sh\n") + body + "\n"));
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(writeScanner(script, QByteArray(body) + "\n"));
         vnVSTHost::setScannerProgram(script);
         QFile::remove(config.file("plugins.cache"));
         vnVSTHost host;
@@ -240,8 +247,7 @@ TEST_F(ScanInChildren, AScannerThatGivesNoReportLeavesAnEntryWithoutEffect)
     // one and is not blamed for the end.
     install("gain", plugins.path(), "zwei.so");
     const QString script = config.file("einmal.sh");
-    ASSERT_TRUE(rmtest::writeAll(script, "#!/bin/sh\nread l\nprintf 'rmvstscan 1\\neffect 2 7 0\\nend 1\\n'\n"));
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(writeScanner(script, "read l\nprintf 'rmvstscan 1\\neffect 2 7 0\\nend 1\\n'\n"));
     vnVSTHost::setScannerProgram(script);
     vnVSTHost::setScanProcesses(1);
     QFile::remove(config.file("plugins.cache"));
@@ -302,18 +308,16 @@ TEST(ScanWorkers, ALibraryThatTimedOutBesideOthersIsLoadedAgainAloneOnce)
     const QByteArray hangs = ScanWorkers::requestLine(dir.file("haengt.so")).trimmed();
     const QByteArray once = dir.file("einmal").toUtf8();
     const QString script = dir.file("scanner.sh");
-    ASSERT_TRUE(rmtest::writeAll(script, "#!/bin/sh\n"
-                                         "while read l; do\n"
-                                         "  if [ \"$l\" = " + slow + " ]; then\n"
-                                         "    [ -e " + once + " ] || { touch " + once + "; exec sleep 10; }\n"
-                                         "  elif [ \"$l\" = " + hangs + " ]; then\n"
-                                         "    exec sleep 100\n"
-                                         "  else\n"
-                                         "    sleep 0.8\n"
-                                         "  fi\n"
-                                         "  printf 'rmvstscan 1\\neffect 2 7 0\\nend 1\\n'\n"
-                                         "done\n"));
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(writeScanner(script, "while read l; do\n"
+                                     "  if [ \"$l\" = " + slow + " ]; then\n"
+                                     "    [ -e " + once + " ] || { touch " + once + "; exec sleep 10; }\n"
+                                     "  elif [ \"$l\" = " + hangs + " ]; then\n"
+                                     "    exec sleep 100\n"
+                                     "  else\n"
+                                     "    sleep 0.8\n"
+                                     "  fi\n"
+                                     "  printf 'rmvstscan 1\\neffect 2 7 0\\nend 1\\n'\n"
+                                     "done\n"));
     ScanWorkers workers(script, {}, 2, 2000);
     const QStringList names = {"langsam.so", "a.so", "b.so", "c.so", "d.so", "haengt.so"};
     for (const QString &name : names)
@@ -328,6 +332,46 @@ TEST(ScanWorkers, ALibraryThatTimedOutBesideOthersIsLoadedAgainAloneOnce)
     for (const char *name : {"a.so", "b.so", "c.so", "d.so"})
         EXPECT_TRUE(workers.take(dir.file(name))) << name;
     EXPECT_FALSE(workers.take(dir.file("haengt.so")));
+}
+
+TEST(ScanWorkers, ScannersTakeTheHeapSettingsForLargePluginsYetTheUsersOwnWin)
+{
+    // The scanner processes' C library settings: ours first, so that a setting the user
+    // made already (it comes later) decides.
+    const QString heap =
+        "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824";
+    const struct {
+        const char *own; // null: not set
+        QString expected;
+    } cases[] = {
+        {nullptr, heap},
+        {"", heap},
+        {"glibc.malloc.check=3", heap + ":glibc.malloc.check=3"},
+        {"glibc.malloc.hugetlb=0", heap + ":glibc.malloc.hugetlb=0"},
+    };
+    for (const auto &c : cases) {
+        QProcessEnvironment base;
+        base.insert("HOME", "/home/ich");
+        if (c.own)
+            base.insert("GLIBC_TUNABLES", c.own);
+        const QProcessEnvironment env = ScanWorkers::scannerEnvironment(base);
+        EXPECT_EQ(env.value("GLIBC_TUNABLES").toStdString(), c.expected.toStdString()) << (c.own ? c.own : "(none)");
+        EXPECT_EQ(env.value("HOME"), "/home/ich");
+    }
+
+    // And the scanner processes do get them: this one tells by the unique id it reports.
+    rmtest::TempDir dir;
+    const QString script = dir.file("scanner.sh");
+    ASSERT_TRUE(writeScanner(script, "case \"$GLIBC_TUNABLES\" in\n"
+                                     "  glibc.malloc.hugetlb=1:*) id=1 ;;\n"
+                                     "  *) id=0 ;;\n"
+                                     "esac\n"
+                                     "while read l; do printf 'rmvstscan 1\\neffect 2 %s 0\\nend 1\\n' $id; done\n"));
+    ScanWorkers workers(script, {}, 1, 60000);
+    workers.add(dir.file("gross.so"));
+    const std::optional<ScanReport> report = workers.take(dir.file("gross.so"));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->effect.uniqueID, 1);
 }
 
 } // namespace
