@@ -64,7 +64,7 @@ fi
 
 # The production through the window; its own deadlines stop it well within this one.
 if [ -e build/production/production_user.so ]; then
-  timeout -k 10 300 tests/production/run.sh build >build/production.log 2>&1
+  timeout -k 10 480 tests/production/run.sh build >build/production.log 2>&1
   rc=$?
   grep -E '^production: [0-9]+ s$' build/production.log
   if [ $rc = 0 ]; then

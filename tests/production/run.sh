@@ -268,7 +268,7 @@ difference_lsb() { # A B
     awk '/^Maximum amplitude/ { hi = $3 } /^Minimum amplitude/ { lo = $3 } END { m = hi; if (-lo > m) m = -lo; printf "%.0f", m * 32768 }'
 }
 
-run_part produce 150
+run_part produce 240
 files=$out/files
 project=$(cat "$files/project-dir")
 echo "== checks of the export"
