@@ -148,7 +148,9 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
     // with it.
     const QString serverName = QStringLiteral("rmtool-%1").arg(p.processId());
     const QString out = dir.file("out.wav");
-    ASSERT_TRUE(rmtest::waitForFileSize(p, out, 44 + 48000 * 2 * 4)) << "rmtool's playback did not get under way";
+    ASSERT_TRUE(rmtest::waitForFileSize(p, out, 44 + 48000 * 2 * 4))
+        << "rmtool's playback did not get under way (exit " << p.exitCode() << "): "
+        << p.readAllStandardOutput().constData() << p.readAllStandardError().constData();
     // Its server is its only child by then.
     const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())).trimmed();
     const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
