@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -310,10 +310,12 @@ qint64 diskFreeSpace(const QString &path)
             return 0;
         p = up;
     }
-    QStorageInfo info(p);
-    if (!info.isValid())
+    // The file system of the folder itself answers: no walk through the mount table, which
+    // the recording window would pay on every look at the free time.
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(p).constData(), &fs) != 0)
         return 0;
-    const qint64 free = info.bytesAvailable();
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     return free > 0 ? free : 0;
 }
 

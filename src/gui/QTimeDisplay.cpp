@@ -1,5 +1,6 @@
 #include "gui/QTimeDisplay.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -29,9 +30,12 @@ void QTimeDisplay::setSplit(int split)
 
 void QTimeDisplay::setHeader(const QString &header)
 {
+    // Owners set the header from their timers too: the same text asks nothing again.
+    if (header == _header)
+        return;
     _header = header;
     updateGeometry();
-    scheduleRepaint();
+    scheduleRepaint(QRegion(headerRect()));
 }
 
 void QTimeDisplay::setTime(const QString &time)
@@ -43,8 +47,9 @@ void QTimeDisplay::setTime(const QString &time)
     if (time.size() != _time.size())
         updateGeometry();
     _time = time;
-    // The scheduler paints once per tick however often the time changed meanwhile.
-    scheduleRepaint();
+    // The scheduler paints once per tick however often the time changed meanwhile, and
+    // only the time's band: header and frame stay as they are.
+    scheduleRepaint(QRegion(timeRect()));
 }
 
 void QTimeDisplay::setHeaderColor(const QColor &color)
@@ -94,15 +99,20 @@ QRect QTimeDisplay::timeRect() const
 
 QFont QTimeDisplay::fittedTimeFont() const
 {
-    QFont f = font();
+    // A clock paints the same text many times (a header change, an expose): the fit is
+    // measured again only when the text, the width or the font differs from the last one.
+    const QFont base = font();
     const int width = contentsRect().width();
+    if (_fit.valid && _fit.text == _time && _fit.width == width && _fit.base == base)
+        return _fit.font;
+    QFont f = base;
     int size = f.pointSize();
-    if (size <= 0)
-        return f; // a pixel-sized font: left as the owner chose it
+    // A pixel-sized font (size <= 0) is left as the owner chose it.
     while (size > 4 && QFontMetrics(f).horizontalAdvance(_time) >= width) {
         --size;
         f.setPointSize(size);
     }
+    _fit = {true, _time, width, base, f};
     return f;
 }
 
@@ -114,22 +124,32 @@ void QTimeDisplay::draw()
 
 void QTimeDisplay::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
     const QRect c = contentsRect();
-    if (c.isEmpty())
+    // A ticking clock repaints its time band only: the frame needs no paint then.
+    if (!c.contains(event->rect()))
+        QFrame::paintEvent(event);
+    const QRect area = event->rect() & c;
+    if (area.isEmpty())
         return;
-    QPixmap pix(size());
+    // Each text is clipped to its band, so painting a band alone leaves the same pixels
+    // as painting the whole contents.
+    QPixmap pix(area.size());
     pix.fill(palette().color(backgroundRole()));
     {
         QPainter p(&pix);
-        p.setFont(_headerFont);
-        p.setPen(_headerColor);
-        p.drawText(headerRect(), Qt::AlignCenter | Qt::TextSingleLine, _header);
-        p.setFont(fittedTimeFont());
-        p.setPen(palette().color(foregroundRole()));
-        p.drawText(timeRect(), Qt::AlignCenter | Qt::TextSingleLine, _time);
+        p.translate(-area.topLeft());
+        if (const QRect head = headerRect(); head.intersects(area)) {
+            p.setFont(_headerFont);
+            p.setPen(_headerColor);
+            p.drawText(head, Qt::AlignCenter | Qt::TextSingleLine, _header);
+        }
+        if (const QRect time = timeRect(); time.intersects(area)) {
+            p.setFont(fittedTimeFont());
+            p.setPen(palette().color(foregroundRole()));
+            p.drawText(time, Qt::AlignCenter | Qt::TextSingleLine, _time);
+        }
     }
     // Only the contents: the frame stays as QFrame painted it.
     QPainter w(this);
-    w.drawPixmap(c, pix, c);
+    w.drawPixmap(area.topLeft(), pix);
 }

@@ -56,4 +56,13 @@ private:
     QString _time;
     QColor _headerColor{255, 0, 0};
     QFont _headerFont;
+    // The last fitted time font and what it was fitted for.
+    struct Fit {
+        bool valid = false;
+        QString text;
+        int width = 0;
+        QFont base;
+        QFont font;
+    };
+    mutable Fit _fit;
 };

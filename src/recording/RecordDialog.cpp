@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -785,6 +786,20 @@ void RecordDialog::showFreeTime()
         timeDisplayFree->setTime(QStringLiteral(">99:59:59"));
     else
         timeDisplayFree->setTime(hms(qint64(x + 0.5)));
+}
+
+void RecordDialog::showWallClock()
+{
+    const qint64 ms = _wallClock ? _wallClock() : QDateTime::currentMSecsSinceEpoch();
+    // Local time turns over on whole seconds only: within one the date and time stay, and
+    // the time zone is not asked again (it costs a look at the zone file).
+    const qint64 second = ms >= 0 ? ms / 1000 : -((999 - ms) / 1000);
+    if (second == _shownClockSecond)
+        return;
+    _shownClockSecond = second;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(second * 1000);
+    timeDisplayCurrent->setHeader(QLocale().toString(now.date(), QLocale::ShortFormat));
+    timeDisplayCurrent->setTime(now.time().toString(QStringLiteral("hh:mm:ss")));
 }
 
 void RecordDialog::showRecordLength()

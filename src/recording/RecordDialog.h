@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class HotKeyAccel;
@@ -63,6 +64,10 @@ public:
     // Free space of the target folder in bytes; tests inject a low disk.
     using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
     void setFreeSpaceProbe(FreeSpaceProbe probe) { _freeSpace = std::move(probe); }
+    // The wall clock of the date and time display, milliseconds since the epoch; tests set
+    // their own.
+    using WallClock = std::function<qint64()>;
+    void setWallClock(WallClock clock) { _wallClock = std::move(clock); }
 
 public slots:
     void RecordOutSideProjectChanged(bool on);
@@ -144,6 +149,7 @@ private:
     void setNextSplit();
     void showFreeTime();
     void showRecordLength();
+    void showWallClock();
     double freeRecordSeconds() const;
     void updateMarkerList();
     void endMarkerRename();
@@ -179,4 +185,7 @@ private:
     bool _recOnPicture = false;
     Answerer _answerer;
     FreeSpaceProbe _freeSpace;
+    WallClock _wallClock;
+    // The second since the epoch the date and time display shows.
+    qint64 _shownClockSecond = std::numeric_limits<qint64>::min();
 };

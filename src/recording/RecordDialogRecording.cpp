@@ -223,9 +223,7 @@ void RecordDialog::timer()
     if (_tick == 10)
         showFreeTime();
     if (_tick % 2 == 0) {
-        const QDateTime now = QDateTime::currentDateTime();
-        timeDisplayCurrent->setHeader(QLocale().toString(now.date(), QLocale::ShortFormat));
-        timeDisplayCurrent->setTime(now.time().toString(QStringLiteral("hh:mm:ss")));
+        showWallClock();
         showRecordLength();
     }
     const int state = _recorder ? _recorder->State() : IRecorder::Idle;

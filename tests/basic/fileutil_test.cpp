@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,34 @@ TEST(Directories, DeleteSizeAndEmptiness)
 
     EXPECT_EQ(fileSize(tmp.file("nothing")), -1);
     EXPECT_GT(diskFreeSpace(tmp.file("not/yet/there")), 0); // measured on the existing parent
+}
+
+TEST(DiskFreeSpace, IsTheFreeSpaceOfTheFileSystemThatHoldsThePath)
+{
+    rmtest::TempDir tmp;
+    // Other programs write beside the test: the figure may move between two looks, by far
+    // less than this, while two file systems differ by more (the memory one against the disk).
+    constexpr qint64 slack = qint64(64) << 20;
+    struct Case {
+        QString path;
+        QString measuredAt; // the existing folder the figure belongs to
+    };
+    const Case cases[] = {
+        {tmp.path(), tmp.path()},
+        {tmp.file("not/yet/there"), tmp.path()},
+        {QStringLiteral("/dev/shm"), QStringLiteral("/dev/shm")},
+        {QStringLiteral("/dev/shm/not/yet"), QStringLiteral("/dev/shm")},
+        {QStringLiteral("/"), QStringLiteral("/")},
+    };
+    for (const Case &c : cases) {
+        if (!QFileInfo(c.measuredAt).isDir())
+            continue;
+        const qint64 expected = QStorageInfo(c.measuredAt).bytesAvailable();
+        const qint64 free = diskFreeSpace(c.path);
+        EXPECT_GT(free, 0) << c.path.toStdString();
+        EXPECT_NEAR(double(free), double(expected), double(slack)) << c.path.toStdString();
+    }
+    EXPECT_EQ(diskFreeSpace(QString()), 0);
 }
 
 // ---- copying ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,117 @@ TEST(QTimeDisplay, ManyTimeChangesInOnePassPaintOnce)
     settle();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(d.time(), QStringLiteral("00:00:19"));
+}
+
+// The largest point size from the widget's down to 4 at which the text is narrower than
+// the content area, measured afresh.
+int fitFromScratch(const QTimeDisplay &d)
+{
+    QFont f = d.font();
+    int size = f.pointSize();
+    while (size > 4 && QFontMetrics(f).horizontalAdvance(d.time()) >= d.contentsRect().width())
+        f.setPointSize(--size);
+    return size;
+}
+
+TEST(QTimeDisplay, TheFittedFontFollowsEveryChangeOfTextWidthAndFont)
+{
+    QTimeDisplay d;
+    // One display through a row of changes: each step changes one thing the fit depends on
+    // and must not be answered with the fit of the step before.
+    struct Step {
+        const char *time;
+        int width;
+        int pointSize;
+    };
+    const Step steps[] = {
+        {"12:34:56", 400, 18}, {"12:34:56", 400, 18}, {"12:34:56", 70, 18},  {"12:34:56", 400, 18},
+        {"1:12:34:56.789", 400, 18}, {"1:12:34:56.789", 400, 30}, {"12:34:56", 400, 30}, {"12:34", 60, 30},
+        {"12:34", 60, 12}, {"11:11", 60, 12},
+    };
+    int lastFit = -1;
+    bool fitChanged = false;
+    for (const Step &s : steps) {
+        QFont f = d.font();
+        f.setPointSize(s.pointSize);
+        d.setFont(f);
+        d.resize(s.width + 2 * d.frameWidth(), 40);
+        d.setTime(QString::fromLatin1(s.time));
+        const int fit = d.fittedTimeFont().pointSize();
+        EXPECT_EQ(fit, fitFromScratch(d)) << s.time << " in " << s.width << " px at " << s.pointSize << " pt";
+        fitChanged = fitChanged || (lastFit >= 0 && fit != lastFit);
+        lastFit = fit;
+    }
+    EXPECT_TRUE(fitChanged) << "the steps must move the fit at all";
+}
+
+TEST(QTimeDisplay, TheSameHeaderAgainNeitherPaintsNorAsksTheLayout)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *d = new QTimeDisplay(&window, "clock");
+    d->setHeader(QStringLiteral("13.12.26"));
+    d->setTime(QStringLiteral("14:05:33"));
+    row->addWidget(d);
+    PaintCounter paints;
+    d->installEventFilter(&paints);
+    window.show();
+    settle(200);
+    ASSERT_GT(paints.paints, 0) << "the shown widget paints at all";
+
+    struct Layouts : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } layouts;
+    window.installEventFilter(&layouts);
+    paints.paints = 0;
+    for (int i = 0; i < 50; ++i) {
+        d->setHeader(QStringLiteral("13.12.26"));
+        settle(12);
+    }
+    EXPECT_EQ(paints.paints, 0);
+    EXPECT_EQ(layouts.count, 0);
+
+    // Another header is shown, and painted once.
+    d->setHeader(QStringLiteral("14.12.26"));
+    settle();
+    EXPECT_EQ(paints.paints, 1);
+    EXPECT_EQ(d->header(), QStringLiteral("14.12.26"));
+}
+
+TEST(QTimeDisplay, ABandRepaintLeavesTheSamePixelsAsAWholePaint)
+{
+    QTimeDisplay d(nullptr, "clock");
+    d.setHeaderColor(Qt::red);
+    d.setHeader(QStringLiteral("Aufnahmelänge"));
+    d.setTime(QStringLiteral("0:00:00"));
+    d.resize(160, 60);
+    d.show();
+    settle(200);
+    QScreen *screen = d.screen();
+    ASSERT_NE(screen, nullptr);
+    // What the window shows after the coalesced repaints of the changes, against a whole
+    // fresh paint of the same state.
+    struct Step {
+        const char *header;
+        const char *time;
+    };
+    const Step steps[] = {{"Aufnahmelänge", "0:00:01"}, {"Aufnahmelänge", "0:00:59"}, {"Aufnahmelänge", "1:23:45"},
+                          {"Freier Speicher", "1:23:45"}, {"14.12.26", "23:59:59"}, {"14.12.26", ">99:59:59"},
+                          {"", "12:34:56.789 12:34"}};
+    for (const Step &s : steps) {
+        d.setHeader(QString::fromUtf8(s.header));
+        d.setTime(QString::fromUtf8(s.time));
+        settle();
+        const QImage shown = screen->grabWindow(d.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        EXPECT_TRUE(shown == whole) << s.header << " / " << s.time;
+    }
 }
 
 // Counts the layout requests the display's parent receives.

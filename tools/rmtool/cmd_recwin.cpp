@@ -134,11 +134,13 @@ public:
         if (_thread.joinable())
             _thread.join();
     }
-    // Feeds up to frame target and returns once it is fed.
-    void feedTo(int64_t target)
+    // Feeds up to frame target and returns once it is fed; with settle, once a disk pass
+    // after the last block has also written it into the files.
+    void feedTo(int64_t target, bool settle)
     {
         std::unique_lock<std::mutex> lock(_mutex);
         _target = std::max(_target, target);
+        _settle = settle;
         _cv.notify_all();
         _cv.wait(lock, [this] { return _fed >= std::min(_target, _total) || _failed || _quit; });
         if (_failed)
@@ -167,6 +169,7 @@ private:
         int64_t blocks = 0;
         for (;;) {
             int64_t target = 0, fed = 0;
+            bool settle = true;
             {
                 std::unique_lock<std::mutex> lock(_mutex);
                 _cv.wait(lock, [this] { return _quit || _fed < std::min(_target, _total); });
@@ -204,13 +207,16 @@ private:
                 if (_quit)
                     return;
                 target = std::min(_target, _total);
+                settle = _settle || target >= _total;
             }
             {
                 std::lock_guard<std::mutex> lock(_mutex);
                 _fed = fed;
             }
-            // A pass after the last block: what was fed is in the files before the caller looks.
-            if (!_realtime)
+            // A pass after the last block where the caller asks for it (an action is due, or
+            // the end): what was fed is in the files before it acts. The window's poll alone
+            // reads what the passes of the half rings wrote, as "rmtool record" hands over.
+            if (!_realtime && settle)
                 _engine->waitForAsyncPass(5000);
             _cv.notify_all();
         }
@@ -229,6 +235,7 @@ private:
     std::condition_variable _cv;
     int64_t _target = 0;
     int64_t _fed = 0;
+    bool _settle = true;
     std::atomic<int64_t> _fedNow{0};
     bool _quit = false;
     bool _failed = false;
@@ -523,7 +530,7 @@ int recwin(const QStringList &argsIn)
         Feeder feeder(null, &engine, input.get(), blockFrames, false, rate, total);
         for (int64_t at = 0; at < total && guard;) {
             at = std::min(total, at + tickFrames);
-            feeder.feedTo(at);
+            feeder.feedTo(at, nextAction < actions.size() && actions[nextAction].frame <= at);
             clockFrames.store(feeder.fed(), std::memory_order_release);
             runDue(feeder.fed());
             if (guard)

@@ -22,11 +22,13 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -202,6 +204,34 @@ TEST_F(RecordWindowTest, RecordsANamedFileAndNumbersItsMarkers)
     EXPECT_EQ(logTexts().filter(QRegularExpression("^Datei angelegt: .*Aufnahme 13-12-2026 14-05-33.wav$")).size(), 1)
         << logTexts().join('\n').toStdString();
     EXPECT_TRUE(window->hasRecording());
+}
+
+TEST_F(RecordWindowTest, TheClockShowsTheDateAndTimeOfEachSecond)
+{
+    makeWindow();
+    qint64 ms = QDateTime(QDate(2026, 12, 13), QTime(23, 59, 58, 500)).toMSecsSinceEpoch();
+    window->setWallClock([&ms] { return ms; });
+    // Each step moves the clock and lets the window look twice (it looks every other tick).
+    struct Step {
+        qint64 advanceMs;
+        QDate date;
+        const char *time;
+    };
+    const QDate d13(2026, 12, 13), d14(2026, 12, 14);
+    const Step steps[] = {
+        {0, d13, "23:59:58"},  {400, d13, "23:59:58"},      {99, d13, "23:59:58"}, {1, d13, "23:59:59"},
+        {999, d13, "23:59:59"}, {1, d14, "00:00:00"},       {-1, d13, "23:59:59"}, // set back
+        {3600001, d14, "01:00:00"}, {-86400000, d13, "01:00:00"},
+    };
+    for (const Step &s : steps) {
+        ms += s.advanceMs;
+        window->timer();
+        window->timer();
+        const QString at = QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
+        EXPECT_EQ(window->timeDisplayCurrent->time(), QString::fromLatin1(s.time)) << at.toStdString();
+        EXPECT_EQ(window->timeDisplayCurrent->header(), QLocale().toString(s.date, QLocale::ShortFormat))
+            << at.toStdString();
+    }
 }
 
 TEST_F(RecordWindowTest, TakesWhileRecordingLoseAndDoubleNothing)
