@@ -661,6 +661,10 @@ protected:
         std::vector<std::vector<QLine>> lines;
     };
     static std::vector<QLine> joinedColumns(QPolygon segments);
+    // The joined columns of the rows as one-pixel-wide rectangles inside r, the very pixels a
+    // one-pixel pen draws them with; false when one is no upright line or leaves r.
+    static bool columnRects(const std::vector<std::vector<QLine>> &rows, const QRect &r, std::vector<QRect> &out);
+    std::vector<QRect> _columnRects;
     std::map<const ClipDoc *, WaveRows> _waveRows;
     QHash<QString, ShapedTitle> _titles;
     // " [ length ]" of the titles, by length, for the time format it was written in.
