@@ -461,8 +461,9 @@ protected:
     void drawFadeOut(QPainter &p, const QRect &damaged, LocatorPos end, LocatorDiff n, int type, float h, float v,
                      const QRect &r, bool handles);
     void drawVolumeCurve(QPainter &p, const QRect &damaged, const QRect &r, LocatorPos s0, const VolumeMarkerList &list);
+    struct TitleBatch;
     void drawClipTitle(QPainter &p, const QRect &damaged, const ref_ptr<ClipDoc> &clip, const QRect &r,
-                       const QRect &inner);
+                       const QRect &inner, TitleBatch &cut);
     void drawDuckEnvelope(QPainter &p, const QRect &damaged, const ref_ptr<ClipDoc> &clip, bool handles);
     void drawDuckCurve(QPainter &p, const QRect &damaged, const QRect &r, LocatorPos a, const VolumeMarkerList &list,
                        LocatorPos flatFrom, LocatorPos flatTo);
@@ -477,9 +478,33 @@ protected:
     // text it has shown before. Kept per font, forgotten when it grows past a few thousand.
     struct ShapedTitle {
         int width = 0;
+        // Every pixel its glyphs may reach, from the top left corner it is drawn at.
+        QRect ink;
         QStaticText text;
     };
     const ShapedTitle &shapedTitle(const QString &text, const QFont &font);
+    // Titles cut at their boxes, drawn together under one clip region per group instead of
+    // one clip rectangle each: the raster engine builds the scan lines of every new clip for
+    // the whole window height, which made the cut titles of narrow clips most of a repaint.
+    // A group holds titles whose glyphs reach no other box of it, so the region cuts each
+    // title exactly at its own box; the boxes of all titles waiting are disjoint, so the
+    // order they are drawn in changes no pixel.
+    struct TitleBatch {
+        struct Title {
+            QRect box, ink;
+            QPoint at;
+            QStaticText text;
+        };
+        std::vector<std::vector<Title>> groups;
+        QColor pen;
+        // Whether anything waiting may paint a pixel of r.
+        bool meets(const QRect &r) const;
+        // False when no group takes the title without its glyphs reaching another box.
+        bool add(const Title &t);
+    };
+    void flushTitles(QPainter &p, const QRect &damaged, TitleBatch &batch);
+    // Off: each cut title under a clip rectangle of its own, as comparisons draw them.
+    void setBatchCutTitles(bool on) { _batchCutTitles = on; }
     // The four frame shades of a body colour, computed once per colour.
     struct FrameShades {
         QRgb body = 0;
@@ -636,6 +661,10 @@ protected:
         std::vector<std::vector<QLine>> lines;
     };
     static std::vector<QLine> joinedColumns(QPolygon segments);
+    // The joined columns of the rows as one-pixel-wide rectangles inside r, the very pixels a
+    // one-pixel pen draws them with; false when one is no upright line or leaves r.
+    static bool columnRects(const std::vector<std::vector<QLine>> &rows, const QRect &r, std::vector<QRect> &out);
+    std::vector<QRect> _columnRects;
     std::map<const ClipDoc *, WaveRows> _waveRows;
     QHash<QString, ShapedTitle> _titles;
     // " [ length ]" of the titles, by length, for the time format it was written in.
@@ -646,6 +675,7 @@ protected:
     int _suffixRate = 0;
     QFont _titleFont;
     int _titleHeight = 0;
+    bool _batchCutTitles = true;
     std::vector<FrameShades> _frameShades;
     std::vector<char> _alone;
     int _aloneTrack = -1;

@@ -165,6 +165,7 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
         duck = duckOfTrack(i - 1);
     const int top = trackBandTop(i), bottom = trackBandBottom(i);
     FrameBatch frames;
+    TitleBatch titles;
     for (int k = 0; k < track->ClipCount(); ++k) {
         const ref_ptr<ClipDoc> clip = track->Clip(k);
         const TrackClipData *P = track->clipData(k);
@@ -218,10 +219,16 @@ void ArrangerEdit::paintTrackLayer(QPainter &p, const QRect &damaged, int i, int
         }
         if (m & LayerFades)
             drawClipFades(p, damaged, track, k, rect, alone);
-        if (m & LayerTitle)
-            drawClipTitle(p, damaged, clip, rect, inner);
+        if (m & LayerTitle) {
+            drawClipTitle(p, damaged, clip, rect, inner, titles);
+            // Cut titles wait for their group only among titles: the next clip's other
+            // layers are drawn over them.
+            if (m & (LayerBody | LayerFrame | LayerWave | LayerFades | LayerDuck))
+                flushTitles(p, damaged, titles);
+        }
     }
     flushFrames(p, frames);
+    flushTitles(p, damaged, titles);
 }
 
 void ArrangerEdit::fillTiled(QPainter &p, const QRect &r, const QPixmap &tile)
@@ -475,7 +482,7 @@ void ArrangerEdit::drawVolumeCurve(QPainter &p, const QRect &damaged, const QRec
 }
 
 void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_ptr<ClipDoc> &clip, const QRect &R,
-                                 const QRect &inner)
+                                 const QRect &inner, TitleBatch &cut)
 {
     const QRect textRect = R.adjusted(2, 2, -2, -2);
     if (textRect.height() <= 4)
@@ -496,6 +503,9 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
     if (left + tw > vis.right())
         left = std::max(vis.right() - tw, R.left());
     const QRect box(left, textRect.top(), std::max(tw, 0), _titleHeight);
+    // Titles waiting to be drawn paint inside their boxes only.
+    if (cut.meets(box))
+        flushTitles(p, damaged, cut);
     const QRect back = box & inner;
     if (back.isValid()) {
         if (_titleBackColor.alpha() == 255)
@@ -505,16 +515,77 @@ void ArrangerEdit::drawClipTitle(QPainter &p, const QRect &damaged, const ref_pt
     }
     if (!(box & damaged).isValid())
         return;
-    p.setPen(palette().color(QPalette::WindowText));
+    const QColor pen = palette().color(QPalette::WindowText);
     // A title wider than its box is cut at the box, as a text drawn into a rectangle is.
     // The painter clips to the damaged rectangle here (paintEvent); it does so again after.
     if (shaped->width > box.width()) {
+        if (_batchCutTitles) {
+            cut.pen = pen;
+            const TitleBatch::Title t{box & damaged, shaped->ink.translated(box.topLeft()), box.topLeft(), shaped->text};
+            if (!cut.add(t)) {
+                flushTitles(p, damaged, cut);
+                cut.add(t);
+            }
+            return;
+        }
+        p.setPen(pen);
         p.setClipRect(box & damaged);
         p.drawStaticText(box.topLeft(), shaped->text);
         p.setClipRect(damaged);
     } else {
+        if (cut.meets(shaped->ink.translated(box.topLeft())))
+            flushTitles(p, damaged, cut);
+        p.setPen(pen);
         p.drawStaticText(box.topLeft(), shaped->text);
     }
+}
+
+bool ArrangerEdit::TitleBatch::meets(const QRect &r) const
+{
+    for (const std::vector<Title> &g : groups)
+        for (const Title &t : g)
+            if (t.box.intersects(r))
+                return true;
+    return false;
+}
+
+bool ArrangerEdit::TitleBatch::add(const Title &t)
+{
+    // Small groups: each glyph's scan lines step over every box of its group's region, each
+    // new region costs scan lines for the whole window height (four measured best).
+    constexpr std::size_t kGroupSize = 4, kGroups = 8;
+    for (std::vector<Title> &g : groups) {
+        if (g.size() >= kGroupSize)
+            continue;
+        const bool apart = std::none_of(g.begin(), g.end(), [&t](const Title &o) {
+            return o.ink.intersects(t.box) || t.ink.intersects(o.box);
+        });
+        if (apart) {
+            g.push_back(t);
+            return true;
+        }
+    }
+    if (groups.size() >= kGroups)
+        return false;
+    groups.push_back({t});
+    return true;
+}
+
+void ArrangerEdit::flushTitles(QPainter &p, const QRect &damaged, TitleBatch &batch)
+{
+    if (batch.groups.empty())
+        return;
+    p.setPen(batch.pen);
+    for (const std::vector<TitleBatch::Title> &g : batch.groups) {
+        QRegion cut;
+        for (const TitleBatch::Title &t : g)
+            cut += t.box;
+        p.setClipRegion(cut);
+        for (const TitleBatch::Title &t : g)
+            p.drawStaticText(t.at, t.text);
+    }
+    batch.groups.clear();
+    p.setClipRect(damaged);
 }
 
 const QString &ArrangerEdit::lengthSuffix(LocatorDiff length)
@@ -543,7 +614,12 @@ const ArrangerEdit::ShapedTitle &ArrangerEdit::shapedTitle(const QString &text, 
     auto it = _titles.find(text);
     if (it == _titles.end()) {
         ShapedTitle t;
-        t.width = QFontMetrics(font).horizontalAdvance(text);
+        const QFontMetrics metrics(font);
+        t.width = metrics.horizontalAdvance(text);
+        // The glyphs' own bounds, met with the advance and widened by a few pixels for
+        // anti-aliasing and bounds a font reports too tightly.
+        t.ink = (metrics.boundingRect(text).translated(0, metrics.ascent()) | QRect(0, 0, t.width, metrics.height()))
+                    .adjusted(-3, -3, 3, 3);
         t.text.setText(text);
         t.text.setTextFormat(Qt::PlainText);
         t.text.prepare(QTransform(), font);

@@ -199,6 +199,21 @@ void ArrangerEdit::drawClipWaveform(QPainter &p, const QRect &r, const ref_ptr<C
     const QList<QPolygon> &drawnRows = hit ? hit->rows : rows;
     const QList<QPolygon> &drawnSquares = hit ? hit->squares : squares;
     const std::vector<std::vector<QLine>> &drawnLines = hit ? hit->lines : lines;
+    // Columns filled as rectangles: the line rasteriser cost a thousand instructions per
+    // column, and columns inside the rectangle need no clip of their own.
+    const QPen pen = p.pen();
+    const bool plainPen = pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.widthF() <= 1.0 &&
+                          !p.testRenderHint(QPainter::Antialiasing) &&
+                          p.deviceTransform().type() <= QTransform::TxTranslate;
+    if (plainPen && drawnRows.isEmpty() && drawnSquares.isEmpty() && columnRects(drawnLines, r, _columnRects)) {
+        const QBrush brush = p.brush();
+        p.setPen(Qt::NoPen);
+        p.setBrush(pen.brush());
+        p.drawRects(_columnRects.data(), int(_columnRects.size()));
+        p.setPen(pen);
+        p.setBrush(brush);
+        return;
+    }
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     for (const std::vector<QLine> &row : drawnLines)
@@ -222,6 +237,19 @@ std::vector<QLine> ArrangerEdit::joinedColumns(QPolygon segments)
     for (int k = 0; k < pairs; ++k)
         lines.emplace_back(segments[2 * k], segments[2 * k + 1]);
     return lines;
+}
+
+bool ArrangerEdit::columnRects(const std::vector<std::vector<QLine>> &rows, const QRect &r, std::vector<QRect> &out)
+{
+    out.clear();
+    for (const std::vector<QLine> &row : rows)
+        for (const QLine &l : row) {
+            const QRect c(QPoint(l.x1(), std::min(l.y1(), l.y2())), QPoint(l.x1(), std::max(l.y1(), l.y2())));
+            if (l.x1() != l.x2() || !r.contains(c))
+                return false;
+            out.push_back(c);
+        }
+    return true;
 }
 
 void ArrangerEdit::drawCrossfadedWaveform(QPainter &p, const QRect &r, const ref_ptr<ClipDoc> &clip,

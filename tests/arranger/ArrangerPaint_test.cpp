@@ -18,6 +18,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 
 #include <functional>
 
@@ -96,6 +97,19 @@ protected:
                 last = y;
             }
         return {first, last};
+    }
+    // "x,y: got instead of wanted" of the first pixel where two pictures differ; empty when none.
+    static QString firstDifference(const QImage &got, const QImage &wanted)
+    {
+        for (int y = 0; y < wanted.height(); ++y)
+            for (int x = 0; x < wanted.width(); ++x)
+                if (got.pixel(x, y) != wanted.pixel(x, y))
+                    return QStringLiteral("%1,%2: %3 instead of %4")
+                        .arg(x)
+                        .arg(y)
+                        .arg(got.pixel(x, y), 8, 16)
+                        .arg(wanted.pixel(x, y), 8, 16);
+        return {};
     }
     // Columns whose title text (white) would hide the waveform.
     static bool titleColumn(const QImage &img, int x, int top, int bottom)
@@ -600,16 +614,133 @@ TEST_F(ArrangerPaint, ABusySceneDrawnInStripsEqualsOneWholeRepaint)
                     const QRect r(QPoint(x, y), strip);
                     v.render(&parts, r.topLeft(), QRegion(r));
                 }
-            QString first;
-            for (int y = 0; y < 500 && first.isEmpty(); ++y)
-                for (int x = 0; x < 1200 && first.isEmpty(); ++x)
-                    if (parts.pixel(x, y) != whole.pixel(x, y))
-                        first = QStringLiteral("%1,%2: %3 instead of %4")
-                                    .arg(x)
-                                    .arg(y)
-                                    .arg(parts.pixel(x, y), 8, 16)
-                                    .arg(whole.pixel(x, y), 8, 16);
+            const QString first = firstDifference(parts, whole);
             EXPECT_TRUE(first.isEmpty()) << strip.width() << "x" << strip.height() << " first at " << first.toStdString();
         }
     }
+}
+
+namespace {
+class TitleView : public ViewUnderTest {
+public:
+    using ViewUnderTest::ViewUnderTest;
+    using ArrangerEdit::setBatchCutTitles;
+    using ArrangerEdit::buildWaveformRows;
+    using ArrangerEdit::joinedColumns;
+    using ArrangerEdit::columnRects;
+};
+} // namespace
+
+// Titles wider than their clips are cut at their boxes; drawn together under one clip region
+// per group they must give the very pixels each gives under a clip rectangle of its own:
+// narrow clips whose titles' glyphs reach their neighbours' boxes, touching and covered
+// clips, a selected one, titles that fit between cut ones, a slanted font whose glyphs reach
+// out of their advance, translucent and opaque title backs, a whole repaint and strips.
+TEST_F(ArrangerPaint, CutTitlesDrawnTogetherEqualEachUnderItsOwnClip)
+{
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(4));
+    const QStringList titles{"x", "clip", "Wellenform", "Ein längerer Titel", "WWW", "ij"};
+    for (int i = 0; i < 90; ++i) // 9.6 px clips, 0.8 px apart
+        arrtest::place(arr, 0, quiet(titles[i % titles.size()], 0.2), at(i * 0.22));
+    for (int i = 0; i < 40; ++i) // clips touching one another
+        arrtest::place(arr, 1, quiet(titles[(i + 2) % titles.size()], 0.3), at(1 + i * 0.3));
+    const ref_ptr<ClipDoc> selected = quiet("ausgewählt und lang", 0.5);
+    arrtest::place(arr, 2, quiet("deckt alles hier", 2), at(2));
+    arrtest::place(arr, 2, quiet("bedeckt", 0.5), at(2.5));
+    arrtest::place(arr, 2, selected, at(3.2));
+    arrtest::place(arr, 2, quiet("a", 4), at(6)); // fits in its clip
+    for (int i = 0; i < 30; ++i)
+        arrtest::place(arr, 2, quiet(titles[i % titles.size()], 0.2), at(10 + i * 0.25));
+    for (int i = 0; i < 12; ++i) { // wide titles that fit, between cut ones
+        arrtest::place(arr, 3, quiet("ok", 1), at(i * 1.6));
+        arrtest::place(arr, 3, quiet(titles[(i + 3) % titles.size()], 0.2), at(i * 1.6 + 1.1));
+    }
+
+    TitleView v(960, 400);
+    colours(v);
+    v.shows(arr, 0, at(20), 0, 4000);
+    ClipDocList sel;
+    sel.append(selected);
+    v.setSelectedClips(sel, true);
+    QFont slanted = v.font();
+    slanted.setItalic(true);
+    slanted.setPixelSize(QFontInfo(slanted).pixelSize() + 3);
+    auto picture = [&v](bool together, const QRegion &parts) {
+        v.setBatchCutTitles(together);
+        QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        for (const QRect &r : parts)
+            v.render(&img, r.topLeft(), QRegion(r));
+        return img;
+    };
+    QRegion strips;
+    for (int y = 0; y < 400; y += 29)
+        strips += QRect(0, y, 960, 29);
+    for (const QFont &font : {v.font(), slanted})
+        for (const char *titleBack : {"#80204060", "#ff204060", "#00000000"}) {
+            SCOPED_TRACE(std::string(titleBack) + (font.italic() ? " slanted" : ""));
+            v.setFont(font);
+            ASSERT_TRUE(v.setProperty("titleBackColor", QString::fromLatin1(titleBack)));
+            for (const QRegion &parts : {QRegion(v.rect()), strips}) {
+                const QImage each = picture(false, parts);
+                // The titles are there: white glyphs in every band.
+                for (int t = 0; t < 4; ++t)
+                    EXPECT_GT(count(each, QRect(0, v.trackBandTop(t), 960, v.trackBandBottom(t) - v.trackBandTop(t)),
+                                    qRgb(255, 255, 255)),
+                              20)
+                        << "track " << t;
+                const QImage together = picture(true, parts);
+                const QString first = firstDifference(together, each);
+                EXPECT_TRUE(first.isEmpty()) << parts.rectCount() << " parts, first at " << first.toStdString();
+            }
+        }
+}
+
+// The joined columns of coarse zoom are filled as rectangles: they must be the very pixels a
+// one-pixel pen draws the columns with, in an opaque and a translucent colour, over real rows
+// of a sine and of noise. A slanted line or one leaving the rectangle keeps the line path.
+TEST_F(ArrangerPaint, WaveformColumnsFilledAsRectanglesArePixelsTheLinesDraw)
+{
+    const ref_ptr<ClipDoc> clips[] = {sine("sinus"), soxClip("noise.wav", 10, {"pinknoise"}, "rauschen")};
+    TitleView v(600, 300);
+    ref_ptr<ArrangerDoc> arr(new ArrangerDoc(1));
+    v.shows(arr, 0, at(30), 0, 1000);
+    for (int mode : {0, 2}) { // one mixed row, two separate rows
+        v.setShowWaveForm(mode == 0 ? 1 : 2);
+        for (const ref_ptr<ClipDoc> &clip : clips)
+            for (const QColor &colour : {QColor(255, 255, 0), QColor(200, 20, 40, 110)}) {
+                SCOPED_TRACE(clip->Title().toStdString() + " " + colour.name(QColor::HexArgb).toStdString());
+                const QRect r(7, 9, 560, 230);
+                QList<QPolygon> rows, squares;
+                ASSERT_GT(v.buildWaveformRows(r, ArrangerEdit::ZoomColumns, clip, 0, nullptr, nullptr, rows, squares), 0);
+                std::vector<std::vector<QLine>> lines;
+                for (const QPolygon &row : rows)
+                    lines.push_back(TitleView::joinedColumns(row));
+                std::vector<QRect> rects;
+                ASSERT_TRUE(TitleView::columnRects(lines, r, rects));
+                ASSERT_GT(rects.size(), 150u);
+                QImage drawn(600, 250, QImage::Format_RGB32), filled(600, 250, QImage::Format_RGB32);
+                drawn.fill(QColor(10, 60, 90));
+                filled.fill(QColor(10, 60, 90));
+                {
+                    QPainter p(&drawn);
+                    p.setPen(colour);
+                    for (const std::vector<QLine> &row : lines)
+                        p.drawLines(row.data(), int(row.size()));
+                }
+                {
+                    QPainter p(&filled);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(colour);
+                    p.drawRects(rects.data(), int(rects.size()));
+                }
+                EXPECT_EQ(filled, drawn);
+                EXPECT_LT(count(drawn, r, qRgb(10, 60, 90)), r.width() * r.height() - 500);
+            }
+    }
+    std::vector<QRect> rects;
+    EXPECT_FALSE(TitleView::columnRects({{QLine(10, 10, 10, 40), QLine(11, 10, 12, 40)}}, QRect(0, 0, 100, 100), rects));
+    EXPECT_FALSE(TitleView::columnRects({{QLine(10, 10, 10, 40)}}, QRect(0, 20, 100, 100), rects));
+    EXPECT_TRUE(TitleView::columnRects({{QLine(10, 40, 10, 10)}}, QRect(0, 0, 100, 100), rects));
+    EXPECT_EQ(rects, std::vector<QRect>{QRect(10, 10, 1, 31)});
 }
