@@ -383,6 +383,11 @@ int CdBurner::buildData(const CdWritePlan &plan, Disc &disc, QStringList &messag
     iso_write_opts_set_joliet(opts, 1);
     // Joliet names longer than 64 characters are allowed: titles of radio features are.
     iso_write_opts_set_joliet_long_names(opts, 1);
+    // 4 MB between libisofs and the drive: the image is streamed, never held. It is the
+    // ring buffer libisofs has anyway, whose ends wake each other; a second fifo of
+    // libburn's behind it polled with 50 ms sleeps on both ends and held a fast drive or an
+    // image file to a crawl.
+    iso_write_opts_set_fifo_size(opts, 2048);
     ::burn_source *isoOut = nullptr;
     const int r = iso_image_create_burn_source(disc.image, opts, &isoOut);
     auto *iso = reinterpret_cast<burn::burn_source *>(isoOut);
@@ -392,18 +397,13 @@ int CdBurner::buildData(const CdWritePlan &plan, Disc &disc, QStringList &messag
         return rc::OUT_OF_MEMORY;
     }
     disc.sources.push_back(iso);
-    // A fifo of 4 MB between libisofs and the drive: the image is streamed, never held.
-    burn::burn_source *fifo = burn_fifo_source_new(iso, 2048, 2048, 0);
-    if (!fifo)
-        return rc::OUT_OF_MEMORY;
-    disc.sources.push_back(fifo);
     disc.disc = burn_disc_create();
     disc.session = burn_session_create();
     burn_disc_add_session(disc.disc, disc.session, BURN_POS_END);
     burn_track *track = burn_track_create();
     disc.tracks.push_back(track);
     burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
-    if (burn_track_set_source(track, fifo) != BURN_SOURCE_OK) {
+    if (burn_track_set_source(track, iso) != BURN_SOURCE_OK) {
         messages << drainMessages();
         return rc::FILE_OPEN;
     }
@@ -470,6 +470,10 @@ CdBurner::Result CdBurner::write(const QString &address, const CdWritePlan &plan
     burn_write_opts_set_underrun_proof(opts, 1);
     burn_write_opts_set_simulate(opts, 0);
     burn_write_opts_set_multi(opts, 0);
+    // An image file is synced once, when it is whole: the library's default of a sync
+    // every 16 MB paces slow devices, and only stalled the write of an image.
+    if (stdioDrive)
+        burn_write_opts_set_stdio_fsync(opts, 1);
     char reasons[BURN_REASONS_LEN] = {0};
     bool ready = true;
     if (plan.data) {

@@ -30,7 +30,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 
 #include <climits>
 
@@ -220,7 +219,7 @@ int MTCDRDialog::_mergeContinuousTracks(std::vector<TrackInfo> &tracks, const Au
         // Looked at least once, so an abort given before a short track ends is still seen.
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(kPollMs);
+            engine->waitForEnd(kPollMs);
             const int64_t position = engine->Locator();
             if (!setProgress(int((position - t.start) * 100 / len))) {
                 result = rc::RENDER_CANCELLED;

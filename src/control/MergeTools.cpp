@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -330,7 +329,7 @@ int MergeTools::processMergeTake2File(UIBounceEngineInterface *engine, LocatorPo
     do {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(kPollMs);
+        engine->waitForEnd(kPollMs);
         const int64_t position = engine->Locator();
         const int percent = int((position - start) * 100 / length);
         if (report && !_controller->setProgress(percent)) {

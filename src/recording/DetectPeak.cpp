@@ -12,7 +12,6 @@
 #include "file/SampleBuffer.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <memory>
 
@@ -82,7 +81,7 @@ int detectPeakOfEngine(UIBounceEngineInterface *engine, LocatorPos start, Locato
         // closed, which is why everything the measurement needs is local.
         if (QCoreApplication::instance())
             processEventsGuarded(10);
-        QThread::msleep(kPollMs);
+        engine->waitForEnd(kPollMs);
         const int64_t now = engine->Locator();
         const int percent = int((now - start) * 100 / length);
         if (report && !controller->setProgress(percent)) {

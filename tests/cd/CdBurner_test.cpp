@@ -111,7 +111,8 @@ TEST_F(CdBurnerFixture, ADataDiscGoesIntoTheImageFileWithItsJolietNames)
     CdBurner burner;
     ASSERT_TRUE(burner.ok());
     const QString a = sine(QString::fromUtf8("01 Grüße aus Köln.wav"), 44100);
-    const QString b = sine("02 Zweiter Beitrag mit einem ziemlich langen Titel.wav", 22050);
+    // Longer than the 4 MB ring between libisofs and the drive: it goes round more than once
+    const QString b = sine("02 Zweiter Beitrag mit einem ziemlich langen Titel.wav", 1200000);
     const CdWritePlan plan = cdplan::makePlan({{a, "x"}, {b, "y"}}, "Sender", "Feature", true, 0);
     const QString image = dir.file("d.iso");
     // A new image file is a blank medium, and asking so leaves it writable

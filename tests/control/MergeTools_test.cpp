@@ -612,12 +612,44 @@ public:
     int resume() override { return _inner->resume(); }
     LocatorPos Locator() override { return _inner->Locator(); }
     int LastError() override { return _inner->LastError(); }
+    bool waitForEnd(int ms) override { return _inner->waitForEnd(ms); }
     int setApplyFades(bool on) override { return _inner->setApplyFades(on); }
     int setClipVolumeFlags(int flags) override { return _inner->setClipVolumeFlags(flags); }
     void setApplyOutputGain(bool on) override { _inner->setApplyOutputGain(on); }
 
+protected:
+    UIBounceEngineInterface *inner() const { return _inner.get(); }
+
 private:
     std::unique_ptr<UIBounceEngineInterface> _inner;
+};
+
+// The real render, counting how often the merge waits on it (in a counter that outlives
+// the render, which the merge deletes).
+class CountingEngine : public TailFailsEngine {
+public:
+    CountingEngine(UIBounceEngineInterface *inner, int &waits) : TailFailsEngine(inner), _waits(waits) {}
+    int stopRecord() override { return inner()->stopRecord(); }
+    bool waitForEnd(int ms) override
+    {
+        ++_waits;
+        return TailFailsEngine::waitForEnd(ms);
+    }
+
+private:
+    int &_waits;
+};
+
+class CountingTools : public MergeTools {
+public:
+    using MergeTools::MergeTools;
+    UIBounceEngineInterface *createClipEngine(ref_ptr<ClipDoc> clip) override
+    {
+        ++engines;
+        return new CountingEngine(MergeTools::createClipEngine(clip), waits);
+    }
+    int engines = 0;
+    int waits = 0;
 };
 
 class TailFailsTools : public MergeTools {
@@ -644,4 +676,18 @@ TEST_F(MergeFixture, ATailThatFailsInTheStopSpoilsTheTake)
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_TRUE(ctrl.registered.isEmpty());
     EXPECT_TRUE(QDir(dir.file("db")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MergeFixture, TheMergeWaitsOnTheRenderInsteadOfSleepingBetweenLooks)
+{
+    // Given a clip render far shorter than one look at the progress
+    CountingTools mt(&ctrl);
+    const QString out = dir.file("kurz.wav");
+    // When it goes into a file
+    ASSERT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, out, &wave, true, true), 0);
+    // Then the merge waited on the render itself, which wakes it when the render ends,
+    // instead of sleeping a fixed time between two looks
+    ASSERT_EQ(mt.engines, 1);
+    EXPECT_GE(mt.waits, 1);
+    EXPECT_TRUE(QFileInfo::exists(out));
 }

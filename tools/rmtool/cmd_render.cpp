@@ -63,15 +63,22 @@ int render(const QStringList &argsIn)
     if (!out)
         throw rmtool::Failure{"cannot create " + args.at(1)};
 
+    // Read in the engine's blocks, written in batches of 32 of them: a write per block
+    // cost a system call per 4 KB.
     constexpr int32_t block = 1024;
-    SampleBuffer buffer(channels, block);
+    constexpr int32_t batch = 32 * block;
+    SampleBuffer buffer(channels, batch);
     const ClipReadOptions options(ClipDoc::kReadApplyVolume, 0, ClipDoc::kApplyAll);
-    for (int32_t pos = 0; pos < length; pos += block) {
-        const int32_t n = std::min(block, length - pos);
-        const int32_t got = clip->readEx(pos, n, buffer, 0, options);
-        if (got != n)
-            throw rmtool::Failure{QStringLiteral("the clip delivered %1 of %2 frames at %3").arg(got).arg(n).arg(pos)};
-        if (out->write(pos, n, buffer.data(), 0) != n)
+    for (int32_t first = 0; first < length; first += batch) {
+        const int32_t count = std::min(batch, length - first);
+        for (int32_t at = 0; at < count; at += block) {
+            const int32_t pos = first + at;
+            const int32_t n = std::min(block, count - at);
+            const int32_t got = clip->readEx(pos, n, buffer, at, options);
+            if (got != n)
+                throw rmtool::Failure{QStringLiteral("the clip delivered %1 of %2 frames at %3").arg(got).arg(n).arg(pos)};
+        }
+        if (out->write(first, count, buffer.data(), 0) != count)
             throw rmtool::Failure{"write to " + args.at(1) + " failed"};
     }
     std::printf("frames: %d\nchannels: %d\n", length, channels);

@@ -131,21 +131,29 @@ int VolumeMarker::apply(const VolumeMarker *next, int32_t start, int32_t count, 
     }
     if (!isKnownCurveType(_type))
         return -950;
-    if (_type == CurveLinear && _stretchHor == 0 && _stretchVer == 0) {
-        const double h = (double(next->_gain) - _gain) / (double(next->_locator) - _locator);
-        const double f0 = _gain + (double(start) - _locator) * h;
-        for (int32_t i = 0; i < count; ++i) {
+    // The factors of a stretch go into a small array first, then each channel is scaled by
+    // it in one straight pass: both loops vectorise, where one loop over frames with the
+    // channels inside ran a scalar step per sample.
+    constexpr int32_t kChunk = 256;
+    float factors[kChunk];
+    const bool linear = _type == CurveLinear && _stretchHor == 0 && _stretchVer == 0;
+    const double h = linear ? (double(next->_gain) - _gain) / (double(next->_locator) - _locator) : 0.0;
+    const double f0 = linear ? _gain + (double(start) - _locator) * h : 0.0;
+    for (int32_t done = 0; done < count; done += kChunk) {
+        const int32_t n = std::min(kChunk, count - done);
+        if (linear) {
             // Computed from the start each time: no drift over hour-long segments.
-            const float factor = std::clamp(float(f0 + h * i), 0.0f, maxGain);
-            for (int c = 0; c < channels; ++c)
-                buffer[c][offset + i] *= factor;
+            for (int32_t i = 0; i < n; ++i)
+                factors[i] = std::clamp(float(f0 + h * double(done + i)), 0.0f, maxGain);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                factors[i] = std::clamp(valueAt(next, start + done + i), 0.0f, maxGain);
         }
-        return 0;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        const float factor = std::clamp(valueAt(next, start + i), 0.0f, maxGain);
-        for (int c = 0; c < channels; ++c)
-            buffer[c][offset + i] *= factor;
+        for (int c = 0; c < channels; ++c) {
+            float *p = buffer[c] + offset + done;
+            for (int32_t i = 0; i < n; ++i)
+                p[i] *= factors[i];
+        }
     }
     return 0;
 }

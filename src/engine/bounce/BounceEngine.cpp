@@ -197,6 +197,11 @@ int BounceEngine::_stopThread()
     return 0;
 }
 
+bool BounceEngine::waitForEnd(int ms)
+{
+    return !_processThread || _processThread->wait(QDeadlineTimer(std::max(ms, 0)));
+}
+
 bool BounceEngine::isRendering() const
 {
     return _processThread && !_processThread->isFinished();

@@ -69,6 +69,7 @@ public:
     // UIBounceEngineInterface
     LocatorPos Locator() override { return locator(); }
     int LastError() override { return _firstError.load(std::memory_order_acquire); }
+    bool waitForEnd(int ms) override;
     int setApplyFades(bool on) override;
     int setClipVolumeFlags(int flags) override;
     void setApplyOutputGain(bool on) override { _applyOutputGain.store(on, std::memory_order_relaxed); }

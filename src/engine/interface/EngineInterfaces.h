@@ -95,6 +95,10 @@ class UIBounceEngineInterface : public UIRecordEngineInterface {
 public:
     virtual LocatorPos Locator() = 0;
     virtual int LastError() = 0;
+    // Waits at most ms for the render to end (its range done, a failing block, a stop);
+    // true when it has ended. A caller that shows progress looks between two waits and is
+    // not kept waiting once the render is over.
+    virtual bool waitForEnd(int ms) = 0;
     virtual int setApplyFades(bool on) = 0;
     // What of the clip's own volume processing a clip render applies (ClipDoc's kApply*
     // bits): 0 renders its regions only, -1 everything. Overrides setApplyFades.

@@ -109,6 +109,45 @@ TEST(VolumeEnvelope, NegativeGainsActAsZeroAndHighGainsAreNotLimited)
     EXPECT_EQ(b.channel(0)[250], 3.0f);
 }
 
+TEST(VolumeEnvelope, EveryChannelGetsTheSameFactorOnceAtEverySampleOfALongStretch)
+{
+    // Long segments, read from an odd start and offset, over three channels of distinct
+    // samples: each sample is scaled exactly once by the factor of its own position (the
+    // factor a one-channel buffer of ones receives), whatever curve the segment has.
+    struct Case {
+        const char *name;
+        int type;
+        float stretchHor;
+    };
+    const Case cases[] = {{"linear", 0, 0}, {"linear stretched", 0, 0.5f}, {"cosine", 6, 0}, {"logarithmic", 1, 0}};
+    constexpr int kFrames = 5000, kStart = 777, kOffset = 3;
+    for (const Case &c : cases) {
+        ref_ptr<MarkerTestOwner> o(new MarkerTestOwner(20000));
+        VolumeMarkerList &v = *o->VolumeMarkers();
+        ASSERT_EQ(v._insertVolumeMarker(100, 1.5f, c.type), 0);
+        ASSERT_EQ(v._insertVolumeMarker(4100, 0.1f, c.type), 1);
+        ASSERT_EQ(v._insertVolumeMarker(9000, 0.1f, 0), 2);
+        v._setVolumeMarkerStretchHor(0, c.stretchHor);
+        SampleBuffer factors = ones(1, kFrames);
+        ASSERT_EQ(v.applyVolume(kStart, kFrames, factors, 0, 1), 0) << c.name;
+        SampleBuffer b(3, kFrames + kOffset);
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < kFrames + kOffset; ++i)
+                b.channel(ch)[i] = float((i * 37 + ch * 11) % 200 - 100) / 128.0f;
+        ASSERT_EQ(v.applyVolume(kStart, kFrames, b, kOffset, 3), 0) << c.name;
+        for (int i = 0; i < kFrames; ++i) {
+            ASSERT_NEAR(factors.channel(0)[i], v.VolumeAt(kStart + i), 1e-5) << c.name << " at " << i;
+            for (int ch = 0; ch < 3; ++ch) {
+                const float in = float(((i + kOffset) * 37 + ch * 11) % 200 - 100) / 128.0f;
+                ASSERT_EQ(b.channel(ch)[kOffset + i], in * factors.channel(0)[i]) << c.name << " channel " << ch << " at " << i;
+            }
+        }
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < kOffset; ++i)
+                ASSERT_EQ(b.channel(ch)[i], float((i * 37 + ch * 11) % 200 - 100) / 128.0f) << "before the offset";
+    }
+}
+
 TEST(VolumeEnvelope, UnknownCurveTypeFailsWhenReachedAndEarlierSegmentsStay)
 {
     ref_ptr<MarkerTestOwner> o(new MarkerTestOwner(1000));

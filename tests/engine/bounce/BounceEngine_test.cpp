@@ -288,3 +288,30 @@ TEST_F(BounceFixture, PauseStopsTheLocatorResumeMovesItOnAndStopEndsAPausedRende
     EXPECT_EQ(capture->Writes().size(), 3u);
     EXPECT_EQ(e.LastError(), 0);
 }
+
+TEST_F(BounceFixture, WaitForEndReturnsOnceTheRangeIsDoneAndNotWhileTheRenderIsParked)
+{
+    auto *capture = new CaptureStream(1);
+    BounceEngine *engine = nullptr;
+    capture->onWrite = [&engine](int n) {
+        if (n == 1)
+            engine->pause();
+    };
+    BounceEngine e(rampClip(20000), capture);
+    engine = &e;
+    EXPECT_TRUE(e.waitForEnd(0)) << "nothing runs before the start";
+    ASSERT_EQ(e.setRecordRange(0, 20000), 0);
+    ASSERT_EQ(e.startRecord(7), 0);
+    ASSERT_TRUE(waitFor([&] { return e.isParked(); }));
+    // A parked render has not ended: the wait gives up after its time
+    EXPECT_FALSE(e.waitForEnd(20));
+    EXPECT_EQ(e.Locator(), 4096);
+    capture->onWrite = {};
+    ASSERT_EQ(e.resume(), 0);
+    // The generous wait returns as soon as the last block is written, with the range done
+    ASSERT_TRUE(e.waitForEnd(60000)) << "the render did not end";
+    EXPECT_FALSE(e.isRendering());
+    EXPECT_TRUE(e.reachedRangeEnd());
+    EXPECT_EQ(e.Locator(), 20000);
+    EXPECT_EQ(e.stopRecord(), 0);
+}
