@@ -101,6 +101,55 @@ TEST(XmlLayer, ReadDataDeliversTheEscapedFormInAnyChunkSize)
     }
 }
 
+// The reader parses in blocks of 64 KiB; an element's text must come back whole wherever a
+// block ends: inside the text, right behind it, or inside a child between two pieces.
+TEST(XmlLayer, TextSurvivesTheEndOfAParseBlockAnywhere)
+{
+    const QByteArray value = "Wert &amp; &lt;mehr&gt; \xC3\xA4 und noch etwas Text";
+    const QString decoded = QString::fromUtf8("Wert & <mehr> \xC3\xA4 und noch etwas Text");
+    constexpr qsizetype kBlock = 64 * 1024;
+    for (const bool pieces : {false, true}) {
+        const QByteArray element = pieces ? "<t>" + value.left(11) + "<c/>" + value.mid(11) + "</t>" : "<t>" + value + "</t>";
+        for (qsizetype shift = 0; shift <= element.size() + 4; ++shift) {
+            // Given the element placed so that the block ends shift bytes before its end, and
+            // plenty of other text in the next block
+            const QByteArray head = "<Root><!--";
+            const qsizetype pad = kBlock - head.size() - 3 - element.size() + shift;
+            QByteArray doc = head + QByteArray(pad, 'x') + "-->" + element;
+            for (int i = 0; i < 200; ++i)
+                doc += "<u>anderer Text, der den Block " + QByteArray::number(i) + " füllt</u>";
+            doc += "</Root>";
+            for (const bool raw : {false, true}) {
+                XML::MemoryInputStream stream(doc);
+                XML::Input input(stream);
+                QString text;
+                QByteArray data;
+                int others = 0;
+                XML::Handler inner[] = {
+                    XML::Handler("t", [&](XML::Element &e) {
+                        if (raw) {
+                            char buf[7];
+                            size_t n;
+                            while ((n = e.ReadData(buf, sizeof buf)) > 0)
+                                data.append(buf, qsizetype(n));
+                        } else {
+                            text = e.GetText();
+                        }
+                    }),
+                    XML::Handler("u", [&](XML::Element &e) { others += e.GetText().startsWith(u"anderer") ? 1 : 0; }),
+                };
+                input.Process({XML::Handler("Root", inner)});
+                // Then the text is the one written, decoded or in its escaped form
+                if (raw)
+                    EXPECT_EQ(data, value) << "pieces " << pieces << " shift " << shift;
+                else
+                    EXPECT_EQ(text, decoded) << "pieces " << pieces << " shift " << shift;
+                EXPECT_EQ(others, 200);
+            }
+        }
+    }
+}
+
 TEST(XmlLayer, LayoutIndentsChildrenAndKeepsValuesAndModeOneOnOneLine)
 {
     const QByteArray doc = writeToMemory([](XML::Output &out) {

@@ -88,12 +88,13 @@ qint64 utf8BytesForChars(const QByteArray &data, qint64 chars)
 }
 
 // UTF-8 text in its escaped form: the same bytes escapedBytes gives for its decoded text.
-QByteArray escapedUtf8(const QByteArray &utf8)
+// False, and out untouched, when the text holds nothing to escape.
+bool escapedUtf8(std::string_view utf8, QByteArray &out)
 {
-    QByteArray out;
-    const char *p = utf8.constData();
+    const char *p = utf8.data();
     const char *end = p + utf8.size();
     const char *run = p;
+    bool escaped = false;
     for (; p < end; ++p) {
         const char *entity;
         switch (*p) {
@@ -103,16 +104,17 @@ QByteArray escapedUtf8(const QByteArray &utf8)
         case '"': entity = "&quot;"; break;
         default: continue;
         }
-        if (out.isNull())
-            out.reserve(utf8.size() + 16);
+        if (!escaped) {
+            out.reserve(qsizetype(utf8.size()) + 16);
+            escaped = true;
+        }
         out.append(run, p - run);
         out.append(entity);
         run = p + 1;
     }
-    if (out.isNull())
-        return utf8;
-    out.append(run, end - run);
-    return out;
+    if (escaped)
+        out.append(run, end - run);
+    return escaped;
 }
 
 // The first error of broken data as QXmlStreamReader words and places it. Broken files are
@@ -224,6 +226,8 @@ public:
     Parser &operator=(const Parser &) = delete;
 
     const Tok &next();
+    // Whether next() hands out a token of the current block, leaving its text in place.
+    bool hasQueued() const { return _pos < _queue.size(); }
     // The token next() handed out last.
     const Tok &current() const { return *_current; }
     std::string_view text(const Tok &t) const { return std::string_view(_text).substr(t.textPos, t.textLen); }
@@ -318,19 +322,19 @@ void XMLCALL Input::Parser::onEnd(void *self, const XML_Char *)
 void XMLCALL Input::Parser::onCharacters(void *self, const XML_Char *s, int len)
 {
     auto *p = static_cast<Parser *>(self);
-    const qint64 end = p->_lastEnd = p->eventEnd();
     // The parser reports text in pieces (at line ends and references); the handlers see one.
+    // Its end is not asked for: handlers run at start tags, and readers pass over text
+    // tokens to the next tag, so the place is the previous tag's end.
     if (!p->_queue.empty() && p->_queue.back().type == Token::Characters) {
         Tok &t = p->_queue.back();
         p->_text.append(s, size_t(len));
         t.textLen += size_t(len);
-        t.end = end;
         return;
     }
     Tok t{Token::Characters};
     t.textPos = p->_text.size();
     t.textLen = size_t(len);
-    t.end = end;
+    t.end = p->_lastEnd;
     p->_text.append(s, size_t(len));
     p->_queue.push_back(t);
 }
@@ -723,6 +727,8 @@ qint64 Input::GetPosition() const { return _parser->current().end; }
 
 Input::Token Input::next()
 {
+    if (_textHolder && !_parser->hasQueued())
+        _textHolder->ownText();
     const Token t = _parser->next().type;
     switch (t) {
     case Token::StartElement:
@@ -803,17 +809,50 @@ Element::Element(Input &input)
         input._parser->attributes(t, _attributes);
 }
 
+Element::~Element()
+{
+    if (_input._textHolder == this)
+        _input._textHolder = nullptr;
+}
+
+void Element::ownText()
+{
+    if (_input._textHolder != this)
+        return;
+    _utf8.append(_view.data(), qsizetype(_view.size()));
+    _view = {};
+    _input._textHolder = nullptr;
+}
+
+std::string_view Element::utf8() const
+{
+    if (_input._textHolder == this)
+        return _view;
+    return std::string_view(_utf8.constData(), size_t(_utf8.size()));
+}
+
 void Element::collectText()
 {
     if (_collected)
         return;
     _collected = true;
+    bool first = true;
     while (!finished()) {
         const Input::Token t = _input.next();
         if (t == Input::Token::Characters) {
             if (_input._depth == _level) {
                 const std::string_view text = _input._parser->text(_input._parser->current());
-                _utf8.append(text.data(), qsizetype(text.size()));
+                // Almost every element holds one piece of text: it is read where it lies.
+                if (first) {
+                    if (_input._textHolder)
+                        _input._textHolder->ownText();
+                    _view = text;
+                    _input._textHolder = this;
+                    first = false;
+                } else {
+                    ownText();
+                    _utf8.append(text.data(), qsizetype(text.size()));
+                }
             }
         } else if (t == Input::Token::EndDocument) {
             throw ParseException(QStringLiteral("Premature end of document."), _input.GetLine(), _input.GetColumn());
@@ -826,8 +865,9 @@ QString Element::GetText()
     collectText();
     if (!_textReady) {
         _textReady = true;
-        if (!_utf8.isEmpty())
-            _text = QString::fromUtf8(_utf8);
+        const std::string_view text = utf8();
+        if (!text.empty())
+            _text = QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     return _text;
 }
@@ -836,12 +876,18 @@ size_t Element::ReadData(char *buffer, size_t size)
 {
     if (!_dataReady) {
         collectText();
-        _data = _input._latin1Data ? escapedBytes(GetText(), true) : escapedUtf8(_utf8);
+        if (_input._latin1Data) {
+            _data = escapedBytes(GetText(), true);
+            _escaped = true;
+        } else {
+            _escaped = escapedUtf8(utf8(), _data);
+        }
         _dataReady = true;
     }
-    const size_t n = std::min(size, size_t(_data.size() - _readPos));
+    const std::string_view data = _escaped ? std::string_view(_data.constData(), size_t(_data.size())) : utf8();
+    const size_t n = std::min(size, data.size() - size_t(_readPos));
     if (n > 0) {
-        std::memcpy(buffer, _data.constData() + _readPos, n);
+        std::memcpy(buffer, data.data() + _readPos, n);
         _readPos += qsizetype(n);
     }
     return n;

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,11 +145,14 @@ private:
     mutable std::vector<qint64> _lineStarts{0};
     mutable qint64 _linesScanned = 0;
     mutable size_t _lineHint = 0;
+    // The element whose text still lies in the parser's current block.
+    Element *_textHolder = nullptr;
 };
 
 class Element {
 public:
     Element(Input &input);
+    ~Element();
     Element(const Element &) = delete;
     Element &operator=(const Element &) = delete;
 
@@ -175,6 +179,10 @@ public:
 private:
     friend class Input;
     void collectText();
+    // Copies text still held in the parser's block before the parser moves past it.
+    void ownText();
+    // The collected character data, undecoded.
+    std::string_view utf8() const;
     bool finished() const { return _input._depth < _level; }
 
     Input &_input;
@@ -186,10 +194,15 @@ private:
     qint64 _offset;
     bool _collected = false;
     bool _textReady = false;
+    // Text in one piece stays where the parser put it (_view, while the input names this
+    // element as its text holder); pieces and text the parser moved past go to _utf8.
+    std::string_view _view;
     QByteArray _utf8;
     QString _text;
+    // The escaped form, only when the text holds characters to escape (or is Latin-1).
     QByteArray _data;
     bool _dataReady = false;
+    bool _escaped = false;
     qsizetype _readPos = 0;
 };
 
