@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang) and runs them all; then builds the tests labelled "concurrency" with ThreadSanitizer
-# (gcc) and runs those; then builds what ./run.sh builds (Release, build/), which must compile
-# without warnings, runs the command-line tool tests against its rmtool and starts its editor
-# offscreen in a fresh home. Exits non-zero on any failure; the last lines give the time of each
-# stage, and the very last counts every GoogleTest test and check of the three trees.
+# (clang) and runs them all; then builds what ./run.sh builds (Release, build/), which must
+# compile without warnings, runs the command-line tool tests against its rmtool, starts its
+# editor offscreen in a fresh home and drives the production through its window; then builds
+# the tests labelled "concurrency" with ThreadSanitizer (gcc) and runs those. Exits non-zero on
+# any failure; the last lines give the time of each stage, and the very last counts every
+# GoogleTest test and check of the three trees.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -63,10 +64,12 @@ fi
 cmake -S . -B build-asan "${gen[@]}" "${asan_cc[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE="address;undefined" >/dev/null
 cmake --build build-asan -j "$jobs"
 stage_end "build asan"
-# The ThreadSanitizer and Release trees build beside the sanitizer tests, at the lowest
+# The Release and ThreadSanitizer trees build beside the sanitizer tests, at the lowest
 # priority: those tests wait on JACK servers, child programs and timers for a third of their
-# time (two cores ran them at 70 %), and the compilers take only what the tests leave. Their
-# output goes to build-tsan/build.log and build/build.log and is shown when their turn comes.
+# time (two cores ran them at 70 %), and the compilers take only what the tests leave. The
+# Release tree comes first, so that its checks (the production through the window waits on
+# the editor most of its time) run while the ThreadSanitizer tree still builds. Their output
+# goes to build/build.log and build-tsan/build.log and is shown when their turn comes.
 bg=$(mktemp -d)
 mkdir -p build-tsan build
 (
@@ -80,15 +83,16 @@ mkdir -p build-tsan build
     echo "$2" >"$bg/$1.rc"
   }
   w0=$EPOCHREALTIME; children_cpu; c0=$children
+  nice -n 19 scripts/build-release.sh "$jobs" >build/build.log 2>&1
+  built release $? "$w0" "$c0"
+  w0=$EPOCHREALTIME; children_cpu; c0=$children
   {
+    # Its tests look at their files with the sanitizer tree's rmtool, built by then.
     cmake -S . -B build-tsan "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug -DRM_SANITIZE=thread \
-          -DRM_ONLY_CONCURRENCY_TESTS=ON >/dev/null &&
+          -DRM_ONLY_CONCURRENCY_TESTS=ON -DRM_CHECK_RMTOOL="$top/build-asan/bin/rmtool" >/dev/null &&
     nice -n 19 cmake --build build-tsan -j "$jobs" --target concurrency_tests
   } >build-tsan/build.log 2>&1
   built tsan $? "$w0" "$c0"
-  w0=$EPOCHREALTIME; children_cpu; c0=$children
-  nice -n 19 scripts/build-release.sh "$jobs" >build/build.log 2>&1
-  built release $? "$w0" "$c0"
   # Reaped, this subshell would add its processor time to the stage running then: it ends
   # when the last stage has been timed.
   while [ ! -e "$bg/end" ]; do sleep 1; done
@@ -123,26 +127,16 @@ read -r p1 f1 s1 <<<"$(scripts/count-tests.sh build-asan build-asan/ctest.log bu
 stage_end "tests asan"
 
 stage_start
-echo "== build (ThreadSanitizer, concurrency tests): build-tsan"
-await tsan
-stage_end "wait tsan"
-stage_start
-echo "== tests (ThreadSanitizer)"
-mkdir -p build-tsan/gtest-results
-touch build-tsan/gtest-results/.tsan-run
-ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore | tee build-tsan/ctest.log \
-  || status=1
-read -r p2 f2 s2 <<<"$(scripts/count-tests.sh build-tsan build-tsan/ctest.log build-tsan/gtest-results/.tsan-run)"
-stage_end "tests tsan"
-
-stage_start
 echo "== build (Release, what ./run.sh builds): build"
 release_rc=0
 await release || release_rc=$?
-[ "$release_rc" = 0 ] || { echo "the Release build failed"; exit "$release_rc"; }
+if [ "$release_rc" != 0 ]; then
+  echo "the Release build failed"
+  echo "release-check: release-build failed" | tee build/release-check.log
+  status=1
 # A warning of the product's compiler is a check of its own (ccache repeats the warnings of
 # files it does not compile again).
-if grep 'warning:' build/build.log; then
+elif grep 'warning:' build/build.log; then
   echo "release-check: no-warnings failed" | tee build/release-check.log
   status=1
 else
@@ -152,9 +146,30 @@ stage_end "wait release"
 stage_start
 echo "== tests (Release: the tool tests against build/bin/rmtool, the editor's first start)"
 touch build-asan/gtest-results/.release-run
-scripts/release-check.sh "$jobs" | tee -a build/release-check.log || status=1
-read -r p3 f3 s3 <<<"$(scripts/count-tests.sh build-asan build/ctest-tools.log build-asan/gtest-results/.release-run)"
+if [ "$release_rc" = 0 ]; then
+  scripts/release-check.sh "$jobs" | tee -a build/release-check.log || status=1
+  read -r p3 f3 s3 <<<"$(scripts/count-tests.sh build-asan build/ctest-tools.log build-asan/gtest-results/.release-run)"
+fi
 stage_end "release checks"
+
+stage_start
+echo "== build (ThreadSanitizer, concurrency tests): build-tsan"
+tsan_rc=0
+await tsan || tsan_rc=$?
+stage_end "wait tsan"
+if [ "$tsan_rc" != 0 ]; then
+  echo "the ThreadSanitizer build failed"
+  status=1
+else
+  stage_start
+  echo "== tests (ThreadSanitizer)"
+  mkdir -p build-tsan/gtest-results
+  touch build-tsan/gtest-results/.tsan-run
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L concurrency --no-tests=ignore | tee build-tsan/ctest.log \
+    || status=1
+  read -r p2 f2 s2 <<<"$(scripts/count-tests.sh build-tsan build-tsan/ctest.log build-tsan/gtest-results/.tsan-run)"
+  stage_end "tests tsan"
+fi
 
 # The time of each stage, then one closing line over every run ("N passed, N failed"), which
 # counts GoogleTest tests (not processes) and the release checks.

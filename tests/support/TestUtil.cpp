@@ -190,7 +190,11 @@ QString rmtool()
     QByteArray env = qgetenv("RMTOOL");
     if (!env.isEmpty())
         return QString::fromUtf8(env);
+#ifdef RM_CHECK_RMTOOL
+    return QStringLiteral(RM_CHECK_RMTOOL);
+#else
     return binDir() + "/rmtool";
+#endif
 }
 
 QString dataDir()

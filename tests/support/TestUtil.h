@@ -28,7 +28,8 @@ bool haveTool(const QString &program);
 // Directory of the built programs and plug-ins (the editor's program directory).
 QString binDir();
 
-// Path of the rmtool binary of this build tree.
+// Path of the rmtool binary: $RMTOOL, else the one the tree was configured to check with
+// (RM_CHECK_RMTOOL), else this build tree's.
 QString rmtool();
 
 // Folder of checked-in test data (tests/data).
