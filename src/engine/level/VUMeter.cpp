@@ -45,39 +45,55 @@ void VUMeter::process(const float *samples, int count)
 
 void VUMeter::process(const float *samples, int count, double decay, int holdLength)
 {
-    int32_t holdCounter = _holdCounter.load(std::memory_order_relaxed);
-    double hold = _hold.load(std::memory_order_relaxed);
-    double maximum = _maximum.load(std::memory_order_relaxed);
-    double level = _level.load(std::memory_order_relaxed);
+    VUMeter *self = this;
+    processTogether<1>(&self, &samples, count, decay, holdLength);
+}
+
+template <int N>
+void VUMeter::processTogether(VUMeter *const *meters, const float *const *samples, int count, double decay,
+                              int holdLength)
+{
+    int32_t holdCounter[N];
+    double hold[N], maximum[N], level[N];
     // Every comparison with NaN is false, so a NaN sample would only let the level decay:
     // it is noted here and shown after the block.
-    bool sawNaN = false;
+    bool sawNaN[N];
+    for (int k = 0; k < N; ++k) {
+        holdCounter[k] = meters[k]->_holdCounter.load(std::memory_order_relaxed);
+        hold[k] = meters[k]->_hold.load(std::memory_order_relaxed);
+        maximum[k] = meters[k]->_maximum.load(std::memory_order_relaxed);
+        level[k] = meters[k]->_level.load(std::memory_order_relaxed);
+        sawNaN[k] = false;
+    }
     for (int i = 0; i < count; ++i) {
-        const double a = std::fabs(samples[i]);
-        sawNaN |= a != a;
-        if (a >= maximum) {
-            level = hold = maximum = a;
-            holdCounter = holdLength;
-        } else if (a >= hold) {
-            level = hold = a;
-            holdCounter = holdLength;
-        } else {
-            level = a >= level ? a : level * decay;
-            if (--holdCounter <= 0) {
-                hold = level;
-                holdCounter = holdLength;
+        for (int k = 0; k < N; ++k) {
+            const double a = std::fabs(samples[k][i]);
+            sawNaN[k] |= a != a;
+            if (a >= maximum[k]) {
+                level[k] = hold[k] = maximum[k] = a;
+                holdCounter[k] = holdLength;
+            } else if (a >= hold[k]) {
+                level[k] = hold[k] = a;
+                holdCounter[k] = holdLength;
+            } else {
+                level[k] = a >= level[k] ? a : level[k] * decay;
+                if (--holdCounter[k] <= 0) {
+                    hold[k] = level[k];
+                    holdCounter[k] = holdLength;
+                }
             }
         }
     }
-    if (level < kFloor)
-        level = 0.0;
-    if (sawNaN || !std::isfinite(level)) {
-        level = hold = maximum = 1.0;
+    for (int k = 0; k < N; ++k) {
+        if (level[k] < kFloor)
+            level[k] = 0.0;
+        if (sawNaN[k] || !std::isfinite(level[k]))
+            level[k] = hold[k] = maximum[k] = 1.0;
+        meters[k]->_holdCounter.store(holdCounter[k], std::memory_order_relaxed);
+        meters[k]->_hold.store(hold[k], std::memory_order_relaxed);
+        meters[k]->_maximum.store(maximum[k], std::memory_order_relaxed);
+        meters[k]->_level.store(level[k], std::memory_order_relaxed);
     }
-    _holdCounter.store(holdCounter, std::memory_order_relaxed);
-    _hold.store(hold, std::memory_order_relaxed);
-    _maximum.store(maximum, std::memory_order_relaxed);
-    _level.store(level, std::memory_order_relaxed);
 }
 
 void VUMeter::skip(int count)
@@ -132,7 +148,13 @@ void VUMeters::process(const SampleBuffer &buffer, int offset, int count)
     const int n = this->count();
     const int measured = std::min(n, buffer.Channels());
     if (count > 0 && offset >= 0 && offset + count <= buffer.Length()) {
-        for (int j = 0; j < measured; ++j)
+        int j = 0;
+        for (; j + 1 < measured; j += 2) {
+            VUMeter *const pair[2] = {&_meters[std::size_t(j)], &_meters[std::size_t(j + 1)]};
+            const float *const channels[2] = {buffer.channel(j) + offset, buffer.channel(j + 1) + offset};
+            VUMeter::processTogether<2>(pair, channels, count, decay, holdLength);
+        }
+        if (j < measured)
             _meters[std::size_t(j)].process(buffer.channel(j) + offset, count, decay, holdLength);
     } else {
         // A range outside the buffer measures nothing; the meters decay over it.

@@ -32,6 +32,13 @@ public:
     LevelInfo reading() const;
 
 private:
+    friend class VUMeters;
+    // N meters measure N channels in one pass. Each meter's level is a chain of dependent
+    // steps; side by side, the processor runs the chains of a stereo pair at once.
+    template <int N>
+    static void processTogether(VUMeter *const *meters, const float *const *samples, int count, double decay,
+                                int holdLength);
+
     std::atomic<int32_t> _holdCounter{0};
     std::atomic<double> _hold{0.0};
     std::atomic<double> _maximum{0.0};

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -141,6 +143,45 @@ TEST_F(VUMeterTest, MetersBeyondTheBufferDecay)
     EXPECT_LT(l[2].level, 0.3 * 0.9); // 0.1 s of decay is -2.67 dB
     EXPECT_LT(l[3].level, 0.4 * 0.9);
     EXPECT_NEAR(l[3].maximum, 0.4, 1e-7);
+}
+
+// The meters of a buffer's channels are measured side by side; each must read exactly what a
+// meter fed with its own channel alone reads, block after block, whatever the others carry.
+TEST_F(VUMeterTest, EachChannelOfABufferReadsAsItsOwnMeterAlone)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // One signal per channel: sample n of block b.
+    const std::vector<std::function<float(int, int)>> waves = {
+        [](int b, int n) { return 0.7f * float(std::sin(0.05 * double(b * 512 + n))); },
+        [](int b, int n) { return b == 1 && n > 100 ? 0.0f : -0.3f + 0.001f * float(n % 200); },
+        [nan](int b, int n) { return b == 2 && n == 7 ? nan : 0.2f; },
+        [](int b, int) { return b == 0 ? 0.9f : 0.0f; },
+        [](int, int n) { return n % 97 == 0 ? 0.5f : 0.01f; },
+    };
+    for (int channels = 1; channels <= int(waves.size()); ++channels) {
+        SCOPED_TRACE(channels);
+        VUMeters together(channels);
+        ASSERT_EQ(together.resize(channels), 0);
+        const auto alone = std::make_unique<VUMeter[]>(std::size_t(channels));
+        for (int b = 0; b < 4; ++b) {
+            SampleBuffer buffer(channels, 512);
+            for (int c = 0; c < channels; ++c)
+                for (int n = 0; n < 512; ++n)
+                    buffer.channel(c)[n] = waves[std::size_t(c)](b, n);
+            together.process(buffer, 0, 512);
+            for (int c = 0; c < channels; ++c)
+                alone[std::size_t(c)].process(buffer.channel(c), 512);
+            LevelInfos read;
+            together.levels(read);
+            ASSERT_EQ(read.size(), std::size_t(channels));
+            for (int c = 0; c < channels; ++c) {
+                const LevelInfo own = alone[std::size_t(c)].reading();
+                EXPECT_EQ(read[std::size_t(c)].level, own.level) << "channel " << c << ", block " << b;
+                EXPECT_EQ(read[std::size_t(c)].hold, own.hold) << "channel " << c << ", block " << b;
+                EXPECT_EQ(read[std::size_t(c)].maximum, own.maximum) << "channel " << c << ", block " << b;
+            }
+        }
+    }
 }
 
 TEST_F(VUMeterTest, ResizeNeverGoesBeyondTheCapacityAndRestartsMetersAtZero)
