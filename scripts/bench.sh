@@ -11,7 +11,11 @@ scripts/install-deps.sh samplerate-programs soundstretch hyperfine bc time xorri
 export CCACHE_BASEDIR="$top"
 gen=(-G Ninja)
 command -v ninja >/dev/null || gen=()
-cmake -S . -B build-bench "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DRM_BUILD_TESTS=OFF -DRM_BUILD_BENCH=ON >/dev/null
+# The compiler of the product (scripts/build-release.sh); a tree of another is configured anew.
+if [ -f build-bench/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build-bench/CMakeCache.txt; then
+  rm -rf build-bench/CMakeCache.txt build-bench/CMakeFiles
+fi
+cmake -S . -B build-bench "${gen[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DRM_BUILD_TESTS=OFF -DRM_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)"
 
 export RMTOOL="$top/build-bench/bin/rmtool"

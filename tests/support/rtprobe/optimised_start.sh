@@ -1,5 +1,5 @@
 #!/bin/sh
-# Compiles the real-time probe into a small program the way a product build does (gcc -O2,
+# Compiles the real-time probe into a small program the way a product build does (-O2,
 # no sanitizer) and runs it: an optimised program with the probe must start.
 set -e
 here=$(dirname "$0")
