@@ -11,6 +11,11 @@ set(RM_SANITIZE_DEBUG_INFO "-g1" CACHE STRING "Debug information level of the sa
 # took 9 % off the tests' time and halved the sanitizers' data each process loads; frames and
 # variables of a report stay. The test programs' own code stays at -O0 (rm_lighten_test_checks).
 set(RM_SANITIZE_OPTIMIZE "-Og" CACHE STRING "Optimisation of the code under test in the sanitizer trees")
+# The window libraries run no audio loop of their own: their tests spend their time in Qt, and
+# at -O0 clang compiles them in 70 % of the time -Og takes. They share a precompiled header
+# of their own (clang refuses one built at another optimisation level).
+set(RM_SANITIZE_WINDOW_LIBS rm_gui rm_arranger rm_box rm_cutter rm_dialogs rm_cd rm_dde rm_SPOOLeditImport
+    CACHE STRING "Libraries compiled at -O0 in the sanitizer trees")
 
 function(rm_apply_sanitizers)
   if(RM_SANITIZE STREQUAL "")
@@ -102,7 +107,23 @@ function(rm_add_folder_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-    rm_use_pch(${target})
+    # A folder whose headers declare Qt objects compiles their moc output with the header too.
+    set(_hdrs ${_srcs})
+    list(FILTER _hdrs INCLUDE REGEX "\\.h$")
+    set(_moc_headers "")
+    foreach(_h ${_hdrs})
+      file(STRINGS ${_h} _qobject REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(_qobject)
+        set(_moc_headers MOCS)
+        break()
+      endif()
+    endforeach()
+    set(_pch_group "")
+    if(NOT RM_SANITIZE STREQUAL "" AND target IN_LIST RM_SANITIZE_WINDOW_LIBS)
+      target_compile_options(${target} PRIVATE -O0)
+      set(_pch_group WINDOW)
+    endif()
+    rm_use_pch(${target} ${_moc_headers} ${_pch_group})
     if(RM_UNITY)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RM_UNITY_BATCH})
       # A file with a "tr" helper of its own translates in its own context; two of them
@@ -147,24 +168,33 @@ set(RM_TEST_PCH_HEADERS ${RM_PCH_HEADERS} <QRegularExpression> <QTemporaryDir>
   <gtest/gtest.h>)
 
 # rm_skip_pch_for_mocs(<target>): a target's collection of moc output is compiled without the
-# precompiled header. For most targets it is empty, and loading the header took seconds.
+# precompiled header. For most test programs it is empty, and loading the header took seconds;
+# a library with Qt objects in its headers parses Qt there like any batch (a second saved).
 function(rm_skip_pch_for_mocs target)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# rm_use_pch(<target>): a library of src/ (the first one given builds the header).
+# rm_use_pch(<target> [MOCS] [WINDOW]): a library of src/ (the first one given builds the header);
+# MOCS: its moc output is compiled with the header too; WINDOW: one of the libraries compiled
+# at -O0 in a sanitizer tree, which share a header of their own.
 function(rm_use_pch target)
   if(NOT RM_PCH)
     return()
   endif()
-  rm_skip_pch_for_mocs(${target})
-  get_property(_host GLOBAL PROPERTY RM_PCH_HOST)
+  if(NOT "MOCS" IN_LIST ARGN)
+    rm_skip_pch_for_mocs(${target})
+  endif()
+  set(_group RM_PCH_HOST)
+  if("WINDOW" IN_LIST ARGN)
+    set(_group RM_PCH_HOST_WINDOW)
+  endif()
+  get_property(_host GLOBAL PROPERTY ${_group})
   if(_host)
     target_precompile_headers(${target} REUSE_FROM ${_host})
   else()
     target_precompile_headers(${target} PRIVATE ${RM_PCH_HEADERS})
-    set_property(GLOBAL PROPERTY RM_PCH_HOST ${target})
+    set_property(GLOBAL PROPERTY ${_group} ${target})
   endif()
 endfunction()
 
