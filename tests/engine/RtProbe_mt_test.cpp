@@ -18,12 +18,21 @@
 #include <mutex>
 #include <semaphore.h>
 #include <shared_mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RM_TEST_ASAN 1
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
 
 namespace {
 
@@ -163,6 +172,40 @@ TEST(RtProbe, EveryAllocationEntryPointCounts)
     });
     EXPECT_EQ(freed.frees, 3u);
     EXPECT_EQ(freed.allocations, 0u);
+}
+
+#ifdef RM_TEST_ASAN
+namespace {
+__attribute__((noinline)) void *allocateHere(std::size_t n)
+{
+    void *p = std::malloc(n);
+    asm volatile("" ::: "memory"); // no tail call: this function stays the caller
+    return p;
+}
+} // namespace
+#endif
+
+// LeakSanitizer takes what the dynamic linker allocates for reachable by the caller of malloc
+// it recorded; a forwarder in between hid the linker, and every program that kept a library
+// loaded reported "leaks" at exit and started a symbolizer to match them against suppressions.
+TEST(RtProbe, TheAllocatorRecordsTheCallerOfMallocNotTheForwarder)
+{
+#ifdef RM_TEST_ASAN
+    if (!rtprobe::kHooksBuilt)
+        GTEST_SKIP() << "no probes in this build";
+    void *p = allocateHere(24);
+    void *trace[8] = {};
+    int thread = -1;
+    const std::size_t frames = __asan_get_alloc_stack(p, trace, 8, &thread);
+    ASSERT_GE(frames, 2u);
+    // trace[0] is the allocator's own entry point, trace[1] where it returns to.
+    char name[256] = {};
+    __sanitizer_symbolize_pc(static_cast<char *>(trace[1]) - 1, "%f", name, sizeof name);
+    EXPECT_NE(std::string(name).find("allocateHere"), std::string::npos) << name;
+    std::free(p);
+#else
+    GTEST_SKIP() << "the allocation record is AddressSanitizer's";
+#endif
 }
 
 TEST(RtProbe, OtherThreadsAreNotCounted)

@@ -147,6 +147,20 @@ static int allocatorReady(void)
     return was == READY; // another thread won: ready if it finished meanwhile
 }
 
+// The allocation forwarders hand the call on as a tail call, leaving no frame of their own:
+// the allocator then records the forwarder's caller as the caller of malloc. LeakSanitizer
+// counts memory the dynamic linker allocates as reachable only when it finds the linker
+// there; behind a forwarder's frame, each library a program loaded and kept became a leak
+// matched against the suppressions at exit, which started a symbolizer process every time.
+#if defined(__has_attribute)
+#if __has_attribute(musttail)
+#define TAIL_CALL __attribute__((musttail)) return
+#endif
+#endif
+#ifndef TAIL_CALL
+#define TAIL_CALL return
+#endif
+
 #define ENSURE_ALLOCATOR(bootResult)      \
     do {                                  \
         if (!allocatorReady())            \
@@ -176,14 +190,14 @@ void *malloc(size_t n)
 {
     ENSURE_ALLOCATOR(bootAlloc(n));
     COUNT(allocations);
-    return real_malloc(n);
+    TAIL_CALL real_malloc(n);
 }
 
 void *calloc(size_t n, size_t size)
 {
     ENSURE_ALLOCATOR(bootCalloc(n, size));
     COUNT(allocations);
-    return real_calloc(n, size);
+    TAIL_CALL real_calloc(n, size);
 }
 
 void *realloc(void *p, size_t n)
@@ -198,14 +212,14 @@ void *realloc(void *p, size_t n)
         COUNT(frees);
     else
         COUNT(allocations);
-    return real_realloc(p, n);
+    TAIL_CALL real_realloc(p, n);
 }
 
 void *reallocarray(void *p, size_t n, size_t size)
 {
     ENSURE_ALLOCATOR(p ? NULL : bootCalloc(n, size));
     COUNT(allocations);
-    return real_reallocarray(p, n, size);
+    TAIL_CALL real_reallocarray(p, n, size);
 }
 
 void free(void *p)
@@ -222,35 +236,35 @@ int posix_memalign(void **out, size_t alignment, size_t n)
 {
     ENSURE_ALLOCATOR(ENOMEM);
     COUNT(allocations);
-    return real_posix_memalign(out, alignment, n);
+    TAIL_CALL real_posix_memalign(out, alignment, n);
 }
 
 void *aligned_alloc(size_t alignment, size_t n)
 {
     ENSURE_ALLOCATOR(bootAlloc(n));
     COUNT(allocations);
-    return real_aligned_alloc(alignment, n);
+    TAIL_CALL real_aligned_alloc(alignment, n);
 }
 
 void *memalign(size_t alignment, size_t n)
 {
     ENSURE_ALLOCATOR(bootAlloc(n));
     COUNT(allocations);
-    return real_memalign(alignment, n);
+    TAIL_CALL real_memalign(alignment, n);
 }
 
 void *valloc(size_t n)
 {
     ENSURE_ALLOCATOR(bootAlloc(n));
     COUNT(allocations);
-    return real_valloc(n);
+    TAIL_CALL real_valloc(n);
 }
 
 void *pvalloc(size_t n)
 {
     ENSURE_ALLOCATOR(bootAlloc(n));
     COUNT(allocations);
-    return real_pvalloc(n);
+    TAIL_CALL real_pvalloc(n);
 }
 
 // A forwarder's first call looks its function up. Under a sanitizer the lookup of an
