@@ -175,6 +175,18 @@ function(rm_skip_pch_for_mocs target)
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# rm_own_pch_in_batches(<target> <header>...): a target whose flags are neither the libraries'
+# nor the test programs' precompiles the headers named for itself, and compiles in batches.
+function(rm_own_pch_in_batches target)
+  if(RM_PCH)
+    rm_skip_pch_for_mocs(${target})
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+  if(RM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RM_UNITY_BATCH})
+  endif()
+endfunction()
+
 # rm_use_pch(<target> [MOCS] [WINDOW]): a library of src/ (the first one given builds the header);
 # MOCS: its moc output is compiled with the header too; WINDOW: one of the libraries compiled
 # at -O0 in a sanitizer tree, which share a header of their own.
