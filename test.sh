@@ -178,6 +178,11 @@ c_fail=$(grep -c '^release-check: .* failed$' build/release-check.log || true)
 # The tool tests are counted by ctest; their summary line in the check log is not counted twice.
 if grep -q '^release-check: tools passed$' build/release-check.log; then c_pass=$(( c_pass - 1 )); fi
 if grep -q '^release-check: tools failed$' build/release-check.log; then c_fail=$(( c_fail - 1 )); fi
+# What each failed test said, at the end of the output, where a log cut short still shows it.
+if [ "$status" != 0 ]; then
+  scripts/show-failures.sh build-asan/gtest-results build-asan/gtest-results/.asan-run
+  scripts/show-failures.sh build-tsan/gtest-results build-tsan/gtest-results/.tsan-run
+fi
 skipped=$(( ${s1:-0} + ${s2:-0} + ${s3:-0} ))
 [ "$skipped" = 0 ] || echo "skipped: $skipped tests (their reasons are in the reports under build-*/gtest-results/)"
 printf '%s\n' "${stages[@]}"

@@ -35,6 +35,20 @@ std::vector<Message> messages(const QByteArray &out)
     return all;
 }
 
+// What the tool said but for its messages, for a failure's report: its judgement and errors.
+std::string summary(const rmtest::ProcessResult &r)
+{
+    QByteArray kept;
+    for (const QByteArray &line : r.out.split('\n'))
+        if (!QRegularExpression("^[0-9.]+\t").match(QString::fromUtf8(line)).hasMatch())
+            kept += line + '\n';
+    // ALSA's complaints about the machine's missing sound card say nothing here.
+    for (const QByteArray &line : r.err.split('\n'))
+        if (!line.startsWith("ALSA lib ") && !line.isEmpty())
+            kept += line + '\n';
+    return kept.right(3000).toStdString();
+}
+
 // A number after "key " in the line that starts with prefix, or -1.
 double field(const QByteArray &out, const QString &prefix, const QString &key)
 {
@@ -119,12 +133,13 @@ TEST_F(RmtoolMtc, TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers)
     const auto r = run(rmtest::rmtool(), {"mtc", arrangement, "--mode", "2", "--seconds", "2", "--jack"});
     // Then the buffer that holds the start was found among the stream's, and every quarter
     // frame sent was judged: about a hundred per second
-    EXPECT_FALSE(r.out.contains("is not among")) << r.out.constData();
+    const std::string said = summary(r);
+    EXPECT_FALSE(r.out.contains("is not among")) << said;
     int sent = 0;
     for (const Message &x : messages(r.out))
         sent += x.bytes.startsWith("F1 ") ? 1 : 0;
-    EXPECT_GT(sent, 150) << r.out.constData();
-    EXPECT_EQ(field(r.out, "timing", "quarter-frames"), double(sent)) << r.out.constData();
+    EXPECT_GT(sent, 150) << said;
+    EXPECT_EQ(field(r.out, "timing", "quarter-frames"), double(sent)) << said;
     EXPECT_GE(field(r.out, "timing", "mean-error-ms"), 0.0);
-    EXPECT_GE(field(r.out, "stream", "buffers"), 150.0) << r.out.constData();
+    EXPECT_GE(field(r.out, "stream", "buffers"), 150.0) << said;
 }
