@@ -132,14 +132,21 @@ TEST_F(RmtoolMtc, TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers)
     // of a sanitizer build reports at exit: the output is what counts here)
     const auto r = run(rmtest::rmtool(), {"mtc", arrangement, "--mode", "2", "--seconds", "2", "--jack"});
     // Then the buffer that holds the start was found among the stream's, and every quarter
-    // frame sent was judged: about a hundred per second
+    // frame sent was judged
     const std::string said = summary(r);
     EXPECT_FALSE(r.out.contains("is not among")) << said;
     int sent = 0;
     for (const Message &x : messages(r.out))
         sent += x.bytes.startsWith("F1 ") ? 1 : 0;
-    EXPECT_GT(sent, 150) << said;
     EXPECT_EQ(field(r.out, "timing", "quarter-frames"), double(sent)) << said;
     EXPECT_GE(field(r.out, "timing", "mean-error-ms"), 0.0);
-    EXPECT_GE(field(r.out, "stream", "buffers"), 150.0) << said;
+    // The time code follows the stream: one quarter frame per 480 frames it played, the
+    // start's offset apart. Two seconds are 188 buffers of 512 frames; a machine whose host
+    // stalls the server plays fewer in them, so the run only has to have played half a
+    // second (a server stalled for 120 ms of every 250 played 97 and lost 39 cycles).
+    const double buffers = field(r.out, "stream", "buffers");
+    EXPECT_GE(buffers, 47.0) << said;
+    const double played = buffers * 512.0 / 480.0;
+    EXPECT_GE(sent, played - 12.0) << said;
+    EXPECT_LE(sent, played + 4.0) << said;
 }
