@@ -310,9 +310,10 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
     QProcess recorder;
     const QString taken = home.file("gehört.wav");
     recorder.setProgram("jack_rec");
-    recorder.setArguments({"-f", taken, "-d", "5", "-b", "16", "PortAudio:out_0", "PortAudio:out_1"});
+    recorder.setArguments(rmtest::jackRecArguments(taken, 5, {"PortAudio:out_0", "PortAudio:out_1"}));
     recorder.setStandardOutputFile(QProcess::nullDevice());
-    recorder.setStandardErrorFile(QProcess::nullDevice());
+    // It says there when it lost samples.
+    recorder.setStandardErrorFile(home.file("jack_rec.err"));
     recorder.start();
     ASSERT_TRUE(recorder.waitForStarted(5000));
     EXPECT_TRUE(waitUntil([] {
@@ -359,5 +360,6 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
         }
     }
     EXPECT_GE(windows, 90);
-    EXPECT_GE(exact, windows * 9 / 10) << exact << " of " << windows << " windows are the clip's samples";
+    EXPECT_GE(exact, windows * 9 / 10) << exact << " of " << windows << " windows are the clip's samples; jack_rec said: "
+                                       << rmtest::readAll(home.file("jack_rec.err")).constData();
 }

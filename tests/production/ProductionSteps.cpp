@@ -599,10 +599,16 @@ void playAndListen(const QString &what, const Sound &expected, const QString &re
     });
     QProcess recorder;
     recorder.setProgram(QStringLiteral("jack_rec"));
+    // Its ring holds the whole recording (2^19 frames, 10.9 s): jack_rec's disk thread writes
+    // frame by frame without real-time priority, and a ring of its default size, full on a
+    // busy machine, drops samples one by one, each drop swapping the channels of all after it.
     recorder.setArguments(QStringList{QStringLiteral("-f"), recording, QStringLiteral("-d"), QStringLiteral("9"),
-                                      QStringLiteral("-b"), QStringLiteral("16")} + kOutputs);
+                                      QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-B"),
+                                      QStringLiteral("524288")} +
+                          kOutputs);
     recorder.setStandardOutputFile(QProcess::nullDevice());
-    recorder.setStandardErrorFile(QProcess::nullDevice());
+    // It says there when it lost samples.
+    recorder.setStandardErrorFile(recording + QStringLiteral(".err"));
     recorder.start();
     if (!recorder.waitForStarted(10000))
         fail(QStringLiteral("jack_rec does not start"));
@@ -640,8 +646,14 @@ void playAndListen(const QString &what, const Sound &expected, const QString &re
         windows.write(report.toUtf8());
         windows.close();
     }
-    if (share < 0.8)
-        fail(QStringLiteral("the outputs do not carry the clips: %1 % of the windows match").arg(share * 100.0, 0, 'f', 0));
+    if (share < 0.8) {
+        QFile said(recording + QStringLiteral(".err"));
+        const QString recorderSaid =
+            said.open(QIODevice::ReadOnly) ? QString::fromUtf8(said.readAll()).simplified() : QString();
+        fail(QStringLiteral("the outputs do not carry the clips: %1 % of the windows match (jack_rec said: %2)")
+                 .arg(share * 100.0, 0, 'f', 0)
+                 .arg(recorderSaid));
+    }
 }
 
 QString plain(QString text)

@@ -284,6 +284,14 @@ QByteArray lineValue(const QByteArray &out, const QByteArray &key)
     return QByteArray();
 }
 
+QStringList jackRecArguments(const QString &path, int seconds, const QStringList &ports)
+{
+    int frames = 1;
+    while (frames < seconds * 48000)
+        frames *= 2;
+    return QStringList{"-f", path, "-d", QString::number(seconds), "-b", "16", "-B", QString::number(frames)} + ports;
+}
+
 bool writeAll(const QString &path, const QByteArray &data)
 {
     QFile f(path);

@@ -69,6 +69,12 @@ void endWithThisProcess(QProcess &process);
 // default server (PortAudio's JACK layer connects to the default). False when it never did.
 bool useJackServer(const QString &name);
 
+// The arguments of jack_rec for a 16-bit recording of ports into path, seconds long at 48 kHz,
+// with a ring that holds the whole recording. jack_rec's disk thread writes frame by frame
+// and runs without real-time priority: starved on a busy machine, a ring of its default size
+// fills and drops samples one by one, each drop swapping the channels of all that follows.
+QStringList jackRecArguments(const QString &path, int seconds, const QStringList &ports);
+
 // Removes from /dev/shm what a JACK server of that name and its clients left there: the
 // server's sockets and the clients' semaphores (named by the server), and, once the server
 // process pid has ended, the segments it allocated and its slot in JACK's registry of

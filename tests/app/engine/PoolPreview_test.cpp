@@ -236,9 +236,10 @@ TEST_F(JackPoolPreview, AToneOfThreeSecondsReachesTheOutputPortsAndTheRowTurnsBa
     // seconds of its own. The check needs the tone's onset and 4.25 s after it.
     const QString taken = dir.file("taken.wav");
     recorder.setProgram("jack_rec");
-    recorder.setArguments({"-f", taken, "-d", "10", "-b", "16", "PortAudio:out_0", "PortAudio:out_1"});
+    recorder.setArguments(rmtest::jackRecArguments(taken, 10, {"PortAudio:out_0", "PortAudio:out_1"}));
     recorder.setStandardOutputFile(QProcess::nullDevice());
-    recorder.setStandardErrorFile(QProcess::nullDevice());
+    // It says there when it lost samples.
+    recorder.setStandardErrorFile(dir.file("jack_rec.err"));
     recorder.start();
     ASSERT_TRUE(recorder.waitForStarted(5000));
     bool connected = false;
@@ -304,12 +305,13 @@ TEST_F(JackPoolPreview, AToneOfThreeSecondsReachesTheOutputPortsAndTheRowTurnsBa
     };
     // The first and last quarter second are left out: a late buffer of the loaded server
     // must not move the edges into the window.
-    ASSERT_GE(frames, onset + 3 * 48000);
+    const QByteArray said = rmtest::readAll(dir.file("jack_rec.err"));
+    ASSERT_GE(frames, onset + 3 * 48000) << "jack_rec said: " << said.constData();
     const Measure middle = measure(slice(onset + 12000, onset + 3 * 48000 - 12000), 48000);
-    EXPECT_NEAR(middle.rms, 0.3536, 0.03);
+    EXPECT_NEAR(middle.rms, 0.3536, 0.03) << "jack_rec said: " << said.constData();
     EXPECT_NEAR(middle.hz, 440.0, 440.0 * 0.02);
     const std::size_t silentFrom = onset + 4 * 48000; // one second after the end
-    ASSERT_GE(frames, silentFrom + 12000) << "the recording stops too early";
+    ASSERT_GE(frames, silentFrom + 12000) << "the recording stops too early; jack_rec said: " << said.constData();
     EXPECT_LT(measure(slice(silentFrom, frames), 48000).rms, 0.001);
     control.setDoc({});
 }
