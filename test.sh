@@ -182,6 +182,15 @@ if grep -q '^release-check: tools failed$' build/release-check.log; then c_fail=
 if [ "$status" != 0 ]; then
   scripts/show-failures.sh build-asan/gtest-results build-asan/gtest-results/.asan-run
   scripts/show-failures.sh build-tsan/gtest-results build-tsan/gtest-results/.tsan-run
+  # The checks of the Release program that are no GoogleTest tests say it in their logs.
+  if grep -q '^release-check: production failed$' build/release-check.log 2>/dev/null; then
+    echo "-- failed: production (build/production.log)"
+    grep '^production: ' build/production.log | grep -v '^production: step "[^"]*"$' | tail -n 8
+  fi
+  if grep -q '^release-check: first-start failed$' build/release-check.log 2>/dev/null; then
+    echo "-- failed: first-start (build/first-start.log, build/first-start.err)"
+    tail -n 12 build/first-start.log build/first-start.err
+  fi
 fi
 skipped=$(( ${s1:-0} + ${s2:-0} + ${s3:-0} ))
 [ "$skipped" = 0 ] || echo "skipped: $skipped tests (their reasons are in the reports under build-*/gtest-results/)"
