@@ -925,6 +925,17 @@ protected:
         QStringList faults;
         if (!fits)
             faults << QStringLiteral("seen %1, expected %2").arg(named(e), named(expect));
+        if (!fits && (e & Setting) && !(expect & Setting)) {
+            // Which value it was: a setting changed by something else than the entry (the
+            // engine, a timer) reads differently from one the entry set.
+            const QList<QByteArray> was = before.settings.split('\n'), is = after.settings.split('\n');
+            for (qsizetype i = 0; i < std::max(was.size(), is.size()); ++i)
+                if (was.value(i) != is.value(i)) {
+                    faults << "settings line " + QString::number(i + 1) + ": " + QString::fromUtf8(was.value(i).trimmed()) +
+                                  " -> " + QString::fromUtf8(is.value(i).trimmed());
+                    break;
+                }
+        }
         if (!problem.isEmpty() && !(expect & Disabled))
             faults << problem;
         if (!strayModals.isEmpty())
