@@ -22,6 +22,8 @@ namespace {
 
 RM_OWN_PROCESS("RmtoolPlay.JackDummyGivesTheSameSamples",
                "holds one of the few JACK slots of the machine until its process ends");
+RM_OWN_PROCESS("RmtoolPlay.AServerHeldUpForTwoSecondsIsWaitedForAndPlaysToTheEnd",
+               "holds one of the few JACK slots of the machine until its process ends");
 RM_OWN_PROCESS("RmtoolPlay.ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason",
                "holds one of the few JACK slots of the machine until its process ends");
 
@@ -175,6 +177,40 @@ TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason
     ASSERT_TRUE(ended);
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(err.contains("the sound server stopped delivering callbacks (engine status 0x1")) << err.constData();
+}
+
+TEST_F(RmtoolPlay, AServerHeldUpForTwoSecondsIsWaitedForAndPlaysToTheEnd)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    // Given four seconds played on the JACK server rmtool starts for itself
+    const QString a = sweep("a.wav", 4, "200", "2000");
+    const QString out = dir.file("out.wav");
+    QProcess p;
+    p.start(rmtest::rmtool(), {"play", a, out, "--device", "jack-dummy"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(rmtest::waitForFileSize(p, out, 44 + 48000 * 2 * 4 / 2))
+        << "rmtool's playback did not get under way (exit " << p.exitCode() << "): "
+        << p.readAllStandardOutput().constData() << p.readAllStandardError().constData();
+    const QByteArray children = rmtest::readAll(QStringLiteral("/proc/%1/task/%1/children").arg(p.processId())).trimmed();
+    const qint64 serverPid = children.isEmpty() ? 0 : children.split(' ').first().toLongLong();
+    ASSERT_GT(serverPid, 0) << "rmtool started no server";
+    // When the server gets no processor time for two seconds (a machine under load does
+    // that to the threads of its sound server, real-time or not)
+    ::kill(pid_t(serverPid), SIGSTOP);
+    QThread::msleep(2000);
+    ::kill(pid_t(serverPid), SIGCONT);
+    // Then the tool waits for its callbacks, plays every frame and ends as usual
+    const bool ended = p.waitForFinished(60000);
+    if (!ended)
+        p.kill();
+    const QByteArray said = p.readAllStandardOutput() + p.readAllStandardError();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(p.exitCode(), 0) << said.constData();
+    EXPECT_EQ(value(said, "frames"), 4 * 48000) << said.constData();
+    const std::vector<float> played = decode(out), source = decode(a);
+    ASSERT_EQ(played.size(), source.size());
+    EXPECT_LE(maxDifference(played, source, 694), 1e-6);
 }
 
 TEST_F(RmtoolPlay, AKilledToolTakesItsServerWithIt)
