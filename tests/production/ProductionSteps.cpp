@@ -587,71 +587,98 @@ bool recorderListens()
     return connected >= 2;
 }
 
+// The clients' cycles the JACK server reported late so far: the lines of its log that say a
+// client "was not finished" (run.sh names the log in PRODUCTION_JACK_LOG).
+int lateCycles()
+{
+    QFile log(qEnvironmentVariable("PRODUCTION_JACK_LOG"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(log.readAll().count("was not finished"));
+}
+
 // Plays from the start with the space bar while jack_rec records the outputs; the recording
-// must carry expected (the clips as they lie on their tracks) from 0.5 s to 4.5 s.
+// must carry expected (the clips as they lie on their tracks) from 0.5 s to 4.5 s. A machine
+// under load holds the server's clients up now and then, and what a late client played never
+// reaches the others: a recording spoilt while the server reported late cycles is made again,
+// up to three times. Without late cycles the first one counts.
 void playAndListen(const QString &what, const Sound &expected, const QString &recording)
 {
     beginStep(QStringLiteral("Abspielen: %1").arg(what));
-    activateMain();
-    key(QStringLiteral("0"));
-    waitUntil(QStringLiteral("the key 0 puts the locator to the start"), [] {
-        return shownTime(QStringLiteral("LocatorTimeDisplay")) == QLatin1String("0:00.000");
-    });
-    QProcess recorder;
-    recorder.setProgram(QStringLiteral("jack_rec"));
-    // Its ring holds the whole recording (2^19 frames, 10.9 s): jack_rec's disk thread writes
-    // frame by frame without real-time priority, and a ring of its default size, full on a
-    // busy machine, drops samples one by one, each drop swapping the channels of all after it.
-    recorder.setArguments(QStringList{QStringLiteral("-f"), recording, QStringLiteral("-d"), QStringLiteral("9"),
-                                      QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-B"),
-                                      QStringLiteral("524288")} +
-                          kOutputs);
-    recorder.setStandardOutputFile(QProcess::nullDevice());
-    // It says there when it lost samples.
-    recorder.setStandardErrorFile(recording + QStringLiteral(".err"));
-    recorder.start();
-    if (!recorder.waitForStarted(10000))
-        fail(QStringLiteral("jack_rec does not start"));
-    QElapsedTimer listening;
-    listening.start();
-    while (!recorderListens()) {
-        if (listening.elapsed() > 10000)
-            fail(QStringLiteral("jack_rec does not connect to the editor's outputs %1").arg(kOutputs.join(' ')));
-        QThread::msleep(50);
-    }
-    key(QStringLiteral("space"));
-    waitUntil(QStringLiteral("the space bar starts the play (the locator runs past 1 s)"), [] {
-        const QString t = shownTime(QStringLiteral("LocatorTimeDisplay"));
-        return !t.isEmpty() && t != QLatin1String("0:00.000") && !t.startsWith(QLatin1String("0:00."));
-    });
-    screenshot();
-    if (!recorder.waitForFinished(30000)) {
-        recorder.kill();
-        recorder.waitForFinished(5000);
-        fail(QStringLiteral("jack_rec did not end its recording of 9 s"));
-    }
-    key(QStringLiteral("space"));
-    const Sound heard = readWav(recording);
-    if (heard.frames() == 0)
-        fail(QStringLiteral("jack_rec wrote no readable recording"));
-    if (peak(heard) < 0.01f)
-        fail(QStringLiteral("the outputs stayed silent while the locator ran (peak %1)").arg(double(peak(heard))));
-    // 16 bits each way: two steps of difference at most, and a period of the dummy server
-    // that a loaded machine drops spoils a window now and then.
-    QString report;
-    const double share = shareHeard(heard, expected, 24000, 216000, 2.5f / 32768.0f, &report);
-    std::fprintf(stderr, "production: %.0f %% of the windows heard are the clips' samples\n", share * 100.0);
-    QFile windows(recording + QStringLiteral(".windows"));
-    if (windows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        windows.write(report.toUtf8());
-        windows.close();
-    }
-    if (share < 0.8) {
+    for (int attempt = 1;; ++attempt) {
+        activateMain();
+        key(QStringLiteral("0"));
+        waitUntil(QStringLiteral("the key 0 puts the locator to the start"), [] {
+            return shownTime(QStringLiteral("LocatorTimeDisplay")) == QLatin1String("0:00.000");
+        });
+        QFile::remove(recording);
+        QProcess recorder;
+        recorder.setProgram(QStringLiteral("jack_rec"));
+        // Its ring holds the whole recording (2^19 frames, 10.9 s): jack_rec's disk thread
+        // writes frame by frame without real-time priority, and a ring of its default size,
+        // full on a busy machine, drops samples one by one, each drop swapping the channels
+        // of all after it.
+        recorder.setArguments(QStringList{QStringLiteral("-f"), recording, QStringLiteral("-d"), QStringLiteral("9"),
+                                          QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-B"),
+                                          QStringLiteral("524288")} +
+                              kOutputs);
+        recorder.setStandardOutputFile(QProcess::nullDevice());
+        // It says there when it lost samples.
+        recorder.setStandardErrorFile(recording + QStringLiteral(".err"));
+        recorder.start();
+        if (!recorder.waitForStarted(10000))
+            fail(QStringLiteral("jack_rec does not start"));
+        QElapsedTimer listening;
+        listening.start();
+        while (!recorderListens()) {
+            if (listening.elapsed() > 10000)
+                fail(QStringLiteral("jack_rec does not connect to the editor's outputs %1").arg(kOutputs.join(' ')));
+            QThread::msleep(50);
+        }
+        const int lateBefore = lateCycles();
+        key(QStringLiteral("space"));
+        waitUntil(QStringLiteral("the space bar starts the play (the locator runs past 1 s)"), [] {
+            const QString t = shownTime(QStringLiteral("LocatorTimeDisplay"));
+            return !t.isEmpty() && t != QLatin1String("0:00.000") && !t.startsWith(QLatin1String("0:00."));
+        });
+        if (attempt == 1)
+            screenshot();
+        if (!recorder.waitForFinished(30000)) {
+            recorder.kill();
+            recorder.waitForFinished(5000);
+            fail(QStringLiteral("jack_rec did not end its recording of 9 s"));
+        }
+        const int late = lateCycles() - lateBefore;
+        key(QStringLiteral("space"));
+        const Sound heard = readWav(recording);
+        if (heard.frames() == 0)
+            fail(QStringLiteral("jack_rec wrote no readable recording"));
+        if (peak(heard) < 0.01f)
+            fail(QStringLiteral("the outputs stayed silent while the locator ran (peak %1)").arg(double(peak(heard))));
+        // 16 bits each way: two steps of difference at most, and a period of the dummy
+        // server that a loaded machine drops spoils a window now and then.
+        QString report;
+        const double share = shareHeard(heard, expected, 24000, 216000, 2.5f / 32768.0f, &report);
+        std::fprintf(stderr, "production: %.0f %% of the windows heard are the clips' samples (%d late cycles)\n",
+                     share * 100.0, late);
+        QFile windows(recording + QStringLiteral(".windows"));
+        if (windows.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            windows.write(report.toUtf8());
+            windows.close();
+        }
+        if (share >= 0.8)
+            return;
+        if (late > 0 && attempt < 3) {
+            std::fprintf(stderr, "production: the server reported %d late cycles while it played: once more\n", late);
+            continue;
+        }
         QFile said(recording + QStringLiteral(".err"));
         const QString recorderSaid =
             said.open(QIODevice::ReadOnly) ? QString::fromUtf8(said.readAll()).simplified() : QString();
-        fail(QStringLiteral("the outputs do not carry the clips: %1 % of the windows match (jack_rec said: %2)")
+        fail(QStringLiteral("the outputs do not carry the clips: %1 % of the windows match, %2 late cycles of the "
+                            "server's clients (jack_rec said: %3)")
                  .arg(share * 100.0, 0, 'f', 0)
+                 .arg(late)
                  .arg(recorderSaid));
     }
 }

@@ -91,7 +91,7 @@ run_part() { # PART SECONDS
       HOME="$work/home" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb \
       XDG_RUNTIME_DIR="$work/runtime" \
       LD_PRELOAD="$user" PRODUCTION_PART="$part" PRODUCTION_SHOTS="$out/shots" PRODUCTION_MEDIA="$media" \
-      PRODUCTION_FILES="$out/files" PRODUCTION_WORK="$work" \
+      PRODUCTION_FILES="$out/files" PRODUCTION_WORK="$work" PRODUCTION_JACK_LOG="$out/jackd.log" \
       timeout -k 5 "$limit" "$build/bin/reelmonarch" >"$out/$part.log" 2>"$out/$part.err" &
   local editor=$!
   pids+=($editor)
