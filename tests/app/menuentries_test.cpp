@@ -895,6 +895,13 @@ protected:
                 report << what + " | reached from a menu, a tool bar or a key";
             return;
         }
+        // A play an earlier entry started ends on a later tick of the UI timer, which a busy
+        // machine may bring in the middle of this entry: it is stopped first, so that its end
+        // is not taken for this entry's effect.
+        if (arranger()->playing()) {
+            arranger()->stopPlay(false);
+            settle();
+        }
         dialogs.clear();
         strayModals.clear();
         _poolInserts.clear();
