@@ -187,6 +187,8 @@ TEST_F(JackEngineProbe, OnAJackServerWithEffectsARecorderAndTheMidiClockTheCallb
     EXPECT_EQ(dev->total.frees, 0u);
     EXPECT_EQ(dev->total.lockWaits, 0u);
     EXPECT_EQ(dev->total.blockingCalls, 0u);
-    EXPECT_EQ(dev->total.voluntarySwitches, 0);
+    EXPECT_EQ(dev->total.voluntarySwitches, 0)
+        << "the callbacks took " << dev->total.minorFaults << " minor page faults and " << dev->total.majorFaults
+        << " major ones";
     engine.reset();
 }

@@ -19,13 +19,14 @@ namespace {
 struct Switches {
     long voluntary = 0;
     long majorFaults = 0;
+    long minorFaults = 0;
 };
 
 Switches switches()
 {
     rusage ru{};
     getrusage(RUSAGE_THREAD, &ru);
-    return {ru.ru_nvcsw, ru.ru_majflt};
+    return {ru.ru_nvcsw, ru.ru_majflt, ru.ru_minflt};
 }
 
 void *allocate(std::size_t n)
@@ -53,6 +54,7 @@ Scope::Scope()
     const Switches s = switches();
     _switchesAtStart = s.voluntary;
     _majorFaultsAtStart = s.majorFaults;
+    _minorFaultsAtStart = s.minorFaults;
     rtprobe_allocations = rtprobe_frees = rtprobe_lockWaits = rtprobe_blockingCalls = 0;
     rtprobe_active = 1;
 }
@@ -75,6 +77,7 @@ Counts Scope::counts() const
     // thread to sleep once; that is the kernel paging, not a wait of the probed code.
     const Switches s = switches();
     c.majorFaults = s.majorFaults - _majorFaultsAtStart;
+    c.minorFaults = s.minorFaults - _minorFaultsAtStart;
     c.voluntarySwitches = std::max(0L, (s.voluntary - _switchesAtStart) - c.majorFaults);
     rtprobe_active = was;
     return c;

@@ -23,6 +23,7 @@ struct Counts {
     uint64_t blockingCalls = 0; // sleeps and system calls that may block
     long voluntarySwitches = 0; // not counting those a major page fault explains
     long majorFaults = 0;
+    long minorFaults = 0; // first touches of memory; one may wait for the process's memory map
 
     bool clean() const
     {
@@ -36,6 +37,7 @@ struct Counts {
         blockingCalls += o.blockingCalls;
         voluntarySwitches += o.voluntarySwitches;
         majorFaults += o.majorFaults;
+        minorFaults += o.minorFaults;
         return *this;
     }
 };
@@ -54,6 +56,7 @@ public:
 private:
     long _switchesAtStart = 0;
     long _majorFaultsAtStart = 0;
+    long _minorFaultsAtStart = 0;
 };
 
 // True when this program's allocation and lock calls really pass through the probes (the
