@@ -147,6 +147,10 @@ TEST_F(RmtoolMtc, TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers)
     const double buffers = field(r.out, "stream", "buffers");
     EXPECT_GE(buffers, 47.0) << said;
     const double played = buffers * 512.0 / 480.0;
-    EXPECT_GE(sent, played - 12.0) << said;
+    // A cycle the server reports late ("was not finished") is played in a burst after it; the
+    // time code, at most one quarter frame per 1 ms tick, catches up behind the burst, and a
+    // run that ends first is short by what those cycles played.
+    const int late = int(r.err.count("was not finished"));
+    EXPECT_GE(sent, played - 12.0 - late * 512.0 / 480.0) << said << late << " late cycles";
     EXPECT_LE(sent, played + 4.0) << said;
 }
