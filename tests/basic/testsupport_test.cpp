@@ -1,5 +1,6 @@
 // The test programs' own machinery: answering modal dialogs, the watchdog that ends a test that
-// hangs, read-only folders for root, the list ctest registers, and the count of a run.
+// hangs, read-only folders for root, what JACK servers leave behind, the list ctest registers,
+// and the count of a run.
 
 #include "support/ModalAnswer.h"
 #include "support/OwnProcess.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,9 @@
 #include <sstream>
 
 #include <csignal>
+#include <cstring>
+#include <sys/sem.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -260,6 +265,71 @@ TEST(ReadOnlyFolder, RootWorksInAMountNamespaceOfItsOwn)
     EXPECT_TRUE(rmtest::inOwnMountNamespace());
     // What this program mounts is not what the machine's first process sees.
     EXPECT_NE(QFile::symLinkTarget("/proc/self/ns/mnt"), QFile::symLinkTarget("/proc/1/ns/mnt"));
+}
+
+// ---- what JACK servers leave behind ---------------------------------------------------------
+
+// A killed server left a segment and its entry in JACK's registry, and its slot among the
+// servers. The cleanup waits for JACK's registry lock and then goes by what the registry says:
+// a server that started meanwhile has taken the freed entry for a segment of the same name.
+TEST(JackLeftovers, TheRegistryIsChangedOnlyUnderJacksLockAndAsItIsThen)
+{
+    rmtest::TempDir dir;
+    QProcess ended;
+    ended.start("true", {});
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+
+    // JACK's layout: a header of 24 bytes with eight server slots of 264 bytes behind it, then
+    // entries of index, allocator, size and id.
+    const qint64 header = 24 + 8 * 264, entry = 268;
+    const qint64 slot = 24 + 2 * 264, segment = header + entry;
+    QByteArray registry(int(header + 4 * entry), '\0');
+    auto put32 = [&registry](qint64 at, int32_t v) { std::memcpy(registry.data() + at, &v, 4); };
+    put32(16, int32_t(header));
+    put32(20, int32_t(entry));
+    put32(slot, int32_t(deadPid));
+    const QByteArray slotName = "jack-" + QByteArray::number(::getuid()) + ":gone:";
+    std::memcpy(registry.data() + slot + 4, slotName.constData(), size_t(slotName.size()));
+    put32(segment + 4, int32_t(deadPid));
+    put32(segment + 8, 4096);
+    std::memcpy(registry.data() + segment + 12, "/jack-0-seg", 11);
+    const QString registryFile = dir.file("jack-shm-registry");
+    ASSERT_TRUE(rmtest::writeAll(registryFile, registry));
+    ASSERT_TRUE(rmtest::writeAll(dir.file("jack-0-seg"), "segment"));
+
+    // The test holds the lock: a semaphore of its own, at 0.
+    const int semid = ::semget(IPC_PRIVATE, 1, 0600);
+    ASSERT_GE(semid, 0);
+    const auto removeSemaphore = qScopeGuard([semid] { ::semctl(semid, 0, IPC_RMID); });
+    std::thread cleanup([&] { rmtest::removeJackLeftoversIn(dir.path(), semid, "gone", deadPid); });
+    QElapsedTimer clock;
+    clock.start();
+    while (::semctl(semid, 0, GETNCNT) < 1 && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(::semctl(semid, 0, GETNCNT), 1) << "the cleanup does not wait for the registry's lock";
+    EXPECT_TRUE(rmtest::readAll(registryFile) == registry) << "the registry changed while JACK held its lock";
+
+    // Meanwhile a server started, freed the dead one's entry and took it for its own segment.
+    QFile file(registryFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const int32_t live = int32_t(::getpid());
+    ASSERT_TRUE(file.seek(segment + 4));
+    ASSERT_EQ(file.write(reinterpret_cast<const char *>(&live), 4), 4);
+    file.close();
+    sembuf release{0, 1, 0};
+    ASSERT_EQ(::semop(semid, &release, 1), 0);
+    cleanup.join();
+
+    const QByteArray after = rmtest::readAll(registryFile);
+    int32_t allocator = 0, slotPid = -1;
+    std::memcpy(&allocator, after.constData() + segment + 4, 4);
+    std::memcpy(&slotPid, after.constData() + slot, 4);
+    EXPECT_EQ(allocator, live) << "the live server's entry was freed";
+    EXPECT_TRUE(QFile::exists(dir.file("jack-0-seg"))) << "the live server's segment was removed";
+    EXPECT_EQ(slotPid, 0) << "the dead server's slot stays taken";
+    EXPECT_EQ(::semctl(semid, 0, GETVAL), 1) << "the lock was not given back";
 }
 
 // ---- the list ctest registers --------------------------------------------------------------

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sys/sem.h>
 #include <unistd.h>
 
 namespace {
@@ -51,17 +53,36 @@ namespace rmtest {
 
 int removeJackLeftovers(const QString &server, qint64 pid)
 {
+    // JACK's key of its registry lock; without that semaphore no server has run here yet.
+    constexpr key_t kJackRegistryLock = 0x282929;
+    return removeJackLeftoversIn(QStringLiteral("/dev/shm"), ::semget(kJackRegistryLock, 0, 0), server, pid);
+}
+
+int removeJackLeftoversIn(const QString &shmDir, int semid, const QString &server, qint64 pid)
+{
     int removed = 0;
-    const QDir shm(QStringLiteral("/dev/shm"));
+    const QDir shm(shmDir);
     const QString uid = QString::number(::getuid());
     const QStringList named = {"jack_" + server + "_", "jack_sem." + uid + "_" + server + "_"};
     for (const QString &f : shm.entryList(QDir::Files | QDir::System | QDir::Hidden))
         for (const QString &prefix : named)
             if (f.startsWith(prefix) && QFile::remove(shm.filePath(f)))
                 ++removed;
-    if (!processGone(pid))
+    if (!processGone(pid) || semid < 0)
         return removed;
 
+    // Read and written under JACK's lock, as its own cleanup does (undone by the kernel should
+    // this process die holding it): a server starting meanwhile frees the dead server's
+    // entries itself and allocates them anew, and entries read before that named segments
+    // that are another server's by the time they were removed.
+    sembuf lock{0, -1, SEM_UNDO};
+    while (::semop(semid, &lock, 1) != 0)
+        if (errno != EINTR)
+            return removed;
+    const auto unlock = qScopeGuard([semid] {
+        sembuf release{0, 1, SEM_UNDO};
+        ::semop(semid, &release, 1);
+    });
     QFile registry(shm.filePath(QStringLiteral("jack-shm-registry")));
     if (!registry.open(QIODevice::ReadWrite))
         return removed;

@@ -79,8 +79,11 @@ QStringList jackRecArguments(const QString &path, int seconds, const QStringList
 // server's sockets and the clients' semaphores (named by the server), and, once the server
 // process pid has ended, the segments it allocated and its slot in JACK's registry of
 // servers (which holds eight; stale slots make later servers fail to start). The number of
-// files removed.
+// files removed. The registry is changed under JACK's own lock of it: servers of other
+// tests start and end at the same time, and JACK hands a freed entry to the next segment.
 int removeJackLeftovers(const QString &server, qint64 pid);
+// The same in another folder, with the registry locked by the System V semaphore semid.
+int removeJackLeftoversIn(const QString &shmDir, int semid, const QString &server, qint64 pid);
 
 // The value of a "key: value" line of a program's output, empty without one.
 QByteArray lineValue(const QByteArray &out, const QByteArray &key);
