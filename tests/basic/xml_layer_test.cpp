@@ -542,6 +542,68 @@ TEST(XmlLayer, BrokenMiddleElementIsNotMistakenForACut)
     }
 }
 
+// A file of several hundred kilobytes is read from a mapping of the file: the same
+// elements, errors at the same place, the same restart point after a cut as the same bytes
+// from memory, and the content stays valid when the stream is gone before the parse.
+TEST(XmlLayer, ALargeFileReadsAsItsBytesInMemory)
+{
+    QByteArray body;
+    for (int i = 0; i < 12000; ++i)
+        body += "<SetTrackGain><v>" + QByteArray::number(i) + "</v></SetTrackGain>\n";
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    struct Case {
+        const char *name;
+        QByteArray data;
+        int options;
+    };
+    const Case cases[] = {
+        {"a journal", decl + body, XML::Input::Fragment},
+        {"a journal behind a byte order mark", "\xEF\xBB\xBF" + decl + body, XML::Input::Fragment},
+        {"a journal cut by a crash", decl + body + "<MoveClip><v>1", XML::Input::StopAtCut},
+        {"a document broken at its end", decl + "<Root>" + body + "<a>x</b></Root>", 0},
+        {"a journal broken in its middle", decl + body + "<a>x</b>" + body, XML::Input::Fragment},
+    };
+    rmtest::TempDir dir;
+    for (const Case &c : cases) {
+        ASSERT_GT(c.data.size(), 400 * 1024) << c.name;
+        const QString path = dir.file("large.xml");
+        ASSERT_TRUE(rmtest::writeAll(path, c.data)) << c.name;
+        struct Read {
+            QStringList seen;
+            QString error;
+            qint64 completeSize = -1;
+        };
+        auto readAll = [&](XML::Input &input) {
+            Read r;
+            try {
+                if (c.options & XML::Input::Fragment)
+                    r.seen = readSequence(input);
+                else
+                    input.Process({XML::Handler("Root", [&](XML::Element &root) {
+                        root.Process({XML::Handler("*", [&](XML::Element &e) { r.seen << e.GetName(); })});
+                    })});
+            } catch (const XML::ParseException &e) {
+                r.error = QStringLiteral("%1:%2 %3").arg(e.GetLine()).arg(e.GetColumn()).arg(e.GetMessage());
+            }
+            r.completeSize = input.CompleteSize();
+            return r;
+        };
+        XML::MemoryInputStream memory(c.data);
+        XML::Input fromMemory(memory, c.options);
+        const Read expected = readAll(fromMemory);
+        std::unique_ptr<XML::Input> fromFile;
+        {
+            XML::FileInputStream stream(path);
+            fromFile = std::make_unique<XML::Input>(stream, c.options);
+        }
+        const Read got = readAll(*fromFile);
+        EXPECT_EQ(got.seen.size(), expected.seen.size()) << c.name;
+        EXPECT_EQ(got.seen, expected.seen) << c.name;
+        EXPECT_EQ(got.error, expected.error) << c.name;
+        EXPECT_EQ(got.completeSize, expected.completeSize) << c.name;
+    }
+}
+
 TEST(XmlLayer, FileStreamErrorsAreFileExceptions)
 {
     rmtest::TempDir dir;

@@ -544,7 +544,9 @@ Input::Input(InputStream &stream, int options) : _options(options)
 {
     if (_options & StopAtCut)
         _options |= Fragment;
-    prepare(stream.readAll());
+    InputStream::Content content = stream.readContent();
+    _keeper = std::move(content.keeper);
+    prepare(std::move(content.bytes));
 }
 
 Input::~Input() = default;

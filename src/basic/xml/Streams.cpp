@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace XML {
@@ -236,6 +239,26 @@ QByteArray FileInputStream::readAll()
     if (_file->error() != QFileDevice::NoError)
         throw FileException(_path, _file->errorString());
     return data;
+}
+
+InputStream::Content FileInputStream::readContent()
+{
+    // Below this, reading costs no more than mapping.
+    constexpr qint64 kMapFrom = 256 * 1024;
+    struct stat st {};
+    const int fd = _file->handle();
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom
+        && st.st_size <= std::numeric_limits<qsizetype>::max() && _file->pos() == 0) {
+        const size_t size = size_t(st.st_size);
+        // Populated at once: one call instead of a fault per page.
+        void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            std::shared_ptr<const void> keeper(map, [size](const void *p) { ::munmap(const_cast<void *>(p), size); });
+            return {QByteArray::fromRawData(static_cast<const char *>(map), qsizetype(size)), std::move(keeper)};
+        }
+    }
+    // A file system that cannot map, a pipe or a small file is read.
+    return {readAll(), nullptr};
 }
 
 } // namespace XML

@@ -122,6 +122,13 @@ public:
     virtual ~InputStream();
     // The whole content; throws FileException when it cannot be read.
     virtual QByteArray readAll() = 0;
+    // The whole content for a parser, whose bytes may stay owned by what comes with them:
+    // they are valid while the keeper lives, not beyond.
+    struct Content {
+        QByteArray bytes;
+        std::shared_ptr<const void> keeper;
+    };
+    virtual Content readContent() { return {readAll(), nullptr}; }
     // Where the bytes come from, for messages.
     virtual QString name() const = 0;
 };
@@ -132,6 +139,12 @@ public:
     explicit FileInputStream(const QString &path);
     ~FileInputStream() override;
     QByteArray readAll() override;
+    // A large file is mapped, not read: copied into fresh memory, its every page was a page
+    // fault of its own, and a project's arrangement of several megabytes spent a fifth of
+    // its loading there. The file must not be cut short while the content is read, which no
+    // writer of ours does: documents are replaced whole, and a journal is cut back only by
+    // the writer that continues it, once it has been read.
+    Content readContent() override;
     QString name() const override { return _path; }
 
 private:
