@@ -263,13 +263,31 @@ void endWithThisProcess(QProcess &process)
     });
 }
 
+JackClientOpening::JackClientOpening()
+{
+    const QByteArray path = QDir::tempPath().toLocal8Bit() + "/rmtest-jack-client-opening";
+    _fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (_fd < 0)
+        return;
+    while (::flock(_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+JackClientOpening::~JackClientOpening()
+{
+    if (_fd >= 0)
+        ::close(_fd);
+}
+
 bool useJackServer(const QString &name)
 {
     QProcess wait;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("JACK_DEFAULT_SERVER", name);
     wait.setProcessEnvironment(env);
-    wait.start("jack_wait", {"-w", "-t", "5"});
+    // A name of its own: every jack_wait of the machine is "wait" otherwise (see
+    // JackClientOpening).
+    wait.start("jack_wait", {"-w", "-t", "5", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
     if (!wait.waitForFinished(10000) || wait.exitStatus() != QProcess::NormalExit || wait.exitCode() != 0)
         return false;
     qputenv("JACK_DEFAULT_SERVER", name.toUtf8());

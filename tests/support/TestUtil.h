@@ -69,6 +69,22 @@ void endWithThisProcess(QProcess &process);
 // default server (PortAudio's JACK layer connects to the default). False when it never did.
 bool useJackServer(const QString &name);
 
+// Held while a test process opens a client on its JACK server. A client listens for its
+// server on a socket in /dev/shm named after the client alone, not the server: two clients of
+// one name ("PortAudio") opening at the same moment on the servers of two tests took each
+// other's socket, and one of them lost its server (PortAudio then lists no JACK device). A
+// lock on a file of the temporary folder, for every test process of the machine.
+class JackClientOpening {
+public:
+    JackClientOpening();
+    ~JackClientOpening();
+    JackClientOpening(const JackClientOpening &) = delete;
+    JackClientOpening &operator=(const JackClientOpening &) = delete;
+
+private:
+    int _fd = -1;
+};
+
 // The arguments of jack_rec for a 16-bit recording of ports into path, seconds long at 48 kHz,
 // with a ring that holds the whole recording. jack_rec's disk thread writes frame by frame
 // and runs without real-time priority: starved on a busy machine, a ring of its default size

@@ -41,7 +41,10 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JACK_DEFAULT_SERVER", _name);
         wait.setProcessEnvironment(env);
-        wait.start(QStringLiteral("jack_wait"), {"-w", "-t", "5"});
+        // A client listens on a socket named after the client alone, not its server: two
+        // jack_wait of the default name "wait" on two servers at once take each other's.
+        wait.start(QStringLiteral("jack_wait"),
+                   {"-w", "-t", "5", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
         if (!wait.waitForFinished(10000) || wait.exitCode() != 0) {
             stop();
             throw Failure{"the JACK server " + _name + " did not come up"};

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -75,17 +76,46 @@ protected:
     // Opens device "system" at rate with frames per buffer; the engine's code.
     int open(int rate = 48000, int frames = 512)
     {
-        engine = std::make_unique<BaseEngine>(1);
-        system = -1;
-        for (int d = 0; d < engine->device().deviceCount(); ++d)
-            if (engine->device().deviceName(d) == "system")
-                system = d;
-        EXPECT_GE(system, 0);
+        // PortAudio connects to the server once, when its library starts, and lists nothing of
+        // JACK when that fails. Twice in full runs of a loaded machine it listed no "system"
+        // while jack_wait had just been answered by the server; what the server says then is
+        // shown, and the library is started once more.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            engine = std::make_unique<BaseEngine>(1);
+            system = -1;
+            for (int d = 0; d < engine->device().deviceCount(); ++d)
+                if (engine->device().deviceName(d) == "system")
+                    system = d;
+            if (system >= 0)
+                break;
+            const QString state = serverState();
+            std::cerr << "PortAudio lists no device \"system\" (attempt " << attempt << "): "
+                      << state.toStdString() << std::endl;
+            if (attempt == 2)
+                ADD_FAILURE() << "PortAudio lists no device \"system\" of the JACK server: " << state.toStdString();
+            engine.reset();
+        }
         config.inputDevice = system;
         config.outputDevice = system;
         config.sampleRate = rate;
         config.framesPerBuffer = frames;
         return engine->setDeviceConfig(config);
+    }
+
+    // Whether the server runs, and the ports its clients see.
+    QString serverState()
+    {
+        QProcess lsp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JACK_DEFAULT_SERVER", name);
+        lsp.setProcessEnvironment(env);
+        lsp.start("jack_lsp", {});
+        const bool ended = lsp.waitForFinished(10000);
+        return QStringLiteral("server %1, jack_lsp %2: %3 %4")
+            .arg(server.state() == QProcess::Running ? "running" : "not running")
+            .arg(ended ? QString::number(lsp.exitCode()) : QStringLiteral("did not end"))
+            .arg(QString::fromLocal8Bit(lsp.readAllStandardOutput()).simplified())
+            .arg(QString::fromLocal8Bit(lsp.readAllStandardError()).simplified());
     }
 
     static int counter;
