@@ -76,12 +76,15 @@ protected:
     // Opens device "system" at rate with frames per buffer; the engine's code.
     int open(int rate = 48000, int frames = 512)
     {
-        // PortAudio connects to the server once, when its library starts, and lists nothing of
-        // JACK when that fails. Twice in full runs of a loaded machine it listed no "system"
-        // while jack_wait had just been answered by the server; what the server says then is
-        // shown, and the library is started once more.
+        // PortAudio connects to the server once, when its library starts, as the client
+        // "PortAudio", and lists nothing of JACK when that fails: the tests of this file start
+        // together, so they start the library one at a time. Should it still list no "system",
+        // what the server says then is shown, and the library is started once more.
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            engine = std::make_unique<BaseEngine>(1);
+            {
+                rmtest::JackClientOpening opening;
+                engine = std::make_unique<BaseEngine>(1);
+            }
             system = -1;
             for (int d = 0; d < engine->device().deviceCount(); ++d)
                 if (engine->device().deviceName(d) == "system")
