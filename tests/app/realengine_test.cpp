@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -42,6 +43,13 @@ RM_OWN_PROCESS("RealEngine",
 // registered before PortAudio starts, so it runs after PortAudio has ended.
 qint64 g_serverPid = 0;
 QString g_serverName;
+QString g_serverLog;
+
+// The cycles the server reported late so far: a client it had to wait for.
+int lateCycles()
+{
+    return int(rmtest::readAll(g_serverLog).count("was not finished"));
+}
 
 void stopServerAtExit()
 {
@@ -57,6 +65,7 @@ void stopServerAtExit()
     for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
         ::usleep(50000);
     rmtest::removeJackLeftovers(g_serverName, g_serverPid);
+    QFile::remove(g_serverLog);
 }
 
 class RealEngine : public rmtest::ControllerFixture {
@@ -71,8 +80,11 @@ protected:
         QProcess server;
         server.setProgram("jackd");
         server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
-        server.setStandardOutputFile(QProcess::nullDevice());
-        server.setStandardErrorFile(QProcess::nullDevice());
+        // Its log tells when the machine held its clients up ("was not finished").
+        g_serverLog = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".log");
+        QFile::remove(g_serverLog);
+        server.setStandardOutputFile(g_serverLog, QIODevice::Append);
+        server.setStandardErrorFile(g_serverLog, QIODevice::Append);
         ASSERT_TRUE(server.startDetached(&g_serverPid));
         g_serverName = name;
         std::atexit(&stopServerAtExit);
@@ -306,60 +318,81 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
     ASSERT_EQ(mt->Doc()->Arranger()->Track(0)->ClipCount(), 1);
     EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->ClipLocator(0), 0);
 
-    // when jack_rec listens to the program's outputs and the arrangement plays,
-    QProcess recorder;
-    const QString taken = home.file("gehört.wav");
-    recorder.setProgram("jack_rec");
-    recorder.setArguments(rmtest::jackRecArguments(taken, 5, {"PortAudio:out_0", "PortAudio:out_1"}));
-    recorder.setStandardOutputFile(QProcess::nullDevice());
-    // It says there when it lost samples.
-    recorder.setStandardErrorFile(home.file("jack_rec.err"));
-    recorder.start();
-    ASSERT_TRUE(recorder.waitForStarted(5000));
-    EXPECT_TRUE(waitUntil([] {
-        const auto r = rmtest::run("jack_lsp", {"-c", "PortAudio:out_"});
-        int connections = 0;
-        for (const QByteArray &line : r.out.split('\n'))
-            connections += line.startsWith(' ') && !line.contains("system:");
-        return r.exitCode == 0 && connections >= 2;
-    })) << "jack_rec does not connect to the output ports";
-    mt->MTCtrl()->startStop();
-    UIRealtimeEngineInterface *player = mt->Engine()->UIEngine(0);
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->State(), EngineState::Playing);
-    EXPECT_TRUE(waitUntil([&] {
-        mt->timer();
-        return player->PlayLocator(2) >= 2 * 48000;
-    }, 10000)) << player->PlayLocator(2);
-    if (recorder.state() != QProcess::NotRunning && !recorder.waitForFinished(15000))
-        recorder.kill();
-    mt->MTCtrl()->startStop();
-
+    // when jack_rec listens to the program's outputs and the arrangement plays from the start,
     // then the outputs carried the clip, sample for sample on both sides (16 bits each way).
-    const ChannelFrames heard = readChannels(taken);
-    ASSERT_EQ(heard.size(), 2u);
-    std::size_t onset = 0;
-    while (onset < heard[0].size() && std::fabs(heard[0][onset]) < 0.01f)
-        ++onset;
-    ASSERT_LT(onset, heard[0].size()) << "the outputs stayed silent";
-    // The clip in windows of 1024 frames, from past the start's declick fade to its end, each
-    // found where it lies in the recording: a loaded machine may drop a period of the dummy
-    // server now and then, which moves what follows and spoils the window it falls into. The
-    // others are the clip's own samples (16 bits each way: two steps of difference at most).
-    constexpr int64_t window = 1024;
-    int64_t offset = -1; // heard frame minus clip frame, as found last
-    int windows = 0, exact = 0;
-    for (int64_t from = window; from + window <= int64_t(clip[0].size()); from += window, ++windows) {
-        const int64_t guess = offset < 0 ? int64_t(onset) + from : from + offset;
-        const int64_t at = clipAlignment(heard, clip, from, window, guess, offset < 0 ? 600 : 1100);
-        if (at < 0)
-            break;
-        if (largestDifference(heard, at, clip, from, window) <= 2.0f / 32768.0f) {
-            ++exact;
-            offset = at - from;
+    // What the program played in a cycle the server had to wait for it never reaches the
+    // recorder: a recording spoilt while the server reported late cycles is made again, up to
+    // three times. Without late cycles the first one counts.
+    for (int attempt = 1;; ++attempt) {
+        ASSERT_EQ(mt->MTCtrl()->setLocatorToStart(), 0);
+        QProcess recorder;
+        const QString taken = home.file(QStringLiteral("gehört %1.wav").arg(attempt));
+        recorder.setProgram("jack_rec");
+        recorder.setArguments(rmtest::jackRecArguments(taken, 5, {"PortAudio:out_0", "PortAudio:out_1"}));
+        recorder.setStandardOutputFile(QProcess::nullDevice());
+        // It says there when it lost samples.
+        recorder.setStandardErrorFile(home.file("jack_rec.err"));
+        recorder.start();
+        ASSERT_TRUE(recorder.waitForStarted(5000));
+        EXPECT_TRUE(waitUntil([] {
+            const auto r = rmtest::run("jack_lsp", {"-c", "PortAudio:out_"});
+            int connections = 0;
+            for (const QByteArray &line : r.out.split('\n'))
+                connections += line.startsWith(' ') && !line.contains("system:");
+            return r.exitCode == 0 && connections >= 2;
+        })) << "jack_rec does not connect to the output ports";
+        const int lateBefore = lateCycles();
+        mt->MTCtrl()->startStop();
+        UIRealtimeEngineInterface *player = mt->Engine()->UIEngine(0);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->State(), EngineState::Playing);
+        EXPECT_TRUE(waitUntil([&] {
+            mt->timer();
+            return player->PlayLocator(2) >= 2 * 48000;
+        }, 10000)) << player->PlayLocator(2);
+        if (recorder.state() != QProcess::NotRunning && !recorder.waitForFinished(15000))
+            recorder.kill();
+        const int late = lateCycles() - lateBefore;
+        mt->MTCtrl()->startStop();
+        EXPECT_TRUE(waitUntil([&] {
+            mt->timer();
+            return player->State() == EngineState::Stopped;
+        })) << player->State();
+
+        const ChannelFrames heard = readChannels(taken);
+        ASSERT_EQ(heard.size(), 2u);
+        std::size_t onset = 0;
+        while (onset < heard[0].size() && std::fabs(heard[0][onset]) < 0.01f)
+            ++onset;
+        ASSERT_LT(onset, heard[0].size()) << "the outputs stayed silent";
+        // The clip in windows of 1024 frames, from past the start's declick fade to its end,
+        // each found where it lies in the recording: a period of the dummy server dropped
+        // moves what follows and spoils the window it falls into. The others are the clip's
+        // own samples (16 bits each way: two steps of difference at most).
+        constexpr int64_t window = 1024;
+        int64_t offset = -1; // heard frame minus clip frame, as found last
+        int windows = 0, exact = 0;
+        for (int64_t from = window; from + window <= int64_t(clip[0].size()); from += window, ++windows) {
+            const int64_t guess = offset < 0 ? int64_t(onset) + from : from + offset;
+            const int64_t at = clipAlignment(heard, clip, from, window, guess, offset < 0 ? 600 : 1100);
+            if (at < 0)
+                break;
+            if (largestDifference(heard, at, clip, from, window) <= 2.0f / 32768.0f) {
+                ++exact;
+                offset = at - from;
+            }
         }
+        EXPECT_GE(windows, 90);
+        if (exact >= windows * 9 / 10)
+            break;
+        if (late > 0 && attempt < 3) {
+            std::fprintf(stderr, "%d of %d windows with %d late cycles of the server: once more\n", exact, windows,
+                         late);
+            continue;
+        }
+        ADD_FAILURE() << exact << " of " << windows << " windows are the clip's samples, with " << late
+                      << " late cycles of the server; jack_rec said: "
+                      << rmtest::readAll(home.file("jack_rec.err")).constData();
+        break;
     }
-    EXPECT_GE(windows, 90);
-    EXPECT_GE(exact, windows * 9 / 10) << exact << " of " << windows << " windows are the clip's samples; jack_rec said: "
-                                       << rmtest::readAll(home.file("jack_rec.err")).constData();
 }
