@@ -4,6 +4,7 @@
 #include "support/TestUtil.h"
 #include "support/OwnProcess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -241,6 +242,38 @@ TEST_F(RmtoolPlay, AKilledToolTakesItsServerWithIt)
         ::kill(pid_t(serverPid), SIGTERM);
     rmtest::removeJackLeftovers(QStringLiteral("rmtool-%1").arg(toolPid), serverPid);
     EXPECT_TRUE(ended) << "the server outlived its tool";
+}
+
+TEST_F(RmtoolPlay, AServerThatEndsAsItStartsIsNamedWithItsExitAndItsReason)
+{
+    if (!rmtest::haveTool("jack_wait"))
+        GTEST_SKIP() << "jack_wait is missing";
+    // Given a jackd that gives up at once, as one finding JACK's registry of servers full does
+    const QString bin = dir.file("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(rmtest::writeAll(bin + "/jackd", "#!/bin/sh\necho 'no place for this server' >&2\nexit 3\n"));
+    ASSERT_TRUE(QFile::setPermissions(bin + "/jackd", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString a = sweep("a.wav", 1, "200", "2000");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    // When rmtool is to play on a server of its own
+    p.start(rmtest::rmtool(), {"play", a, dir.file("out.wav"), "--device", "jack-dummy"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const qint64 toolPid = p.processId();
+    const bool ended = p.waitForFinished(60000);
+    if (!ended)
+        p.kill();
+    const QByteArray err = p.readAllStandardError();
+    // Then it says that its server ended, with the server's exit and its own words
+    ASSERT_TRUE(ended);
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("the JACK server rmtool-%1 ended as it started (exit 3)")
+                                 .arg(toolPid)
+                                 .toUtf8()))
+        << err.constData();
+    EXPECT_TRUE(err.contains("no place for this server")) << err.constData();
 }
 
 TEST_F(RmtoolPlay, RefusedInputs)

@@ -43,11 +43,24 @@ public:
         wait.setProcessEnvironment(env);
         // A client listens on a socket named after the client alone, not its server: two
         // jack_wait of the default name "wait" on two servers at once take each other's.
+        // A busy machine may take seconds to start a server; one that ends meanwhile (its
+        // reasons are on the error output before this) is not waited for.
         wait.start(QStringLiteral("jack_wait"),
-                   {"-w", "-t", "5", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
-        if (!wait.waitForFinished(10000) || wait.exitCode() != 0) {
+                   {"-w", "-t", "10", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
+        while (!wait.waitForFinished(50)) {
+            if (wait.state() == QProcess::NotRunning)
+                break;
+            if (_process.waitForFinished(0) || _process.state() == QProcess::NotRunning) {
+                wait.kill();
+                wait.waitForFinished(5000);
+                throw Failure{endedMessage()};
+            }
+        }
+        if (wait.exitStatus() != QProcess::NormalExit || wait.exitCode() != 0) {
+            if (_process.state() == QProcess::NotRunning)
+                throw Failure{endedMessage()};
             stop();
-            throw Failure{"the JACK server " + _name + " did not come up"};
+            throw Failure{"the JACK server " + _name + " did not come up within 10 s"};
         }
         // PortAudio finds the server only when it runs before the library starts.
         qputenv("JACK_DEFAULT_SERVER", _name.toUtf8());
@@ -65,6 +78,13 @@ public:
     }
 
 private:
+    QString endedMessage() const
+    {
+        return "the JACK server " + _name + " ended as it started (" +
+               (_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit %1").arg(_process.exitCode())
+                                                              : QStringLiteral("killed")) +
+               ")";
+    }
     QString _name;
     QProcess _process;
 };
