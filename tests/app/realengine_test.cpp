@@ -92,6 +92,12 @@ protected:
 
         ControllerFixture::SetUp();
         setAudioDeviceInfo(nullptr); // the devices of the JACK server
+        // PortAudio opens its client "PortAudio" on the server as it starts: one test process
+        // at a time (see JackClientOpening).
+        {
+            rmtest::JackClientOpening opening;
+            (void)audioDeviceInfo().deviceCount();
+        }
         ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
         setProjectEngineFactory(&createApplicationEngine);
         QStringList names;

@@ -69,6 +69,12 @@ protected:
 
         ControllerFixture::SetUp();
         setAudioDeviceInfo(nullptr); // the devices of the JACK server
+        // PortAudio opens its client "PortAudio" on the server as it starts: one test process
+        // at a time (see JackClientOpening).
+        {
+            rmtest::JackClientOpening opening;
+            (void)audioDeviceInfo().deviceCount();
+        }
         setProjectEngineFactory([this](MT *owner) {
             auto e = std::make_unique<CountingEngine>(owner);
             counting = e.get();

@@ -144,7 +144,12 @@ TEST_F(JackEngineProbe, OnAJackServerWithEffectsARecorderAndTheMidiClockTheCallb
     ref_ptr<FXDoc> gain(new FXDoc("gain"));
     ASSERT_NE(gain->Effect(), nullptr);
     ASSERT_EQ(doc->MasterFXStack()->insertEffect(0, gain), 0);
-    auto probed = std::make_unique<rtprobe::ProbedStreamDevice>(makePortAudioDevice());
+    // PortAudio opens its client "PortAudio" on the server as it starts: one test process at a
+    // time (see JackClientOpening).
+    auto probed = std::make_unique<rtprobe::ProbedStreamDevice>([] {
+        rmtest::JackClientOpening opening;
+        return makePortAudioDevice();
+    }());
     rtprobe::ProbedStreamDevice *dev = probed.get();
     engine = std::make_unique<MTEngine>(nullptr, doc, std::move(probed));
     int system = -1;

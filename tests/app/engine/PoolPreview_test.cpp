@@ -163,7 +163,12 @@ protected:
         // must let go of it before the server goes: the settings list sound cards of their own.
         setAudioDeviceInfo(&soundCards);
         host = std::make_unique<PreviewHost>();
-        auto dev = makePortAudioDevice();
+        // It opens its client "PortAudio" on the server as it starts: one test process at a
+        // time (see JackClientOpening).
+        auto dev = [] {
+            rmtest::JackClientOpening opening;
+            return makePortAudioDevice();
+        }();
         AudioStreamDevice *d = dev.get();
         engine = std::make_unique<MTEngine>(nullptr, nullptr, std::move(dev));
         int system = -1;

@@ -68,6 +68,12 @@ protected:
         std::atexit(&stopJackAtExit);
         ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
         setAudioDeviceInfo(nullptr);
+        // PortAudio opens its client "PortAudio" on the server as it starts: one test process
+        // at a time (see JackClientOpening).
+        {
+            rmtest::JackClientOpening opening;
+            (void)audioDeviceInfo().deviceCount();
+        }
     }
     void TearDown() override { dialog.reset(); }
     static QStringList items(const QComboBox *c)
