@@ -6,6 +6,7 @@
 #include "Subcommand.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -47,14 +48,18 @@ public:
         // reasons are on the error output before this) is not waited for.
         wait.start(QStringLiteral("jack_wait"),
                    {"-w", "-t", "10", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
-        while (!wait.waitForFinished(50)) {
-            if (wait.state() == QProcess::NotRunning)
-                break;
+        QElapsedTimer waited;
+        waited.start();
+        while (!wait.waitForFinished(50) && wait.state() != QProcess::NotRunning && waited.elapsed() < 15000) {
             if (_process.waitForFinished(0) || _process.state() == QProcess::NotRunning) {
                 wait.kill();
                 wait.waitForFinished(5000);
                 throw Failure{endedMessage()};
             }
+        }
+        if (wait.state() != QProcess::NotRunning) {
+            wait.kill();
+            wait.waitForFinished(5000);
         }
         if (wait.exitStatus() != QProcess::NormalExit || wait.exitCode() != 0) {
             if (_process.state() == QProcess::NotRunning)
