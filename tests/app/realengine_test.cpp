@@ -334,7 +334,7 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
         QProcess recorder;
         const QString taken = home.file(QStringLiteral("gehört %1.wav").arg(attempt));
         recorder.setProgram("jack_rec");
-        recorder.setArguments(rmtest::jackRecArguments(taken, 5, {"PortAudio:out_0", "PortAudio:out_1"}));
+        recorder.setArguments(rmtest::jackRecArguments(taken, 6, {"PortAudio:out_0", "PortAudio:out_1"}));
         recorder.setStandardOutputFile(QProcess::nullDevice());
         // It says there when it lost samples.
         recorder.setStandardErrorFile(home.file("jack_rec.err"));
@@ -388,16 +388,22 @@ TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs
                 offset = at - from;
             }
         }
-        EXPECT_GE(windows, 90);
-        if (exact >= windows * 9 / 10)
+        // The count ends early only where the recording ends before the clip: the play began
+        // late in it, which on a busy machine is the polling of jack_lsp and the recorder's own
+        // start, not the program. That recording is made again too.
+        const int whole = int(clip[0].size() / window) - 1;
+        if (windows >= whole && exact >= windows * 9 / 10)
             break;
-        if (late > 0 && attempt < 3) {
-            std::fprintf(stderr, "%d of %d windows with %d late cycles of the server: once more\n", exact, windows,
-                         late);
+        if ((late > 0 || windows < whole) && attempt < 3) {
+            std::fprintf(stderr,
+                         "%d of %d windows (%d in the recording, the clip from frame %zu of %zu) with %d late cycles "
+                         "of the server: once more\n",
+                         exact, whole, windows, onset, heard[0].size(), late);
             continue;
         }
-        ADD_FAILURE() << exact << " of " << windows << " windows are the clip's samples, with " << late
-                      << " late cycles of the server; jack_rec said: "
+        ADD_FAILURE() << exact << " of the clip's " << whole << " windows are its samples (" << windows
+                      << " found; the clip begins at frame " << onset << " of " << heard[0].size()
+                      << " heard), with " << late << " late cycles of the server; jack_rec said: "
                       << rmtest::readAll(home.file("jack_rec.err")).constData();
         break;
     }
