@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -61,6 +62,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace rmtool_recwin {
 
@@ -129,6 +132,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _quit = true;
+            _quitNow.store(true, std::memory_order_release);
         }
         _cv.notify_all();
         if (_thread.joinable())
@@ -140,8 +144,16 @@ public:
     {
         std::unique_lock<std::mutex> lock(_mutex);
         _target = std::max(_target, target);
+        _targetNow.store(_target, std::memory_order_release);
         _settle = settle;
         _cv.notify_all();
+        // A tick's blocks take the feeder some tens of microseconds: waiting for them asleep
+        // cost two wake-ups of the other thread per tick, 72,000 of them in an hour's
+        // recording and a third of its time. The wait spins that long first.
+        const int64_t due = std::min(_target, _total);
+        lock.unlock();
+        spinUntil([&] { return _doneNow.load(std::memory_order_acquire) >= due; });
+        lock.lock();
         _cv.wait(lock, [this] { return _fed >= std::min(_target, _total) || _failed || _quit; });
         if (_failed)
             throw rmtool::Failure{"the null device does not run"};
@@ -152,6 +164,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _target = target;
+            _targetNow.store(_target, std::memory_order_release);
         }
         _cv.notify_all();
     }
@@ -170,6 +183,12 @@ private:
         for (;;) {
             int64_t target = 0, fed = 0;
             bool settle = true;
+            // The next tick follows as soon as the window has polled: the feeder spins for it
+            // before it sleeps, as the caller does for the feeder.
+            spinUntil([this] {
+                return _targetNow.load(std::memory_order_acquire) > _doneNow.load(std::memory_order_relaxed) ||
+                       _quitNow.load(std::memory_order_acquire);
+            });
             {
                 std::unique_lock<std::mutex> lock(_mutex);
                 _cv.wait(lock, [this] { return _quit || _fed < std::min(_target, _total); });
@@ -209,16 +228,42 @@ private:
                 target = std::min(_target, _total);
                 settle = _settle || target >= _total;
             }
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _fed = fed;
-            }
             // A pass after the last block where the caller asks for it (an action is due, or
             // the end): what was fed is in the files before it acts. The window's poll alone
             // reads what the passes of the half rings wrote, as "rmtool record" hands over.
             if (!_realtime && settle)
                 _engine->waitForAsyncPass(5000);
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _fed = fed;
+                _doneNow.store(fed, std::memory_order_release);
+            }
             _cv.notify_all();
+        }
+    }
+
+    // Spins up to 200 µs until done says so. Where the feeder, the window and the disk pass
+    // each have a processor it spins on its own; with fewer it lets the others run between
+    // looks (spinning there took the disk pass's processor and cost more than it saved).
+    template <typename Done>
+    static void spinUntil(Done done)
+    {
+        static const bool ownProcessor = [] {
+            cpu_set_t set;
+            return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 4;
+        }();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        for (unsigned i = 1;; ++i) {
+            if (done())
+                return;
+            if (!ownProcessor)
+                std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+            else
+                __builtin_ia32_pause();
+#endif
+            if (i % 16 == 0 && std::chrono::steady_clock::now() >= end)
+                return;
         }
     }
 
@@ -237,6 +282,10 @@ private:
     int64_t _fed = 0;
     bool _settle = true;
     std::atomic<int64_t> _fedNow{0};
+    // _target, _fed (after its pass) and _quit, for the spinning waits.
+    std::atomic<int64_t> _targetNow{0};
+    std::atomic<int64_t> _doneNow{0};
+    std::atomic<bool> _quitNow{false};
     bool _quit = false;
     bool _failed = false;
 };
