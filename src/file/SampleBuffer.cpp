@@ -180,15 +180,32 @@ void SampleBuffer::copyFirstChannel(int32_t from, int32_t offset, int32_t count)
         std::memcpy(_ptrs[std::size_t(c)] + offset, _ptrs[0] + offset, sizeof(float) * std::size_t(count));
 }
 
+float absolutePeak(const float *samples, int32_t count, float start)
+{
+    // Lanes of their own: the largest value does not depend on the order it is found in,
+    // and a NaN never wins a comparison in any lane, as in one pass.
+    constexpr int kLanes = 8;
+    float lane[kLanes];
+    for (float &l : lane)
+        l = start;
+    int32_t k = 0;
+    for (; k + kLanes <= count; k += kLanes)
+        for (int j = 0; j < kLanes; ++j)
+            lane[j] = std::max(lane[j], std::fabs(samples[k + j]));
+    float peak = start;
+    for (; k < count; ++k)
+        peak = std::max(peak, std::fabs(samples[k]));
+    for (const float l : lane)
+        peak = std::max(peak, l);
+    return peak;
+}
+
 float SampleBuffer::peak(int32_t offset, int32_t count) const
 {
     if (_channels < 1 || !clipRange(_length, offset, count))
         return 0.0f;
     float p = 0.0f;
-    for (int32_t c = 0; c < _channels; ++c) {
-        const float *s = _ptrs[std::size_t(c)] + offset;
-        for (int32_t k = 0; k < count; ++k)
-            p = std::max(p, std::fabs(s[k]));
-    }
+    for (int32_t c = 0; c < _channels; ++c)
+        p = absolutePeak(_ptrs[std::size_t(c)] + offset, count, p);
     return p;
 }

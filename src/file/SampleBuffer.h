@@ -8,6 +8,12 @@
 #include <memory>
 #include <vector>
 
+// The largest of start and the absolute samples of [samples, samples + count); a NaN sample
+// counts as nothing. Taken of every block of a recording, on the audio thread among others:
+// it looks at eight samples at a time, where one comparison after the other waited for the
+// last.
+float absolutePeak(const float *samples, int32_t count, float start = 0.0f);
+
 class SampleBuffer {
 public:
     SampleBuffer() = default;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -70,6 +71,30 @@ TEST(SampleBufferMix, ScaleSpreadAndPeak)
     EXPECT_EQ(b.peak(2, 2), 51.0f);
     EXPECT_EQ(b.peak(4, 2), 0.0f);
     EXPECT_EQ(SampleBuffer().peak(0, 10), 0.0f);
+}
+
+// The peak of every length around the eight-sample steps, with the loudest sample at each
+// place, negative, beside a NaN, or infinite, and a start that is already louder.
+TEST(SampleBufferMix, AbsolutePeakFindsTheLoudestSampleWherever)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(absolutePeak(nullptr, 0), 0.0f);
+    EXPECT_EQ(absolutePeak(nullptr, 0, 0.25f), 0.25f);
+    for (int count = 1; count <= 19; ++count)
+        for (int at = 0; at < count; ++at) {
+            std::vector<float> x(std::size_t(count), 0.0f);
+            for (int i = 0; i < count; ++i)
+                x[std::size_t(i)] = 0.01f * float(i % 5);
+            x[std::size_t(at)] = -0.9f;
+            EXPECT_EQ(absolutePeak(x.data(), count), 0.9f) << count << " samples, loudest at " << at;
+            EXPECT_EQ(absolutePeak(x.data(), count, 1.5f), 1.5f) << count << " samples";
+            x[std::size_t((at + 1) % count)] = nan;
+            if (count > 1)
+                EXPECT_EQ(absolutePeak(x.data(), count), 0.9f) << count << " samples, a NaN beside " << at;
+            x[std::size_t(at)] = -inf;
+            EXPECT_EQ(absolutePeak(x.data(), count), inf) << count << " samples, -inf at " << at;
+        }
 }
 
 } // namespace

@@ -281,9 +281,7 @@ int Recorder::process(SampleBuffer &in, SampleBuffer &out, int frames, double)
             const int c = _firstChannel + i;
             if (c >= inChannels)
                 break;
-            const float *src = in.channel(c);
-            for (int k = 0; k < frames; ++k)
-                peak = std::max(peak, std::fabs(src[k]));
+            peak = absolutePeak(in.channel(c), frames, peak);
         }
         peak *= std::fabs(gain);
 

@@ -373,8 +373,7 @@ void WritableClipDoc::notePeak(int32_t n)
     // Selected channels may repeat one input channel; measuring it twice is harmless.
     float peak = _peak;
     for (const float *channel : _selected)
-        for (int32_t k = 0; k < n; ++k)
-            peak = std::max(peak, std::fabs(channel[k]));
+        peak = absolutePeak(channel, n, peak);
     _peak = peak;
 }
 
