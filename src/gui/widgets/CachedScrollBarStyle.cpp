@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+
 CachedScrollBarStyle::CachedScrollBarStyle(QStyle *base) : QProxyStyle(base) {}
 
 CachedScrollBarStyle *CachedScrollBarStyle::shared()
@@ -52,5 +54,16 @@ void CachedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
         QPixmapCache::insert(key, picture);
         ++_rendered;
     }
-    painter->drawPixmap(bar->rect.topLeft(), picture);
+    // The raster engine hands a drawing of 96 rows or more to the application's thread pool
+    // in bands and waits for them: for a bar a few pixels wide the hand-over cost more than
+    // the drawing, a tenth of a layout switch of the box. A tall picture goes in strips below
+    // that (whole device rows, so only at a device pixel ratio of 1).
+    constexpr int kStrip = 64;
+    if (dpr != 1.0 || picture.height() <= kStrip) {
+        painter->drawPixmap(bar->rect.topLeft(), picture);
+        return;
+    }
+    for (int y = 0; y < picture.height(); y += kStrip)
+        painter->drawPixmap(QPoint(bar->rect.left(), bar->rect.top() + y), picture,
+                            QRect(0, y, picture.width(), std::min(kStrip, picture.height() - y)));
 }

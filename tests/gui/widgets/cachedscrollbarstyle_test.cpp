@@ -1,9 +1,12 @@
 #include "gui/widgets/CachedScrollBarStyle.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmapCache>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStyleFactory>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,31 @@ TEST(CachedScrollBarStyle, ALookSeenBeforeIsNotDrawnAgain)
     bar.setValue(21); // a new position is a new picture
     (void)bar.grab();
     EXPECT_EQ(style->rendered() - before, 3);
+}
+
+// A bar drawn from its picture does not wait for the application's thread pool (the raster
+// engine hands tall drawings to it): with every thread of the pool busy, it is drawn at once.
+TEST(CachedScrollBarStyle, ATallBarFromItsPictureDoesNotWaitForThePool)
+{
+    QPixmapCache::clear();
+    QScrollBar bar;
+    bar.setStyle(CachedScrollBarStyle::shared());
+    setUp(bar, {Qt::Vertical, {14, 964}, 100, 10, 40, true});
+    const QImage first = bar.grab().toImage(); // its picture drawn while the pool is free
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore release;
+    pool->start([&release] { (void)release.tryAcquire(1, 3000); });
+    QElapsedTimer drawing;
+    drawing.start();
+    const QImage again = bar.grab().toImage();
+    const qint64 ms = drawing.elapsed();
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_LT(ms, 1500) << "the drawing waited for the busy pool";
+    EXPECT_EQ(again, first);
 }
 
 } // namespace
