@@ -692,20 +692,19 @@ QString plain(QString text)
 void chooseMenu(const QString &title, const QString &entry)
 {
     activateMain();
-    QPoint at;
+    QPoint titleAt, at;
     waitUntil(QStringLiteral("the menu bar shows \"%1\"").arg(title), [&] {
         auto *bar = static_cast<QMenuBar *>(visibleChild(mainWindow(), "QMenuBar"));
         if (!bar)
             return false;
         for (QAction *a : bar->actions())
             if (plain(a->text()) == title && a->isEnabled()) {
-                at = bar->mapToGlobal(bar->actionGeometry(a).center());
+                titleAt = bar->mapToGlobal(bar->actionGeometry(a).center());
                 return true;
             }
         return false;
     });
-    click(at);
-    waitUntil(QStringLiteral("the menu \"%1\" offers \"%2\", enabled").arg(title, entry), [&] {
+    const auto offered = [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return false;
@@ -715,7 +714,17 @@ void chooseMenu(const QString &title, const QString &entry)
                 return true;
             }
         return false;
-    });
+    };
+    // A menu that opens while the window manager still hands the focus back from a dialog
+    // just closed is closed again by that hand-over: the user sees it flash and clicks the
+    // title once more. A menu that is open stays so while its entry is awaited.
+    const auto menuOpen = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; };
+    click(titleAt);
+    for (int again = 0; again < 2 && !holdsWithin(menuOpen, 3000); ++again) {
+        std::fprintf(stderr, "production: the menu \"%s\" did not stay open: once more\n", title.toUtf8().constData());
+        click(titleAt);
+    }
+    waitUntil(QStringLiteral("the menu \"%1\" offers \"%2\", enabled").arg(title, entry), offered);
     click(at);
 }
 

@@ -133,25 +133,39 @@ void onGui(const std::function<void()> &fn)
         fail(QStringLiteral("the program did not answer for 60 s"));
 }
 
-void waitUntil(const QString &what, const std::function<bool()> &condition, int timeoutMs)
+namespace {
+
+// Deadlines stretch on a loaded machine (PRODUCTION_SLOWNESS), never shrink.
+qint64 stretched(int timeoutMs)
 {
-    // Deadlines stretch on a loaded machine (PRODUCTION_SLOWNESS), never shrink.
-    const double factor = std::max(1.0, qEnvironmentVariable("PRODUCTION_SLOWNESS").toDouble());
-    const qint64 deadline = qint64(timeoutMs * factor);
+    return qint64(timeoutMs * std::max(1.0, qEnvironmentVariable("PRODUCTION_SLOWNESS").toDouble()));
+}
+
+} // namespace
+
+bool holdsWithin(const std::function<bool()> &condition, int timeoutMs)
+{
+    const qint64 deadline = stretched(timeoutMs);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         bool ok = false;
         onGui([&] { ok = condition(); });
         if (ok)
-            return;
-        if (clock.elapsed() > deadline) {
-            QString windows;
-            onGui([&] { windows = describeWindows(); });
-            fail(QStringLiteral("%1 (waited %2 s; windows: %3)").arg(what).arg(deadline / 1000.0).arg(windows));
-        }
+            return true;
+        if (clock.elapsed() > deadline)
+            return false;
         QThread::msleep(50);
     }
+}
+
+void waitUntil(const QString &what, const std::function<bool()> &condition, int timeoutMs)
+{
+    if (holdsWithin(condition, timeoutMs))
+        return;
+    QString windows;
+    onGui([&] { windows = describeWindows(); });
+    fail(QStringLiteral("%1 (waited %2 s; windows: %3)").arg(what).arg(stretched(timeoutMs) / 1000.0).arg(windows));
 }
 
 void xdo(const QStringList &args)

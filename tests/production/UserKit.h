@@ -29,6 +29,8 @@ void onGui(const std::function<void()> &fn);
 // Polls the condition on the program's thread every 50 ms until it holds; fails with what
 // after timeoutMs.
 void waitUntil(const QString &what, const std::function<bool()> &condition, int timeoutMs = 20000);
+// Whether the condition holds within timeoutMs (stretched as waitUntil's), polled the same way.
+bool holdsWithin(const std::function<bool()> &condition, int timeoutMs);
 
 // The input of a user, through the X server.
 void xdo(const QStringList &args);
