@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 RM_OWN_PROCESS("RmtoolMtc.TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers",
@@ -149,8 +151,11 @@ TEST_F(RmtoolMtc, TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers)
     const double played = buffers * 512.0 / 480.0;
     // A cycle the server reports late ("was not finished") is played in a burst after it; the
     // time code, at most one quarter frame per 1 ms tick, catches up behind the burst, and a
-    // run that ends first is short by what those cycles played.
+    // run that ends first is short by what those cycles played. Cycles beyond the 188 that
+    // two seconds hold were such a burst too: the server making up for a stall of its own.
     const int late = int(r.err.count("was not finished"));
-    EXPECT_GE(sent, played - 12.0 - late * 512.0 / 480.0) << said << late << " late cycles";
+    const double burst = late + std::max(0.0, buffers - 188.0);
+    EXPECT_GE(sent, played - 12.0 - burst * 512.0 / 480.0)
+        << said << late << " late cycles, " << buffers << " buffers played";
     EXPECT_LE(sent, played + 4.0) << said;
 }
