@@ -265,7 +265,8 @@ void endWithThisProcess(QProcess &process)
 
 JackClientOpening::JackClientOpening()
 {
-    const QByteArray path = QDir::tempPath().toLocal8Bit() + "/rmtest-jack-client-opening";
+    // The file rmtool's own JACK runs lock too.
+    const QByteArray path = QDir::tempPath().toLocal8Bit() + "/reelmonarch-jack-client-opening";
     _fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (_fd < 0)
         return;

@@ -135,6 +135,32 @@ TEST_F(RmtoolPlay, JackDummyGivesTheSameSamples)
     }
 }
 
+// Another program of the machine opening a JACK client holds the lock for it: rmtool starts
+// its server but opens its client "PortAudio" only after that program is done (two clients
+// of one name opening at once on two servers take each other's socket).
+TEST_F(RmtoolPlay, OpensItsJackClientOnlyWhileNoOtherProgramOpensOne)
+{
+    if (!rmtest::haveTool("jackd"))
+        GTEST_SKIP() << "jackd is missing";
+    qputenv("LSAN_OPTIONS", ("suppressions=" + rmtest::dataDir() + "/../lsan.supp:print_suppressions=0").toUtf8());
+    const QString a = sweep("a.wav", 1, "200", "2000");
+    const QString out = dir.file("out.wav");
+    QProcess p;
+    {
+        const rmtest::JackClientOpening another;
+        p.start(rmtest::rmtool(), {"play", a, out, "--device", "jack-dummy"});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        // A second of playing takes a few; it has not begun after four.
+        EXPECT_FALSE(p.waitForFinished(4000)) << "rmtool played while another program opened its client: "
+                                              << p.readAllStandardOutput().constData();
+        EXPECT_LE(QFileInfo(out).size(), 44);
+    }
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray said = p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_EQ(value(said, "frames"), 48000) << said.constData();
+}
+
 TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason)
 {
     if (!rmtest::haveTool("jackd"))

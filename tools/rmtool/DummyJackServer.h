@@ -6,11 +6,16 @@
 #include "Subcommand.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cerrno>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -92,6 +97,35 @@ private:
     }
     QString _name;
     QProcess _process;
+};
+
+// Held while PortAudio starts on a JACK server and opens its client "PortAudio". A client
+// listens for its server on a socket in /dev/shm named after the client alone, not the
+// server: two programs opening "PortAudio" at the same moment on two servers took each
+// other's socket, and one lost its server ("Cannot connect to client name = PortAudio",
+// then no device "system"). A lock on a file of the temporary folder, for every program of
+// the machine that opens one (the tests take the same).
+class JackClientOpening {
+public:
+    JackClientOpening()
+    {
+        const QByteArray path = QDir::tempPath().toLocal8Bit() + "/reelmonarch-jack-client-opening";
+        _fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (_fd < 0)
+            return;
+        while (::flock(_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~JackClientOpening()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    JackClientOpening(const JackClientOpening &) = delete;
+    JackClientOpening &operator=(const JackClientOpening &) = delete;
+
+private:
+    int _fd = -1;
 };
 
 } // namespace rmtool

@@ -309,12 +309,14 @@ int mtcCommand(const QStringList &arguments)
     std::unique_ptr<AudioStreamDevice> device;
     DacTimeLog *dacLog = nullptr;
     if (jack && !hasPort) {
+        const rmtool::JackClientOpening opening;
         // Twice the buffers the run can take, for a server that calls back in halves.
         auto log = std::make_unique<DacTimeLog>(makePortAudioDevice(),
                                                 std::size_t((seconds + 10.0) * kRate / kBlock) * 2);
         dacLog = log.get();
         device = std::move(log);
     } else if (realtime) {
+        const rmtool::JackClientOpening opening;
         device = makePortAudioDevice();
     } else {
         device = std::make_unique<NullStreamDevice>(0, 2);

@@ -249,6 +249,7 @@ int play(const QStringList &argsIn)
     // for the server, which is none of the callback's doing.
     rtprobe::ProbedStreamDevice *probed = nullptr;
     if (jack) {
+        const rmtool::JackClientOpening opening;
         auto d = std::make_unique<rtprobe::ProbedStreamDevice>(makePortAudioDevice());
         probed = d.get();
         device = std::move(d);

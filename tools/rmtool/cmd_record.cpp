@@ -107,6 +107,7 @@ int record(const QStringList &argsIn)
     std::unique_ptr<AudioStreamDevice> device;
     NullStreamDevice *null = nullptr;
     if (jack) {
+        const rmtool::JackClientOpening opening;
         device = makePortAudioDevice();
     } else {
         const QString path = source.mid(5);
