@@ -161,6 +161,42 @@ TEST_F(RmtoolPlay, OpensItsJackClientOnlyWhileNoOtherProgramOpensOne)
     EXPECT_EQ(value(said, "frames"), 48000) << said.constData();
 }
 
+// JACK's metadata database left unfinished (a server ending deletes it, and one ended while
+// another process was creating it): every server and client waits 18 s to join it and then
+// goes on without it. rmtool removes it and waits for its server once more. Played with a
+// /dev/shm of its own, so that the machine's servers never see the unfinished database.
+TEST_F(RmtoolPlay, AServerFacingAnUnfinishedMetadataDatabaseIsWaitedForOnceTheDatabaseIsRemoved)
+{
+    if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_lsp") || !rmtest::haveTool("unshare"))
+        GTEST_SKIP() << "jackd, jack_lsp or unshare is missing";
+    if (run("unshare", {"-m", "-i", "sh", "-c", "mount -t tmpfs tmpfs /dev/shm"}).exitCode != 0)
+        GTEST_SKIP() << "no mount namespace may be made here";
+    qputenv("LSAN_OPTIONS", ("suppressions=" + rmtest::dataDir() + "/../lsan.supp:print_suppressions=0").toUtf8());
+    const QString a = sweep("a.wav", 1, "200", "2000");
+    const QString out = dir.file("out.wav");
+    // The database as its creator leaves it before its last step: all there but the first
+    // region's mark that it is ready.
+    const QString script = QStringLiteral(
+        "set -e\n"
+        "mount -t tmpfs tmpfs /dev/shm\n"
+        "JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1 || true\n"
+        "db=/dev/shm/jack_db-$(id -u)/__db.001\n"
+        "[ -f \"$db\" ]\n"
+        "printf '\\0\\0\\0\\0' | dd of=\"$db\" bs=1 count=4 conv=notrunc 2>/dev/null\n"
+        "exec \"$0\" play \"$1\" \"$2\" --device jack-dummy\n");
+    QProcess p;
+    p.start("unshare", {"-m", "-i", "sh", "-c", script, rmtest::rmtool(), a, out});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const bool ended = p.waitForFinished(150000);
+    if (!ended)
+        p.kill();
+    const QByteArray said = p.readAllStandardOutput(), err = p.readAllStandardError();
+    ASSERT_TRUE(ended) << err.constData();
+    EXPECT_EQ(p.exitCode(), 0) << err.constData();
+    EXPECT_TRUE(err.contains("removed JACK's metadata database")) << err.constData();
+    EXPECT_EQ(value(said, "frames"), 48000) << said.constData();
+}
+
 TEST_F(RmtoolPlay, ALostServerEndsPlaybackWithinThreeSecondsWithTheEnginesReason)
 {
     if (!rmtest::haveTool("jackd"))

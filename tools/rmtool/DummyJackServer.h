@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,34 +44,24 @@ public:
         _process.start();
         if (!_process.waitForStarted(5000))
             throw Failure{"jackd cannot be started (is jackd2 installed?)"};
-        QProcess wait;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JACK_DEFAULT_SERVER", _name);
-        wait.setProcessEnvironment(env);
-        // A client listens on a socket named after the client alone, not its server: two
-        // jack_wait of the default name "wait" on two servers at once take each other's.
-        // A busy machine may take seconds to start a server; one that ends meanwhile (its
-        // reasons are on the error output before this) is not waited for.
-        wait.start(QStringLiteral("jack_wait"),
-                   {"-w", "-t", "10", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
-        QElapsedTimer waited;
-        waited.start();
-        while (!wait.waitForFinished(50) && wait.state() != QProcess::NotRunning && waited.elapsed() < 15000) {
-            if (_process.waitForFinished(0) || _process.state() == QProcess::NotRunning) {
-                wait.kill();
-                wait.waitForFinished(5000);
-                throw Failure{endedMessage()};
+        if (!answers(10, 15000)) {
+            // JACK keeps one metadata database for all servers and clients of a user, in a
+            // folder every server deletes as it ends. One ending while another process was
+            // creating it can leave it unfinished for good: each later server and client then
+            // waits 18 s to join it, gives up and goes on without it, and a server stopped
+            // meanwhile (as this one would be) never ends cleanly to delete it. Removed, this
+            // server comes up once its own wait is over, and the next ones at once.
+            const QString metadata = QStringLiteral("/dev/shm/jack_db-%1").arg(::getuid());
+            if (QDir(metadata).exists()) {
+                std::fprintf(stderr, "rmtool: the JACK server %s did not answer within 10 s; removed JACK's metadata "
+                                     "database %s and waiting once more\n",
+                             qPrintable(_name), qPrintable(metadata));
+                QDir(metadata).removeRecursively();
             }
-        }
-        if (wait.state() != QProcess::NotRunning) {
-            wait.kill();
-            wait.waitForFinished(5000);
-        }
-        if (wait.exitStatus() != QProcess::NormalExit || wait.exitCode() != 0) {
-            if (_process.state() == QProcess::NotRunning)
-                throw Failure{endedMessage()};
-            stop();
-            throw Failure{"the JACK server " + _name + " did not come up within 10 s"};
+            if (!answers(30, 40000)) {
+                stop();
+                throw Failure{"the JACK server " + _name + " did not come up within 40 s"};
+            }
         }
         // PortAudio finds the server only when it runs before the library starts.
         qputenv("JACK_DEFAULT_SERVER", _name.toUtf8());
@@ -81,13 +72,46 @@ public:
         if (_process.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(_process.processId()), SIGTERM);
-        if (!_process.waitForFinished(5000)) {
+        // A server still joining JACK's metadata database takes its SIGTERM only after that
+        // (up to 18 s); killed outright it would keep its place in the registry.
+        if (!_process.waitForFinished(25000)) {
             ::kill(pid_t(_process.processId()), SIGKILL);
             _process.waitForFinished(5000);
         }
     }
 
 private:
+    // Whether the server answers jack_wait within seconds; throws when it ended meanwhile
+    // (its reasons are on the error output before this).
+    bool answers(int seconds, int guardMs)
+    {
+        QProcess wait;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JACK_DEFAULT_SERVER", _name);
+        wait.setProcessEnvironment(env);
+        // A client listens on a socket named after the client alone, not its server: two
+        // jack_wait of the default name "wait" on two servers at once take each other's.
+        wait.start(QStringLiteral("jack_wait"), {"-w", "-t", QString::number(seconds), "-n",
+                                                 QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
+        QElapsedTimer waited;
+        waited.start();
+        while (!wait.waitForFinished(50) && wait.state() != QProcess::NotRunning && waited.elapsed() < guardMs) {
+            if (_process.waitForFinished(0) || _process.state() == QProcess::NotRunning) {
+                wait.kill();
+                wait.waitForFinished(5000);
+                throw Failure{endedMessage()};
+            }
+        }
+        if (wait.state() != QProcess::NotRunning) {
+            wait.kill();
+            wait.waitForFinished(5000);
+        }
+        if (wait.exitStatus() == QProcess::NormalExit && wait.exitCode() == 0)
+            return true;
+        if (_process.state() == QProcess::NotRunning)
+            throw Failure{endedMessage()};
+        return false;
+    }
     QString endedMessage() const
     {
         return "the JACK server " + _name + " ended as it started (" +
