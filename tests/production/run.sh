@@ -70,7 +70,14 @@ jack_name="production-$$"
 jackd -n "$jack_name" -d dummy -r 48000 -p 256 >"$out/jackd.log" 2>&1 &
 pids+=($!)
 export JACK_DEFAULT_SERVER=$jack_name
-JACK_NO_START_SERVER=1 jack_wait -w -t 10 >/dev/null 2>&1 || failed "the JACK server does not start"
+# JACK's metadata database left unfinished by a server that ended while another process
+# created it makes every server and client wait 18 s to join it: removed, the server comes up
+# after its own wait, and the ones after it at once.
+if ! JACK_NO_START_SERVER=1 timeout 15 jack_wait -w -t 10 >/dev/null 2>&1; then
+  echo "production: the JACK server did not answer within 10 s: removed /dev/shm/jack_db-$(id -u), waiting once more"
+  rm -rf "/dev/shm/jack_db-$(id -u)"
+  JACK_NO_START_SERVER=1 timeout 40 jack_wait -w -t 30 >/dev/null 2>&1 || failed "the JACK server does not start"
+fi
 export JACK_NO_START_SERVER=1
 
 # The material: German speech (espeak-ng) and music (sox), both 48 kHz stereo 16 bit.

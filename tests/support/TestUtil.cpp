@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -280,7 +281,10 @@ JackClientOpening::~JackClientOpening()
         ::close(_fd);
 }
 
-bool useJackServer(const QString &name)
+namespace {
+
+// Whether the server name answers jack_wait within seconds.
+bool jackServerAnswers(const QString &name, int seconds)
 {
     QProcess wait;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -288,11 +292,35 @@ bool useJackServer(const QString &name)
     wait.setProcessEnvironment(env);
     // A name of its own: every jack_wait of the machine is "wait" otherwise (see
     // JackClientOpening).
-    wait.start("jack_wait", {"-w", "-t", "5", "-n", QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
-    if (!wait.waitForFinished(10000) || wait.exitStatus() != QProcess::NormalExit || wait.exitCode() != 0)
+    wait.start("jack_wait", {"-w", "-t", QString::number(seconds), "-n",
+                             QStringLiteral("wait-%1").arg(QCoreApplication::applicationPid())});
+    if (!wait.waitForFinished((seconds + 5) * 1000)) {
+        wait.kill();
+        wait.waitForFinished(5000);
         return false;
-    qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
-    return true;
+    }
+    return wait.exitStatus() == QProcess::NormalExit && wait.exitCode() == 0;
+}
+
+} // namespace
+
+bool useJackServer(const QString &name)
+{
+    bool up = jackServerAnswers(name, 5);
+    // JACK's metadata database, one for all servers and clients of the user, deleted by
+    // every server that ends: one ending while another process created it can leave it
+    // unfinished for good, and each server and client after waits 18 s to join it before it
+    // goes on without it. Removed (as rmtool does), this server comes up after its own wait.
+    const QString metadata = QStringLiteral("/dev/shm/jack_db-%1").arg(::getuid());
+    if (!up && QDir(metadata).exists()) {
+        std::fprintf(stderr, "the JACK server %s did not answer within 5 s: removed %s, waiting once more\n",
+                     qPrintable(name), qPrintable(metadata));
+        QDir(metadata).removeRecursively();
+        up = jackServerAnswers(name, 30);
+    }
+    if (up)
+        qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+    return up;
 }
 
 QByteArray lineValue(const QByteArray &out, const QByteArray &key)
