@@ -9,10 +9,12 @@
 #include "support/TestWatchdog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -330,6 +332,54 @@ TEST(JackLeftovers, TheRegistryIsChangedOnlyUnderJacksLockAndAsItIsThen)
     EXPECT_TRUE(QFile::exists(dir.file("jack-0-seg"))) << "the live server's segment was removed";
     EXPECT_EQ(slotPid, 0) << "the dead server's slot stays taken";
     EXPECT_EQ(::semctl(semid, 0, GETVAL), 1) << "the lock was not given back";
+}
+
+// JACK's metadata database as a killed creator leaves it: its first region without the mark
+// written last. Only that one, and only once nobody has touched it for a while (a creator at
+// work), is removed; a database made ready by JACK itself stays.
+TEST(JackLeftovers, OnlyAMetadataDatabaseItsCreatorLeftUnfinishedIsRemoved)
+{
+    if (!rmtest::haveTool("jack_lsp") || !rmtest::haveTool("unshare"))
+        GTEST_SKIP() << "jack_lsp or unshare is missing";
+    rmtest::TempDir made;
+    // A client without a server makes the database; in a /dev/shm of its own.
+    const auto r = rmtest::run("unshare", {"-m", "-i", "sh", "-c",
+                                           "mount -t tmpfs tmpfs /dev/shm && { JACK_NO_START_SERVER=1 jack_lsp; "
+                                           "cp -r /dev/shm/jack_db-$(id -u) \"$0\"; }",
+                                           made.file("ready")});
+    if (!QFile::exists(made.file("ready/__db.001")))
+        GTEST_SKIP() << "no mount namespace may be made here: " << r.err.constData();
+    const QByteArray ready = rmtest::readAll(made.file("ready/__db.001"));
+    ASSERT_GE(ready.size(), 4);
+    QByteArray unmarked = ready;
+    unmarked.replace(0, 4, QByteArray(4, '\0'));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Case {
+        const char *what;
+        const QByteArray *region;
+        int secondsAgo;
+        bool removed;
+    } const cases[] = {
+        {"ready, long untouched", &ready, 600, false},
+        {"unmarked, long untouched", &unmarked, 600, true},
+        {"unmarked, being made", &unmarked, 0, false},
+        {"no database at all", nullptr, 600, false},
+    };
+    for (const Case &c : cases) {
+        rmtest::TempDir shm;
+        const QString folder = shm.file(QStringLiteral("jack_db-%1").arg(::getuid()));
+        if (c.region) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(rmtest::writeAll(folder + "/__db.001", *c.region));
+            ASSERT_TRUE(rmtest::writeAll(folder + "/metadata.db", "db"));
+            QFile region(folder + "/__db.001");
+            ASSERT_TRUE(region.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(region.setFileTime(now.addSecs(-c.secondsAgo), QFileDevice::FileModificationTime));
+        }
+        EXPECT_EQ(rmtest::removeUnfinishedJackMetadataIn(shm.path(), 5000), c.removed) << c.what;
+        EXPECT_EQ(QFileInfo::exists(folder), c.region && !c.removed) << c.what;
+    }
 }
 
 // ---- the list ctest registers --------------------------------------------------------------

@@ -4,8 +4,10 @@
 
 #include "TestUtil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -114,6 +116,30 @@ int removeJackLeftoversIn(const QString &shmDir, int semid, const QString &serve
         registry.write(QByteArray(int(kServerSlot), '\0'));
     }
     return removed;
+}
+
+bool removeUnfinishedJackMetadataIn(const QString &shmDir, int quietMs)
+{
+    // The database's first region begins with the mark its creator writes last (the
+    // library's region magic, 0x120897). A creator writes the region within milliseconds;
+    // one unmarked and untouched for longer was left behind.
+    constexpr int32_t kRegionReady = 0x120897;
+    const QString folder = shmDir + QStringLiteral("/jack_db-%1").arg(::getuid());
+    QFile region(folder + QStringLiteral("/__db.001"));
+    if (!region.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = region.read(4);
+    const QDateTime touched = QFileInfo(region).lastModified();
+    region.close();
+    if ((head.size() == 4 && int32At(head, 0) == kRegionReady) ||
+        touched.msecsTo(QDateTime::currentDateTime()) < quietMs)
+        return false;
+    return QDir(folder).removeRecursively();
+}
+
+bool removeUnfinishedJackMetadata()
+{
+    return removeUnfinishedJackMetadataIn(QStringLiteral("/dev/shm"), 5000);
 }
 
 } // namespace rmtest

@@ -66,7 +66,9 @@ bool waitForFileSize(QProcess &process, const QString &path, qint64 size, int ti
 void endWithThisProcess(QProcess &process);
 
 // Waits up to 5 s until the JACK server of that name answers, then makes it this process's
-// default server (PortAudio's JACK layer connects to the default). False when it never did.
+// default server (PortAudio's JACK layer connects to the default). Where it did not, JACK's
+// metadata database is removed and the server waited for 30 s more (see
+// removeUnfinishedJackMetadata). False when it never answered.
 bool useJackServer(const QString &name);
 
 // Held while a test process opens a client on its JACK server. A client listens for its
@@ -100,6 +102,14 @@ QStringList jackRecArguments(const QString &path, int seconds, const QStringList
 int removeJackLeftovers(const QString &server, qint64 pid);
 // The same in another folder, with the registry locked by the System V semaphore semid.
 int removeJackLeftoversIn(const QString &shmDir, int semid, const QString &server, qint64 pid);
+
+// JACK's metadata database (one folder for every server and client of the user, deleted by
+// each server that ends) whose creator ended before it was done: each JACK server and
+// client after waits 18 s to join it, then goes on without it. True when it was found (its
+// first region unmarked and untouched for quietMs) and removed. Each test program looks
+// before its tests run.
+bool removeUnfinishedJackMetadata();
+bool removeUnfinishedJackMetadataIn(const QString &shmDir, int quietMs);
 
 // The value of a "key: value" line of a program's output, empty without one.
 QByteArray lineValue(const QByteArray &out, const QByteArray &key);

@@ -1,5 +1,6 @@
 #include "OwnProcess.h"
 #include "ReadOnlyFolder.h"
+#include "TestUtil.h"
 #include "TestWatchdog.h"
 
 #include <QApplication>
@@ -43,6 +44,9 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--rm_list_tests") == 0)
             return rmtest::listTestsForCtest(rmtest::ownProcessMarks(), std::cout, std::cerr);
+    // Where a process was killed while it made JACK's metadata database, every test that
+    // opens the sound devices (PortAudio asks JACK) would wait 18 s for it.
+    rmtest::removeUnfinishedJackMetadata();
     if (const int limit = rmtest::testTimeoutSeconds(); limit > 0) {
         // gtest owns its listeners; the watchdog lives until the static destructors run.
         auto *watchdog = new rmtest::TestWatchdog(std::chrono::seconds(limit));
