@@ -348,7 +348,10 @@ TEST_F(SingleEditor, SecondStartAsksTheFirstAndEnds)
     auto first = startFirst(log);
     const Result second = run({"-Single", "--quit-after-load"});
     EXPECT_EQ(second.code, 1);
-    EXPECT_TRUE(waitFor([&] { return rmtest::readAll(log).contains("single instance: activation request"); }, 10000))
+    // The first listens from early in its start and answers once its start is done: opening
+    // its sound devices (PortAudio asks JACK) took a busy machine longer than the ten seconds
+    // this waited (its log ended before them).
+    EXPECT_TRUE(waitFor([&] { return rmtest::readAll(log).contains("single instance: activation request"); }, 45000))
         << rmtest::readAll(log).constData();
     EXPECT_EQ(first->state(), QProcess::Running);
 
