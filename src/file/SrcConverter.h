@@ -4,7 +4,9 @@
 
 #include "file/aflibConverter.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct SrcConverter {
@@ -66,3 +68,35 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
 
 // The number of threads a long conversion uses: the processor's cores, at most eight.
 int parallelConversionThreads();
+
+// The same stretches for a stream whose length is known only at its end (a render writing
+// as it mixes): input is pushed in blocks of any size, and the converted frames are handed
+// to the sink on the pushing thread, in order, as their stretches finish. At most a few
+// stretches per thread are held. The sink answers 0 or a negative code, which stops the
+// stream and is passed on.
+class SrcParallelStream {
+public:
+    using Sink = std::function<int(const float *const *frames, int count)>;
+
+    SrcParallelStream();
+    ~SrcParallelStream();
+    SrcParallelStream(const SrcParallelStream &) = delete;
+    SrcParallelStream &operator=(const SrcParallelStream &) = delete;
+
+    // 0; -971 for fewer than two threads, for a factor that is no ratio of whole numbers
+    // with a small enough denominator, or one the converter cannot take.
+    int initialize(double factor, int channels, bool floatSamples, int threads, int chunkFrames = 0);
+    // Takes count frames of planar channels. 0 or a negative code; after a failure what
+    // the stream held is dropped.
+    int push(const float *const *in, int count, const Sink &sink);
+    // Ends the stream: converts what is held and hands over output up to outputFrames in
+    // all (fewer where the converter has no more). The stream is then empty and takes a
+    // new one.
+    int finish(int64_t outputFrames, const Sink &sink);
+    // Input frames taken since the stream began.
+    int64_t received() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _s;
+};

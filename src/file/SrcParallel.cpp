@@ -158,6 +158,11 @@ public:
         std::unique_lock lock(_mutex);
         _jobDone.wait(lock, [&chunk] { return chunk.done; });
     }
+    bool isDone(const Chunk &chunk)
+    {
+        std::lock_guard lock(_mutex);
+        return chunk.done;
+    }
 
 private:
     void run(double factor, int channels, bool floatSamples)
@@ -196,6 +201,30 @@ private:
     std::vector<std::thread> _threads;
 };
 
+// Where stretches start and how far each reaches beyond them, for a factor p / q.
+struct StretchPlan {
+    int64_t p = 0, q = 0;
+    int64_t K = 0;      // source frames per stretch, a multiple of q
+    int64_t leadIn = 0; // frames before a stretch fed to fill the filter, a multiple of q
+    int64_t runOut = 0; // frames after it, so that its last frames see what follows
+
+    bool make(double factor, int chunkFrames)
+    {
+        if (chunkFrames <= 0)
+            chunkFrames = kDefaultChunkFrames;
+        if (!rationalFactor(factor, chunkFrames / 4, p, q))
+            return false;
+        // Stretches start at multiples of q, where the output position is a whole frame.
+        K = int64_t(chunkFrames) / q * q;
+        // The filter's reach in source frames, with room to spare: it widens as the factor
+        // falls below 1.
+        const int64_t guard = int64_t(std::ceil(1024.0 / std::min(factor, 1.0)));
+        leadIn = (guard + q - 1) / q * q;
+        runOut = guard;
+        return true;
+    }
+};
+
 } // namespace
 
 int parallelConversionThreads()
@@ -208,21 +237,12 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
                           bool floatSamples, int threads, int chunkFrames)
 {
     stage = SrcStage::Setup;
-    if (chunkFrames <= 0)
-        chunkFrames = kDefaultChunkFrames;
-    int64_t p = 0, q = 0;
+    StretchPlan plan;
     SrcConverter probe;
-    if (channels < 1 || threads < 2 || !rationalFactor(factor, chunkFrames / 4, p, q)
-        || probe.initialize(factor, channels) != 0 || probe.largestOutputPerStep() < 2)
+    if (channels < 1 || threads < 2 || !plan.make(factor, chunkFrames) || probe.initialize(factor, channels) != 0
+        || probe.largestOutputPerStep() < 2)
         return convertStream(factor, channels, sourceLength, io, stage, floatSamples, 1);
-
-    // Stretches start at multiples of q, where the output position is a whole frame.
-    const int64_t K = int64_t(chunkFrames) / q * q;
-    // The filter's reach in source frames, with room to spare: it widens as the factor
-    // falls below 1.
-    const int64_t guard = int64_t(std::ceil(1024.0 / std::min(factor, 1.0)));
-    const int64_t leadIn = (guard + q - 1) / q * q;
-    const int64_t runOut = guard;
+    const int64_t p = plan.p, q = plan.q, K = plan.K, leadIn = plan.leadIn, runOut = plan.runOut;
 
     int64_t length = std::max(sourceLength, 0);
     auto expectedFor = [factor](int64_t len) { return int64_t(double(len) * factor); };
@@ -312,4 +332,152 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
     }
     stage = SrcStage::None;
     return rc::OK;
+}
+
+// ---- a stream of unknown length -----------------------------------------------------------
+
+struct SrcParallelStream::State {
+    double factor = 1.0;
+    int channels = 0;
+    bool floatSamples = false;
+    int threads = 0;
+    StretchPlan plan;
+    size_t window = 0;
+    // Made with the stream's first frames and ended with it, so an idle stream holds no
+    // threads.
+    std::unique_ptr<Workers> workers;
+    // Input not yet behind every stretch that needs it: channel c from source frame heldStart.
+    std::vector<std::vector<float>> held;
+    int64_t heldStart = 0;
+    int64_t received = 0;
+    int64_t next = 0; // source frame where the next stretch starts
+    std::deque<std::unique_ptr<Chunk>> inflight;
+
+    void post(int64_t s, int64_t e, bool last, int64_t want)
+    {
+        const int64_t a = s - std::min(plan.leadIn, s);
+        const int64_t b = last ? e : e + plan.runOut;
+        auto chunk = std::make_unique<Chunk>();
+        chunk->frames = int(b - a);
+        chunk->stride = chunk->frames;
+        chunk->in.resize(size_t(chunk->frames) * size_t(channels));
+        for (int c = 0; c < channels; ++c)
+            std::copy_n(held[size_t(c)].begin() + (a - heldStart), chunk->frames,
+                        chunk->in.begin() + ptrdiff_t(c) * chunk->stride);
+        chunk->skip = int((s - a) / plan.q * plan.p);
+        chunk->want = int(want);
+        chunk->last = last;
+        chunk->out.resize(size_t(want) * size_t(channels));
+        if (!workers)
+            workers = std::make_unique<Workers>(threads, factor, channels, floatSamples);
+        workers->post(chunk.get());
+        inflight.push_back(std::move(chunk));
+    }
+
+    // Hands over the finished stretches at the front; with `all` waits for every one.
+    int deliver(bool all, const Sink &sink)
+    {
+        std::vector<const float *> at(size_t(channels), nullptr);
+        while (!inflight.empty()) {
+            Chunk &front = *inflight.front();
+            if (all || inflight.size() > window)
+                workers->waitFor(front);
+            else if (!workers->isDone(front))
+                break;
+            if (front.result != 0)
+                return front.result;
+            if (front.got > 0) {
+                for (int c = 0; c < channels; ++c)
+                    at[size_t(c)] = front.out.data() + size_t(c) * size_t(front.want);
+                if (const int r = sink(at.data(), front.got); r < 0)
+                    return r;
+            }
+            inflight.pop_front();
+        }
+        return 0;
+    }
+
+    void clear()
+    {
+        workers.reset(); // joined before the stretches they may hold go
+        inflight.clear();
+        for (auto &h : held)
+            h.clear();
+        heldStart = received = next = 0;
+    }
+};
+
+SrcParallelStream::SrcParallelStream() = default;
+SrcParallelStream::~SrcParallelStream()
+{
+    if (_s)
+        _s->clear();
+}
+
+int SrcParallelStream::initialize(double factor, int channels, bool floatSamples, int threads, int chunkFrames)
+{
+    auto s = std::make_unique<State>();
+    SrcConverter probe;
+    if (channels < 1 || threads < 2 || !s->plan.make(factor, chunkFrames) || probe.initialize(factor, channels) != 0
+        || probe.largestOutputPerStep() < 2)
+        return rc::INVALID_ARGUMENT;
+    s->factor = factor;
+    s->channels = channels;
+    s->floatSamples = floatSamples;
+    s->threads = std::min(threads, kMaxThreads);
+    s->window = size_t(s->threads) + 2;
+    s->held.resize(size_t(channels));
+    if (_s)
+        _s->clear();
+    _s = std::move(s);
+    return 0;
+}
+
+int64_t SrcParallelStream::received() const
+{
+    return _s ? _s->received : 0;
+}
+
+int SrcParallelStream::push(const float *const *in, int count, const Sink &sink)
+{
+    if (!_s)
+        return rc::INVALID_ARGUMENT;
+    State &s = *_s;
+    if (count <= 0)
+        return 0;
+    for (int c = 0; c < s.channels; ++c)
+        s.held[size_t(c)].insert(s.held[size_t(c)].end(), in[c], in[c] + count);
+    s.received += count;
+    const StretchPlan &plan = s.plan;
+    int r = 0;
+    while (r == 0 && s.received >= s.next + plan.K + plan.runOut) {
+        s.post(s.next, s.next + plan.K, false, plan.K / plan.q * plan.p);
+        s.next += plan.K;
+        // What the next stretch's lead-in does not reach is no longer needed.
+        const int64_t keep = s.next - std::min(plan.leadIn, s.next);
+        if (keep > s.heldStart) {
+            for (auto &h : s.held)
+                h.erase(h.begin(), h.begin() + (keep - s.heldStart));
+            s.heldStart = keep;
+        }
+        r = s.deliver(false, sink);
+    }
+    if (r == 0)
+        r = s.deliver(false, sink);
+    if (r != 0)
+        s.clear();
+    return r;
+}
+
+int SrcParallelStream::finish(int64_t outputFrames, const Sink &sink)
+{
+    if (!_s)
+        return rc::INVALID_ARGUMENT;
+    State &s = *_s;
+    const int64_t outStart = s.next / s.plan.q * s.plan.p;
+    if (outputFrames > outStart)
+        s.post(s.next, s.received, true, outputFrames - outStart);
+    const int r = s.inflight.empty() ? 0 : s.deliver(true, sink);
+    s.clear();
+    return r;
 }

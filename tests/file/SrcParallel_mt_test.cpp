@@ -185,4 +185,107 @@ TEST(SrcParallel, CancelFailuresAndEarlyEnd)
     EXPECT_EQ(early.out[0].size(), reference.out[0].size());
 }
 
+// A stream of unknown length pushed in blocks of changing size, as a render writes it,
+// gives the frames of one converter over the whole input.
+TEST(SrcParallel, PushedStreamGivesTheFramesOfOneConverter)
+{
+    struct Case {
+        int from, to, channels, frames, chunk;
+        bool floatSamples;
+    };
+    const Case cases[] = {
+        {48000, 44100, 2, 300000, 20000, false}, // the audio CD's render, 15 stretches
+        {44100, 48000, 1, 250001, 16384, true},
+        {96000, 48000, 2, 150000, 25000, false},
+        {48000, 44100, 1, 30000, 20000, false},  // shorter than a stretch and its run-out
+        {48000, 44100, 1, 0, 20000, false},      // nothing pushed
+    };
+    const int blocks[] = {4410, 1, 17, 65536, 999, 480};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.from << "->" << k.to << " ch=" << k.channels << " n=" << k.frames);
+        const double f = double(k.to) / k.from;
+        const Channels in = signal(k.channels, k.frames, k.from);
+        Options one;
+        one.floatSamples = k.floatSamples;
+        const Result a = convert(in, f, one);
+        ASSERT_EQ(a.rc, 0);
+
+        SrcParallelStream stream;
+        ASSERT_EQ(stream.initialize(f, k.channels, k.floatSamples, 3, k.chunk), 0);
+        // Twice over, so the stream is seen to start afresh after its end.
+        for (int round = 0; round < 2; ++round) {
+            Channels out(size_t(k.channels));
+            const std::thread::id caller = std::this_thread::get_id();
+            bool wrongThread = false;
+            const SrcParallelStream::Sink sink = [&](const float *const *frames, int count) {
+                wrongThread |= std::this_thread::get_id() != caller;
+                for (int c = 0; c < k.channels; ++c)
+                    out[size_t(c)].insert(out[size_t(c)].end(), frames[c], frames[c] + count);
+                return 0;
+            };
+            std::vector<const float *> at(size_t(k.channels));
+            int pos = 0;
+            for (int b = 0; pos < k.frames; ++b) {
+                const int n = std::min(blocks[b % std::size(blocks)], k.frames - pos);
+                for (int c = 0; c < k.channels; ++c)
+                    at[size_t(c)] = in[size_t(c)].data() + pos;
+                ASSERT_EQ(stream.push(at.data(), n, sink), 0);
+                pos += n;
+            }
+            EXPECT_EQ(stream.received(), k.frames);
+            ASSERT_EQ(stream.finish(int64_t(double(k.frames) * f), sink), 0);
+            EXPECT_EQ(stream.received(), 0);
+            EXPECT_FALSE(wrongThread);
+            const float tolerance = k.floatSamples ? 1e-5f : 1.0f / 32768.0f;
+            for (int c = 0; c < k.channels; ++c) {
+                ASSERT_EQ(out[size_t(c)].size(), a.out[size_t(c)].size()) << "round " << round;
+                float worst = 0;
+                size_t differing = 0;
+                for (size_t i = 0; i < out[size_t(c)].size(); ++i) {
+                    const float d = std::fabs(a.out[size_t(c)][i] - out[size_t(c)][i]);
+                    worst = std::max(worst, d);
+                    differing += d > 0;
+                }
+                EXPECT_LE(worst, tolerance) << "channel " << c;
+                EXPECT_LE(differing, out[size_t(c)].size() / 1000 + 1) << "channel " << c;
+            }
+        }
+    }
+}
+
+TEST(SrcParallel, PushedStreamStopsAtAFailingSinkAndRefusesWhatItCannotSplit)
+{
+    const double f = 44100.0 / 48000.0;
+    const Channels in = signal(1, 200000, 48000);
+    SrcParallelStream stream;
+    ASSERT_EQ(stream.initialize(f, 1, false, 4, 10000), 0);
+    int taken = 0;
+    const SrcParallelStream::Sink full = [&](const float *const *, int count) {
+        if (taken + count > 50000)
+            return int(rc::SHORT_WRITE);
+        taken += count;
+        return 0;
+    };
+    const float *at[1] = {in[0].data()};
+    int result = 0;
+    int pos = 0;
+    while (result == 0 && pos < 200000) {
+        at[0] = in[0].data() + pos;
+        result = stream.push(at, 4000, full);
+        pos += 4000;
+    }
+    EXPECT_EQ(result, rc::SHORT_WRITE);
+    EXPECT_LE(taken, 50000);
+    // What it held is gone: the end hands over nothing more.
+    EXPECT_EQ(stream.received(), 0);
+    const int before = taken;
+    EXPECT_EQ(stream.finish(0, full), 0);
+    EXPECT_EQ(taken, before);
+
+    SrcParallelStream refused;
+    EXPECT_EQ(refused.initialize(f, 1, false, 1), rc::INVALID_ARGUMENT);
+    EXPECT_EQ(refused.initialize(48000.0 / 44099.0, 1, false, 4, 20000), rc::INVALID_ARGUMENT);
+    EXPECT_EQ(refused.push(at, 10, full), rc::INVALID_ARGUMENT);
+}
+
 } // namespace
