@@ -137,6 +137,20 @@ int WritableClipDoc::setMaxLenPerFile(int32_t frames)
     return 0;
 }
 
+void WritableClipDoc::setConversionThreads(int threads)
+{
+    if (!_converter || threads < 2) {
+        _parallel.reset();
+        return;
+    }
+    auto stream = std::make_unique<SrcParallelStream>();
+    if (stream->initialize(_ratio, _converter->channels, _converter->floatSamples, threads) != 0) {
+        logMessage("WritableClipDoc: ratio %g converted on one thread\n", _ratio);
+        return;
+    }
+    _parallel = std::move(stream);
+}
+
 int32_t WritableClipDoc::effectiveMaxLenPerFile() const
 {
     const int64_t frameBytes = int64_t(std::max<int32_t>(_format.channels, 1)) * bytesPerSample(_format.sampleFormat);
@@ -328,6 +342,11 @@ int WritableClipDoc::close(bool noFlush)
     return rc;
 }
 
+int WritableClipDoc::flushConversion()
+{
+    return _converter ? _flushConvData() : 0;
+}
+
 // ---- writing ----------------------------------------------------------------------------
 
 int WritableClipDoc::selectChannels(SampleBuffer &buffers, int32_t offset, int32_t n)
@@ -443,6 +462,11 @@ int WritableClipDoc::write(int32_t pos, int32_t count, SampleBuffer &buffers, in
 
 int WritableClipDoc::_writeConvData(int32_t n)
 {
+    if (_parallel) {
+        const int r = _parallel->push(_selected.data(), n,
+                                      [this](const float *const *frames, int count) { return writeConverted(frames, count); });
+        return r < 0 ? r : n;
+    }
     const int channels = _convIn.Channels();
     int32_t taken = 0;
     while (taken < n) {
@@ -467,7 +491,7 @@ int WritableClipDoc::_writeConvData(int32_t n)
                                  sizeof(float) * size_t(_pending - inFrames));
             _pending -= inFrames;
             _convInTotal += inFrames;
-            RM_CHECK(writeConverted(outFrames));
+            RM_CHECK(writeConverted(_convOut.data(), outFrames));
             if (inFrames == 0 && outFrames == 0)
                 break;
         }
@@ -475,21 +499,21 @@ int WritableClipDoc::_writeConvData(int32_t n)
     return n;
 }
 
-int WritableClipDoc::writeConverted(int32_t frames)
+int WritableClipDoc::writeConverted(const float *const *frames, int32_t count)
 {
-    _convOutTotal += frames;
+    _convOutTotal += count;
     int32_t done = 0;
-    while (done < frames) {
+    while (done < count) {
         if (!_file)
             RM_CHECK(_setNewAudioFile());
         ClipRegion *last = _regions.at(_regions.count() - 1);
         const int32_t room = int32_t(std::max<int64_t>(int64_t(effectiveMaxLenPerFile()) - _file->Length(), 0));
-        const int32_t piece = std::min(frames - done, room);
+        const int32_t piece = std::min(count - done, room);
         if (piece > 0) {
             float *ptrs[64];
             const int channels = std::min<int>(_convOut.Channels(), 64);
             for (int c = 0; c < channels; ++c)
-                ptrs[c] = _convOut.channel(c) + done;
+                ptrs[c] = const_cast<float *>(frames[c]) + done;
             const int32_t filePos = last->FirstSample() + _convertedTotal - last->Locator();
             if (_file->write(filePos, piece, ptrs, 0) < piece) {
                 noteFailure(errno);
@@ -515,6 +539,15 @@ int WritableClipDoc::writeConverted(int32_t frames)
 
 int WritableClipDoc::_flushConvData()
 {
+    if (_parallel) {
+        const int64_t total = std::llround(double(_parallel->received()) * _ratio);
+        const int r = _parallel->finish(
+            total, [this](const float *const *frames, int count) { return writeConverted(frames, count); });
+        _convOutTotal = 0;
+        if (_file)
+            updateLastRegion();
+        return r;
+    }
     // The converter holds back its filter delay; draining it gives the last frames, and no
     // more than the input's length at the new rate.
     const int64_t expected = std::llround(double(_convInTotal + _pending) * _ratio);
@@ -533,7 +566,7 @@ int WritableClipDoc::_flushConvData()
         _convInTotal += inFrames;
         if (outFrames == 0 && inFrames == 0)
             break;
-        RM_CHECK(writeConverted(outFrames));
+        RM_CHECK(writeConverted(_convOut.data(), outFrames));
     }
     _pending = 0;
     _converter->converter.reset();

@@ -17,6 +17,7 @@
 class AudioFile;
 class DisplayFileWriter;
 struct SrcConverter;
+class SrcParallelStream;
 
 class WritableClipDoc : public ClipDoc {
 public:
@@ -66,6 +67,9 @@ public:
     using ClipDoc::write; // the element's XML
     // Finishes the current file; noFlush keeps input held by the converter for the next one.
     virtual int close(bool noFlush);
+    // Writes what the rate converter still holds, the file staying open: after the last
+    // write the clip's length is that of all its input at the new rate. 0 or a negative code.
+    int flushConversion();
     // The next write ends its file after its block; the one after starts a new file.
     virtual int requestNewFile();
     // Writes the sizes of the frames so far into the header of the file being written, and
@@ -90,6 +94,11 @@ public:
     int setTitle(const QString &text) { return ClipDoc::setTitle(text); }
     // At least 1 frame; -971 otherwise.
     int setMaxLenPerFile(int32_t frames);
+    // A rate conversion on `threads` threads (at least two), in stretches handed to the
+    // files in order, for renders, where waiting for a few seconds of audio costs nothing;
+    // a recording keeps the one converter that writes as the audio comes. Set before the
+    // first write.
+    void setConversionThreads(int threads);
 
     const AudioFormat &Format() const { return _format; }
     int32_t MaxLenPerFile() const { return _maxLenPerFile; }
@@ -130,7 +139,7 @@ private:
     void notePeak(int32_t n);
     int _writeConvData(int32_t n);
     int _flushConvData();
-    int writeConverted(int32_t frames);
+    int writeConverted(const float *const *frames, int32_t count);
     void updateLastRegion();
     void noteFailure(int errnum);
     void makeConverter(double ratio);
@@ -152,6 +161,7 @@ private:
     std::atomic<int> _writeFailure{0};
     double _ratio = 1.0;
     std::unique_ptr<SrcConverter> _converter;
+    std::unique_ptr<SrcParallelStream> _parallel;
     SampleBuffer _convIn;
     SampleBuffer _convOut;
     int32_t _pending = 0;

@@ -416,4 +416,53 @@ TEST_F(WritableClip, ConvertsTheRateOnTheWay)
     EXPECT_GT(out.peak(0, 400), 0.45f);
 }
 
+TEST_F(WritableClip, ConvertsOnSeveralThreadsAsOnOne)
+{
+    // A render's 48 kHz mix into 44.1 kHz files of at most 150000 frames, long enough for
+    // the conversion to go in stretches, once on one converter and once on three threads.
+    const double ratio = 44100.0 / 48000.0;
+    const int frames = 700000;
+    SampleBuffer in(2, frames);
+    for (int i = 0; i < frames; ++i) {
+        in.channel(0)[i] = 0.5f * float(std::sin(2 * M_PI * 441.0 * i / 48000.0));
+        in.channel(1)[i] = 0.3f * float(std::sin(2 * M_PI * 5000.0 * i / 48000.0 + 0.002 * i / 48.0));
+    }
+    ref_ptr<WritableClipDoc> clips[2];
+    for (int k = 0; k < 2; ++k) {
+        clips[k] = new WritableClipDoc(wave(2, 44100), dir.file(QString("threads%1/t%c.wav").arg(k)), ratio);
+        ASSERT_EQ(clips[k]->setMaxLenPerFile(150000), 0);
+        clips[k]->setCreateDisplayData(false);
+        clips[k]->setConversionThreads(k == 0 ? 1 : 3);
+        for (int32_t pos = 0; pos < frames; pos += 4410) {
+            const int32_t n = std::min(4410, frames - pos);
+            ASSERT_EQ(clips[k]->write(pos, n, in, pos), n);
+        }
+        ASSERT_EQ(clips[k]->close(false), 0);
+    }
+    // Then the files split at the same frames, hold the whole input at the new rate, and
+    // sound the same within a 16-bit step.
+    ASSERT_EQ(clips[1]->RegionCount(), clips[0]->RegionCount());
+    ASSERT_EQ(clips[0]->RegionCount(), 5);
+    for (int i = 0; i < clips[0]->RegionCount(); ++i)
+        EXPECT_EQ(soxFrames(clips[1]->Region(i)->Filename()), soxFrames(clips[0]->Region(i)->Filename())) << i;
+    EXPECT_EQ(clips[0]->Length(), std::llround(frames * ratio));
+    EXPECT_EQ(clips[1]->Length(), clips[0]->Length());
+    const int32_t length = clips[0]->Length();
+    SampleBuffer a(2, length), b(2, length);
+    ASSERT_EQ(clips[0]->readSamples(0, length, a, 0), length);
+    ASSERT_EQ(clips[1]->readSamples(0, length, b, 0), length);
+    for (int c = 0; c < 2; ++c) {
+        int differing = 0;
+        float worst = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            const float d = std::fabs(a.channel(c)[i] - b.channel(c)[i]);
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+        EXPECT_LE(worst, 1.0f / 32768.0f) << c;
+        EXPECT_LE(differing, length / 1000) << c;
+    }
+    EXPECT_GT(b.peak(0, length), 0.45f);
+}
+
 } // namespace
