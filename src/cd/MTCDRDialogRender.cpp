@@ -22,6 +22,7 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "file/AudioFormat.h"
+#include "file/SrcConverter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -175,6 +176,7 @@ int MTCDRDialog::_mergeContinuousTracks(std::vector<TrackInfo> &tracks, const Au
     clip->setCreateDisplayData(false);
     clip->setUseFilegen(true);
     clip->setChannelSelection(-1);
+    clip->setConversionThreads(parallelConversionThreads());
     // Every file holds exactly one track; the last takes whatever remains.
     _fileLengths.clear();
     for (std::size_t i = 0; i < tracks.size(); ++i)
@@ -249,9 +251,11 @@ int MTCDRDialog::_mergeContinuousTracks(std::vector<TrackInfo> &tracks, const Au
     }
 
     engine->setRecordFile(nullptr, 0);
-    clip->detach(this);
+    // The converter still holds the last stretches: the files of the tracks they reach are
+    // made while the dialog still hands each file its track's length.
     if (const int closed = clip->close(false); closed != 0 && result == rc::OK)
         result = closed;
+    clip->detach(this);
     // Why a write failed was noted in the render thread; the log says it in this one.
     if (result != rc::OK)
         noteWriteFailure(clip->LastWriteFailure());

@@ -20,6 +20,7 @@
 #include "file/AudioFactory.h"
 #include "file/DataExtremaStream.h"
 #include "file/DisplayFile.h"
+#include "file/SrcConverter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -303,6 +304,7 @@ int MergeTools::processMergeTake2File(UIBounceEngineInterface *engine, LocatorPo
     wclip->setCreateDisplayData(_createDisplayData);
     wclip->setUseFilegen(false);
     wclip->setChannelSelection(channelSelection);
+    wclip->setConversionThreads(parallelConversionThreads());
     int result = engine->setRecordFile(wclip, 0);
     if (result != 0) {
         RM_LOG_FAILURE("engine->setRecordFile( wclip )", result);
@@ -350,6 +352,9 @@ int MergeTools::processMergeTake2File(UIBounceEngineInterface *engine, LocatorPo
             result = stopped;
     }
     engine->setRecordFile(nullptr, 0);
+    // The converter's last stretches belong to the take before its markers are placed.
+    if (result == 0)
+        result = wclip->flushConversion();
 
     if (result == 0 && wclip->PeakLevel() > 1.0f) {
         const QString text = MergeToolsText::tr("Der Take \"%1\" hat einen Maximalpegel von %2 dB\nund wurde daher geclippt.")
