@@ -234,34 +234,20 @@ std::vector<uint32_t> orderOf(const std::vector<uint32_t> &values)
     return order;
 }
 
-// Puts markers[order[k]] at k for every k; order is used up.
-void permute(std::vector<Marker> &markers, std::vector<uint32_t> &order)
-{
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == i)
-            continue;
-        Marker held = std::move(markers[i]);
-        std::size_t j = i;
-        while (order[j] != i) {
-            const std::size_t from = order[j];
-            markers[j] = std::move(markers[from]);
-            order[j] = uint32_t(j);
-            j = from;
-        }
-        markers[j] = std::move(held);
-        order[j] = uint32_t(j);
-    }
-}
-
 // Names the markers from the labels of an "adtl" list: a label belongs to every cue point
 // with its id; called for the lists in file order, so the last label of an id counts.
-// ids holds each marker's cue id, byId orders the markers by it (see orderOf).
+// ids holds each cue point's id, byId orders the cue points by it (see orderOf), and place
+// gives the marker of each cue point (empty: the cue point's own index).
 bool parseAdtl(const Reader &rd, BodyReader &body, const std::vector<uint32_t> &ids,
-               const std::vector<uint32_t> &byId, std::vector<Marker> &markers)
+               const std::vector<uint32_t> &byId, const std::vector<uint32_t> &place, std::vector<Marker> &markers)
 {
     const std::size_t count = ids.size();
-    const auto marker = [&byId](std::size_t k) { return byId.empty() ? k : std::size_t(byId[k]); };
-    const auto idAt = [&](std::size_t k) { return ids[marker(k)]; };
+    const auto cuePoint = [&byId](std::size_t k) { return byId.empty() ? k : std::size_t(byId[k]); };
+    const auto idAt = [&](std::size_t k) { return ids[cuePoint(k)]; };
+    const auto marker = [&](std::size_t k) {
+        const std::size_t c = cuePoint(k);
+        return place.empty() ? c : std::size_t(place[c]);
+    };
     uint64_t pos = 4;     // behind "adtl"
     std::size_t hint = 0; // labels mostly follow their cue points' order
     std::string name;
@@ -504,21 +490,28 @@ int scan(int fd, Layout &L)
     // A label belongs to the cue points with its id (the last label of an id counts, as a
     // later chunk overrides an earlier one). Writers number their cue points in order, so
     // the index by id is mostly there already.
+    // Markers in time order, cue points of the same time in cue order. Each cue point's
+    // place is known before the markers are made, so they are made where they stay: moving
+    // a hundred thousand of them into order afterwards cost more than reading them.
     const std::size_t count = cues.ids.size();
+    const std::vector<uint32_t> byTime = orderOf(cues.positions);
+    std::vector<uint32_t> place; // cue point -> marker; empty: the same index
+    if (!byTime.empty()) {
+        place.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            place[byTime[k]] = uint32_t(k);
+    }
     L.meta.markers.resize(count);
     for (std::size_t k = 0; k < count; ++k)
-        L.meta.markers[k].position = cues.positions[k];
+        L.meta.markers[k].position = cues.positions[byTime.empty() ? k : byTime[k]];
     if (!adtlLists.empty() && count > 0) {
         const std::vector<uint32_t> byId = orderOf(cues.ids);
         for (const Span &list : adtlLists) {
             BodyReader adtl(fd, list.offset, list.size);
-            if (!parseAdtl(rd, adtl, cues.ids, byId, L.meta.markers))
+            if (!parseAdtl(rd, adtl, cues.ids, byId, place, L.meta.markers))
                 return -982;
         }
     }
-    // Markers in time order, cue points of the same time in cue order.
-    std::vector<uint32_t> byTime = orderOf(cues.positions);
-    permute(L.meta.markers, byTime);
     return 0;
 }
 
