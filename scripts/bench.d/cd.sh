@@ -6,9 +6,10 @@
 #   rendering copies with sox and imaging them with xorriso -as mkisofs -J (target ratio
 #   1.5); the peak RSS of our run in MB above a run that only loads the arrangement (the
 #   image is streamed, never held: target below 100).
-cdir="$BENCH_WORK/cd"
-mkdir -p "$cdir"
 minutes=${CD_BENCH_MINUTES:-74}
+# One folder per length: the audio and the arrangement are made once and kept for the next run.
+cdir="$BENCH_WORK/cd-$minutes"
+mkdir -p "$cdir"
 src="$cdir/src.wav"
 [ -s "$src" ] || sox -n -r 48000 -c 2 -b 16 "$src" synth "$((minutes * 60))" sine 300 vol 0.5
 frames=$((minutes * 60 * 48000))
