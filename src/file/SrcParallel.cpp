@@ -343,15 +343,17 @@ struct SrcParallelStream::State {
     int threads = 0;
     StretchPlan plan;
     size_t window = 0;
-    // Made with the stream's first frames and ended with it, so an idle stream holds no
-    // threads.
-    std::unique_ptr<Workers> workers;
     // Input not yet behind every stretch that needs it: channel c from source frame heldStart.
     std::vector<std::vector<float>> held;
     int64_t heldStart = 0;
     int64_t received = 0;
     int64_t next = 0; // source frame where the next stretch starts
+    // Declared before the workers: they are joined before the stretches they may hold go.
     std::deque<std::unique_ptr<Chunk>> inflight;
+    // Made with the stream's first frames and ended with it, so an idle stream holds no
+    // threads.
+    std::unique_ptr<Workers> workers;
+    std::vector<const float *> at; // the sink's channel pointers
 
     void post(int64_t s, int64_t e, bool last, int64_t want)
     {
@@ -377,7 +379,6 @@ struct SrcParallelStream::State {
     // Hands over the finished stretches at the front; with `all` waits for every one.
     int deliver(bool all, const Sink &sink)
     {
-        std::vector<const float *> at(size_t(channels), nullptr);
         while (!inflight.empty()) {
             Chunk &front = *inflight.front();
             if (all || inflight.size() > window)
@@ -408,11 +409,7 @@ struct SrcParallelStream::State {
 };
 
 SrcParallelStream::SrcParallelStream() = default;
-SrcParallelStream::~SrcParallelStream()
-{
-    if (_s)
-        _s->clear();
-}
+SrcParallelStream::~SrcParallelStream() = default;
 
 int SrcParallelStream::initialize(double factor, int channels, bool floatSamples, int threads, int chunkFrames)
 {
@@ -427,8 +424,7 @@ int SrcParallelStream::initialize(double factor, int channels, bool floatSamples
     s->threads = std::min(threads, kMaxThreads);
     s->window = size_t(s->threads) + 2;
     s->held.resize(size_t(channels));
-    if (_s)
-        _s->clear();
+    s->at.resize(size_t(channels));
     _s = std::move(s);
     return 0;
 }
@@ -477,7 +473,7 @@ int SrcParallelStream::finish(int64_t outputFrames, const Sink &sink)
     const int64_t outStart = s.next / s.plan.q * s.plan.p;
     if (outputFrames > outStart)
         s.post(s.next, s.received, true, outputFrames - outStart);
-    const int r = s.inflight.empty() ? 0 : s.deliver(true, sink);
+    const int r = s.deliver(true, sink);
     s.clear();
     return r;
 }

@@ -149,6 +149,7 @@ void WritableClipDoc::setConversionThreads(int threads)
         return;
     }
     _parallel = std::move(stream);
+    _parallelSink = [this](const float *const *frames, int count) { return writeConverted(frames, count); };
 }
 
 int32_t WritableClipDoc::effectiveMaxLenPerFile() const
@@ -463,8 +464,7 @@ int WritableClipDoc::write(int32_t pos, int32_t count, SampleBuffer &buffers, in
 int WritableClipDoc::_writeConvData(int32_t n)
 {
     if (_parallel) {
-        const int r = _parallel->push(_selected.data(), n,
-                                      [this](const float *const *frames, int count) { return writeConverted(frames, count); });
+        const int r = _parallel->push(_selected.data(), n, _parallelSink);
         return r < 0 ? r : n;
     }
     const int channels = _convIn.Channels();
@@ -541,8 +541,7 @@ int WritableClipDoc::_flushConvData()
 {
     if (_parallel) {
         const int64_t total = std::llround(double(_parallel->received()) * _ratio);
-        const int r = _parallel->finish(
-            total, [this](const float *const *frames, int count) { return writeConverted(frames, count); });
+        const int r = _parallel->finish(total, _parallelSink);
         _convOutTotal = 0;
         if (_file)
             updateLastRegion();

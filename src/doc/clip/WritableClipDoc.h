@@ -11,6 +11,7 @@
 #include "file/SampleBuffer.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,7 @@ private:
     double _ratio = 1.0;
     std::unique_ptr<SrcConverter> _converter;
     std::unique_ptr<SrcParallelStream> _parallel;
+    std::function<int(const float *const *, int)> _parallelSink; // writeConverted
     SampleBuffer _convIn;
     SampleBuffer _convOut;
     int32_t _pending = 0;
