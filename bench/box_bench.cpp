@@ -277,6 +277,7 @@ void BM_BoxLayoutSwitch(benchmark::State &state)
     state.counters["maximise_onoff_cpu_ms_median"] = median(maximiseCpu);
     state.counters["layout_switch_painted_ms_median"] = median(single);
     state.counters["layout_switch_painted_cpu_ms_median"] = median(singleCpu);
+    state.counters["layout_switch_painted_ms_max"] = *std::max_element(single.begin(), single.end());
     state.counters["box_repaint_ms_median"] = median(repaint);
     state.counters["ui_tick_ms"] = 10;
 }
