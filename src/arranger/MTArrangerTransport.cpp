@@ -19,6 +19,7 @@
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/MTSlider.h"
 #include "gui/widgets/WheelLineEdit.h"
+#include "basic/leveltext.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -303,7 +304,7 @@ int MTArrangerControl::speedChanged(int pos)
 int MTArrangerControl::speedTextChanged(const QString &text)
 {
     bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
+    const double number = fieldNumber(text, &ok);
     if (!ok || !std::isfinite(number)) {
         // Text without a number changes nothing, so the field shows the speed that plays.
         updateSpeedControls();

@@ -52,6 +52,28 @@ double panOfPercent(int a)
 
 } // namespace
 
+double fieldNumber(const QString &textIn, bool *ok)
+{
+    QString text = textIn.trimmed();
+    if (text.endsWith(QLatin1String("dB"), Qt::CaseInsensitive)) {
+        text.chop(2);
+        text = text.trimmed();
+    }
+    // One comma is the decimal mark; a point beside it would make "1.000,5" a thousand
+    // or one, and neither guess is the user's.
+    if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool good = false;
+    double v = text.toDouble(&good);
+    if (!good || !std::isfinite(v)) {
+        good = false;
+        v = 0.0;
+    }
+    if (ok)
+        *ok = good;
+    return v;
+}
+
 int panPercent(const QString &textIn, bool *ok)
 {
     const QString text = textIn.trimmed();

@@ -9,6 +9,12 @@
 // for the silence floor -192). NaN and -inf count as that floor.
 QString gainText(double db);
 
+// The number a user typed into a level, gain or speed field: the whole text, blanks around it,
+// a decimal point or a decimal comma as German users type it ("-3.5", "-3,5"), and a trailing
+// "dB" as the faders show it. *ok is false for anything else, "nan" and "inf" included (ok
+// may be null); the result is 0 then.
+double fieldNumber(const QString &text, bool *ok);
+
 // "L 50", "C", "R 25": the percent cut toward zero.
 QString panText(double pan);
 

@@ -495,7 +495,7 @@ int ClipPropertyDialog::gainText(const QString &text)
     if (!_clip)
         return rc::NO_OBJECT;
     bool ok = false;
-    const double db = text.trimmed().toDouble(&ok);
+    const double db = fieldNumber(text, &ok);
     if (!ok)
         return rc::INVALID_ARGUMENT;
     const float gain = dbToLinear(db);
@@ -509,7 +509,7 @@ int ClipPropertyDialog::absGainText(const QString &text)
     if (!_clip)
         return rc::NO_OBJECT;
     bool ok = false;
-    const double db = text.trimmed().toDouble(&ok);
+    const double db = fieldNumber(text, &ok);
     if (!ok)
         return rc::INVALID_ARGUMENT;
     // Silence has no level to move: any gain would only blow up audio added later.

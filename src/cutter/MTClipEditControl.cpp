@@ -605,7 +605,7 @@ int MTClipEditControl::setGainByText(const QString &text)
     if (!ClipEditControl::Clip())
         return rc::NO_OBJECT;
     bool ok = false;
-    const double db = text.trimmed().toDouble(&ok);
+    const double db = fieldNumber(text, &ok);
     // A typo is no level: it must not silently become unity gain. The field shows the
     // clip's gain again at the next tick.
     if (!ok || !std::isfinite(db)) {

@@ -278,10 +278,7 @@ int ClipChannelStrip::gainText(const QString &text)
     if (!_clip || !mgr)
         return rc::NO_OBJECT;
     bool ok = false;
-    QString t = text.trimmed();
-    if (t.endsWith(QLatin1String("dB"), Qt::CaseInsensitive))
-        t.chop(2);
-    const double db = t.trimmed().toDouble(&ok);
+    const double db = fieldNumber(text, &ok);
     // A typo is no level: nothing changes, and the next refresh shows the clip's gain again.
     if (!ok) {
         updateClip();

@@ -325,7 +325,7 @@ int ClipMixer::normalizeRc()
         if (const int r = grp.execute(new SetClipGainCommand(clip, float(clip->Gain() * factor))); r != 0)
             RM_LOG_FAILURE("grp.execute( SetClipGainCommand )", r);
     }
-    peakLevel->setText(gainText(normLevel->text().trimmed().toDouble()));
+    peakLevel->setText(gainText(fieldNumber(normLevel->text(), nullptr)));
     return grp.end();
 }
 

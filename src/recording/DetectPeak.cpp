@@ -10,6 +10,7 @@
 #include "engine/bounce/BounceEngine.h"
 #include "engine/interface/EngineInterfaces.h"
 #include "file/SampleBuffer.h"
+#include "basic/leveltext.h"
 
 #include <QCoreApplication>
 
@@ -135,10 +136,10 @@ int normalizeFactor(float peak, const QString &levelText, const QString &targetT
         return rc::NOTHING_TO_ACT_ON;
     }
     bool ok = false;
-    const double target = targetText.trimmed().toDouble(&ok);
+    const double target = fieldNumber(targetText, &ok);
     if (!ok)
         return rc::INVALID_ARGUMENT;
-    const double level = levelText.trimmed().toDouble(&ok);
+    const double level = fieldNumber(levelText, &ok);
     if (!ok)
         return rc::INVALID_ARGUMENT;
     factor = level == target ? 1.0 : double(dbToLinear(target - level));

@@ -25,6 +25,27 @@ TEST(LevelText, GainTextTable)
         EXPECT_EQ(gainText(c.db), QString::fromLatin1(c.text)) << c.db;
 }
 
+TEST(LevelText, FieldNumberTable)
+{
+    struct Case {
+        const char *text;
+        double value;
+        bool ok;
+    } cases[] = {
+        {"-3.5", -3.5, true},       {"-3,5", -3.5, true},   {" +6,0 ", 6.0, true}, {"-3,5dB", -3.5, true},
+        {"-3.5 dB", -3.5, true},    {"12 db", 12.0, true},  {"95,5", 95.5, true},  {",5", 0.5, true},
+        {"100", 100.0, true},
+        // No number the user can have meant: two marks, words, nothing, what is no value.
+        {"1.000,5", 0.0, false},    {"1,5,5", 0.0, false},  {"abc", 0.0, false},   {"", 0.0, false},
+        {"dB", 0.0, false},         {"nan", 0.0, false},    {"-inf", 0.0, false},  {"3 5", 0.0, false},
+    };
+    for (const Case &c : cases) {
+        bool ok = !c.ok;
+        EXPECT_DOUBLE_EQ(fieldNumber(QString::fromLatin1(c.text), &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
 TEST(LevelText, PanTextTable)
 {
     struct Case {

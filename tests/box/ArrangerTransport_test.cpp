@@ -176,7 +176,7 @@ TEST_F(ArrangerTransport, SpeedSliderAndFieldSetTheFasterSpeed)
     };
     for (const Text &k : {Text{"125", 1.25f, "125", true}, Text{"abc", 1.25f, "125", true},
                           Text{"1000", 4.0f, "400", true}, Text{"97.5", 0.975f, "97.5", true},
-                          Text{"99.99", 0.9999f, "100", false}}) {
+                          Text{"99.99", 0.9999f, "100", false}, Text{"95,5", 0.955f, "95.5", true}}) {
         SCOPED_TRACE(k.text);
         form->speedEdit->setText(k.text); // as typed; ignored text must not stay
         control->speedTextChanged(k.text);

@@ -127,6 +127,9 @@ TEST_F(PropertyFixture, TheFieldsRefuseWhatIsNoNumberAndSilenceIsNotRaised)
         {"gain", "abc", rc::INVALID_ARGUMENT, 0.0}, {"abs", "x", rc::INVALID_ARGUMENT, 0.0},
         {"gain", "-2.5", 0, -2.5},                   {"abs", "-3", 0, 3.0},
         {"gain", "0", 0, 0.0},
+        // A decimal comma as typed on a German keyboard; what reads as a number but is no level.
+        {"gain", "-1,5", 0, -1.5},                   {"gain", "nan", rc::INVALID_ARGUMENT, -1.5},
+        {"gain", "inf", rc::INVALID_ARGUMENT, -1.5},
     };
     for (const Case &c : cases) {
         const int before = host.mgr.undoCount();

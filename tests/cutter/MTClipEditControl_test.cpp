@@ -405,7 +405,8 @@ TEST_F(CutterControl, CaptionFieldsReadGainAndPanTextsOrRefuseThem)
         {"6dB+", false, rc::INVALID_ARGUMENT, 0.0}, {"1e999", false, rc::INVALID_ARGUMENT, 0.0},
         {"-inf", false, rc::INVALID_ARGUMENT, 0.0}, {"L 50", true, 0, -0.505},
         {"X 5", true, rc::INVALID_ARGUMENT, 0.0},  {"L", true, rc::INVALID_ARGUMENT, 0.0},
-        {"R 300", true, 0, 1.0},
+        {"R 300", true, 0, 1.0},           {"-4,5", false, 0, -4.5},
+        {"nan", false, rc::INVALID_ARGUMENT, 0.0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);

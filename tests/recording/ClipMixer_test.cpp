@@ -317,7 +317,8 @@ TEST_F(MixerFixture, TheFieldsRefuseTextsThatAreNoNumberAndTheFaderBottomIsNotSi
     };
     const Case cases[] = {{"x", rc::INVALID_ARGUMENT, -3.0}, {"6dB+", rc::INVALID_ARGUMENT, -3.0},
                           {"", rc::INVALID_ARGUMENT, -3.0},  {"-6", 0, -6.0},
-                          {"+2.5", 0, 2.5},                  {"-200", 0, -192.0}};
+                          {"+2.5", 0, 2.5},                  {"-4,5 dB", 0, -4.5},
+                          {"inf", rc::INVALID_ARGUMENT, -4.5}, {"-200", 0, -192.0}};
     for (const Case &c : cases) {
         const int before = host.mgr.undoCount();
         EXPECT_EQ(s->gainText(c.text), c.rc) << c.text;

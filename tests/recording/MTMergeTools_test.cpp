@@ -276,6 +276,7 @@ TEST(Normalize, SilenceHasNoLevelToRaiseAndAudibleClipsReachTheTarget)
     const TextCase texts[] = {
         {0.5f, "-6.0", "-3.0", 0, 3.0},   {0.5f, "-3.0", "-3.0", 0, 0.0},
         {0.5f, "-6.0", "abc", rc::INVALID_ARGUMENT, 0.0}, {0.0f, "-191", "-3.0", rc::NOTHING_TO_ACT_ON, 0.0},
+        {0.5f, "-6,0", "-1,5", 0, 4.5},   {0.5f, "-6.0", "nan", rc::INVALID_ARGUMENT, 0.0},
     };
     for (const TextCase &c : texts) {
         double factor = 1.0;

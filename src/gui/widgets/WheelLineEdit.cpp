@@ -1,4 +1,5 @@
 #include "gui/widgets/WheelLineEdit.h"
+#include "basic/leveltext.h"
 
 #include <QTimer>
 #include <QWheelEvent>
@@ -34,7 +35,7 @@ void WheelLineEdit::wheelEvent(QWheelEvent *event)
         }
     } else {
         bool ok = false;
-        const float v = next.toFloat(&ok);
+        const float v = float(fieldNumber(next, &ok));
         // "nan" and "inf" read as floats but are no value to step.
         if (!ok || !std::isfinite(v)) {
             event->ignore();

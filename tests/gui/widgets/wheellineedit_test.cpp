@@ -30,7 +30,7 @@ TEST(WheelLineEdit, PlainNumbersStepByTheNotches)
     } cases[] = {
         {"1.5", 120, Qt::NoModifier, "2.5"},       {"1.5", 120, Qt::ShiftModifier, "1.6"},
         {"1.5", 120, Qt::ControlModifier, "11.5"}, {"1.5", -240, Qt::NoModifier, "-0.5"},
-        {"-6", 60, Qt::NoModifier, "-5.5"},
+        {"-6", 60, Qt::NoModifier, "-5.5"},        {"-3,5", 120, Qt::NoModifier, "-2.5"},
     };
     for (const Case &c : cases) {
         WheelLineEdit e;
