@@ -142,6 +142,13 @@ LocatorPos parseTime(const QString &text, int rate)
     const auto wholeNumber = [](const QString &piece) -> double {
         return double(std::clamp<int64_t>(textToInt64(piece), -100000000, 100000000));
     };
+    // Seconds and frames typed with a decimal comma ("1:23,5") mean what the point means;
+    // read in the C locale alone, the piece counted as 0 and the locator went to 1:23.
+    const auto decimal = [](QString piece) {
+        if (piece.count(QLatin1Char(',')) == 1 && !piece.contains(QLatin1Char('.')))
+            piece.replace(QLatin1Char(','), QLatin1Char('.'));
+        return textToDouble(piece);
+    };
     double total = 0.0;
     int next = 0;
     if (parts.size() >= 3)
@@ -154,14 +161,14 @@ LocatorPos parseTime(const QString &text, int rate)
         const QStringList pieces = secondsPart.split(frameSeparator());
         total += wholeNumber(pieces[0]) * rate;
         if (pieces.size() >= 2) {
-            double frames = textToDouble(pieces[1]);
+            double frames = decimal(pieces[1]);
             if (!std::isfinite(frames))
                 frames = 0.0;
             frames = std::clamp(frames, -1e9, 1e9);
             total += double(int64_t(frames / framesPerSecond() * rate + 0.5));
         }
     } else {
-        double seconds = secondsPart.isEmpty() ? 0.0 : textToDouble(secondsPart);
+        double seconds = secondsPart.isEmpty() ? 0.0 : decimal(secondsPart);
         if (!std::isfinite(seconds))
             seconds = 0.0;
         seconds = std::clamp(seconds, -1e12, 1e12);

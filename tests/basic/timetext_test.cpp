@@ -103,6 +103,9 @@ TEST_F(TimeText, ParseTable)
         {0, 48000, "abc", 0},
         {0, 48000, "", 0},
         {0, 48000, " 0:01.5 ", 72000},
+        {0, 48000, "0:01,5", 72000},             // a decimal comma as German users type it
+        {0, 48000, "2,5", 120000},
+        {0, 48000, "0:01,5.5", 0},               // two marks: no number
         // Hours beyond 32 bits of frames are computed in 64 bits and limited to the longest
         // accepted length instead of wrapping into some other position.
         {0, 48000, "999:00:00", 48000LL * 3600 * 10},
@@ -112,6 +115,7 @@ TEST_F(TimeText, ParseTable)
         {0, 48000, "1e300", 48000LL * 3600 * 10},
         {2, 48000, "0:05'05.00", 48000LL * 5 + 9600},
         {2, 48000, "5'12.5", 48000LL * 5 + 24000},
+        {2, 48000, "5'12,5", 48000LL * 5 + 24000},
         {2, 48000, "1:00:00'00.50", 48000LL * 3600 + 960},
         {2, 48000, "7", 48000LL * 7},
         {1, 48000, "1234", 1234},
