@@ -3,7 +3,9 @@
 #include <portaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 std::mutex g_mutex;
@@ -17,7 +19,8 @@ int acquire()
 {
     std::lock_guard lock(g_mutex);
     if (g_holders == 0) {
-        const PaError err = Pa_Initialize();
+        const int err = initializeRetried([] { return int(Pa_Initialize()); },
+                                          [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
         if (err != paNoError)
             return int(err);
     }
@@ -42,6 +45,19 @@ void markAbandoned()
 bool abandoned()
 {
     return g_abandoned.load();
+}
+
+int initializeRetried(int (*init)(), void (*sleepMs)(int))
+{
+    // A JACK server gives a new client twenty of its periods to activate (107 ms at 256
+    // frames) and a loaded machine misses that now and then; a failed initialisation leaves
+    // nothing behind, so it is simply tried again a little later.
+    int err = init();
+    for (int attempt = 1; err == paUnanticipatedHostError && attempt < 3; ++attempt) {
+        sleepMs(100 * attempt);
+        err = init();
+    }
+    return err;
 }
 
 } // namespace portaudio

@@ -14,4 +14,10 @@ void release();
 void markAbandoned();
 bool abandoned();
 
+// Runs init until it succeeds, fails for another reason than a host API's error, or three
+// attempts failed, pausing with sleepMs between them. PortAudio fails as a whole when one
+// host API cannot start; JACK's cannot when its server is busy for a moment, and then the
+// machine seemed to have no sound card at all. acquire() initialises through it.
+int initializeRetried(int (*init)(), void (*sleepMs)(int));
+
 } // namespace portaudio
