@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -132,7 +133,18 @@ TEST_F(RmtoolMtc, TheJackRunJudgesEveryQuarterFrameByTheStreamsBuffers)
     // Given two seconds on the JACK dummy server at 25 frames per second
     // (the JACK and ALSA libraries leave bytes of their dlopen behind, which the leak checker
     // of a sanitizer build reports at exit: the output is what counts here)
-    const auto r = run(rmtest::rmtool(), {"mtc", arrangement, "--mode", "2", "--seconds", "2", "--jack"});
+    // A host that stalls the server (it lost cycles, or played far fewer than two seconds
+    // hold) leaves a run that says more about the host than about the time code: such a run
+    // is made again, up to three times, and the last one is judged with the allowances below.
+    rmtest::ProcessResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        r = run(rmtest::rmtool(), {"mtc", arrangement, "--mode", "2", "--seconds", "2", "--jack"});
+        const bool clean = field(r.out, "stream", "lost-cycles") <= 4 && field(r.out, "stream", "buffers") >= 150;
+        if (r.exitCode != 0 || clean || attempt == 2)
+            break;
+        std::fprintf(stderr, "the server stalled (%g buffers, %g cycles lost): once more\n",
+                     field(r.out, "stream", "buffers"), field(r.out, "stream", "lost-cycles"));
+    }
     // Then the buffer that holds the start was found among the stream's, and every quarter
     // frame sent was judged
     const std::string said = summary(r);
