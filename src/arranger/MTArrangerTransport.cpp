@@ -10,6 +10,7 @@
 #include <QAction>
 #include "arranger/TextMarkerBar.h"
 #include "basic/Globals.h"
+#include "basic/leveltext.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "control/IArrangerHost.h"
@@ -19,7 +20,6 @@
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/MTSlider.h"
 #include "gui/widgets/WheelLineEdit.h"
-#include "basic/leveltext.h"
 
 #include <QFrame>
 #include <QLabel>

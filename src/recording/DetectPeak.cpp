@@ -3,6 +3,7 @@
 #include "basic/UserInterface.h"
 #include "basic/gui/guiscale.h"
 #include "basic/levels.h"
+#include "basic/leveltext.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "control/IMergeController.h"
@@ -10,7 +11,6 @@
 #include "engine/bounce/BounceEngine.h"
 #include "engine/interface/EngineInterfaces.h"
 #include "file/SampleBuffer.h"
-#include "basic/leveltext.h"
 
 #include <QCoreApplication>
 
