@@ -52,6 +52,15 @@ double panOfPercent(int a)
 
 } // namespace
 
+QString withDecimalPoint(QString text)
+{
+    // One comma is the decimal mark; a point beside it would make "1.000,5" a thousand
+    // or one, and neither guess is the user's.
+    if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text;
+}
+
 double fieldNumber(const QString &textIn, bool *ok)
 {
     QString text = textIn.trimmed();
@@ -59,12 +68,8 @@ double fieldNumber(const QString &textIn, bool *ok)
         text.chop(2);
         text = text.trimmed();
     }
-    // One comma is the decimal mark; a point beside it would make "1.000,5" a thousand
-    // or one, and neither guess is the user's.
-    if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.')))
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool good = false;
-    double v = text.toDouble(&good);
+    double v = withDecimalPoint(text).toDouble(&good);
     if (!good || !std::isfinite(v)) {
         good = false;
         v = 0.0;

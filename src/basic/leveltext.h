@@ -9,6 +9,11 @@
 // for the silence floor -192). NaN and -inf count as that floor.
 QString gainText(double db);
 
+// A number typed with a decimal comma as German users type it ("-3,5") written with the
+// point the number readers take; text with a point beside the comma, or with two commas,
+// is left as it is, being no number either way.
+QString withDecimalPoint(QString text);
+
 // The number a user typed into a level, gain or speed field: the whole text, blanks around it,
 // a decimal point or a decimal comma as German users type it ("-3.5", "-3,5"), and a trailing
 // "dB" as the faders show it. *ok is false for anything else, "nan" and "inf" included (ok

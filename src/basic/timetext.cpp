@@ -1,6 +1,7 @@
 #include "basic/timetext.h"
 
 #include "basic/Globals.h"
+#include "basic/leveltext.h"
 #include "basic/numtext.h"
 
 #include <QStringList>
@@ -144,11 +145,7 @@ LocatorPos parseTime(const QString &text, int rate)
     };
     // Seconds and frames typed with a decimal comma ("1:23,5") mean what the point means;
     // read in the C locale alone, the piece counted as 0 and the locator went to 1:23.
-    const auto decimal = [](QString piece) {
-        if (piece.count(QLatin1Char(',')) == 1 && !piece.contains(QLatin1Char('.')))
-            piece.replace(QLatin1Char(','), QLatin1Char('.'));
-        return textToDouble(piece);
-    };
+    const auto decimal = [](const QString &piece) { return textToDouble(withDecimalPoint(piece)); };
     double total = 0.0;
     int next = 0;
     if (parts.size() >= 3)
