@@ -1,9 +1,8 @@
-// The main controller on the real application engine: a JACK server with the dummy driver
-// is started by the test under a name of its own before PortAudio starts, and stopped by its
-// PID when the program ends. A saved project with a clip is opened, played, stopped and the
+// The main controller on the real application engine and a JACK server with the dummy driver
+// (RealEngineFixture.h). A saved project with a clip is opened, played, stopped and the
 // window closed, in that order.
 
-#include "ControllerFixture.h"
+#include "RealEngineFixture.h"
 
 #include "app/ProjectEngine.h"
 #include "arranger/ArrangerEdit.h"
@@ -38,90 +37,8 @@ namespace {
 RM_OWN_PROCESS("RealEngine",
                "starts a JACK server, which PortAudio finds only when it starts, and makes it the default server of the process");
 
-// The device list of PortAudio lives until the program ends, and its JACK layer fails an
-// assertion when it ends after the server: the server is stopped at exit, by a handler
-// registered before PortAudio starts, so it runs after PortAudio has ended.
-qint64 g_serverPid = 0;
-QString g_serverName;
-QString g_serverLog;
-
-// The cycles the server reported late so far: a client it had to wait for.
-int lateCycles()
-{
-    return int(rmtest::readAll(g_serverLog).count("was not finished"));
-}
-
-void stopServerAtExit()
-{
-    if (g_serverPid <= 0)
-        return;
-    const pid_t pid = pid_t(g_serverPid);
-    // SIGTERM: a server that goes down by a signal takes its entry out of JACK's registry.
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
-        ::usleep(50000);
-    if (::kill(pid, 0) == 0)
-        ::kill(pid, SIGKILL);
-    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
-        ::usleep(50000);
-    rmtest::removeJackLeftovers(g_serverName, g_serverPid);
-    QFile::remove(g_serverLog);
-}
-
-class RealEngine : public rmtest::ControllerFixture {
+class RealEngine : public rmtest::RealEngineFixture {
 protected:
-    void SetUp() override
-    {
-        if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait") || !rmtest::haveTool("sox"))
-            GTEST_SKIP() << "jackd or sox is missing";
-        // PortAudio sees the server only when it runs before the library starts, and the
-        // controller's settings ask PortAudio for the devices.
-        const QString name = QStringLiteral("rmtest-mt-%1").arg(QCoreApplication::applicationPid());
-        QProcess server;
-        server.setProgram("jackd");
-        server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
-        // Its log tells when the machine held its clients up ("was not finished").
-        g_serverLog = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".log");
-        QFile::remove(g_serverLog);
-        server.setStandardOutputFile(g_serverLog, QIODevice::Append);
-        server.setStandardErrorFile(g_serverLog, QIODevice::Append);
-        ASSERT_TRUE(server.startDetached(&g_serverPid));
-        g_serverName = name;
-        std::atexit(&stopServerAtExit);
-        ASSERT_TRUE(rmtest::useJackServer(name)) << "the JACK server does not answer";
-
-        ControllerFixture::SetUp();
-        setAudioDeviceInfo(nullptr); // the devices of the JACK server
-        // PortAudio opens its client "PortAudio" on the server as it starts: one test process
-        // at a time (see JackClientOpening).
-        {
-            rmtest::JackClientOpening opening;
-            (void)audioDeviceInfo().deviceCount();
-        }
-        ASSERT_EQ(fab.loadFormatLibrary(rmtest::binDir() + "/wavefile.so"), 0);
-        setProjectEngineFactory(&createApplicationEngine);
-        QStringList names;
-        for (int d = 0; d < audioDeviceInfo().deviceCount(); ++d) {
-            names << audioDeviceInfo().deviceName(d);
-            if (audioDeviceInfo().deviceName(d) == QLatin1String("system"))
-                system = d;
-        }
-        ASSERT_GE(system, 0) << "the JACK server offers no device \"system\": "
-                             << names.join(", ").toStdString();
-        settings([this](MTSettings &s) {
-            s.audioDeviceConfig.inputDevice = system;
-            s.audioDeviceConfig.outputDevice = system;
-            s.audioDeviceConfig.sampleRate = 48000;
-            s.audioDeviceConfig.framesPerBuffer = 256;
-        });
-    }
-    void TearDown() override
-    {
-        // The controller (and its engine) goes while the server still runs.
-        mt.reset();
-        ControllerFixture::TearDown();
-    }
-
     // A saved 48 kHz project whose first track holds three seconds of a stereo tone.
     QString savedProjectWithTone()
     {
@@ -140,23 +57,6 @@ protected:
         EXPECT_EQ(doc.saveAs(dir), 0);
         return dir;
     }
-
-    // Waits (handling events) until done says so or timeoutMs passed.
-    template <typename Done>
-    bool waitUntil(Done done, int timeoutMs = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(5);
-        }
-        return true;
-    }
-
-    int system = -1;
 };
 
 } // namespace
@@ -226,46 +126,9 @@ TEST_F(RealEngine, OpensPlaysStopsAndClosesAProjectOnTheSoundCard)
     EXPECT_EQ(stored.audioDeviceConfig.framesPerBuffer, 256);
 }
 
-namespace {
-
-using ChannelFrames = std::vector<std::vector<float>>; // [channel][frame]
-
-// Where the clip's frames [from, from + count) lie in heard: the heard frame that matches clip
-// frame `from` best, searched within range of guess (both channels, every fourth frame).
-int64_t clipAlignment(const ChannelFrames &heard, const ChannelFrames &clip, int64_t from, int64_t count, int64_t guess,
-                      int64_t range)
-{
-    int64_t best = -1;
-    double bestError = 0;
-    for (int64_t d = std::max<int64_t>(0, guess - range); d <= guess + range; ++d) {
-        if (d + count > int64_t(heard[0].size()))
-            break;
-        double e = 0;
-        for (int64_t k = 0; k < count; k += 4)
-            for (int c = 0; c < 2; ++c) {
-                const double x = heard[std::size_t(c)][std::size_t(d + k)] - clip[std::size_t(c)][std::size_t(from + k)];
-                e += x * x;
-            }
-        if (best < 0 || e < bestError) {
-            best = d;
-            bestError = e;
-        }
-    }
-    return best;
-}
-
-// The largest difference of heard from `at` and the clip from `from` over count frames.
-float largestDifference(const ChannelFrames &heard, int64_t at, const ChannelFrames &clip, int64_t from, int64_t count)
-{
-    float worst = 0;
-    for (int c = 0; c < 2; ++c)
-        for (int64_t k = 0; k < count; ++k)
-            worst = std::max(worst, std::fabs(heard[std::size_t(c)][std::size_t(at + k)] -
-                                              clip[std::size_t(c)][std::size_t(from + k)]));
-    return worst;
-}
-
-} // namespace
+using rmtest::ChannelFrames;
+using rmtest::clipAlignment;
+using rmtest::largestDifference;
 
 TEST_F(RealEngine, AFileImportedIntoANewProjectAndDraggedOntoATrackIsHeardAsItIs)
 {
