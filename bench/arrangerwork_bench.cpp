@@ -26,7 +26,6 @@
 #include "doc/clip/ClipReaders.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "file/AlgFile.h"
@@ -148,7 +147,6 @@ struct Material {
         registerAudioFormats(fab, QCoreApplication::applicationDirPath() + "/../bin");
         Globals::setAudioFab(&fab);
         registerClipReaders();
-        installCommandSystem();
         setUserDialogs(&dialogs);
     }
     ~Material()

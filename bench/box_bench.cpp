@@ -33,7 +33,6 @@
 #include "doc/clip/ClipReaders.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackClipData.h"
 #include "doc/track/TrackDoc.h"
@@ -78,7 +77,6 @@ struct Home {
         registerAudioFormats(fab, programDir());
         Globals::setAudioFab(&fab);
         registerClipReaders();
-        installCommandSystem();
         setUserDialogs(&dialogs);
     }
     ~Home()

@@ -19,7 +19,6 @@
 #include "basic/vunoSettings.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/commands/track/TrackCommands.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
@@ -71,7 +70,6 @@ struct Home {
         registerAudioFormats(fab, programDir());
         Globals::setAudioFab(&fab);
         registerClipReaders();
-        installCommandSystem();
         MTSettings::setSettingsFile(base + "/settings/mtsettings.pjxset");
         setWorkDir(base + "/Neues Projekt/");
         setUserDialogs(&dialogs);

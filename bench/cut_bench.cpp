@@ -11,7 +11,6 @@
 #include "doc/actions/ClipActions.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/markers/VolumeMarkerList.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFormats.h"
@@ -45,7 +44,6 @@ struct Fixture {
     {
         registerAudioFormats(fab, QCoreApplication::applicationDirPath() + "/../bin");
         Globals::setAudioFab(&fab);
-        installCommandSystem();
         wav = dir.filePath("source.wav");
         const QString cmd = QString("sox -n -r %1 -c 1 -b 16 '%2' synth 600 pinknoise vol 0.5").arg(kRate).arg(wav);
         ok = std::system(cmd.toUtf8().constData()) == 0;

@@ -30,7 +30,6 @@
 #include "doc/clip/ClipDocEvents.h"
 #include "doc/clip/XFadeDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
@@ -67,7 +66,6 @@ struct Fixture {
         registerAudioFormats(fab, QCoreApplication::applicationDirPath() + "/../bin");
         Globals::setAudioFab(&fab);
         Globals::AudioConfig().setSampleRate(kRate);
-        installCommandSystem();
         wav = dir.filePath("hour.wav");
         const QString cmd =
             QString("sox -n -r %1 -c 2 -b 16 '%2' synth 3600 pinknoise synth 3600 sine mix 440 vol 0.5").arg(kRate).arg(wav);

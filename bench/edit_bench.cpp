@@ -15,7 +15,6 @@
 #include "doc/commands/markers/AddVolumeMarkerCommand.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/command/CommandGroup.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/FailAfterCommandManager.h"
 #include "doc/markers/MarkerListParent.h"
 #include "doc/actions/TrackActions.h"
@@ -46,7 +45,6 @@ struct GroupRun {
 // and the guard rolls the group back, writing the cancel marker to the journal.
 GroupRun nodeGroup(int n, bool fail)
 {
-    installCommandSystem();
     QTemporaryDir dir;
     ref_ptr<SimpleMarkerListParent> owner(new SimpleMarkerListParent(100000000));
     const ref_ptr<VolumeMarkerList> vl = owner->VolumeMarkers();
@@ -90,7 +88,6 @@ double clearTrack(int placements)
         }
         return path;
     }();
-    installCommandSystem();
     ref_ptr<TrackDoc> track(new TrackDoc);
     for (int i = 0; i < placements; ++i) {
         ref_ptr<ClipDoc> c(new ClipDoc);

@@ -16,6 +16,7 @@
 #include "control/settings/TextFormat.h"
 #include "doc/clip/WritableClipDoc.h"
 #include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "engine/device/AudioStreamDevice.h"
 #include "file/AudioFactory.h"
@@ -64,7 +65,6 @@ struct Rig {
     std::unique_ptr<MTEngine> engine;
     std::unique_ptr<BenchHost> host;
     RecorderSettings settings;
-    CommandManager commands;
     std::unique_ptr<RecordDialog> window;
     std::thread feeder;
     std::atomic<bool> quit{false};
@@ -73,7 +73,6 @@ struct Rig {
     {
         registerAudioFormats(fab, QCoreApplication::applicationDirPath() + "/../bin");
         Globals::setAudioFab(&fab);
-        Globals::setCmdMgr(&commands);
         Globals::AudioConfig().setSampleRate(48000);
         installMtLibImages();
         auto device = std::make_unique<NullStreamDevice>(2, 2);
@@ -131,7 +130,7 @@ struct Rig {
             window->stop();
         window.reset();
         engine.reset();
-        Globals::setCmdMgr(nullptr);
+        libraryCmdMgr().clear();
         Globals::setAudioFab(nullptr);
     }
 };

@@ -8,7 +8,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/commands/track/MoveClipCommand.h"
 
 #include <QCoreApplication>
@@ -55,7 +54,6 @@ struct Drag {
 
 void closeDrag(benchmark::State &state, bool journal)
 {
-    installCommandSystem();
     const int clipCount = int(state.range(0));
     const int stepCount = int(state.range(1));
     QTemporaryDir dir;
@@ -80,7 +78,6 @@ void BM_CloseDragJournalled(benchmark::State &state) { closeDrag(state, true); }
 // The whole gesture: 6,000 moves executed and merged.
 void BM_WholeDrag(benchmark::State &state)
 {
-    installCommandSystem();
     for (auto _ : state) {
         state.PauseTiming();
         auto drag = std::make_unique<Drag>(int(state.range(0)), QString());

@@ -50,12 +50,14 @@ public:
 
     static CommandConfig &CmdCfg();
 
-    // The registry of journalled command kinds; null until the command layer installed it.
+    // The registry of journalled command kinds. The command layer installs it before main
+    // runs in every program that has commands; null only in one without any.
     static CommandRegistry *CmdRegistry();
     static void setCmdRegistry(CommandRegistry *registry);
 
     // A command manager outside every project's undo history (the recording window runs
-    // its marker commands on the clip being recorded through it); null until installed.
+    // its marker commands on the clip being recorded through it). Installed with the
+    // registry, before main runs; a tool may put its own in for a while.
     static CommandManager *CmdMgr();
     static void setCmdMgr(CommandManager *manager);
 

@@ -17,7 +17,6 @@
 #include "basic/vunoSettings.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/commands/track/TrackCommands.h"
 #include "doc/track/ArrangerDoc.h"
@@ -89,7 +88,6 @@ protected:
         Globals::setAudioFab(&fab);
         Globals::AudioConfig().setSampleRate(48000);
         registerClipReaders();
-        installCommandSystem();
         MTSettings::setSettingsFile(base + "/Einstellungen Ü/mtsettings.pjxset");
         workDir = base + "/Neues Projekt ä/";
         settings([this](MTSettings &s) {

@@ -9,7 +9,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
@@ -35,7 +34,6 @@ protected:
         Globals::setAudioFab(&fab);
         Globals::AudioConfig().setSampleRate(48000);
         registerClipReaders();
-        installCommandSystem();
         ASSERT_TRUE(QDir().mkpath(project));
         for (int i = 0; i < 4; ++i) {
             const auto r = run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav(i), "synth", "0.2", "sine",

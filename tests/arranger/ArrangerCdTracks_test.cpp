@@ -10,7 +10,6 @@
 #include "doc/actions/CDRAction.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 
@@ -37,7 +36,6 @@ protected:
     void SetUp() override
     {
         Globals::AudioConfig().setSampleRate(48000);
-        installCommandSystem();
         arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(2));
         c.mgr = &mgr;
         c.arrangement = arr;

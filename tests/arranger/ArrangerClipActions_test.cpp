@@ -14,7 +14,6 @@
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/commands/clip/SetFadeinLengthCommand.h"
 #include "doc/commands/clip/SetFadeinPositionCommand.h"
 #include "doc/commands/clip/SetFadeinStretchHorCommand.h"
@@ -58,7 +57,6 @@ protected:
             return;
         Globals::AudioConfig().setSampleRate(48000);
         registerClipReaders();
-        installCommandSystem();
         arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(2));
         a = silentClip(96000, "A");
         b = silentClip(96000, "B");

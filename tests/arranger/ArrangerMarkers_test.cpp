@@ -8,7 +8,6 @@
 #include "basic/resultcodes.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 
@@ -25,7 +24,6 @@ protected:
     void SetUp() override
     {
         Globals::AudioConfig().setSampleRate(48000); // CD frame 640, minimum track 192000
-        installCommandSystem();
         arr = ref_ptr<ArrangerDoc>(new ArrangerDoc(1));
         text = arr->TextMarkers();
         cd = arr->CDMarkers();

@@ -23,7 +23,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "file/AudioFormat.h"
@@ -226,7 +225,6 @@ public:
             return;
         Globals::AudioConfig().setSampleRate(48000);
         registerClipReaders();
-        installCommandSystem();
         _oldSettings = settingsFilePath();
         _oldProject = currentProjectDir();
         setSettingsFilePath(settingsDir.file("mtsettings.pjxset"));

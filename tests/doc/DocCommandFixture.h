@@ -105,7 +105,6 @@ protected:
             return;
         setCurrentProjectDir(QString());
         registerClipReaders();
-        installCommandSystem();
         a = ramp("a.wav", 1000);
         b = ramp("b.wav", 2000);
     }

@@ -14,7 +14,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/track/TrackDoc.h"
 #include "doc/markers/VolumeMarkerList.h"
@@ -41,7 +40,6 @@ protected:
             return;
         Globals::AudioConfig().setSampleRate(48000);
         registerClipReaders();
-        installCommandSystem();
         monoPath = ramp("mono.wav", 1000);
         stereoPath = ramp("stereo.wav", 2000, 2);
     }

@@ -8,7 +8,6 @@
 #include "basic/Globals.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
-#include "doc/command/CommandRegistry.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
 
@@ -31,7 +30,6 @@ protected:
         Globals::setAudioFab(&fab);
         Globals::AudioConfig().setSampleRate(kRate);
         registerClipReaders();
-        installCommandSystem();
         ASSERT_TRUE(QDir().mkpath(project));
         ASSERT_TRUE(QDir().mkpath(settings));
     }

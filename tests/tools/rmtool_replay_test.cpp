@@ -12,7 +12,6 @@
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/commands/track/TrackCommands.h"
 #include "file/AlgFile.h"
 #include "file/AudioFactory.h"
@@ -58,7 +57,6 @@ protected:
         Globals::setAudioFab(&fab);
         Globals::AudioConfig().setSampleRate(48000);
         registerClipReaders();
-        installCommandSystem();
         ASSERT_TRUE(QDir().mkpath(project));
         setCurrentProjectDir(project + "/");
         const auto r = run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", project + "/Sprecher.wav", "synth",

@@ -36,7 +36,6 @@
 #include "doc/clip/ClipReaders.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/GroupCommands.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/track/ArrangerDoc.h"
@@ -560,7 +559,6 @@ int arrctl(const QStringList &argsIn)
     std::signal(SIGXFSZ, SIG_IGN);
     audioFactoryWithFormats();
     registerClipReaders();
-    installCommandSystem();
     MTDoc doc;
     clearLoadErrors();
     const ProjectConfig config = ProjectConfig::fromSettings(settings);

@@ -30,7 +30,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "file/AudioFactory.h"
@@ -205,7 +204,6 @@ int cdr(const QStringList &argsIn)
 
     AudioFactory &fab = rmtool::audioFactoryWithFormats();
     registerClipReaders();
-    installCommandSystem();
     setCurrentProjectDir(QFileInfo(inPath).absolutePath() + "/");
     ref_ptr<ArrangerDoc> arrangement = ArrangerDoc::loadFromFile(inPath);
     if (!arrangement)

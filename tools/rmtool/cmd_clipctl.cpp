@@ -10,7 +10,6 @@
 
 #include "basic/xml/XML.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "gui/control/ClipEditControl.h"
 #include "gui/view/ClipWaveView.h"
 
@@ -105,7 +104,6 @@ int clipctl(const QStringList &argsIn)
         throw rmtool::Failure{"--ramp must not be negative"};
 
     const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(args.at(0));
-    installCommandSystem();
     ClipWaveView view;
     ToolControl control;
     control.level = float(level);

@@ -22,7 +22,6 @@
 #include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "gui/templates/Templates.h"
@@ -360,7 +359,6 @@ int cutter(const QStringList &argsIn)
         throw rmtool::Failure{"cannot make the project folder " + dir};
 
     const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(args.at(0));
-    installCommandSystem();
     ToolHost host;
     if (QFileInfo::exists(settingsFilePath()))
         host.s.load(settingsFilePath());

@@ -27,7 +27,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandGroup.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/FailAfterCommandManager.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/actions/VolumeActions.h"
@@ -210,7 +209,6 @@ int edit(const QStringList &argsIn)
     rmtool::audioFactoryWithFormats();
     Globals::AudioConfig().setSampleRate(rate);
     registerClipReaders();
-    installCommandSystem();
     // Relative audio paths are read from, and written back relative to, the input's folder.
     setCurrentProjectDir(QFileInfo(inPath).absolutePath() + "/");
 

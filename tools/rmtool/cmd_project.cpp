@@ -23,7 +23,6 @@
 #include "basic/Globals.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/commands/track/AddTrackCommand.h"
 #include "doc/commands/track/SetTrackGainCommand.h"
@@ -174,7 +173,6 @@ int project(const QStringList &argsIn)
     std::signal(SIGXFSZ, SIG_IGN);
     AudioFactory &fab = rmtool::audioFactoryWithFormats();
     registerClipReaders();
-    installCommandSystem();
     MTDoc doc;
 
     if (verb == QLatin1String("new")) {

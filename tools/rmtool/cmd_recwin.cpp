@@ -29,7 +29,6 @@
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/clip/WritableClipDoc.h"
-#include "doc/command/CommandManager.h"
 #include "doc/markers/TextMarkerList.h"
 #include "engine/device/AudioStreamDevice.h"
 #include "recording/RecordDialog.h"
@@ -435,15 +434,9 @@ int recwin(const QStringList &argsIn)
     std::atomic<int64_t> clockFrames{0};
     QElapsedTimer wall;
     wall.start();
-    CommandManager commands;
-    // The clock and the command manager are process-wide: they must not outlive this run,
-    // also when it fails.
+    // The clock is process-wide: it must not outlive this run, also when it fails.
     struct Restore {
-        ~Restore()
-        {
-            RecordClipDoc::setClock(nullptr);
-            Globals::setCmdMgr(nullptr);
-        }
+        ~Restore() { RecordClipDoc::setClock(nullptr); }
     } restore;
     if (fixedClock.isValid()) {
         RecordClipDoc::setClock([fixedClock, fast, rate, &clockFrames, &wall] {
@@ -452,7 +445,6 @@ int recwin(const QStringList &argsIn)
         });
     }
 
-    Globals::setCmdMgr(&commands);
     ToolHost host(&engine, deviceInputs, rate);
     RecorderSettings settings;
     settings.diskDir = folder;

@@ -12,7 +12,6 @@
 #include "basic/Globals.h"
 #include "doc/clip/ClipReaders.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/GroupCommands.h"
 #include "doc/command/JournalRecovery.h"
 #include "doc/command/LoadErrors.h"
@@ -106,7 +105,6 @@ int replay(const QStringList &argsIn)
     rmtool::audioFactoryWithFormats();
     Globals::AudioConfig().setSampleRate(rate);
     registerClipReaders();
-    installCommandSystem();
     // Audio paths inside the project directory are stored relative to it.
     setCurrentProjectDir(project.absolutePath() + "/");
     clearLoadErrors();

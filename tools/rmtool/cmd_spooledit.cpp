@@ -13,7 +13,6 @@
 #include "basic/Globals.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/command/LoadErrors.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
@@ -48,7 +47,6 @@ int spooledit(const QStringList &argsIn)
     }
     rmtool::audioFactoryWithFormats();
     registerClipReaders();
-    installCommandSystem();
     QDir().mkpath(out);
     MTDoc::installSpooleditImporter();
     MTDoc doc;

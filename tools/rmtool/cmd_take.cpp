@@ -45,7 +45,6 @@
 #include "cutter/MTClipEditControl.h"
 #include "doc/actions/ClipActions.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "engine/bounce/FXBounceEngine.h"
@@ -457,7 +456,6 @@ int take(const QStringList &argsIn)
     const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(args.at(0));
     if (clip->SampleRate() > 0)
         Globals::AudioConfig().setSampleRate(clip->SampleRate());
-    installCommandSystem();
     TakeDialogs dialogs(run, answers);
     IUserDialogs *previous = setUserDialogs(&dialogs);
     struct Restore {

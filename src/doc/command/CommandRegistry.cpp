@@ -266,11 +266,19 @@ CommandManager &libraryCmdMgr()
     return own;
 }
 
-void installCommandSystem()
-{
+namespace {
+
+// The context holds its registry and its command manager before main runs, in every
+// program that has commands at all (each command and manager reaches this file): the
+// recording window asks Globals for the manager and finds it there without anyone having
+// installed it first.
+[[maybe_unused]] const bool commandSystemAtStart = [] {
     cmdRegistry();
     libraryCmdMgr();
-}
+    return true;
+}();
+
+} // namespace
 
 bool registerCommand(const CommandInfo &entry) { return cmdRegistry().registerCommand(entry); }
 bool isCommandRegistered(const Command &command) { return cmdRegistry().isCommandRegistered(command); }

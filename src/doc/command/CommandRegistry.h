@@ -77,15 +77,12 @@ private:
 CommandRegistry *commandRegistry();
 
 // The program's registry (Globals::CmdRegistry), made from commandRegistry and installed
-// on first use unless one was installed before.
+// before main runs unless one was installed before.
 CommandRegistry &cmdRegistry();
 
-// The program's library-level command manager (Globals::CmdMgr), installed on first use
-// unless one was installed before. Its commands stay out of every project's history.
+// The program's library-level command manager (Globals::CmdMgr), installed before main
+// runs unless one was installed before. Its commands stay out of every project's history.
 CommandManager &libraryCmdMgr();
-
-// Installs both at start-up, before any command exists.
-void installCommandSystem();
 
 // The readable name of a class ("SetTrackGainCommand").
 QByteArray demangledTypeName(const char *mangledName);

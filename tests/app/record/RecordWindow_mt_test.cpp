@@ -11,6 +11,7 @@
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingRules.h"
@@ -63,7 +64,6 @@ protected:
     void SetUp() override
     {
         apptest::AppEngineFixture::SetUp();
-        Globals::setCmdMgr(&commands);
         // Half a second before a ten-minute boundary, always: with splitting at fixed times
         // every file ends about a second after it began.
         RecordClipDoc::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 9, 59, 500)); });
@@ -85,7 +85,7 @@ protected:
         stopFeeding();
         delete window;
         host.reset();
-        Globals::setCmdMgr(nullptr);
+        libraryCmdMgr().clear();
         apptest::AppEngineFixture::TearDown();
     }
     void startFeeding()
@@ -158,7 +158,6 @@ protected:
         return log.join('\n');
     }
 
-    CommandManager commands;
     std::unique_ptr<RecWinThreadHost> host;
     RecorderSettings settings;
     RecordDialog *window = nullptr;

@@ -10,6 +10,7 @@
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"
+#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "gui/QPixmapButton.h"
 #include "gui/QTimeDisplay.h"
@@ -74,7 +75,6 @@ protected:
     void SetUp() override
     {
         apptest::AppEngineFixture::SetUp();
-        Globals::setCmdMgr(&commands);
         RecordClipDoc::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)); });
         open(4096, 2);
         host = std::make_unique<RecWinHost>(engine.get());
@@ -88,7 +88,8 @@ protected:
     {
         delete window;
         host.reset();
-        Globals::setCmdMgr(nullptr);
+        // The window ran its marker edits on the library's manager; they go with the clip.
+        libraryCmdMgr().clear();
         apptest::AppEngineFixture::TearDown();
     }
 
@@ -148,7 +149,6 @@ protected:
         EXPECT_EQ(frame, total);
     }
 
-    CommandManager commands;
     std::unique_ptr<RecWinHost> host;
     RecorderSettings settings;
     RecordDialog *window = nullptr;

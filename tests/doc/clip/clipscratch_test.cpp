@@ -11,7 +11,6 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/XFadeDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,6 @@ protected:
         ClipFixture::SetUp();
         if (IsSkipped())
             return;
-        installCommandSystem();
         mono = ramp("mono.wav", 4000);
         stereo = ramp("stereo.wav", 2000, 2);
         clip = ref_ptr<ClipDoc>(new ClipDoc);

@@ -7,6 +7,7 @@
 #include "doc/command/GroupCommands.h"
 #include "doc/setup/MTBoxControlSetupCommand.h"
 #include "doc/setup/setDeviceStreamConfigCommand.h"
+#include "support/OwnProcess.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -126,6 +127,24 @@ TEST(CommandRegistry, SetupCommandIsNeverRegistered)
     EXPECT_TRUE(setup->description().startsWith("unknown command ")) << setup->description().toStdString();
     EXPECT_TRUE(setup->description().endsWith("MTBoxControlSetupCommand"));
     EXPECT_EQ(mgr.undoText(0), setup->description());
+}
+
+RM_OWN_PROCESS("LibraryContext.HoldsItsRegistryAndCommandManagerBeforeAnythingAsks",
+               "looks at the context before any other test of the program used a command");
+
+TEST(LibraryContext, HoldsItsRegistryAndCommandManagerBeforeAnythingAsks)
+{
+    // Given a program in which nothing has asked for a command yet, when a window asks the
+    // context for them, then both are there, and they are the ones every later use gets.
+    CommandManager *manager = Globals::CmdMgr();
+    CommandRegistry *registry = Globals::CmdRegistry();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(&libraryCmdMgr(), manager);
+    EXPECT_EQ(&cmdRegistry(), registry);
+    // The registry holds the built-in kinds from the start: a journal read first finds them.
+    std::unique_ptr<Command> start(registry->createCommandByXmlName("StartGroup"));
+    EXPECT_NE(dynamic_cast<StartGroupCommand *>(start.get()), nullptr);
 }
 
 TEST(CommandRegistry, ProgramRegistryIsInstalledInTheContext)

@@ -17,7 +17,6 @@
 #include "doc/clip/ClipRegion.h"
 #include "doc/clip/XFadeDoc.h"
 #include "doc/command/CommandManager.h"
-#include "doc/command/CommandRegistry.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/markers/VolumeMarkerList.h"
 #include "doc/setup/EditorSetup.h"
@@ -106,7 +105,6 @@ public:
         Globals::AudioConfig().setSampleRate(48000);
         setCurrentProjectDir(QString());
         registerClipReaders();
-        installCommandSystem();
         wav = dir.file("t.wav");
         ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "5", "sine", "440",
                                       "vol", "0.25"})
