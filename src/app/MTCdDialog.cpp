@@ -5,6 +5,7 @@
 #include "box/MTBoxControl.h"
 #include "app/ProjectEngine.h"
 #include "app/engine/MTEngine.h"
+#include "basic/resultcodes.h"
 #include "cd/MTCDRDialog.h"
 #include "control/CdDialogSeam.h"
 #include "control/ControllerInterfaces.h"
@@ -30,6 +31,22 @@ public:
     ref_ptr<FXStackDoc> masterEffects() override { return _mt.Doc() ? _mt.Doc()->MasterFXStack() : nullptr; }
     IFXModeSwitch *fxModeSwitch() override { return _mt.Engine() ? _mt.Engine()->recordEngine() : nullptr; }
     int playState() override { return _mt.BoxControl() ? _mt.BoxControl()->playState() : 0; }
+    // The preview is the box's own playback of its arrangement, so the arranger and the
+    // clocks follow it and the transport keys stop it.
+    int playRange(const ref_ptr<ArrangerDoc> &arrangement, LocatorPos start, LocatorDiff length) override
+    {
+        MTBoxControl *box = _mt.MTCtrl();
+        if (!box || !arrangement || arrangement != box->Doc())
+            return rc::NO_OBJECT;
+        LoopSettings loop{0, start, length, start, length};
+        return box->playArranger(start, loop);
+    }
+    void stopPlay() override
+    {
+        if (MTBoxControl *box = _mt.MTCtrl())
+            (void)box->stop(false);
+    }
+    LocatorPos playPosition() override { return _mt.MTCtrl() ? _mt.MTCtrl()->playPosition() : 0; }
 
 private:
     MT &_mt;

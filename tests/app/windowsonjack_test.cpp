@@ -1,15 +1,24 @@
-// Tool windows of the running editor on the JACK dummy server, as a user works them: the
-// recording window's "Marker setzen" (the button, Ctrl+M) sets markers while it records,
-// which show in its list and its log and end up as cue points in the recorded file, read
-// back through the format plug-in.
+// Two tool windows of the running editor on the JACK dummy server, as a user works them: the
+// CD dialog's "Abspielen" plays the chosen CD track once through the editor's player (what
+// the program's output ports carry is recorded with jack_rec and compared with the clip) and
+// stops at the track's end; the recording window's "Marker setzen" (the button, Ctrl+M)
+// sets markers while it records, which show in its list and its log and end up as cue
+// points in the recorded file, read back through the format plug-in.
 
 #include "RealEngineFixture.h"
 
+#include "arranger/ArrangerEdit.h"
+#include "arranger/MTArrangerControl.h"
+#include "box/MTBoxControl.h"
+#include "cd/MTCDRDialog.h"
+#include "doc/actions/CDRAction.h"
 #include "doc/clip/WritableClipDoc.h"
 #include "doc/command/CommandManager.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
+#include "engine/device/EngineState.h"
+#include "engine/interface/EngineInterfaces.h"
 #include "file/AudioFile.h"
 #include "gui/QPixmapButton.h"
 #include "recording/RecordDialog.h"
@@ -20,6 +29,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -59,6 +71,150 @@ protected:
 };
 
 } // namespace
+
+TEST_F(WindowsOnJack, TheCdDialogPlaysTheChosenTrackOnceAndStopsAtItsEnd)
+{
+    if (!rmtest::haveTool("jack_rec") || !rmtest::haveTool("jack_lsp"))
+        GTEST_SKIP() << "jack_rec or jack_lsp is missing";
+    // Given an arrangement holding a sweep of seven seconds on each side (no stretch of it
+    // looks like another), and one CD track in its middle,
+    const QString wav = home.file("Sweep.wav");
+    ASSERT_EQ(rmtest::run("sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", wav, "synth", "7", "sine", "200-2000",
+                                  "sine", "3000-300", "vol", "0.5"})
+                  .exitCode,
+              0);
+    const rmtest::ChannelFrames clipFrames = readChannels(wav);
+    ASSERT_EQ(clipFrames.size(), 2u);
+    startEditor();
+    ref_ptr<ArrangerDoc> arrangement = mt->Doc()->Arranger();
+    {
+        ref_ptr<ClipDoc> clip(new ClipDoc);
+        ASSERT_EQ(clip->_insertRegion(0, wav, 0, -1), 0);
+        ASSERT_EQ(mt->Doc()->ArrangerCmdMgr()->executeCommand(new AddClipCommand(arrangement->Track(0), clip, 0)), 0);
+    }
+    CDRAction tracks(arrangement->CDMarkers(), mt->Doc()->ArrangerCmdMgr());
+    ASSERT_EQ(tracks.addCDTrack(0, 48000, 216000, QStringLiteral("Mitte")), 0);
+    ASSERT_EQ(tracks.trackCount(), 1);
+    const LocatorPos trackStart = tracks.trackStart(0);
+    const LocatorDiff trackLength = tracks.trackLength(0);
+    ASSERT_GT(trackStart, 0);
+    ASSERT_LT(trackStart + trackLength + 48000, int64_t(clipFrames[0].size()))
+        << "the clip must go on after the track";
+    settle();
+
+    // and the CD dialog opened from the menu with the arranger's locator inside the track,
+    MTBoxControl *box = mt->MTCtrl();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Doc(), arrangement) << "the box plays the arrangement";
+    auto *arranger = dynamic_cast<MTArrangerControl *>(box->arranger());
+    ASSERT_NE(arranger, nullptr);
+    arranger->setLocator(trackStart + 48000);
+    // The arranger's menu entries work while it holds the focus, as after a click into it.
+    auto *view = mt->findChild<ArrangerEdit *>();
+    ASSERT_NE(view, nullptr);
+    mt->activateWindow();
+    view->setFocus(Qt::MouseFocusReason);
+    settle();
+    QAction *open = action(QStringLiteral("CD erstellen"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isEnabled());
+    open->trigger();
+    settle();
+    auto *dialog = dynamic_cast<MTCDRDialog *>(mt->cdDialog());
+    ASSERT_NE(dialog, nullptr);
+    auto *play = dialog->findChild<QPushButton *>(QStringLiteral("playButton"));
+    auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("TrackView"));
+    ASSERT_TRUE(play && list);
+    ASSERT_TRUE(list->currentItem()) << "the track at the locator is the chosen row";
+    EXPECT_EQ(list->currentItem()->text(0).toStdString(), "01");
+    UIRealtimeEngineInterface *player = mt->Engine()->UIEngine(0);
+    ASSERT_NE(player, nullptr);
+
+    // when jack_rec listens to the program's outputs and "Abspielen" is pressed,
+    // then the button reads "Stoppen" while the track plays, the editor's player stops by
+    // itself at the track's end and the button reads "Abspielen" again; the outputs carried
+    // the track's frames of the clip, from its start to its end, and nothing after it. What
+    // the program played in a cycle the server had to wait for never reaches the recorder: a
+    // recording spoilt while the server reported late cycles is made again, up to three
+    // times.
+    constexpr int64_t window = 1024;
+    for (int attempt = 1;; ++attempt) {
+        QProcess recorder;
+        const QString taken = home.file(QStringLiteral("CD-Spur %1.wav").arg(attempt));
+        startJackRec(recorder, taken, 9);
+        if (HasFailure())
+            return;
+        const int lateBefore = lateCycles();
+        play->click();
+        EXPECT_EQ(play->text().toStdString(), "Stoppen");
+        EXPECT_EQ(box->playState(), 1);
+        EXPECT_EQ(player->State(), EngineState::Playing);
+        EXPECT_TRUE(waitUntil([&] { return play->text() == QStringLiteral("Abspielen"); }, 20000))
+            << "the track never ended; the player is at " << player->PlayLocator(2);
+        EXPECT_EQ(box->playState(), 0);
+        EXPECT_TRUE(waitUntil([&] { return player->State() == EngineState::Stopped; })) << player->State();
+        EXPECT_GE(box->playPosition(), trackStart + trackLength) << "it stopped before the track's end";
+        if (recorder.state() != QProcess::NotRunning && !recorder.waitForFinished(20000))
+            recorder.kill();
+        const int late = lateCycles() - lateBefore;
+
+        const rmtest::ChannelFrames heard = readChannels(taken);
+        ASSERT_EQ(heard.size(), 2u);
+        int64_t onset = 0;
+        while (onset < int64_t(heard[0].size()) && std::fabs(heard[0][std::size_t(onset)]) < 0.01f)
+            ++onset;
+        ASSERT_LT(onset, int64_t(heard[0].size())) << "the outputs stayed silent";
+        int64_t last = int64_t(heard[0].size()) - 1;
+        while (last > onset && std::fabs(heard[0][std::size_t(last)]) < 0.01f && std::fabs(heard[1][std::size_t(last)]) < 0.01f)
+            --last;
+        // The track in windows of 1024 frames, from past the start's declick fade to its end,
+        // each found where it lies in the recording; the clip before the track would lie a
+        // second later, the clip after it never comes. The windows found are the clip's own
+        // samples (16 bits each way: two steps of difference at most).
+        bool placed = false;
+        int64_t offset = 0; // heard frame minus clip frame, as found last
+        int windows = 0, exact = 0;
+        for (int64_t from = trackStart + window; from + window <= trackStart + trackLength; from += window, ++windows) {
+            const int64_t guess = placed ? from + offset : onset + (from - trackStart);
+            const int64_t at = rmtest::clipAlignment(heard, clipFrames, from, window, guess, placed ? 1100 : 600);
+            if (at < 0)
+                break;
+            if (rmtest::largestDifference(heard, at, clipFrames, from, window) <= 2.0f / 32768.0f) {
+                ++exact;
+                offset = at - from;
+                placed = true;
+            }
+        }
+        const int whole = int((trackLength - window) / window);
+        // What was heard ends where the track ends: its last frame lies within a declick fade
+        // of the track's end, as placed by the windows found.
+        const int64_t heardEnd = placed ? trackStart + trackLength + offset : -1;
+        const bool endsAtTheTrack = placed && last <= heardEnd + 1 && last >= heardEnd - 600;
+        if (windows >= whole && exact >= windows * 9 / 10 && endsAtTheTrack)
+            break;
+        if ((late > 0 || windows < whole) && attempt < 3) {
+            std::fprintf(stderr, "%d of %d windows with %d late cycles of the server: once more\n", exact, whole, late);
+            continue;
+        }
+        ADD_FAILURE() << exact << " of the track's " << whole << " windows are its samples (" << windows
+                      << " found; the sound begins at frame " << onset << " and ends at frame " << last
+                      << ", the track's end lies at " << heardEnd << "), with " << late
+                      << " late cycles of the server; jack_rec said: "
+                      << rmtest::readAll(home.file("jack_rec.err")).constData();
+        break;
+    }
+
+    // A second press plays again, and "Stoppen" stops the track before its end.
+    play->click();
+    ASSERT_EQ(play->text().toStdString(), "Stoppen");
+    EXPECT_TRUE(waitUntil([&] { return player->PlayLocator(2) > trackStart + 48000; }, 10000))
+        << player->PlayLocator(2);
+    play->click();
+    EXPECT_EQ(play->text().toStdString(), "Abspielen");
+    EXPECT_EQ(box->playState(), 0);
+    EXPECT_TRUE(waitUntil([&] { return player->State() == EngineState::Stopped; })) << player->State();
+    EXPECT_LT(player->PlayLocator(2), trackStart + trackLength);
+}
 
 TEST_F(WindowsOnJack, MarkersSetWhileRecordingLandInTheListTheLogAndTheFile)
 {
