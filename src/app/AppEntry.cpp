@@ -223,7 +223,7 @@ void registerLanguages()
     addLanguage(QStringLiteral("de"), QStringLiteral("Deutsch"));
 }
 
-int runEditor(int argc, char **argv)
+StartupArgs prepareEditorStart(int argc, char **argv)
 {
     setProductFolderName(QLatin1String(kProductName));
     setVersionString(buildVersionString());
@@ -255,28 +255,50 @@ int runEditor(int argc, char **argv)
 
     installVunoLibImages();
     installMtLibImages();
-    auto app = std::make_unique<TranslatingApplication<MTApplication>>(argc, argv);
-    app->setLanguage(args.localeCode);
+    return args;
+}
 
+EditorStart::~EditorStart()
+{
+    closeSplash();
+    delete mt;
+    server.reset();
+    instance.reset();
+}
+
+void EditorStart::closeSplash()
+{
+    if (!splash)
+        return;
+    if (mt)
+        splash->finish(mt);
+    delete splash;
+    splash = nullptr;
+}
+
+std::unique_ptr<EditorStart> startEditor(const StartupArgs &args, int &exitCode)
+{
     registerStartupSteps();
-    if (registerClipTypesAndCodecs() != 0)
-        return 1;
-
-    std::unique_ptr<InstanceMutex> instance;
-    std::unique_ptr<SingleInstanceServer> server;
-    if (args.single) {
-        const QString folder = runtimeFolder();
-        instance = std::make_unique<InstanceMutex>(folder, QStringLiteral("reelMonarch.lock"));
-        const QString socket = QDir(folder).filePath(QStringLiteral("reelMonarch.single"));
-        if (!instance->acquire()) {
-            requestActivation(socket, 1000);
-            return 1;
-        }
-        server = std::make_unique<SingleInstanceServer>();
-        server->listen(socket);
+    if (registerClipTypesAndCodecs() != 0) {
+        exitCode = 1;
+        return nullptr;
     }
 
-    QSplashScreen *splash = createSplashScreen(applicationDir());
+    auto editor = std::make_unique<EditorStart>();
+    if (args.single) {
+        const QString folder = runtimeFolder();
+        editor->instance = std::make_unique<InstanceMutex>(folder, QStringLiteral("reelMonarch.lock"));
+        const QString socket = QDir(folder).filePath(QStringLiteral("reelMonarch.single"));
+        if (!editor->instance->acquire()) {
+            requestActivation(socket, 1000);
+            exitCode = 1;
+            return nullptr;
+        }
+        editor->server = std::make_unique<SingleInstanceServer>();
+        editor->server->listen(socket);
+    }
+
+    editor->splash = createSplashScreen(applicationDir());
     QCoreApplication::processEvents();
 
     setJobFilePath(defaultJobFilePath());
@@ -284,36 +306,50 @@ int runEditor(int argc, char **argv)
     processJobFile(jobFilePath(), exportDir.isEmpty() ? QStringList() : QStringList{exportDir});
 
     setProjectEngineFactory(&createApplicationEngine);
-    auto *mt = new MT(nullptr, nullptr, {});
-    if (server)
-        QObject::connect(server.get(), &SingleInstanceServer::activationRequested, mt, &MT::activateFromOtherInstance);
+    MT *mt = editor->mt = new MT(nullptr, nullptr, {});
+    if (editor->server)
+        QObject::connect(editor->server.get(), &SingleInstanceServer::activationRequested, mt,
+                         &MT::activateFromOtherInstance);
 
     {
-        SplashProgressCallBack progress(splash);
+        SplashProgressCallBack progress(editor->splash);
         vstHost()->scanPlugins(mt->Settings()->vstPluginDir, &progress);
     }
     mt->finishStartup();
     // The program's own start only: a box that is not there costs the serial time-outs.
     openFaderStartBox(*mt);
 
-    const int loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);
-    const bool quitAtOnce = loadResult == -938 && args.projectPath.isEmpty();
+    editor->loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);
+    editor->quitAtOnce = editor->loadResult == -938 && args.projectPath.isEmpty();
+    exitCode = 0;
+    return editor;
+}
+
+int runEditor(int argc, char **argv)
+{
+    const StartupArgs args = prepareEditorStart(argc, argv);
+    auto app = std::make_unique<TranslatingApplication<MTApplication>>(argc, argv);
+    app->setLanguage(args.localeCode);
+
+    int exitCode = 0;
+    std::unique_ptr<EditorStart> editor = startEditor(args, exitCode);
+    if (!editor)
+        return exitCode;
+    MT *mt = editor->mt;
+    const int loadResult = editor->loadResult;
 
     QObject::connect(app.get(), &QGuiApplication::lastWindowClosed, app.get(), &QCoreApplication::quit);
-    splash->finish(mt);
-    delete splash;
+    editor->closeSplash();
 
     int result = -1;
-    if (quitAtOnce) {
+    if (editor->quitAtOnce) {
         if (args.quitsAfterLoad() || args.quitAfterMs >= 0)
             printLoadState(mt, loadResult);
     } else {
         QTimer::singleShot(0, mt, [&args, mt, loadResult] { runProgramOptions(args, mt, loadResult); });
         result = app->exec();
     }
-    delete mt;
-    server.reset();
-    instance.reset();
+    editor.reset();
     app.reset();
     return result;
 }

@@ -1,5 +1,7 @@
 // "CD&R → CD erstellen": the CD dialog, made through its factory and bound to the project.
 
+#include "app/MTCdDialogHost.h"
+
 #include "app/MT.h"
 #include "app/MTDoc.h"
 #include "box/MTBoxControl.h"
@@ -13,46 +15,73 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
+MTSettings *MTCdDialogHost::settings()
+{
+    return _mt.Settings();
+}
 
-class MTCdDialogHost : public ICdDialogHost {
-public:
-    explicit MTCdDialogHost(MT &mt) : _mt(mt) {}
-    MTSettings *settings() override { return _mt.Settings(); }
-    IMergeController *mergeHost() override { return &_mt; }
-    CommandManager *arrangerCmdMgr() override { return _mt.Doc() ? _mt.Doc()->ArrangerCmdMgr() : nullptr; }
-    QString cdTitle() override { return _mt.Doc() ? _mt.Doc()->CdrTitle() : QString(); }
-    void setCdTitle(const QString &title) override
-    {
-        if (_mt.Doc())
-            _mt.Doc()->setCdrTitle(title);
-    }
-    QWidget *mainWindow() override { return &_mt; }
-    ref_ptr<FXStackDoc> masterEffects() override { return _mt.Doc() ? _mt.Doc()->MasterFXStack() : nullptr; }
-    IFXModeSwitch *fxModeSwitch() override { return _mt.Engine() ? _mt.Engine()->recordEngine() : nullptr; }
-    int playState() override { return _mt.BoxControl() ? _mt.BoxControl()->playState() : 0; }
+IMergeController *MTCdDialogHost::mergeHost()
+{
+    return &_mt;
+}
+
+CommandManager *MTCdDialogHost::arrangerCmdMgr()
+{
+    return _mt.Doc() ? _mt.Doc()->ArrangerCmdMgr() : nullptr;
+}
+
+QString MTCdDialogHost::cdTitle()
+{
+    return _mt.Doc() ? _mt.Doc()->CdrTitle() : QString();
+}
+
+void MTCdDialogHost::setCdTitle(const QString &title)
+{
+    if (_mt.Doc())
+        _mt.Doc()->setCdrTitle(title);
+}
+
+QWidget *MTCdDialogHost::mainWindow()
+{
+    return &_mt;
+}
+
+ref_ptr<FXStackDoc> MTCdDialogHost::masterEffects()
+{
+    return _mt.Doc() ? _mt.Doc()->MasterFXStack() : nullptr;
+}
+
+IFXModeSwitch *MTCdDialogHost::fxModeSwitch()
+{
+    return _mt.Engine() ? _mt.Engine()->recordEngine() : nullptr;
+}
+
+int MTCdDialogHost::playState()
+{
+    return _mt.BoxControl() ? _mt.BoxControl()->playState() : 0;
+}
+
+int MTCdDialogHost::playRange(const ref_ptr<ArrangerDoc> &arrangement, LocatorPos start, LocatorDiff length)
+{
     // The preview is the box's own playback of its arrangement, so the arranger and the
     // clocks follow it and the transport keys stop it.
-    int playRange(const ref_ptr<ArrangerDoc> &arrangement, LocatorPos start, LocatorDiff length) override
-    {
-        MTBoxControl *box = _mt.MTCtrl();
-        if (!box || !arrangement || arrangement != box->Doc())
-            return rc::NO_OBJECT;
-        LoopSettings loop{0, start, length, start, length};
-        return box->playArranger(start, loop);
-    }
-    void stopPlay() override
-    {
-        if (MTBoxControl *box = _mt.MTCtrl())
-            (void)box->stop(false);
-    }
-    LocatorPos playPosition() override { return _mt.MTCtrl() ? _mt.MTCtrl()->playPosition() : 0; }
+    MTBoxControl *box = _mt.MTCtrl();
+    if (!box || !arrangement || arrangement != box->Doc())
+        return rc::NO_OBJECT;
+    LoopSettings loop{0, start, length, start, length};
+    return box->playArranger(start, loop);
+}
 
-private:
-    MT &_mt;
-};
+void MTCdDialogHost::stopPlay()
+{
+    if (MTBoxControl *box = _mt.MTCtrl())
+        (void)box->stop(false);
+}
 
-} // namespace
+LocatorPos MTCdDialogHost::playPosition()
+{
+    return _mt.MTCtrl() ? _mt.MTCtrl()->playPosition() : 0;
+}
 
 void MT::createCdDialogEntry()
 {

@@ -50,6 +50,45 @@ inline void stopRealEngineServerAtExit()
 
 using ChannelFrames = std::vector<std::vector<float>>; // [channel][frame]
 
+// Starts the JACK server of this test process, detached, under a name of its own, and makes
+// it the process's default server; it is stopped when the program ends. False when it does
+// not answer.
+inline bool startJackServerOfProcess()
+{
+    const QString name = QStringLiteral("rmtest-mt-%1").arg(QCoreApplication::applicationPid());
+    QProcess server;
+    server.setProgram("jackd");
+    server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
+    // Its log tells when the machine held its clients up ("was not finished").
+    g_realEngineServerLog = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".log");
+    QFile::remove(g_realEngineServerLog);
+    server.setStandardOutputFile(g_realEngineServerLog, QIODevice::Append);
+    server.setStandardErrorFile(g_realEngineServerLog, QIODevice::Append);
+    if (!server.startDetached(&g_realEngineServerPid))
+        return false;
+    g_realEngineServerName = name;
+    std::atexit(&stopRealEngineServerAtExit);
+    return useJackServer(name);
+}
+
+// The index of the server's device "system" in PortAudio's list, which it opens its client
+// for on its first use (one test process at a time, see JackClientOpening); -1 without it.
+inline int jackSystemDevice(QStringList *names = nullptr)
+{
+    {
+        JackClientOpening opening;
+        (void)audioDeviceInfo().deviceCount();
+    }
+    int system = -1;
+    for (int d = 0; d < audioDeviceInfo().deviceCount(); ++d) {
+        if (names)
+            *names << audioDeviceInfo().deviceName(d);
+        if (audioDeviceInfo().deviceName(d) == QLatin1String("system"))
+            system = d;
+    }
+    return system;
+}
+
 class RealEngineFixture : public ControllerFixture {
 protected:
     void SetUp() override
@@ -58,36 +97,14 @@ protected:
             GTEST_SKIP() << "jackd or sox is missing";
         // PortAudio sees the server only when it runs before the library starts, and the
         // controller's settings ask PortAudio for the devices.
-        const QString name = QStringLiteral("rmtest-mt-%1").arg(QCoreApplication::applicationPid());
-        QProcess server;
-        server.setProgram("jackd");
-        server.setArguments({"-n", name, "-d", "dummy", "-r", "48000", "-p", "256"});
-        // Its log tells when the machine held its clients up ("was not finished").
-        g_realEngineServerLog = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".log");
-        QFile::remove(g_realEngineServerLog);
-        server.setStandardOutputFile(g_realEngineServerLog, QIODevice::Append);
-        server.setStandardErrorFile(g_realEngineServerLog, QIODevice::Append);
-        ASSERT_TRUE(server.startDetached(&g_realEngineServerPid));
-        g_realEngineServerName = name;
-        std::atexit(&stopRealEngineServerAtExit);
-        ASSERT_TRUE(useJackServer(name)) << "the JACK server does not answer";
+        ASSERT_TRUE(startJackServerOfProcess()) << "the JACK server does not answer";
 
         ControllerFixture::SetUp();
         setAudioDeviceInfo(nullptr); // the devices of the JACK server
-        // PortAudio opens its client "PortAudio" on the server as it starts: one test process
-        // at a time (see JackClientOpening).
-        {
-            JackClientOpening opening;
-            (void)audioDeviceInfo().deviceCount();
-        }
+        QStringList names;
+        system = jackSystemDevice(&names);
         ASSERT_EQ(fab.loadFormatLibrary(binDir() + "/wavefile.so"), 0);
         setProjectEngineFactory(&createApplicationEngine);
-        QStringList names;
-        for (int d = 0; d < audioDeviceInfo().deviceCount(); ++d) {
-            names << audioDeviceInfo().deviceName(d);
-            if (audioDeviceInfo().deviceName(d) == QLatin1String("system"))
-                system = d;
-        }
         ASSERT_GE(system, 0) << "the JACK server offers no device \"system\": "
                              << names.join(", ").toStdString();
         settings([this](MTSettings &s) {
