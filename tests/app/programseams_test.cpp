@@ -303,6 +303,14 @@ TEST_F(ProgramSeams, TheProgramsOwnStartFillsEverySeamWithItsRealImplementation)
                                  dynamic_cast<MTClipEditControl *>(box->cutter(1)),
                              "a stand-in cutter (CutterStandIn)");
          }},
+        {"the cutters' effect racks", "FXRackControl in both cutter panes",
+         [](MT &m) {
+             MTBoxControl *box = m.MTCtrl();
+             for (int i = 0; box && i < 2; ++i)
+                 if (!box->cutter(i) || !dynamic_cast<FXRackControl *>(box->cutter(i)->fxRack()))
+                     return QStringLiteral("a rack without widgets (RackKeeper) in cutter %1").arg(i + 1);
+             return QString(box ? "" : "no box");
+         }},
         {"setMasterRackFactory", "FXRackControl in the arranger's controller bar",
          [](MT &m) {
              MTBoxControl *box = m.MTCtrl();
