@@ -6,7 +6,7 @@
 // own, started a little earlier (the lead-in fills the filter's history and its output is
 // dropped) and fed a little beyond its end (so that its last frames see what follows).
 // The frames it keeps are those of one converter running over the whole file, up to the
-// rounding of the filter's phase, which lies far below a 16-bit step.
+// converter's rounding in double precision, which lies far below a 16-bit step.
 //
 // Reading, writing and progress stay on the calling thread in source order, so the
 // callbacks see what the one-converter loop shows them: writes at rising positions, the
@@ -33,39 +33,6 @@ namespace {
 constexpr int kDefaultChunkFrames = 1 << 18;
 // More workers than this gain nothing against the reading and writing on one thread.
 constexpr int kMaxThreads = 8;
-
-// factor = p / q in lowest terms with q <= limit, or false.
-bool rationalFactor(double factor, int64_t limit, int64_t &p, int64_t &q)
-{
-    if (!(factor > 0.0) || !std::isfinite(factor))
-        return false;
-    // Continued fraction convergents until one meets the factor within double precision.
-    int64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
-    double x = factor;
-    for (int i = 0; i < 40; ++i) {
-        const double a = std::floor(x);
-        if (a > double(int64_t(1) << 40))
-            return false;
-        const int64_t ai = int64_t(a);
-        const int64_t p2 = ai * p1 + p0, q2 = ai * q1 + q0;
-        if (q2 > limit)
-            return false;
-        p0 = p1;
-        q0 = q1;
-        p1 = p2;
-        q1 = q2;
-        if (std::fabs(double(p1) / double(q1) - factor) <= 1e-12 * factor) {
-            p = p1;
-            q = q1;
-            return true;
-        }
-        const double frac = x - a;
-        if (frac <= 0.0)
-            return false;
-        x = 1.0 / frac;
-    }
-    return false;
-}
 
 struct Chunk {
     int frames = 0;      // input frames held (lead-in, the stretch, run-out)
