@@ -17,12 +17,16 @@
 #include "basic/resultcodes.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -48,17 +52,34 @@ struct Chunk {
     bool done = false;
 };
 
+// One worker's converter and its output block, made once per worker.
+struct StretchConverter {
+    SrcConverter cv;
+    std::vector<float> block;
+    std::vector<const float *> inAt;
+    std::vector<float *> outAt;
+    int setup = 0;
+
+    StretchConverter(double factor, int channels, bool floatSamples)
+    {
+        setup = cv.initialize(factor, channels);
+        cv.floatSamples = floatSamples;
+        block.resize(size_t(SrcConverter::BlockFrames) * size_t(std::max(channels, 1)));
+        inAt.resize(size_t(std::max(channels, 1)));
+        outAt.resize(size_t(std::max(channels, 1)));
+    }
+};
+
 // Converts one stretch with the worker's converter, started afresh.
-void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
+void convertChunk(StretchConverter &w, Chunk &chunk)
 {
+    SrcConverter &cv = w.cv;
     const int ch = cv.channels;
     constexpr int B = SrcConverter::BlockFrames;
     cv.converter.reset();
     const int largest = cv.largestOutputPerStep();
-    std::vector<const float *> inAt(size_t(ch), nullptr);
-    std::vector<float *> outAt(size_t(ch), nullptr);
     for (int c = 0; c < ch; ++c)
-        outAt[size_t(c)] = block.data() + size_t(c) * B;
+        w.outAt[size_t(c)] = w.block.data() + size_t(c) * B;
     const int64_t target = int64_t(chunk.skip) + chunk.want;
     int64_t produced = 0;
     int pos = 0;
@@ -66,8 +87,8 @@ void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
         int inFrames = std::min(B, chunk.frames - pos);
         int outFrames = int(std::min<int64_t>(largest, target - produced));
         for (int c = 0; c < ch; ++c)
-            inAt[size_t(c)] = chunk.in.data() + size_t(c) * size_t(chunk.stride) + size_t(pos);
-        const int r = resampleBlock(cv, inAt.data(), inFrames, outAt.data(), outFrames);
+            w.inAt[size_t(c)] = chunk.in.data() + size_t(c) * size_t(chunk.stride) + size_t(pos);
+        const int r = resampleBlock(cv, w.inAt.data(), inFrames, w.outAt.data(), outFrames);
         if (r != 0) {
             chunk.result = r;
             return;
@@ -79,7 +100,7 @@ void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
             if (at < 0)
                 continue;
             for (int c = 0; c < ch; ++c)
-                chunk.out[size_t(c) * chunk.want + size_t(at)] = block[size_t(c) * B + k];
+                chunk.out[size_t(c) * chunk.want + size_t(at)] = w.block[size_t(c) * B + k];
         }
         produced += outFrames;
         pos += inFrames;
@@ -91,13 +112,54 @@ void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
         chunk.result = rc::INVALID_ARGUMENT;
 }
 
+// The result code of the exception being handled: what a worker meets is handed to the
+// caller as a failed stretch, never left to end the program.
+int failureOf(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::bad_alloc &) {
+        return rc::OUT_OF_MEMORY;
+    } catch (const std::length_error &) {
+        return rc::OUT_OF_MEMORY;
+    } catch (...) {
+        return rc::WRONG_STATE;
+    }
+}
+
+// Converts a stretch on the calling thread, its converter made on first use; a failure,
+// of the set-up or of the stretch, becomes the stretch's result.
+void convertGuarded(std::unique_ptr<StretchConverter> &w, double factor, int channels, bool floatSamples,
+                    Chunk &chunk)
+{
+    try {
+        if (!w)
+            w = std::make_unique<StretchConverter>(factor, channels, floatSamples);
+        if (w->setup != 0)
+            chunk.result = w->setup;
+        else
+            convertChunk(*w, chunk);
+    } catch (...) {
+        chunk.result = failureOf(std::current_exception());
+    }
+}
+
 // The workers and the queue between them and the calling thread.
 class Workers {
 public:
+    // Starts up to `threads` workers. A thread the system does not give leaves those that
+    // started to do the work; with none at all, post() converts on the calling thread.
     Workers(int threads, double factor, int channels, bool floatSamples)
+        : _factor(factor), _channels(channels), _floatSamples(floatSamples)
     {
-        for (int i = 0; i < threads; ++i)
-            _threads.emplace_back([this, factor, channels, floatSamples] { run(factor, channels, floatSamples); });
+        try {
+            _threads.reserve(size_t(std::max(threads, 0)));
+            for (int i = 0; i < threads; ++i)
+                _threads.emplace_back([this] { run(); });
+        } catch (...) {
+            // std::system_error from the thread start, or std::bad_alloc: the started
+            // workers carry on and are joined by the destructor.
+        }
     }
     ~Workers()
     {
@@ -112,8 +174,15 @@ public:
     Workers(const Workers &) = delete;
     Workers &operator=(const Workers &) = delete;
 
+    int count() const { return int(_threads.size()); }
+
     void post(Chunk *chunk)
     {
+        if (_threads.empty()) {
+            convertGuarded(_inline, _factor, _channels, _floatSamples, *chunk);
+            chunk->done = true;
+            return;
+        }
         {
             std::lock_guard lock(_mutex);
             _jobs.push_back(chunk);
@@ -132,12 +201,9 @@ public:
     }
 
 private:
-    void run(double factor, int channels, bool floatSamples)
+    void run()
     {
-        SrcConverter cv;
-        const int setup = cv.initialize(factor, channels);
-        cv.floatSamples = floatSamples;
-        std::vector<float> block(size_t(SrcConverter::BlockFrames) * size_t(channels));
+        std::unique_ptr<StretchConverter> converter;
         for (;;) {
             Chunk *chunk = nullptr;
             {
@@ -148,10 +214,7 @@ private:
                 chunk = _jobs.front();
                 _jobs.pop_front();
             }
-            if (setup != 0)
-                chunk->result = setup;
-            else
-                convertChunk(cv, *chunk, block);
+            convertGuarded(converter, _factor, _channels, _floatSamples, *chunk);
             {
                 std::lock_guard lock(_mutex);
                 chunk->done = true;
@@ -160,11 +223,15 @@ private:
         }
     }
 
+    const double _factor;
+    const int _channels;
+    const bool _floatSamples;
     std::mutex _mutex;
     std::condition_variable _jobReady;
     std::condition_variable _jobDone;
     std::deque<Chunk *> _jobs;
     bool _stop = false;
+    std::unique_ptr<StretchConverter> _inline; // the calling thread's, when no worker started
     std::vector<std::thread> _threads;
 };
 
@@ -196,8 +263,16 @@ struct StretchPlan {
 
 int parallelConversionThreads()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp(int(n), 1, kMaxThreads);
+    // The processors this process may run on, not all the machine has: under an affinity
+    // of two cores more workers only take turns on them.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = CPU_COUNT(&set);
+    if (n < 1)
+        n = int(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, kMaxThreads);
 }
 
 int convertStreamParallel(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
