@@ -38,6 +38,27 @@ constexpr int kDefaultChunkFrames = 1 << 18;
 // More workers than this gain nothing against the reading and writing on one thread.
 constexpr int kMaxThreads = 8;
 
+// Planar samples that keep their memory from one stretch to the next and are not cleared
+// when they grow: every frame of a stretch is written before it is read, and clearing and
+// faulting in fresh pages for each stretch took a third of the conversion's time.
+class Samples {
+public:
+    float *reserve(size_t n)
+    {
+        if (n > _capacity) {
+            _data.reset(new float[n]);
+            _capacity = n;
+        }
+        return _data.get();
+    }
+    float *data() { return _data.get(); }
+    float &operator[](size_t i) { return _data[i]; }
+
+private:
+    std::unique_ptr<float[]> _data;
+    size_t _capacity = 0;
+};
+
 struct Chunk {
     int frames = 0;      // input frames held (lead-in, the stretch, run-out)
     int stride = 0;      // frames between the starts of two channels in `in`
@@ -45,14 +66,35 @@ struct Chunk {
     int want = 0;        // output frames kept
     bool last = false;   // the stretch ends the source: the converter drains to the end
     int64_t readEnd = 0; // source position reported as progress once written
-    std::vector<float> in;  // planar, channel c at c * frames
-    std::vector<float> out; // planar, channel c at c * want
-    int got = 0;            // output frames kept
+    Samples in;  // planar, channel c at c * stride
+    Samples out; // planar, channel c at c * want
+    int got = 0; // output frames kept
     int result = 0;
     bool done = false;
 };
 
-// One worker's converter and its output block, made once per worker.
+// Stretches handed over go back here and lend their memory to the next ones.
+class ChunkPool {
+public:
+    std::unique_ptr<Chunk> take()
+    {
+        if (_spare.empty())
+            return std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = std::move(_spare.back());
+        _spare.pop_back();
+        Samples in = std::move(chunk->in), out = std::move(chunk->out);
+        *chunk = Chunk();
+        chunk->in = std::move(in);
+        chunk->out = std::move(out);
+        return chunk;
+    }
+    void give(std::unique_ptr<Chunk> chunk) { _spare.push_back(std::move(chunk)); }
+
+private:
+    std::vector<std::unique_ptr<Chunk>> _spare;
+};
+
+// One worker's converter and its block for the lead-in's output, made once per worker.
 struct StretchConverter {
     SrcConverter cv;
     std::vector<float> block;
@@ -70,7 +112,8 @@ struct StretchConverter {
     }
 };
 
-// Converts one stretch with the worker's converter, started afresh.
+// Converts one stretch with the worker's converter, started afresh. The lead-in's output
+// goes to the worker's block and is dropped; the kept frames go straight to their place.
 void convertChunk(StretchConverter &w, Chunk &chunk)
 {
     SrcConverter &cv = w.cv;
@@ -78,16 +121,18 @@ void convertChunk(StretchConverter &w, Chunk &chunk)
     constexpr int B = SrcConverter::BlockFrames;
     cv.converter.reset();
     const int largest = cv.largestOutputPerStep();
-    for (int c = 0; c < ch; ++c)
-        w.outAt[size_t(c)] = w.block.data() + size_t(c) * B;
     const int64_t target = int64_t(chunk.skip) + chunk.want;
     int64_t produced = 0;
     int pos = 0;
     while (produced < target) {
         int inFrames = std::min(B, chunk.frames - pos);
-        int outFrames = int(std::min<int64_t>(largest, target - produced));
-        for (int c = 0; c < ch; ++c)
+        const bool leadIn = produced < chunk.skip;
+        int outFrames = int(std::min<int64_t>(largest, (leadIn ? chunk.skip : target) - produced));
+        for (int c = 0; c < ch; ++c) {
             w.inAt[size_t(c)] = chunk.in.data() + size_t(c) * size_t(chunk.stride) + size_t(pos);
+            w.outAt[size_t(c)] = leadIn ? w.block.data() + size_t(c) * B
+                                        : chunk.out.data() + size_t(c) * chunk.want + size_t(produced - chunk.skip);
+        }
         const int r = resampleBlock(cv, w.inAt.data(), inFrames, w.outAt.data(), outFrames);
         if (r != 0) {
             chunk.result = r;
@@ -95,13 +140,6 @@ void convertChunk(StretchConverter &w, Chunk &chunk)
         }
         if (inFrames == 0 && outFrames == 0)
             break; // drained: nothing more comes out
-        for (int k = 0; k < outFrames; ++k) {
-            const int64_t at = produced + k - chunk.skip;
-            if (at < 0)
-                continue;
-            for (int c = 0; c < ch; ++c)
-                chunk.out[size_t(c) * chunk.want + size_t(at)] = w.block[size_t(c) * B + k];
-        }
         produced += outFrames;
         pos += inFrames;
     }
@@ -294,6 +332,7 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
         return rc::OK;
 
     // Declared before the workers: they are joined before the stretches they may hold go.
+    ChunkPool pool;
     std::deque<std::unique_ptr<Chunk>> inflight;
     Workers workers(threads, factor, channels, floatSamples);
     std::vector<float *> at(size_t(channels), nullptr);
@@ -308,10 +347,10 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
             int64_t e = std::min(s + K, length);
             const int64_t a = s - std::min(leadIn, s);
             const int64_t b = std::min(e + runOut, length);
-            auto chunk = std::make_unique<Chunk>();
+            std::unique_ptr<Chunk> chunk = pool.take();
             chunk->frames = int(b - a);
             chunk->stride = chunk->frames;
-            chunk->in.resize(size_t(chunk->frames) * size_t(channels));
+            chunk->in.reserve(size_t(chunk->frames) * size_t(channels));
             for (int c = 0; c < channels; ++c)
                 at[size_t(c)] = chunk->in.data() + size_t(c) * size_t(chunk->stride);
             const int got = chunk->frames > 0 ? io.read(int(a), chunk->frames, at.data()) : 0;
@@ -338,7 +377,7 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
             chunk->want = int(want);
             chunk->last = allPosted;
             chunk->readEnd = e;
-            chunk->out.resize(size_t(want) * size_t(channels));
+            chunk->out.reserve(size_t(want) * size_t(channels));
             next = e;
             workers.post(chunk.get());
             inflight.push_back(std::move(chunk));
@@ -368,6 +407,7 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
             stage = SrcStage::Cancel;
             return rc::COPY_CANCELLED;
         }
+        pool.give(std::move(inflight.front()));
         inflight.pop_front();
         if (written >= expected)
             break;
@@ -391,6 +431,7 @@ struct SrcParallelStream::State {
     int64_t received = 0;
     int64_t next = 0; // source frame where the next stretch starts
     // Declared before the workers: they are joined before the stretches they may hold go.
+    ChunkPool pool;
     std::deque<std::unique_ptr<Chunk>> inflight;
     // Made with the stream's first frames and ended with it, so an idle stream holds no
     // threads.
@@ -401,17 +442,16 @@ struct SrcParallelStream::State {
     {
         const int64_t a = s - std::min(plan.leadIn, s);
         const int64_t b = last ? e : e + plan.runOut;
-        auto chunk = std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = pool.take();
         chunk->frames = int(b - a);
         chunk->stride = chunk->frames;
-        chunk->in.resize(size_t(chunk->frames) * size_t(channels));
+        float *in = chunk->in.reserve(size_t(chunk->frames) * size_t(channels));
         for (int c = 0; c < channels; ++c)
-            std::copy_n(held[size_t(c)].begin() + (a - heldStart), chunk->frames,
-                        chunk->in.begin() + ptrdiff_t(c) * chunk->stride);
+            std::copy_n(held[size_t(c)].begin() + (a - heldStart), chunk->frames, in + ptrdiff_t(c) * chunk->stride);
         chunk->skip = int((s - a) / plan.q * plan.p);
         chunk->want = int(want);
         chunk->last = last;
-        chunk->out.resize(size_t(want) * size_t(channels));
+        chunk->out.reserve(size_t(want) * size_t(channels));
         if (!workers)
             workers = std::make_unique<Workers>(threads, factor, channels, floatSamples);
         workers->post(chunk.get());
@@ -435,6 +475,7 @@ struct SrcParallelStream::State {
                 if (const int r = sink(at.data(), front.got); r < 0)
                     return r;
             }
+            pool.give(std::move(inflight.front()));
             inflight.pop_front();
         }
         return 0;

@@ -110,13 +110,15 @@ void aflibConverter::reset()
 
 static inline short toShort(float v)
 {
-    // Full scale is 32768; the ends clamp, the rest rounds to the nearest step.
+    // Full scale is 32768; the ends clamp, the rest rounds to the nearest step (ties to
+    // even, as lrint would, without a library call per sample): adding and taking away
+    // 1.5 x 2^23 leaves a float of this range no fraction.
     const float s = v * 32768.0f;
     if (s >= 32767.0f)
         return 32767;
     if (s <= -32768.0f)
         return -32768;
-    return short(std::lrint(s));
+    return short((s + 12582912.0f) - 12582912.0f);
 }
 
 bool aflibConverter::prepare(int n, int outCount)
