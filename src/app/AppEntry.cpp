@@ -293,7 +293,7 @@ int runEditor(int argc, char **argv)
         vstHost()->scanPlugins(mt->Settings()->vstPluginDir, &progress);
     }
     mt->finishStartup();
-    // The program's own start only: a box that is not there costs the serial time-outs.
+    // The program's own start only; the box is searched for beside the start.
     openFaderStartBox(*mt);
 
     const int loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);
