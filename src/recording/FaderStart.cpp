@@ -102,7 +102,7 @@ bool openAndIdentify(QSerialPort &port, int byteTimeoutMs, const std::atomic<boo
     port.setFlowControl(QSerialPort::NoFlowControl);
     // Whatever the box sent before is not an answer to us.
     port.clear(QSerialPort::Input);
-    while (port.waitForReadyRead(50))
+    while (!(cancelled && cancelled->load()) && port.waitForReadyRead(50))
         port.readAll();
     static const char kId[4] = {'Q', 'B', 'O', 'X'};
     if (!writeOne(port, kIdentify, byteTimeoutMs))
