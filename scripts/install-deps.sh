@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build ccache pkg-config g++
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
-  portaudio19-dev libportmidi-dev libsoundtouch-dev libsamplerate0-dev libsndfile1-dev
+  portaudio19-dev libportmidi-dev libsoundtouch-dev libsoxr-dev libsndfile1-dev
   libmpg123-dev libmp3lame-dev libtwolame-dev libcdio-paranoia-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libburn-dev libisofs-dev libgtest-dev libgmock-dev libbenchmark-dev

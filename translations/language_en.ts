@@ -36,8 +36,8 @@
         <translation>XML files are read with the &lt;b&gt;expat&lt;/b&gt; XML parser (James Clark and the Expat team).</translation>
     </message>
     <message>
-        <source>Abtastraten werden mit der Bibliothek &lt;b&gt;libsamplerate&lt;/b&gt; umgerechnet (Erik de Castro Lopo).</source>
-        <translation>Sample rates are converted with the &lt;b&gt;libsamplerate&lt;/b&gt; library (Erik de Castro Lopo).</translation>
+        <source>Abtastraten werden mit der Bibliothek &lt;b&gt;libsoxr&lt;/b&gt; umgerechnet (Rob Sykes).</source>
+        <translation>Sample rates are converted with the &lt;b&gt;libsoxr&lt;/b&gt; library (Rob Sykes).</translation>
     </message>
     <message>
         <source>&lt;p&gt;Die VST-2-Effekte werden von der eigenen VST-Schicht von %1 geladen; sie ist Teil des Programms und steht wie das Programm unter der GNU General Public License, Version 3 oder später.&lt;/p&gt;</source>

@@ -51,6 +51,15 @@ for _ in 1 2 3; do
 done
 report todb_1g_vs_cp "$(printf '%.4f' "$ours")" "$(printf '%.4f' "$ref")"
 report todb_1g_pack_vs_cp "$(printf '%.4f' "$pack")" "$(printf '%.4f' "$ref")"
+# The export syncs its archive before the rename that gives it its name (a power cut must
+# not leave the name on a file the disk never got); cp does not wait for the disk. The same
+# copy with its sync (cp, then sync of the copy's files) is what an equally durable copy costs.
+durable=""
+for _ in 1 2 3; do
+  rm -rf "$copy"
+  durable=$(maint_min "$durable" "$(maint_once bash -c "cp -r '$big' '$copy' && sync -d '$copy'/*")")
+done
+report todb_1g_vs_cp_and_sync "$(printf '%.4f' "$ours")" "$(printf '%.4f' "$durable")"
 # The same disk end to end: each run starts with nothing of the project in memory and ends
 # when its output is on the disk. Needs the right to drop the page cache (root).
 if [ -w /proc/sys/vm/drop_caches ]; then

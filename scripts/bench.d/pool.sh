@@ -4,7 +4,7 @@
 #   copying it (the import reads and writes every sample);
 # - pool-copy-audio of that clip on its outside file against cp on the same disk;
 # - pool-add of a 44.1 kHz file into a 48 kHz project against sox converting it, and against
-#   the converter library's own tool at the same quality;
+#   libsamplerate's file tool at the quality the import used before;
 # - pool-merge of a 10-minute clip against real time (the ratio is the share of real time).
 # BENCH_POOL_SECONDS shortens the long input for a quick look.
 # On a loaded machine the wall-clock ratios follow the load more than the work: each
@@ -74,7 +74,7 @@ ours=$(wall bash -c "$convert")
 ref=$(wall bash -c "$sox_rate")
 report "pool_add_44k_to_48k_${secs}s_vs_sox_rate" "$ours" "$ref"
 report_cpu "pool_add_44k_to_48k_${secs}s_vs_sox_rate" "$convert" "$sox_rate"
-# The converter's own file tool at the quality the import uses (medium sinc).
+# libsamplerate's file tool at its medium sinc filter, the converter the import used before.
 ref=$(wall bash -c "rm -f '$pdir/sr48.wav'; sndfile-resample -to 48000 -c 1 '$long44' '$pdir/sr48.wav'")
 report "pool_add_44k_to_48k_${secs}s_vs_sndfile_resample" "$ours" "$ref"
 

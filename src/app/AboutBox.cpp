@@ -145,7 +145,7 @@ void AboutBox::languageChange()
         {pmPage, QStringLiteral("PortMIDI")},
         {tab, QStringLiteral("sndfile")},
         {tab_2, QStringLiteral("expat")},
-        {TabPage, QStringLiteral("libsamplerate")},
+        {TabPage, QStringLiteral("libsoxr")},
         {LAMEPage, QStringLiteral("LAME")},
         {TwoLAMEPage, QStringLiteral("TwoLAME")},
         {akripPage, QStringLiteral("libcdio-paranoia")},
@@ -198,8 +198,8 @@ void AboutBox::init()
         tr("XML-Dateien werden mit dem XML-Parser <b>expat</b> gelesen (James Clark und das Expat-Team)."),
         "expat.copyright", nullptr));
     textLicenseResample->setHtml(libraryPage(
-        tr("Abtastraten werden mit der Bibliothek <b>libsamplerate</b> umgerechnet (Erik de Castro Lopo)."),
-        "samplerate.copyright", nullptr));
+        tr("Abtastraten werden mit der Bibliothek <b>libsoxr</b> umgerechnet (Rob Sykes)."), "soxr.copyright",
+        "LGPL-2.1"));
     textLicenseVSTHost->setHtml(
         tr("<p>Die VST-2-Effekte werden von der eigenen VST-Schicht von %1 geladen; sie ist Teil des Programms "
            "und steht wie das Programm unter der GNU General Public License, Version 3 oder später.</p>")

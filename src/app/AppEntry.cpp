@@ -316,7 +316,7 @@ std::unique_ptr<EditorStart> startEditor(const StartupArgs &args, int &exitCode)
         vstHost()->scanPlugins(mt->Settings()->vstPluginDir, &progress);
     }
     mt->finishStartup();
-    // The program's own start only: a box that is not there costs the serial time-outs.
+    // The program's own start only; the box is searched for beside the start.
     openFaderStartBox(*mt);
 
     editor->loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);

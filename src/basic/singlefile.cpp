@@ -132,6 +132,7 @@ int copyIntoArchive(QFile &in, QFile &out, qint64 size, progressFileCallBack *cb
     loff_t inOff = 0;
     loff_t outOff = out.pos();
     while (done < size) {
+        const loff_t at = outOff;
         const ssize_t n = ::copy_file_range(inFd, &inOff, outFd, &outOff, size_t(std::min(chunk, size - done)), 0);
         if (n < 0) {
             if (errno == EINTR)
@@ -143,6 +144,12 @@ int copyIntoArchive(QFile &in, QFile &out, qint64 size, progressFileCallBack *cb
         }
         if (n == 0)
             break; // the file shrank: the caller reports it
+        // The archive is synced before it takes its name: the disk starts on each chunk
+        // while the next is copied, so that the sync at the end waits for the last chunks
+        // only, not for the whole gigabyte written after the copy (two thirds of the
+        // export's time). Only a start: the call does not wait, and where the file system
+        // cannot, the sync does all.
+        ::sync_file_range(outFd, at, n, SYNC_FILE_RANGE_WRITE);
         done += n;
         if (cb && !cb->progress(done))
             return rc::COPY_CANCELLED;

@@ -66,7 +66,8 @@ int convertStream(double factor, int channels, int sourceLength, const SrcStream
 int convertStreamParallel(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
                           bool floatSamples, int threads, int chunkFrames = 0);
 
-// The number of threads a long conversion uses: the processor's cores, at most eight.
+// The number of threads a long conversion uses: the processors the process may run on (its
+// affinity), at most eight.
 int parallelConversionThreads();
 
 // The same stretches for a stream whose length is known only at its end (a render writing

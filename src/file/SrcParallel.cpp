@@ -6,7 +6,7 @@
 // own, started a little earlier (the lead-in fills the filter's history and its output is
 // dropped) and fed a little beyond its end (so that its last frames see what follows).
 // The frames it keeps are those of one converter running over the whole file, up to the
-// rounding of the filter's phase, which lies far below a 16-bit step.
+// converter's rounding in double precision, which lies far below a 16-bit step.
 //
 // Reading, writing and progress stay on the calling thread in source order, so the
 // callbacks see what the one-converter loop shows them: writes at rising positions, the
@@ -17,12 +17,16 @@
 #include "basic/resultcodes.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -34,38 +38,26 @@ constexpr int kDefaultChunkFrames = 1 << 18;
 // More workers than this gain nothing against the reading and writing on one thread.
 constexpr int kMaxThreads = 8;
 
-// factor = p / q in lowest terms with q <= limit, or false.
-bool rationalFactor(double factor, int64_t limit, int64_t &p, int64_t &q)
-{
-    if (!(factor > 0.0) || !std::isfinite(factor))
-        return false;
-    // Continued fraction convergents until one meets the factor within double precision.
-    int64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
-    double x = factor;
-    for (int i = 0; i < 40; ++i) {
-        const double a = std::floor(x);
-        if (a > double(int64_t(1) << 40))
-            return false;
-        const int64_t ai = int64_t(a);
-        const int64_t p2 = ai * p1 + p0, q2 = ai * q1 + q0;
-        if (q2 > limit)
-            return false;
-        p0 = p1;
-        q0 = q1;
-        p1 = p2;
-        q1 = q2;
-        if (std::fabs(double(p1) / double(q1) - factor) <= 1e-12 * factor) {
-            p = p1;
-            q = q1;
-            return true;
+// Planar samples that keep their memory from one stretch to the next and are not cleared
+// when they grow: every frame of a stretch is written before it is read, and clearing and
+// faulting in fresh pages for each stretch took a third of the conversion's time.
+class Samples {
+public:
+    float *reserve(size_t n)
+    {
+        if (n > _capacity) {
+            _data.reset(new float[n]);
+            _capacity = n;
         }
-        const double frac = x - a;
-        if (frac <= 0.0)
-            return false;
-        x = 1.0 / frac;
+        return _data.get();
     }
-    return false;
-}
+    float *data() { return _data.get(); }
+    float &operator[](size_t i) { return _data[i]; }
+
+private:
+    std::unique_ptr<float[]> _data;
+    size_t _capacity = 0;
+};
 
 struct Chunk {
     int frames = 0;      // input frames held (lead-in, the stretch, run-out)
@@ -74,46 +66,80 @@ struct Chunk {
     int want = 0;        // output frames kept
     bool last = false;   // the stretch ends the source: the converter drains to the end
     int64_t readEnd = 0; // source position reported as progress once written
-    std::vector<float> in;  // planar, channel c at c * frames
-    std::vector<float> out; // planar, channel c at c * want
-    int got = 0;            // output frames kept
+    Samples in;  // planar, channel c at c * stride
+    Samples out; // planar, channel c at c * want
+    int got = 0; // output frames kept
     int result = 0;
     bool done = false;
 };
 
-// Converts one stretch with the worker's converter, started afresh.
-void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
+// Stretches handed over go back here and lend their memory to the next ones.
+class ChunkPool {
+public:
+    std::unique_ptr<Chunk> take()
+    {
+        if (_spare.empty())
+            return std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = std::move(_spare.back());
+        _spare.pop_back();
+        Samples in = std::move(chunk->in), out = std::move(chunk->out);
+        *chunk = Chunk();
+        chunk->in = std::move(in);
+        chunk->out = std::move(out);
+        return chunk;
+    }
+    void give(std::unique_ptr<Chunk> chunk) { _spare.push_back(std::move(chunk)); }
+
+private:
+    std::vector<std::unique_ptr<Chunk>> _spare;
+};
+
+// One worker's converter and its block for the lead-in's output, made once per worker.
+struct StretchConverter {
+    SrcConverter cv;
+    std::vector<float> block;
+    std::vector<const float *> inAt;
+    std::vector<float *> outAt;
+    int setup = 0;
+
+    StretchConverter(double factor, int channels, bool floatSamples)
+    {
+        setup = cv.initialize(factor, channels);
+        cv.floatSamples = floatSamples;
+        block.resize(size_t(SrcConverter::BlockFrames) * size_t(std::max(channels, 1)));
+        inAt.resize(size_t(std::max(channels, 1)));
+        outAt.resize(size_t(std::max(channels, 1)));
+    }
+};
+
+// Converts one stretch with the worker's converter, started afresh. The lead-in's output
+// goes to the worker's block and is dropped; the kept frames go straight to their place.
+void convertChunk(StretchConverter &w, Chunk &chunk)
 {
+    SrcConverter &cv = w.cv;
     const int ch = cv.channels;
     constexpr int B = SrcConverter::BlockFrames;
     cv.converter.reset();
     const int largest = cv.largestOutputPerStep();
-    std::vector<const float *> inAt(size_t(ch), nullptr);
-    std::vector<float *> outAt(size_t(ch), nullptr);
-    for (int c = 0; c < ch; ++c)
-        outAt[size_t(c)] = block.data() + size_t(c) * B;
     const int64_t target = int64_t(chunk.skip) + chunk.want;
     int64_t produced = 0;
     int pos = 0;
     while (produced < target) {
         int inFrames = std::min(B, chunk.frames - pos);
-        int outFrames = int(std::min<int64_t>(largest, target - produced));
-        for (int c = 0; c < ch; ++c)
-            inAt[size_t(c)] = chunk.in.data() + size_t(c) * size_t(chunk.stride) + size_t(pos);
-        const int r = resampleBlock(cv, inAt.data(), inFrames, outAt.data(), outFrames);
+        const bool leadIn = produced < chunk.skip;
+        int outFrames = int(std::min<int64_t>(largest, (leadIn ? chunk.skip : target) - produced));
+        for (int c = 0; c < ch; ++c) {
+            w.inAt[size_t(c)] = chunk.in.data() + size_t(c) * size_t(chunk.stride) + size_t(pos);
+            w.outAt[size_t(c)] = leadIn ? w.block.data() + size_t(c) * B
+                                        : chunk.out.data() + size_t(c) * chunk.want + size_t(produced - chunk.skip);
+        }
+        const int r = resampleBlock(cv, w.inAt.data(), inFrames, w.outAt.data(), outFrames);
         if (r != 0) {
             chunk.result = r;
             return;
         }
         if (inFrames == 0 && outFrames == 0)
             break; // drained: nothing more comes out
-        for (int k = 0; k < outFrames; ++k) {
-            const int64_t at = produced + k - chunk.skip;
-            if (at < 0)
-                continue;
-            for (int c = 0; c < ch; ++c)
-                chunk.out[size_t(c) * chunk.want + size_t(at)] = block[size_t(c) * B + k];
-        }
         produced += outFrames;
         pos += inFrames;
     }
@@ -124,13 +150,54 @@ void convertChunk(SrcConverter &cv, Chunk &chunk, std::vector<float> &block)
         chunk.result = rc::INVALID_ARGUMENT;
 }
 
+// The result code of the exception being handled: what a worker meets is handed to the
+// caller as a failed stretch, never left to end the program.
+int failureOf(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::bad_alloc &) {
+        return rc::OUT_OF_MEMORY;
+    } catch (const std::length_error &) {
+        return rc::OUT_OF_MEMORY;
+    } catch (...) {
+        return rc::WRONG_STATE;
+    }
+}
+
+// Converts a stretch on the calling thread, its converter made on first use; a failure,
+// of the set-up or of the stretch, becomes the stretch's result.
+void convertGuarded(std::unique_ptr<StretchConverter> &w, double factor, int channels, bool floatSamples,
+                    Chunk &chunk)
+{
+    try {
+        if (!w)
+            w = std::make_unique<StretchConverter>(factor, channels, floatSamples);
+        if (w->setup != 0)
+            chunk.result = w->setup;
+        else
+            convertChunk(*w, chunk);
+    } catch (...) {
+        chunk.result = failureOf(std::current_exception());
+    }
+}
+
 // The workers and the queue between them and the calling thread.
 class Workers {
 public:
+    // Starts up to `threads` workers. A thread the system does not give leaves those that
+    // started to do the work; with none at all, post() converts on the calling thread.
     Workers(int threads, double factor, int channels, bool floatSamples)
+        : _factor(factor), _channels(channels), _floatSamples(floatSamples)
     {
-        for (int i = 0; i < threads; ++i)
-            _threads.emplace_back([this, factor, channels, floatSamples] { run(factor, channels, floatSamples); });
+        try {
+            _threads.reserve(size_t(std::max(threads, 0)));
+            for (int i = 0; i < threads; ++i)
+                _threads.emplace_back([this] { run(); });
+        } catch (...) {
+            // std::system_error from the thread start, or std::bad_alloc: the started
+            // workers carry on and are joined by the destructor.
+        }
     }
     ~Workers()
     {
@@ -145,8 +212,15 @@ public:
     Workers(const Workers &) = delete;
     Workers &operator=(const Workers &) = delete;
 
+    int count() const { return int(_threads.size()); }
+
     void post(Chunk *chunk)
     {
+        if (_threads.empty()) {
+            convertGuarded(_inline, _factor, _channels, _floatSamples, *chunk);
+            chunk->done = true;
+            return;
+        }
         {
             std::lock_guard lock(_mutex);
             _jobs.push_back(chunk);
@@ -165,12 +239,9 @@ public:
     }
 
 private:
-    void run(double factor, int channels, bool floatSamples)
+    void run()
     {
-        SrcConverter cv;
-        const int setup = cv.initialize(factor, channels);
-        cv.floatSamples = floatSamples;
-        std::vector<float> block(size_t(SrcConverter::BlockFrames) * size_t(channels));
+        std::unique_ptr<StretchConverter> converter;
         for (;;) {
             Chunk *chunk = nullptr;
             {
@@ -181,10 +252,7 @@ private:
                 chunk = _jobs.front();
                 _jobs.pop_front();
             }
-            if (setup != 0)
-                chunk->result = setup;
-            else
-                convertChunk(cv, *chunk, block);
+            convertGuarded(converter, _factor, _channels, _floatSamples, *chunk);
             {
                 std::lock_guard lock(_mutex);
                 chunk->done = true;
@@ -193,11 +261,15 @@ private:
         }
     }
 
+    const double _factor;
+    const int _channels;
+    const bool _floatSamples;
     std::mutex _mutex;
     std::condition_variable _jobReady;
     std::condition_variable _jobDone;
     std::deque<Chunk *> _jobs;
     bool _stop = false;
+    std::unique_ptr<StretchConverter> _inline; // the calling thread's, when no worker started
     std::vector<std::thread> _threads;
 };
 
@@ -229,8 +301,16 @@ struct StretchPlan {
 
 int parallelConversionThreads()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp(int(n), 1, kMaxThreads);
+    // The processors this process may run on, not all the machine has: under an affinity
+    // of two cores more workers only take turns on them.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = CPU_COUNT(&set);
+    if (n < 1)
+        n = int(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, kMaxThreads);
 }
 
 int convertStreamParallel(double factor, int channels, int sourceLength, const SrcStream &io, SrcStage &stage,
@@ -252,6 +332,7 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
         return rc::OK;
 
     // Declared before the workers: they are joined before the stretches they may hold go.
+    ChunkPool pool;
     std::deque<std::unique_ptr<Chunk>> inflight;
     Workers workers(threads, factor, channels, floatSamples);
     std::vector<float *> at(size_t(channels), nullptr);
@@ -266,10 +347,10 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
             int64_t e = std::min(s + K, length);
             const int64_t a = s - std::min(leadIn, s);
             const int64_t b = std::min(e + runOut, length);
-            auto chunk = std::make_unique<Chunk>();
+            std::unique_ptr<Chunk> chunk = pool.take();
             chunk->frames = int(b - a);
             chunk->stride = chunk->frames;
-            chunk->in.resize(size_t(chunk->frames) * size_t(channels));
+            chunk->in.reserve(size_t(chunk->frames) * size_t(channels));
             for (int c = 0; c < channels; ++c)
                 at[size_t(c)] = chunk->in.data() + size_t(c) * size_t(chunk->stride);
             const int got = chunk->frames > 0 ? io.read(int(a), chunk->frames, at.data()) : 0;
@@ -296,7 +377,7 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
             chunk->want = int(want);
             chunk->last = allPosted;
             chunk->readEnd = e;
-            chunk->out.resize(size_t(want) * size_t(channels));
+            chunk->out.reserve(size_t(want) * size_t(channels));
             next = e;
             workers.post(chunk.get());
             inflight.push_back(std::move(chunk));
@@ -326,6 +407,7 @@ int convertStreamParallel(double factor, int channels, int sourceLength, const S
             stage = SrcStage::Cancel;
             return rc::COPY_CANCELLED;
         }
+        pool.give(std::move(inflight.front()));
         inflight.pop_front();
         if (written >= expected)
             break;
@@ -349,6 +431,7 @@ struct SrcParallelStream::State {
     int64_t received = 0;
     int64_t next = 0; // source frame where the next stretch starts
     // Declared before the workers: they are joined before the stretches they may hold go.
+    ChunkPool pool;
     std::deque<std::unique_ptr<Chunk>> inflight;
     // Made with the stream's first frames and ended with it, so an idle stream holds no
     // threads.
@@ -359,17 +442,16 @@ struct SrcParallelStream::State {
     {
         const int64_t a = s - std::min(plan.leadIn, s);
         const int64_t b = last ? e : e + plan.runOut;
-        auto chunk = std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = pool.take();
         chunk->frames = int(b - a);
         chunk->stride = chunk->frames;
-        chunk->in.resize(size_t(chunk->frames) * size_t(channels));
+        float *in = chunk->in.reserve(size_t(chunk->frames) * size_t(channels));
         for (int c = 0; c < channels; ++c)
-            std::copy_n(held[size_t(c)].begin() + (a - heldStart), chunk->frames,
-                        chunk->in.begin() + ptrdiff_t(c) * chunk->stride);
+            std::copy_n(held[size_t(c)].begin() + (a - heldStart), chunk->frames, in + ptrdiff_t(c) * chunk->stride);
         chunk->skip = int((s - a) / plan.q * plan.p);
         chunk->want = int(want);
         chunk->last = last;
-        chunk->out.resize(size_t(want) * size_t(channels));
+        chunk->out.reserve(size_t(want) * size_t(channels));
         if (!workers)
             workers = std::make_unique<Workers>(threads, factor, channels, floatSamples);
         workers->post(chunk.get());
@@ -393,6 +475,7 @@ struct SrcParallelStream::State {
                 if (const int r = sink(at.data(), front.got); r < 0)
                     return r;
             }
+            pool.give(std::move(inflight.front()));
             inflight.pop_front();
         }
         return 0;

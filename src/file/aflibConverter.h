@@ -1,25 +1,30 @@
 #pragma once
 // The sample-rate converter behind rate conversion and media import, shaped the way the
 // import and copy code calls it: planar 16-bit blocks in, planar 16-bit blocks out, the
-// caller told how many input frames were consumed. The work is done by libsamplerate.
+// caller told how many input frames were consumed. The work is done by libsoxr.
 
 #include <cstdint>
 #include <vector>
 
-typedef struct SRC_STATE_tag SRC_STATE;
+typedef struct soxr *soxr_t;
+
+// factor = p / q in lowest terms with q <= limit, or false (a factor that is no ratio of
+// whole numbers that small, or not a finite positive number).
+bool rationalFactor(double factor, int64_t limit, int64_t &p, int64_t &q);
 
 class aflibConverter {
 public:
-    // highQuality selects the medium sinc filter (else the fastest), linearInterpolation the cheap linear one;
-    // filterInterpolation has no separate meaning with libsamplerate (its sinc filters
-    // always interpolate their coefficients) and is accepted for the callers' sake.
+    // highQuality selects libsoxr's high quality (20-bit precision: a pass band flat to 0.01 dB
+    // over 91 % of the band and more than 120 dB of stop-band rejection), else its medium
+    // 16-bit quality; linearInterpolation the quick cubic interpolation. filterInterpolation
+    // has no separate meaning with libsoxr and is accepted for the callers' sake.
     aflibConverter(bool highQuality, bool linearInterpolation, bool filterInterpolation);
     ~aflibConverter();
     aflibConverter(const aflibConverter &) = delete;
     aflibConverter &operator=(const aflibConverter &) = delete;
 
     // factor = output rate / input rate. 0, or -971 when the factor or the channel count
-    // is outside what the converter can do (libsamplerate takes 1/256 .. 256), or -998.
+    // is outside what the converter takes (1/256 .. 256, 1 .. 256 channels), or -998.
     int initialize(double factor, int channels, double volume = 1.0);
 
     // inArray holds inCount frames per channel, channel c at c * inCount. At most outCount
@@ -30,7 +35,7 @@ public:
     // End of input: the filter keeps its group delay back until it knows no more input
     // follows. A call with inCount == 0 says so and drains what is held back; repeat it
     // until it produces 0 frames. Without that, a conversion would come up short by the
-    // filter delay (several hundred frames at the best quality).
+    // filter delay.
     int resample(int &inCount, int outCount, short inArray[], short outArray[]);
     // The same step on planar float blocks (channel c at in[c] and out[c]) without the
     // 16-bit rounding and clamping: floating-point audio may lie beyond full scale.
@@ -41,21 +46,23 @@ public:
 
     double factor() const { return _factor; }
     int channels() const { return _channels; }
-    // The libsamplerate converter type in use (SRC_SINC_BEST_QUALITY, ...).
-    int converterType() const { return _type; }
+    // The libsoxr quality recipe in use (SOXR_HQ, ...).
+    unsigned long quality() const { return _recipe; }
 
 private:
-    // Makes room for n input and outCount output frames; false for negative counts.
+    // Makes room for n input and outCount output frames of the 16-bit path; false for
+    // negative counts. n == 0 marks the end of the input.
     bool prepare(int n, int outCount);
-    // Runs libsamplerate over n interleaved frames in _in; frames produced into _out or a code.
+    // Runs libsoxr over n planar frames at _inAt into _outAt; frames produced or a code.
     int process(int &inCount, int outCount);
 
-    int _type;
-    SRC_STATE *_state = nullptr;
+    unsigned long _recipe;
+    soxr_t _state = nullptr;
     double _factor = 1.0;
     int _channels = 0;
-    float _volume = 1.0f;
     bool _ended = false;
-    std::vector<float> _in;  // interleaved
-    std::vector<float> _out; // interleaved
+    std::vector<float> _in;  // the 16-bit path's input as float, planar
+    std::vector<float> _out; // its output before rounding, planar
+    std::vector<const void *> _inAt;
+    std::vector<void *> _outAt;
 };

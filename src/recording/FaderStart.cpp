@@ -4,6 +4,8 @@
 
 #include <QSerialPort>
 
+#include <algorithm>
+
 namespace {
 constexpr uint8_t kIdentify = 0x80;
 constexpr uint8_t kSetMode = 0xC0;
@@ -48,63 +50,103 @@ void FaderStart::close()
     _portName.clear();
 }
 
-bool FaderStart::writeByte(uint8_t byte)
+namespace {
+
+// A search may be called off: the waits go in slices short enough that ending the program
+// does not wait out a silent port's second.
+constexpr int kSliceMs = 50;
+
+bool waitReadable(QSerialPort &port, int timeoutMs, const std::atomic<bool> *cancelled)
 {
-    if (!isOpen())
-        return false;
+    if (!cancelled)
+        return port.waitForReadyRead(timeoutMs);
+    for (int left = timeoutMs; left > 0 && !cancelled->load(); left -= kSliceMs)
+        if (port.waitForReadyRead(std::min(left, kSliceMs)))
+            return true;
+    return false;
+}
+
+bool writeOne(QSerialPort &port, uint8_t byte, int timeoutMs)
+{
     const char c = char(byte);
-    if (_port->write(&c, 1) != 1)
+    if (port.write(&c, 1) != 1)
         return false;
-    while (_port->bytesToWrite() > 0) {
-        if (!_port->waitForBytesWritten(_byteTimeoutMs))
+    while (port.bytesToWrite() > 0) {
+        if (!port.waitForBytesWritten(timeoutMs))
             return false;
     }
     return true;
 }
 
-bool FaderStart::readByte(uint8_t &byte)
+bool readOne(QSerialPort &port, uint8_t &byte, int timeoutMs, const std::atomic<bool> *cancelled)
 {
-    if (!isOpen())
-        return false;
-    if (_port->bytesAvailable() < 1 && !_port->waitForReadyRead(_byteTimeoutMs))
+    if (port.bytesAvailable() < 1 && !waitReadable(port, timeoutMs, cancelled))
         return false;
     char c = 0;
-    if (_port->read(&c, 1) != 1)
+    if (port.read(&c, 1) != 1)
         return false;
     byte = uint8_t(c);
     return true;
 }
 
+// Opens the port with the box's settings, empties what it sent before and asks it who it
+// is: true when it answers as the box does.
+bool openAndIdentify(QSerialPort &port, int byteTimeoutMs, const std::atomic<bool> *cancelled)
+{
+    if (!port.open(QIODevice::ReadWrite))
+        return false;
+    port.setBaudRate(QSerialPort::Baud19200);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    // Whatever the box sent before is not an answer to us.
+    port.clear(QSerialPort::Input);
+    while (!(cancelled && cancelled->load()) && port.waitForReadyRead(50))
+        port.readAll();
+    static const char kId[4] = {'Q', 'B', 'O', 'X'};
+    if (!writeOne(port, kIdentify, byteTimeoutMs))
+        return false;
+    uint8_t b = 0;
+    for (int i = 0; i < 6; ++i)
+        if (!readOne(port, b, byteTimeoutMs, cancelled) || (i < 4 && char(b) != kId[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool FaderStart::writeByte(uint8_t byte)
+{
+    return isOpen() && writeOne(*_port, byte, _byteTimeoutMs);
+}
+
+bool FaderStart::readByte(uint8_t &byte)
+{
+    return isOpen() && readOne(*_port, byte, _byteTimeoutMs, nullptr);
+}
+
 bool FaderStart::openOne(const QString &name)
 {
     _port = std::make_unique<QSerialPort>(name);
-    if (!_port->open(QIODevice::ReadWrite)) {
-        _port.reset();
-        return false;
-    }
-    _port->setBaudRate(QSerialPort::Baud19200);
-    _port->setDataBits(QSerialPort::Data8);
-    _port->setParity(QSerialPort::NoParity);
-    _port->setStopBits(QSerialPort::OneStop);
-    _port->setFlowControl(QSerialPort::NoFlowControl);
-    // Whatever the box sent before is not an answer to us.
-    _port->clear(QSerialPort::Input);
-    uint8_t b = 0;
-    while (_port->waitForReadyRead(50))
-        _port->readAll();
-    static const char kId[4] = {'Q', 'B', 'O', 'X'};
-    if (!writeByte(kIdentify)) {
+    if (!openAndIdentify(*_port, _byteTimeoutMs, nullptr)) {
         close();
         return false;
     }
-    for (int i = 0; i < 6; ++i) {
-        if (!readByte(b) || (i < 4 && char(b) != kId[i])) {
-            close();
-            return false;
-        }
-    }
     _portName = name;
     return true;
+}
+
+QString FaderStart::findBox(const QStringList &ports, int byteTimeoutMs, const std::atomic<bool> &cancelled)
+{
+    for (const QString &name : ports) {
+        if (cancelled.load())
+            break;
+        QSerialPort port(name);
+        if (openAndIdentify(port, byteTimeoutMs, &cancelled))
+            return name;
+    }
+    return QString();
 }
 
 bool FaderStart::open()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,10 @@ public:
 
     bool open();
     void close();
+    // The first of ports on which a box answers as open() asks it, or empty; the port is
+    // closed again. Runs on any thread (a search at start-up); cancelled ends it within a
+    // slice of a wait.
+    static QString findBox(const QStringList &ports, int byteTimeoutMs, const std::atomic<bool> &cancelled);
     bool isOpen() const;
     QString portName() const { return _portName; }
 

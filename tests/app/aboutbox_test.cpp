@@ -51,7 +51,7 @@ protected:
 
 TEST_F(AboutBoxTest, PagesFollowTheRegisteredFormats)
 {
-    const QStringList always = {"reelMonarch", "Lizenz", "PortAudio", "PortMIDI", "sndfile", "expat", "libsamplerate"};
+    const QStringList always = {"reelMonarch", "Lizenz", "PortAudio", "PortMIDI", "sndfile", "expat", "libsoxr"};
     struct Case {
         const char *what;
         bool mpeg, cda;
@@ -121,7 +121,7 @@ TEST_F(AboutBoxTest, CaptionVersionSizeAndLicences)
         {box.textLicensePortMIDI, "PortMidi", "Permission is hereby granted"},
         {box.textLicenseSndFile, "libsndfile", "GNU LESSER GENERAL PUBLIC LICENSE"},
         {box.textLicenseXmlio, "expat", "Permission is hereby granted"},
-        {box.textLicenseResample, "libsamplerate", "Redistribution and use in source and binary forms"},
+        {box.textLicenseResample, "libsoxr", "GNU LESSER GENERAL PUBLIC LICENSE"},
         {box.textLicenseVSTHost, "VST", "Version 3, 29 June 2007"},
         {box.textLicenseSoundTouch, "SoundTouch", "GNU LESSER GENERAL PUBLIC LICENSE"},
     };
@@ -140,7 +140,7 @@ TEST_F(AboutBoxTest, LicenceTextsInTheProgramMatchTheRepository)
     ASSERT_TRUE(copying.open(QIODevice::ReadOnly));
     EXPECT_EQ(AboutBox::licenseResource("GPL-3"), QString::fromUtf8(copying.readAll()));
     for (const char *name : {"portaudio.copyright", "portmidi.copyright", "sndfile.copyright", "expat.copyright",
-                             "samplerate.copyright", "lame.copyright", "twolame.copyright", "cdio-paranoia.copyright",
+                             "soxr.copyright", "lame.copyright", "twolame.copyright", "cdio-paranoia.copyright",
                              "soundtouch.copyright", "LGPL-2", "LGPL-2.1"})
         EXPECT_FALSE(AboutBox::licenseResource(name).isEmpty()) << name;
     EXPECT_TRUE(AboutBox::licenseResource("missing").isEmpty());

@@ -248,7 +248,7 @@ bool sameInBoth(const QString &text, const QString &home, const Catalogue &catal
 {
     static const std::set<QString> names = {"reelMonarch", "English",  "Deutsch",    "Testkarte",     "Linear Wave",
                                             "PCM 16-bit",  "Sendung",  "%p_%d_%t",   "Cutter1",       "Cutter2",
-                                            "PortAudio",   "PortMIDI", "sndfile",    "expat",         "libsamplerate",
+                                            "PortAudio",   "PortMIDI", "sndfile",    "expat",         "libsoxr",
                                             "VSTHost",     "SoundTouch"};
     if (names.count(text) || catalogue.same.count(text) || text.size() <= 1)
         return true;

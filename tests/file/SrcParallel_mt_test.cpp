@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -286,6 +287,32 @@ TEST(SrcParallel, PushedStreamStopsAtAFailingSinkAndRefusesWhatItCannotSplit)
     EXPECT_EQ(refused.initialize(f, 1, false, 1), rc::INVALID_ARGUMENT);
     EXPECT_EQ(refused.initialize(48000.0 / 44099.0, 1, false, 4, 20000), rc::INVALID_ARGUMENT);
     EXPECT_EQ(refused.push(at, 10, full), rc::INVALID_ARGUMENT);
+}
+
+// Under an affinity of two processors (taskset -c 2-3, a two-core CI machine) a long
+// conversion starts two workers, not one per processor of the machine.
+TEST(SrcParallel, ThreadsFollowTheProcessorsTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all))
+            cpus.push_back(c);
+    EXPECT_EQ(parallelConversionThreads(), std::clamp(int(cpus.size()), 1, 8));
+    for (const int allowed : {1, 2}) {
+        if (int(cpus.size()) < allowed)
+            continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int i = 0; i < allowed; ++i)
+            CPU_SET(cpus[size_t(i)], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        const int threads = parallelConversionThreads();
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        EXPECT_EQ(threads, allowed);
+    }
 }
 
 } // namespace

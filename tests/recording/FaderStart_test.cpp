@@ -2,101 +2,23 @@
 // the box, the code under test opens the slave side as its serial port.
 
 #include "recording/FaderStart.h"
+#include "recording/FaderStartSearch.h"
 
+#include "FakeFaderBox.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 
-#include <atomic>
-#include <mutex>
-#include <pty.h>
-#include <termios.h>
+#include <chrono>
+#include <memory>
 #include <thread>
-#include <unistd.h>
-#include <poll.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Plays the box: answers 0x80 with the identification and 0xFD with the input byte, and
-// records every other byte it receives.
-class FakeBox {
-public:
-    explicit FakeBox(std::string id = "QBOX") : _id(std::move(id))
-    {
-        char name[256] = {};
-        if (openpty(&_master, &_slave, name, nullptr, nullptr) != 0)
-            return;
-        termios t{};
-        tcgetattr(_slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(_slave, TCSANOW, &t);
-        _name = QString::fromLocal8Bit(name);
-        _thread = std::thread([this] { run(); });
-    }
-    ~FakeBox()
-    {
-        _stop = true;
-        if (_thread.joinable())
-            _thread.join();
-        if (_master >= 0)
-            ::close(_master);
-        if (_slave >= 0)
-            ::close(_slave);
-    }
-    QString name() const { return _name; }
-    void setInputs(uint8_t v) { _inputs = v; }
-    void setAnswering(bool on) { _answering = on; }
-    std::vector<uint8_t> received()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _received;
-    }
-    void clearReceived()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _received.clear();
-    }
-
-private:
-    void run()
-    {
-        while (!_stop) {
-            pollfd p{_master, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            unsigned char c = 0;
-            if (::read(_master, &c, 1) != 1)
-                continue;
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _received.push_back(c);
-            }
-            if (!_answering)
-                continue;
-            if (c == 0x80) {
-                std::string answer = _id + "\x01\x02";
-                ssize_t w = ::write(_master, answer.data(), answer.size());
-                (void)w;
-            } else if (c == 0xFD) {
-                const unsigned char v = _inputs.load();
-                ssize_t w = ::write(_master, &v, 1);
-                (void)w;
-            }
-        }
-    }
-
-    std::string _id;
-    int _master = -1;
-    int _slave = -1;
-    QString _name;
-    std::thread _thread;
-    std::atomic<bool> _stop{false};
-    std::atomic<bool> _answering{true};
-    std::atomic<uint8_t> _inputs{0xFF};
-    std::mutex _mutex;
-    std::vector<uint8_t> _received;
-};
+using rmtest::FakeBox;
 
 TEST(FaderStart, OpensTheBoxThatIdentifiesAndSetsItUp)
 {
@@ -206,6 +128,43 @@ TEST(FaderStart, ABoxThatStopsAnsweringIsGivenUpAfterThreePolls)
     // open() finds it again once it answers.
     box.setAnswering(true);
     EXPECT_TRUE(fader.open());
+}
+
+// The search at start-up names the first port that answers as the box, on a thread of its
+// own, and says so on the caller's thread once it is done; called off, it says nothing.
+TEST(FaderStart, TheSearchNamesThePortThatAnswersOnTheCallersThread)
+{
+    FakeBox silent;
+    silent.setAnswering(false);
+    FakeBox wrong("QBOY");
+    FakeBox right;
+    struct Case {
+        const char *what;
+        QStringList ports;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a silent port before the box", {silent.name(), right.name()}, right.name()},
+        {"a missing port before the box", {"/dev/reelmonarch-no-such-port", right.name()}, right.name()},
+        {"no box at all", {wrong.name(), silent.name(), "/dev/null"}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FaderStartSearch search(c.ports, 200);
+        QSignalSpy spy(&search, &FaderStartSearch::found);
+        EXPECT_FALSE(search.finished());
+        while (spy.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(search.finished());
+        EXPECT_EQ(spy[0][0].toString(), c.expected);
+    }
+    {
+        auto search = std::make_unique<FaderStartSearch>(QStringList{silent.name(), right.name()}, 1000);
+        QSignalSpy spy(search.get(), &FaderStartSearch::found);
+        search.reset(); // called off while it waits on the silent port
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(spy.isEmpty());
+    }
 }
 
 TEST(FaderStart, PortsSetting)

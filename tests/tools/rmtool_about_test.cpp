@@ -28,7 +28,7 @@ TEST(RmtoolAbout, RendersCaptionAndPages)
         if (l.startsWith("tab: "))
             tabs << l.mid(5);
     // The program directory holds the MPEG and the CD plug-ins, so every page is there.
-    EXPECT_EQ(tabs, QStringList({"reelMonarch", "Lizenz", "PortAudio", "PortMIDI", "sndfile", "expat", "libsamplerate",
+    EXPECT_EQ(tabs, QStringList({"reelMonarch", "Lizenz", "PortAudio", "PortMIDI", "sndfile", "expat", "libsoxr",
                                  "LAME", "TwoLAME", "libcdio-paranoia", "VSTHost", "SoundTouch"}));
     const QImage image(out);
     ASSERT_FALSE(image.isNull());

@@ -99,6 +99,29 @@ TEST_F(RmtoolPlay, TwoFilesEqualSoxsMixAfterTheStartRamp)
     EXPECT_LE(maxDifference(recorded, mixed, 0), 1.01 / 32768.0);
 }
 
+// The null device runs its callbacks back to back and lets the refill pass come only where
+// the rings could run short: over many rings' worth, at small and large blocks, every frame
+// is played and recorded (a ring run short would leave silence in both).
+TEST_F(RmtoolPlay, ALongPlayFeedsEveryBlockAtAnyBlockSize)
+{
+    const QString a = sweep("a.wav", 8, "100", "3000"), b = sweep("b.wav", 8, "300", "5000");
+    const QString ref = dir.file("ref.wav");
+    ASSERT_EQ(run("sox", {"-m", "-v", "1", a, "-v", "1", b, "-e", "floating-point", "-b", "32", ref}).exitCode, 0);
+    const std::vector<float> mixed = decode(ref);
+    for (const char *frames : {"64", "2048"}) {
+        SCOPED_TRACE(frames);
+        const QString out = dir.file(QStringLiteral("out%1.wav").arg(frames));
+        const QString rec = dir.file(QStringLiteral("rec%1.wav").arg(frames));
+        const auto r = run(rmtest::rmtool(), {"play", a, b, out, "--frames", frames, "--record", rec});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(value(r.out, "frames"), 8 * 48000);
+        EXPECT_TRUE(r.out.contains("status: 0x0\n")) << r.out.constData();
+        EXPECT_EQ(value(r.out, "callback allocations"), 0);
+        EXPECT_LE(maxDifference(decode(out), mixed, 4096), 1e-6);
+        EXPECT_LE(maxDifference(decode(rec), mixed, 0), 1.01 / 32768.0);
+    }
+}
+
 TEST_F(RmtoolPlay, OneTrackEqualsTheTracksOwnMixAfterTheStartRamp)
 {
     const QString a = sweep("a.wav", 1.5, "150", "4000");

@@ -5,7 +5,8 @@
 // INPUT: an arrangement file, a clip file, or WAV files (each a track holding one clip of
 // the whole file at 0). Engine 0 plays the outer range (P, N), or with --loop the inner
 // range (S, L) repeated, until N source frames are played. The null device calls the
-// callback with B-frame buffers and waits for one async pass after each; jack-dummy starts
+// callback with B-frame buffers back to back and waits for an async pass only where the
+// rings could otherwise run short (the output is that of a pass after every block); jack-dummy starts
 // its own JACK server with the dummy driver (48000 Hz, 512 frames) and stops it again.
 // OUT.wav: 32-bit, from the first played block to the one that plays the N-th source frame
 // (at speed 1 exactly N frames). --record records the track mix over (P, N) into a 16-bit
@@ -359,27 +360,46 @@ int play(const QStringList &argsIn)
             writeFrames(pending);
             pending = 0;
         };
+        // The null device does not pace in real time: callbacks run back to back, and the
+        // refill pass is woken and waited for only when the rings may run short. A pass tops
+        // up every ring that is half empty, so what a run of callbacks takes may reach half a
+        // ring (less what one callback takes at most) before the next pass must come; a
+        // recording's ring is emptied by the same pass.
+        const AudioDeviceConfig &running = base.DeviceConfig();
+        const int64_t ringHalf = std::min(running.playbackBufSize, running.recordBufSize) / 2;
+        const int64_t mostPerCallback = player->sourceFramesPerCallbackAtMost(blockFrames);
+        const int64_t perPass = std::max<int64_t>(ringHalf - mostPerCallback, 0);
+        base.setCallbacksPerWake(int(std::max<int64_t>(perPass / blockFrames, 1)));
+        int64_t takenAtPass = counter.played();
         std::vector<float *> ptrs(std::size_t(outChannels), nullptr);
         while (!counter.done()) {
             if (pending + blockFrames > capacity)
                 flush();
-            for (int c = 0; c < outChannels; ++c)
-                ptrs[std::size_t(c)] = block.channel(c) + pending;
             {
-                // Only the callback is counted; the wait for the async pass is not.
+                // Only the callbacks are counted, a run of them at a time; the writes and the
+                // wait for the refill pass are not.
                 rtprobe::Scope scope;
-                null->pump(nullptr, 0, ptrs.data());
+                do {
+                    for (int c = 0; c < outChannels; ++c)
+                        ptrs[std::size_t(c)] = block.channel(c) + pending;
+                    null->pump(nullptr, 0, ptrs.data());
+                    if (firstBlockNs < 0)
+                        firstBlockNs = startTimer.nsecsElapsed();
+                    if (counter.played() > 0)
+                        pending += blockFrames;
+                } while (!counter.done() && pending + blockFrames <= capacity &&
+                         counter.played() - takenAtPass + mostPerCallback <= perPass);
                 const rtprobe::Counts c = scope.counts();
                 allocations += c.allocations;
                 lockWaits += c.lockWaits;
             }
-            if (firstBlockNs < 0)
-                firstBlockNs = startTimer.nsecsElapsed();
-            base.waitForAsyncPass(5000);
-            if (counter.played() > 0)
-                pending += blockFrames;
+            if (counter.done() || counter.played() - takenAtPass + mostPerCallback > perPass) {
+                base.waitForAsyncPass(5000);
+                takenAtPass = counter.played();
+            }
         }
         flush();
+        base.setCallbacksPerWake(1);
         player->requestStop();
         for (int i = 0; i < 4 && !player->isStopped(); ++i) {
             null->pump(nullptr, 0, nullptr);

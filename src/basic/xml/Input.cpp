@@ -63,30 +63,6 @@ QByteArray escapedBytes(const QString &text, bool latin1)
     return out;
 }
 
-// Characters as the stream reader counts them (UTF-16 units) to bytes of UTF-8 data.
-qint64 utf8BytesForChars(const QByteArray &data, qint64 chars)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
-    const qint64 size = data.size();
-    qint64 i = 0;
-    while (chars > 0 && i < size) {
-        const unsigned char c = p[i];
-        int len = 1;
-        int units = 1;
-        if (c >= 0xF0) {
-            len = 4;
-            units = 2;
-        } else if (c >= 0xE0) {
-            len = 3;
-        } else if (c >= 0xC0) {
-            len = 2;
-        }
-        i += len;
-        chars -= units;
-    }
-    return i < size ? i : size;
-}
-
 // UTF-8 text in its escaped form: the same bytes escapedBytes gives for its decoded text.
 // False, and out untouched, when the text holds nothing to escape.
 bool escapedUtf8(std::string_view utf8, QByteArray &out)
@@ -239,8 +215,12 @@ private:
     static void XMLCALL onEnd(void *self, const XML_Char *name);
     static void XMLCALL onCharacters(void *self, const XML_Char *s, int len);
     static void XMLCALL onDeclaration(void *self, const XML_Char *version, const XML_Char *encoding, int standalone);
+
+public:
+    // The Latin-1 names the parser does not know itself (the walk for a cut uses it too).
     static int XMLCALL onUnknownEncoding(void *, const XML_Char *name, XML_Encoding *info);
 
+private:
     qint64 eventEnd() const;
     const char *intern(std::string_view name);
 
@@ -615,40 +595,64 @@ void Input::prepare(QByteArray data)
     _parser = std::make_unique<Parser>(_data, *this);
 }
 
+namespace {
+
+// The walk of findCut: the depth and where the last top-level element ended.
+struct CutScan {
+    XML_Parser parser = nullptr;
+    int depth = 0;
+    qint64 lastComplete = 0;
+    qint64 lastStartEnd = 0;
+
+    static void XMLCALL onStart(void *self, const XML_Char *, const XML_Char **)
+    {
+        auto *s = static_cast<CutScan *>(self);
+        s->lastStartEnd = qint64(XML_GetCurrentByteIndex(s->parser)) + XML_GetCurrentByteCount(s->parser);
+        if (++s->depth == 1)
+            s->lastComplete = s->lastStartEnd;
+    }
+    static void XMLCALL onEnd(void *self, const XML_Char *)
+    {
+        auto *s = static_cast<CutScan *>(self);
+        // An empty element's end comes without bytes of its own: it ends where its tag did.
+        const int count = XML_GetCurrentByteCount(s->parser);
+        const qint64 end = count > 0 ? qint64(XML_GetCurrentByteIndex(s->parser)) + count : s->lastStartEnd;
+        if (--s->depth == 1)
+            s->lastComplete = end;
+    }
+};
+
+} // namespace
+
 // Whether the data ends inside a top-level element or its start tag (a crash cut the last
 // write), and the byte offset behind the last complete top-level element. Data broken in
 // any other way is no cut: the real pass reports it with its position.
+//
+// The same parser as the real pass walks the data with nothing but the element events and
+// is never told that the data end: everything it took is well-formed so far, and where the
+// data stop it holds what is open. A journal of ten thousand steps is read twice on every
+// replay, and this walk costs a fifth of a second reader's.
 bool Input::findCut(const QByteArray &prepared, qint64 &lastCompleteBytes) const
 {
-    QXmlStreamReader reader(prepared);
-    int depth = 0;
-    qint64 lastComplete = 0;
-    bool cut = false;
-    for (bool done = false; !done;) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth == 1)
-                lastComplete = reader.characterOffset();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (--depth == 1)
-                lastComplete = reader.characterOffset();
-            break;
-        case QXmlStreamReader::Invalid:
-            cut = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && depth >= 1;
-            done = true;
-            break;
-        case QXmlStreamReader::EndDocument:
-            done = true;
-            break;
-        default:
-            break;
-        }
+    CutScan scan;
+    scan.parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+    if (!scan.parser)
+        throw std::bad_alloc();
+    XML_SetUserData(scan.parser, &scan);
+    XML_SetElementHandler(scan.parser, CutScan::onStart, CutScan::onEnd);
+    XML_SetUnknownEncodingHandler(scan.parser, Parser::onUnknownEncoding, nullptr);
+    bool wellFormed = true;
+    for (qint64 fed = 0; fed < prepared.size() && wellFormed;) {
+        const qint64 len = std::min<qint64>(INT_MAX / 2, prepared.size() - fed);
+        wellFormed = XML_Parse(scan.parser, prepared.constData() + fed, int(len), 0) == XML_STATUS_OK;
+        fed += len;
     }
-    lastCompleteBytes = utf8BytesForChars(prepared, lastComplete);
+    XML_ParserFree(scan.parser);
+    lastCompleteBytes = std::clamp<qint64>(scan.lastComplete, 0, prepared.size());
+    bool cut = wellFormed && scan.depth >= 1;
     // Between two top-level elements the data may end; a start tag begun there and not
     // finished is a cut all the same.
-    if (cut && depth == 1)
+    if (cut && scan.depth == 1)
         cut = !QByteArrayView(prepared).sliced(lastCompleteBytes).trimmed().isEmpty();
     return cut;
 }

@@ -16,135 +16,212 @@
 
 namespace {
 
-bool isStart(const std::unique_ptr<Command> &c) { return dynamic_cast<StartGroupCommand *>(c.get()) != nullptr; }
-EndGroupCommand *asEnd(const std::unique_ptr<Command> &c) { return dynamic_cast<EndGroupCommand *>(c.get()); }
-bool isUndo(const std::unique_ptr<Command> &c) { return dynamic_cast<UndoCommand *>(c.get()) != nullptr; }
-bool isRedo(const std::unique_ptr<Command> &c) { return dynamic_cast<RedoCommand *>(c.get()) != nullptr; }
+// The journal's markers as a list that steps can be taken out of anywhere in constant time:
+// each entry knows the live entries before and after it. Undo markers take out steps in the
+// middle of ten thousand commands; erasing them from a vector moved the whole tail each time.
+class JournalSteps {
+public:
+    enum Kind : uint8_t { Plain, Start, End, Undo, Redo };
 
-void erase(CommandList &list, int from, int to) // both inclusive
-{
-    list.erase(list.begin() + from, list.begin() + to + 1);
-}
+    explicit JournalSteps(CommandList &list) : _list(list)
+    {
+        const int n = int(list.size());
+        _kind.resize(size_t(n));
+        _prev.resize(size_t(n));
+        _next.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            Command *c = list[size_t(i)].get();
+            if (dynamic_cast<StartGroupCommand *>(c))
+                _kind[size_t(i)] = Start;
+            else if (dynamic_cast<EndGroupCommand *>(c))
+                _kind[size_t(i)] = End;
+            else if (dynamic_cast<UndoCommand *>(c))
+                _kind[size_t(i)] = Undo;
+            else if (dynamic_cast<RedoCommand *>(c))
+                _kind[size_t(i)] = Redo;
+            else
+                _kind[size_t(i)] = Plain;
+            _prev[size_t(i)] = i - 1;
+            _next[size_t(i)] = i + 1 < n ? i + 1 : -1;
+        }
+        _head = n > 0 ? 0 : -1;
+    }
 
-int matchingStart(const CommandList &list, int endPos)
-{
-    int counter = 0;
-    for (int j = endPos - 1; j >= 0; --j) {
-        if (asEnd(list[size_t(j)])) {
-            ++counter;
-        } else if (isStart(list[size_t(j)])) {
-            if (counter == 0)
-                return j;
-            --counter;
+    int head() const { return _head; }
+    int prev(int i) const { return _prev[size_t(i)]; }
+    int next(int i) const { return _next[size_t(i)]; }
+    Kind kind(int i) const { return _kind[size_t(i)]; }
+    EndGroupCommand *end(int i) const { return static_cast<EndGroupCommand *>(_list[size_t(i)].get()); }
+
+    void remove(int i)
+    {
+        const int p = _prev[size_t(i)], n = _next[size_t(i)];
+        if (p >= 0)
+            _next[size_t(p)] = n;
+        else
+            _head = n;
+        if (n >= 0)
+            _prev[size_t(n)] = p;
+        _list[size_t(i)].reset();
+    }
+    // The live entries from `from` to `to`, both taken out.
+    void remove(int from, int to)
+    {
+        for (int i = from;;) {
+            const int n = _next[size_t(i)];
+            remove(i);
+            if (i == to || n < 0)
+                return;
+            i = n;
         }
     }
-    return -1;
-}
-
-// The EndGroupCommand that closes the group opened at startPos, or -1.
-int matchingEnd(const CommandList &list, int startPos)
-{
-    int counter = 0;
-    for (int j = startPos + 1; j < int(list.size()); ++j) {
-        if (isStart(list[size_t(j)])) {
-            ++counter;
-        } else if (asEnd(list[size_t(j)])) {
-            if (counter == 0)
-                return j;
-            --counter;
+    // Everything from `from` to the end.
+    void removeFrom(int from)
+    {
+        for (int i = from; i >= 0;) {
+            const int n = _next[size_t(i)];
+            remove(i);
+            i = n;
         }
     }
-    return -1;
-}
+
+    // The start that the group end at endPos closes, or -1.
+    int matchingStart(int endPos) const
+    {
+        int counter = 0;
+        for (int j = _prev[size_t(endPos)]; j >= 0; j = _prev[size_t(j)]) {
+            if (_kind[size_t(j)] == End) {
+                ++counter;
+            } else if (_kind[size_t(j)] == Start) {
+                if (counter == 0)
+                    return j;
+                --counter;
+            }
+        }
+        return -1;
+    }
+    // The end that closes the group opened at startPos, or -1.
+    int matchingEnd(int startPos) const
+    {
+        int counter = 0;
+        for (int j = _next[size_t(startPos)]; j >= 0; j = _next[size_t(j)]) {
+            if (_kind[size_t(j)] == Start) {
+                ++counter;
+            } else if (_kind[size_t(j)] == End) {
+                if (counter == 0)
+                    return j;
+                --counter;
+            }
+        }
+        return -1;
+    }
+
+    // The live entries, in order, back into the caller's list.
+    void compact()
+    {
+        CommandList kept;
+        for (int i = _head; i >= 0; i = _next[size_t(i)])
+            kept.push_back(std::move(_list[size_t(i)]));
+        _list = std::move(kept);
+    }
+
+private:
+    CommandList &_list;
+    std::vector<Kind> _kind;
+    std::vector<int> _prev, _next;
+    int _head = -1;
+};
 
 // Drops group ends that close nothing and the groups the journal left open; the number of
 // groups that were open at its end.
-int repairGroups(CommandList &list)
+int repairGroups(JournalSteps &list)
 {
     int counter = 0;
     int outerOpen = -1;
-    for (size_t i = 0; i < list.size();) {
-        if (isStart(list[i])) {
+    for (int i = list.head(); i >= 0;) {
+        const int next = list.next(i);
+        if (list.kind(i) == JournalSteps::Start) {
             if (counter == 0)
-                outerOpen = int(i);
+                outerOpen = i;
             ++counter;
-        } else if (asEnd(list[i])) {
-            if (counter == 0) {
-                list.erase(list.begin() + qsizetype(i));
-                continue;
-            }
-            --counter;
+        } else if (list.kind(i) == JournalSteps::End) {
+            if (counter == 0)
+                list.remove(i);
+            else
+                --counter;
         }
-        ++i;
+        i = next;
     }
     if (counter > 0)
-        list.erase(list.begin() + outerOpen, list.end());
+        list.removeFrom(outerOpen);
     return counter;
 }
 
 // Redo markers cancel the undo before them, cancelled groups go, and each undo marker
 // takes the step before it (an invisible group together with the step before that).
-int resolveMarkers(CommandList &list)
+int resolveMarkers(JournalSteps &list)
 {
-    for (int i = 0; i < int(list.size());) {
-        if (isRedo(list[size_t(i)])) {
-            if (i == 0 || !isUndo(list[size_t(i - 1)]))
+    for (int i = list.head(); i >= 0;) {
+        const int next = list.next(i);
+        if (list.kind(i) == JournalSteps::Redo) {
+            const int p = list.prev(i);
+            if (p < 0 || list.kind(p) != JournalSteps::Undo)
                 return rc::JOURNAL_SEQUENCE;
-            erase(list, i - 1, i);
-            --i;
-            continue;
+            list.remove(p, i);
         }
-        ++i;
+        i = next;
     }
-    for (int i = 0; i < int(list.size());) {
-        if (EndGroupCommand *e = asEnd(list[size_t(i)])) {
-            if (i == 0)
+    for (int i = list.head(); i >= 0;) {
+        const int next = list.next(i);
+        if (list.kind(i) == JournalSteps::End) {
+            if (list.prev(i) < 0)
                 return rc::JOURNAL_SEQUENCE;
-            if (e->isCancel()) {
-                const int s = matchingStart(list, i);
+            if (list.end(i)->isCancel()) {
+                const int s = list.matchingStart(i);
                 if (s < 0)
                     return rc::JOURNAL_SEQUENCE;
-                erase(list, s, i);
-                i = s;
-                continue;
+                list.remove(s, i);
             }
         }
-        ++i;
+        i = next;
     }
-    for (int i = 0; i < int(list.size());) {
-        if (!isUndo(list[size_t(i)])) {
-            ++i;
+    for (int i = list.head(); i >= 0;) {
+        if (list.kind(i) != JournalSteps::Undo) {
+            i = list.next(i);
             continue;
         }
-        if (i == 0)
+        int pos = list.prev(i);
+        if (pos < 0)
             return rc::JOURNAL_SEQUENCE;
-        erase(list, i, i);
-        int pos = i - 1;
+        list.remove(i);
         bool more = true;
         while (more && pos >= 0) {
             more = false;
-            if (EndGroupCommand *e = asEnd(list[size_t(pos)])) {
-                const int s = matchingStart(list, pos);
+            if (list.kind(pos) == JournalSteps::End) {
+                const int s = list.matchingStart(pos);
                 if (s < 0)
                     return rc::JOURNAL_SEQUENCE;
-                more = e->isInvisible();
-                erase(list, s, pos);
-                pos = s - 1;
-            } else if (isStart(list[size_t(pos)])) {
+                more = list.end(pos)->isInvisible();
+                const int before = list.prev(s);
+                list.remove(s, pos);
+                pos = before;
+            } else if (list.kind(pos) == JournalSteps::Start) {
                 // The undo takes back the opening of the group: the commands that follow no
                 // longer belong to it, and its end closes nothing, so it goes as the group
                 // repair drops such ends.
-                const int end = matchingEnd(list, pos);
+                const int end = list.matchingEnd(pos);
                 if (end >= 0)
-                    erase(list, end, end);
-                erase(list, pos, pos);
-                --pos;
+                    list.remove(end);
+                const int before = list.prev(pos);
+                list.remove(pos);
+                pos = before;
             } else {
-                erase(list, pos, pos);
-                --pos;
+                const int before = list.prev(pos);
+                list.remove(pos);
+                pos = before;
             }
         }
-        i = pos + 1;
+        i = pos >= 0 ? list.next(pos) : list.head();
     }
     return rc::OK;
 }
@@ -326,8 +403,10 @@ int CommandManager::replay(const QString &fileName, const JournalDocumentKind &k
         logMessage("CommandManager::replay: %s: replay stops at a bad element (rc=%d)", qPrintable(fileName), result);
     }
 
-    const int openGroups = repairGroups(context.commands);
-    int r = resolveMarkers(context.commands);
+    JournalSteps markers(context.commands);
+    const int openGroups = repairGroups(markers);
+    int r = resolveMarkers(markers);
+    markers.compact();
     if (r != 0) {
         RM_LOG_FAILURE("resolveMarkers( commands )", r);
         context.commands.clear();

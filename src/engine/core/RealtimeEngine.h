@@ -60,6 +60,12 @@ public:
     int setSpeedIndex(int index) override;
     int SpeedIndex() override { return _speedIndex.load(std::memory_order_relaxed); }
     int setSpeed(int index, float factor) override;
+    // The most source frames one callback of `frames` frames takes from the streams' rings
+    // at the speed in effect (speeding up reads ahead). A caller that runs callbacks without
+    // waiting for the refill pass in between (a device that does not pace in real time) may
+    // run them as long as their total and this stay within what the rings hold beyond a
+    // pass.
+    int64_t sourceFramesPerCallbackAtMost(int frames) const;
     float Speed(int index) override;
     int setBlockProcessor(IBlockProcessor *processor) override;
     int TrackLevel(int track, LevelInfos &out) override;

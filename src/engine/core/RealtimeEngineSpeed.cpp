@@ -20,6 +20,9 @@ namespace {
 
 std::atomic<int> g_playFasterMethod{0};
 
+// A stretcher that never delivers must not hold the callback: a few feeds at most.
+constexpr int kStretchFeedsPerChunk = 64;
+
 constexpr int kCrossfade = 256;
 
 // Runs a stretcher once through its largest buffers (the highest and the lowest tempo on
@@ -74,6 +77,21 @@ RealtimeEngine::StretchSet *RealtimeEngine::StretchSet::make(TimeStretchInterfac
     }
     set->frames = std::max(frames, 1);
     return set;
+}
+
+int64_t RealtimeEngine::sourceFramesPerCallbackAtMost(int frames) const
+{
+    const int index = _speedIndex.load(std::memory_order_relaxed);
+    const double speed = double(_speedTable[index].load(std::memory_order_relaxed));
+    if (!speedActive())
+        return frames;
+    // Resampling reads a block whenever its position runs past what it holds; skipping
+    // plays two blocks and passes over at most one; stretching feeds its stretcher until it
+    // delivers, at most a fixed number of times for each piece of the callback.
+    const int64_t resampling = int64_t(std::ceil(std::max(speed, 1.0)) + 1.0) * frames;
+    const int64_t skipping = int64_t(3) * frames;
+    const int64_t stretching = int64_t(kStretchFeedsPerChunk) * frames;
+    return std::max({resampling, skipping, stretching});
 }
 
 bool RealtimeEngine::speedActive() const
@@ -174,8 +192,7 @@ int RealtimeEngine::stretchChunk(SampleBuffer &input, SampleBuffer &output, int 
     auto width = [&](int i) { return std::min(2, channels - 2 * i); };
     int done = 0;
     bool fed = false;
-    // A stretcher that never delivers must not hold the callback: a few feeds at most.
-    for (int round = 0; done < frames && round < 64; ++round) {
+    for (int round = 0; done < frames && round < kStretchFeedsPerChunk; ++round) {
         int want = frames - done;
         for (int i = 0; i < pairs; ++i) {
             const int ready = set->pair(i)->numSamples();
