@@ -166,10 +166,8 @@ AtomicFileOutputStream::AtomicFileOutputStream(const QString &path) : _path(path
 void AtomicFileOutputStream::openInPlace(const QString &path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        noteWriteFailure(errno);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileException(path, file->errorString());
-    }
     _file = std::move(file);
 }
 
