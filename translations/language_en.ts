@@ -569,6 +569,10 @@ Zero pauses are therefore not available.
         <source>Das Laufwerk %1 kann nicht geöffnet werden.</source>
         <translation>The drive %1 cannot be opened.</translation>
     </message>
+    <message>
+        <source>Das Image kann nicht in %1 geschrieben werden: das ist keine gewöhnliche Datei.</source>
+        <translation>The image cannot be written to %1: it is not a regular file.</translation>
+    </message>
 </context>
 <context>
     <name>ClipChannelStrip</name>
@@ -2609,10 +2613,6 @@ Do you really want to save the project in a subdirectory?</translation>
         <translation>Audio Import</translation>
     </message>
     <message>
-        <source>Fehler beim Importieren der Datei %1.</source>
-        <translation>Error importing the file %1.</translation>
-    </message>
-    <message>
         <source> verändert </source>
         <translation> modified </translation>
     </message>
@@ -3813,6 +3813,14 @@ The take %1 therefore cannot be deleted.</translation>
     <message>
         <source>Clip in die Datenbank exportieren</source>
         <translation>Export clip to the database</translation>
+    </message>
+    <message>
+        <source>Fehler beim Importieren der Datei %1.</source>
+        <translation>Error importing the file %1.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist zu lang: ein Clip fasst bei %1 Hz höchstens %2 Stunden.</source>
+        <translation>The file is too long: at %1 Hz a clip holds at most %2 hours.</translation>
     </message>
 </context>
 <context>

@@ -157,6 +157,9 @@ public:
     // Asks for audio files and brings them into the pool or the arrangement; the number of
     // files that could not be imported.
     int importAudioFiles(bool toArrangement);
+    // Tells the user that a file could not be brought into the pool (result of
+    // addClipFromFile), with the reason; a cancel is not told.
+    void warnImportFailed(const QString &file, int result);
     // ---- imports, database hand-over and project maintenance ----
     int importSPOOLeditNX() override;
     int importSPOOLedit() override;

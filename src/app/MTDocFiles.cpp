@@ -6,6 +6,8 @@
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
+#include "basic/xml/Exceptions.h"
+#include "basic/xml/Streams.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/command/CommandManager.h"
 #include "doc/command/JournalRecovery.h"
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -266,9 +267,13 @@ int MTDoc::saveAs(const QString &dir)
         if (entry.compare(marker, Qt::CaseInsensitive) != 0)
             QFile::remove(d.filePath(entry));
     if (findProjectFile(_projectDir, marker).isEmpty()) {
-        QSaveFile file(_projectDir + marker);
-        if (!file.open(QIODevice::WriteOnly) || file.write("reelMonarch Project-File\n") != 25 || !file.commit())
-            RM_LOG_FAILURE("QSaveFile( _projectDir + marker )", rc::FILE_WRITE);
+        try {
+            XML::AtomicFileOutputStream file(_projectDir + marker);
+            file.write(QByteArrayLiteral("reelMonarch Project-File\n"));
+            file.commit();
+        } catch (const XML::FileException &) {
+            RM_LOG_FAILURE("AtomicFileOutputStream( _projectDir + marker )", rc::FILE_WRITE);
+        }
     }
 
     _modified = false;

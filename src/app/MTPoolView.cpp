@@ -91,7 +91,7 @@ void MT::connectPoolView()
         if (!_controllers.pool)
             return;
         ref_ptr<ClipDoc> clip;
-        _controllers.pool->addClipFromFile(file, title, clip);
+        warnImportFailed(file, _controllers.pool->addClipFromFile(file, title, clip));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "app/WorkDir.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/FileBeside.h"
 #include "basic/WriteFailure.h"
 #include "basic/fileutil.h"
 #include "basic/gui/guiscale.h"
@@ -376,7 +377,8 @@ int MT::saveAsFromWorkDir(const QString &target, const QString &oldDir, bool &co
     const ProjectConfig config = ProjectConfig::fromSettings(*_settings);
     QString from = oldDir;
     from.chop(1);
-    if (QDir().rename(from, target)) {
+    // The folder's new name reaches the disk before anything is written under it.
+    if (!QFileInfo::exists(target) && renameDurably(from, target)) {
         // The renamed directory is the user's project now, no longer the working directory.
         unmarkWorkDir(target);
     } else if (checkDiskSpace(this, QFileInfo(target).absolutePath(), directorySize(oldDir) + 1048576)) {

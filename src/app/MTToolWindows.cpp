@@ -13,6 +13,8 @@
 #include "app/UndoRedoPopupMenu.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
+#include "basic/resultcodes.h"
+#include "box/ClipBoardControl.h"
 #include "doc/command/CommandManager.h"
 #include "file/AudioFactory.h"
 #include "gui/CopyProgress.h"
@@ -269,13 +271,7 @@ int MT::importAudioFiles(bool toArrangement)
         const int rc = _controllers.pool->addClipFromFile(file, clip);
         if (rc != 0) {
             ++failures;
-            MessageRequest warning;
-            warning.kind = MessageKind::Warning;
-            warning.title = tr("Audio Import");
-            warning.text = tr("Fehler beim Importieren der Datei %1.").arg(file);
-            warning.buttons = {tr("Abbruch")};
-            warning.escapeButton = 0;
-            userDialogs().message(warning);
+            warnImportFailed(file, rc);
         }
         if (!clip)
             continue;
@@ -289,6 +285,20 @@ int MT::importAudioFiles(bool toArrangement)
         }
     }
     return failures;
+}
+
+void MT::warnImportFailed(const QString &file, int result)
+{
+    if (result == 0 || result == rc::COPY_CANCELLED)
+        return;
+    MessageRequest warning;
+    warning.kind = MessageKind::Warning;
+    warning.title = tr("Audio Import");
+    // Why, in words: a full disk above all.
+    warning.text = MTClipBoardControl::importFailureText(file, result, _doc ? _doc->SampleRate() : 0);
+    warning.buttons = {tr("Abbruch")};
+    warning.escapeButton = 0;
+    userDialogs().message(warning);
 }
 
 // ---- about box ----

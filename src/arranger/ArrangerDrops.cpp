@@ -121,7 +121,8 @@ int MTArrangerControl::importClip(ref_ptr<const ClipDoc> source, ref_ptr<ClipDoc
         const ref_ptr<TextMarkerList> markers(new TextMarkerList(nullptr, false));
         QDateTime created;
         int r = pool->createKnownFileInProjectDir(file, target, markers, created);
-        if (r != 0 && r != rc::COPY_CANCELLED) {
+        // A cancel, and a file refused for its length, are not tried again as media.
+        if (r != 0 && r != rc::COPY_CANCELLED && r != rc::OUT_OF_RANGE) {
             target = titleIsFile ? baseNameOf(file) : title;
             r = pool->importFileToProjectDir(file, target, markers, created);
         }

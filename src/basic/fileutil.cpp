@@ -2,6 +2,7 @@
 
 #include "basic/fileutil.h"
 
+#include "basic/FileBeside.h"
 #include "basic/log.h"
 #include "basic/WriteFailure.h"
 #include "basic/resultcodes.h"
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -78,22 +80,6 @@ bool writeFully(int fd, const char *buf, size_t n)
         done += size_t(w);
     }
     return true;
-}
-
-// A sibling name for the replacement of an existing target; created exclusively so that
-// nothing else is overwritten on the way.
-int openSibling(const QString &target, int extraFlags, mode_t mode, QString &siblingPath)
-{
-    const QFileInfo fi(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        siblingPath = fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
-                      + QStringLiteral(".part%1").arg(::getpid() + attempt * 7919);
-        int fd = ::open(nativePath(siblingPath).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 // Between regular files the kernel copies without a trip through user space (and shares
@@ -162,25 +148,26 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
     if (cb && !cb->nextFile(source, target))
         return rc::COPY_CANCELLED;
 
-    // An existing regular file is replaced only by a complete copy (written beside it and
-    // renamed over it), so that a cancel or a full disk never costs the user the old file.
-    // Devices, pipes and new names are written directly.
+    // A regular file, new or replacing one, is written beside its name and renamed into
+    // place when whole (basic/FileBeside.h): a cancel, a full disk or a kill never leaves a
+    // part of it under the name nor costs the user the old file. Devices and pipes are
+    // written directly.
     struct stat dstStat {};
     const QByteArray dst = nativePath(target);
-    const bool replace = ::stat(dst.constData(), &dstStat) == 0 && S_ISREG(dstStat.st_mode);
-    if (replace && dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino)
+    const bool exists = ::stat(dst.constData(), &dstStat) == 0;
+    if (exists && dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino)
         return 0; // copying a file onto itself would only truncate it
-    QString writePath = target;
+    std::optional<FileBeside> beside;
     Fd out;
-    if (replace) {
-        out.fd = openSibling(target, writeFlags, dstStat.st_mode & 07777, writePath);
-        if (out.fd >= 0)
+    if (!exists || S_ISREG(dstStat.st_mode)) {
+        beside.emplace(target);
+        if (!beside->reserved())
+            return rc::FILE_WRITE;
+        out.fd = ::open(nativePath(beside->path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | writeFlags);
+        if (out.fd >= 0 && exists)
             ::fchmod(out.fd, dstStat.st_mode & 07777);
     } else {
-        const bool existed = ::access(dst.constData(), F_OK) == 0;
         out.fd = ::open(dst.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | writeFlags, 0666);
-        if (existed)
-            writePath.clear(); // not ours to remove on failure
     }
     if (out.fd < 0)
         return writeFailed(rc::FILE_WRITE);
@@ -212,11 +199,11 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
     // A full disk may only show when the data are flushed on close.
     if (::close(out.release()) != 0 && result == 0)
         result = writeFailed(rc::COPY_WRITE);
-
-    if (result == 0 && replace && ::rename(nativePath(writePath).constData(), dst.constData()) != 0)
-        result = rc::FILE_WRITE;
-    if (result != 0 && !writePath.isEmpty())
-        ::unlink(nativePath(writePath).constData());
+    // A copy whose time could not be kept is whole all the same.
+    if (beside && (result == 0 || result == rc::FILE_TIME)) {
+        if (const int put = beside->commit(); put != 0)
+            result = put;
+    }
     return result;
 }
 

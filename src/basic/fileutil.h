@@ -25,8 +25,9 @@ constexpr qint64 kCopyChunkBytes = 8 * 1024 * 1024;
 // Copies source to target in chunks of kCopyChunkBytes (the last one shorter), keeping the
 // source's modification time on the copy; progress gets the bytes copied after each chunk.
 // readFlags / writeFlags are extra POSIX open flags (O_DIRECT, O_SYNC, ...).
-// nextFile is asked before the target is touched, and an existing regular target is only
-// replaced once the whole copy has succeeded: a cancel or a failure leaves it as it was.
+// nextFile is asked before the target is touched, and a regular target, new or existing, is
+// written beside its name and put in place only once the whole copy has succeeded
+// (renameDurably): a cancel, a failure or a kill leaves under the name what was there.
 // -982 source cannot be opened, -984 target cannot be created, -941 cancelled,
 // -979 short write, -980 read error, -933 modification time cannot be set.
 int copyFile(const QString &source, const QString &target, progressFileCallBack *cb = nullptr,

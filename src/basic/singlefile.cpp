@@ -348,9 +348,11 @@ QString withSlash(QString dir)
     return dir;
 }
 
+// Each file and the folders reach the disk with the move (renameDurably): the project a
+// power cut leaves is the old one or the unpacked one, never names of empty files.
 bool renameOver(const QString &from, const QString &to)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return renameDurably(from, to);
 }
 
 std::function<void()> &unpackStepHook()

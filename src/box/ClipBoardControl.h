@@ -71,10 +71,16 @@ public:
     // ---- audio brought into the project ----
     // On entry filename is the wanted base name (may be empty); on success the path of the
     // audio to use, with the file's markers in markers and its creation time.
+    // A file longer than a clip can hold is refused with -988 before anything is copied;
+    // the copy is written beside its name and put in place only when whole.
     int createKnownFileInProjectDir(const QString &source, QString &filename, const ref_ptr<TextMarkerList> &markers,
                                     QDateTime &creation);
     int importFileToProjectDir(const QString &source, QString &filename, const ref_ptr<TextMarkerList> &markers,
                                QDateTime &creation);
+    // What the user is told when addClipFromFile failed with result: the file and, below
+    // it, the reason in words where there is one (a full disk, a file too long for a clip
+    // at the project's sampleRate); asked right after the import.
+    static QString importFailureText(const QString &file, int result, int sampleRate);
     int copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip);
     int copyExternalAudioFiles(const ClipDocList &clips);
     int notifyModifiedRegions(const AudioFile *oldFile, const QString &filename);

@@ -4,7 +4,9 @@
 
 #include "box/ClipBoardControl.h"
 
+#include "basic/FileBeside.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "basic/UserInterface.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
@@ -39,7 +41,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -116,12 +121,10 @@ private:
     QString _filename;
 };
 
-// Removes a file that a failed copy or import left behind.
-void removePartial(const QString &path)
-{
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        QFile::remove(path);
-}
+// The most frames a clip's region holds. The format plug-ins give a longer file this very
+// length: a file that shows it may hold more than any clip can, and its tail would be lost
+// without a word.
+constexpr qint64 kMaxClipFrames = std::numeric_limits<int32_t>::max();
 
 } // namespace
 
@@ -152,6 +155,13 @@ int MTClipBoardControl::createKnownFileInProjectDir(const QString &source, QStri
     if (markers)
         ImportMarkerFromFile(markers, file);
     fab->release(file);
+    // Refused before a byte is copied: the copy of a file no clip can hold would only fill
+    // the disk (minutes of copying for a header that claims a few gigabytes).
+    if (frames >= kMaxClipFrames) {
+        logMessage("MTClipBoardControl::createKnownFileInProjectDir %s has %lld frames or more, a clip holds fewer\n",
+                   qUtf8Printable(source), (long long)frames);
+        return rc::OUT_OF_RANGE;
+    }
 
     const QString dir = projectDir();
     const bool dirAcceptable = !(_mt && _mt->settings().audioInProjectDir)
@@ -175,22 +185,29 @@ int MTClipBoardControl::createKnownFileInProjectDir(const QString &source, QStri
     const QString base = filename.isEmpty() ? baseOf(source) : toSafeFileName(filename);
     filename = uniqueFileName(fittedName(base, extension), dir, kCounterPattern);
 
+    // Copied beside its name and put in place when whole: a kill, a cancel or a full disk
+    // never leaves a part of it under the name, which the next import would step around.
+    FileBeside copy(filename);
+    if (!copy.reserved())
+        return rc::FILE_WRITE;
     progressFileCallBack *progress = _mt ? _mt->copyProgress() : nullptr;
     if (progress)
         progress->start(tr("Datei kopieren..."), frames);
-    const int result = fab->copyFile(source, filename, &format, false, progress);
+    int result = fab->copyFile(source, copy.path(), &format, false, progress);
     if (progress)
         progress->finish();
     if (result != 0) {
         if (result != rc::COPY_CANCELLED)
             RM_LOG_FAILURE("AudioFab()->copyFile( source, filename, format, false, progress )", result);
-        removePartial(filename);
         return result;
     }
     // Linux keeps no settable creation time: the copy carries the source's modification time.
-    setFileTimes(filename, creation);
-    setFileTimes(filename, sourceInfo.lastModified());
-    return 0;
+    setFileTimes(copy.path(), creation);
+    setFileTimes(copy.path(), sourceInfo.lastModified());
+    result = copy.commit();
+    if (result != 0)
+        RM_LOG_FAILURE("FileBeside( filename ).commit()", result);
+    return result;
 }
 
 int MTClipBoardControl::importFileToProjectDir(const QString &source, QString &filename,
@@ -213,20 +230,26 @@ int MTClipBoardControl::importFileToProjectDir(const QString &source, QString &f
     const QString base = filename.isEmpty() ? baseOf(source) : toSafeFileName(filename);
     filename = uniqueFileName(fittedName(base, QString::fromStdString(format.extension())), dir, kCounterPattern);
 
+    // Decoded beside its name and put in place when whole, as a copy is.
+    FileBeside decoded(filename);
+    if (!decoded.reserved())
+        return rc::FILE_WRITE;
     progressFileCallBack *progress = _mt ? _mt->copyProgress() : nullptr;
     if (progress)
         progress->start(tr("Datei importieren..."), 100);
-    const int result = fab->dxCopy(source, filename, format, false, progress);
+    int result = fab->dxCopy(source, decoded.path(), format, false, progress);
     if (progress)
         progress->finish();
     if (result != 0) {
         if (result != rc::COPY_CANCELLED)
             RM_LOG_FAILURE("AudioFab()->dxCopy( source, filename, format, false, progress )", result);
-        removePartial(filename);
         return result;
     }
-    setFileTimes(filename, creation);
-    return 0;
+    setFileTimes(decoded.path(), creation);
+    result = decoded.commit();
+    if (result != 0)
+        RM_LOG_FAILURE("FileBeside( filename ).commit()", result);
+    return result;
 }
 
 // ---- new clips ----
@@ -293,11 +316,14 @@ int MTClipBoardControl::addClipFromFile(const QString &file, const QString &titl
         RM_LOG_FAILURE("CmdMgr()", rc::NO_OBJECT);
         return rc::NO_OBJECT;
     }
+    // The reason of a failure is this import's, not one from before.
+    clearWriteFailure();
     ref_ptr<TextMarkerList> markers(new TmpTextMarkerList);
     QDateTime creation;
     QString filename = title;
     int result = createKnownFileInProjectDir(file, filename, markers, creation);
-    if (result == rc::COPY_CANCELLED)
+    // A cancel, and a file refused for its length, are not tried again as media.
+    if (result == rc::COPY_CANCELLED || result == rc::OUT_OF_RANGE)
         return result;
     if (result != 0) {
         filename = title;
@@ -331,6 +357,17 @@ int MTClipBoardControl::addClipFromFile(const QString &file, const QString &titl
     if (out)
         *out = clip;
     return 0;
+}
+
+QString MTClipBoardControl::importFailureText(const QString &file, int result, int sampleRate)
+{
+    const QString text = tr("Fehler beim Importieren der Datei %1.").arg(file);
+    QString reason = writeFailureInWords(lastWriteFailure());
+    if (reason.isEmpty() && result == rc::OUT_OF_RANGE && sampleRate > 0)
+        reason = tr("Die Datei ist zu lang: ein Clip fasst bei %1 Hz höchstens %2 Stunden.")
+                     .arg(sampleRate)
+                     .arg(QLocale().toString(double(kMaxClipFrames) / sampleRate / 3600.0, 'f', 1));
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }
 
 int MTClipBoardControl::addClip(const ref_ptr<const ClipDoc> &clip, bool showProperties, bool clearTakeFlag)
@@ -509,10 +546,10 @@ int MTClipBoardControl::copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip)
         // The copy keeps the source's modification time; one that cannot be set fails nothing.
         if (result == rc::FILE_TIME)
             result = 0;
+        // A copy that did not finish left nothing under the target's name (copyFile).
         if (result == rc::COPY_CANCELLED) {
             if (progress)
                 progress->finish();
-            removePartial(target);
             return result;
         }
         MessageRequest box;
@@ -521,7 +558,6 @@ int MTClipBoardControl::copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip)
         if (result != 0) {
             if (progress)
                 progress->finish();
-            removePartial(target);
             RM_LOG_FAILURE("copyFile( source, target, progress )", result);
             box.text = tr("Die Datei %1 kann nicht nach %2 kopiert werden.").arg(source, target);
             userDialogs().message(box);

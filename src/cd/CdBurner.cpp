@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <stdint.h>
 #include <libburn/libburn.h>
 #include <libisofs/libisofs.h>
@@ -56,6 +58,8 @@ class GrabbedDrive {
 public:
     explicit GrabbedDrive(const QString &address)
     {
+        if (!CdBurner::imageTargetProblem(address).isEmpty())
+            return;
         QByteArray adr = address.toLocal8Bit();
         if (adr.size() >= BURN_DRIVE_ADR_LEN)
             return;
@@ -440,12 +444,27 @@ int CdBurner::describeAudio(const CdWritePlan &plan, AudioLayout &layout, QStrin
     return rc::OK;
 }
 
+QString CdBurner::imageTargetProblem(const QString &address)
+{
+    if (!address.startsWith(QLatin1String("stdio:")))
+        return QString();
+    const QString path = address.mid(6);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return tr("Das Image kann nicht in %1 geschrieben werden: das ist keine gewöhnliche Datei.").arg(path);
+}
+
 CdBurner::Result CdBurner::write(const QString &address, const CdWritePlan &plan, int speed,
                                  const Progress &progress)
 {
     Result result;
     if (!_ok) {
         result.messages << tr("libburn kann nicht gestartet werden.");
+        return result;
+    }
+    if (const QString problem = imageTargetProblem(address); !problem.isEmpty()) {
+        result.messages << problem;
         return result;
     }
     drainMessages();

@@ -67,6 +67,11 @@ public:
     int describeAudio(const CdWritePlan &plan, AudioLayout &layout, QStringList &messages);
     // Lines naming each track (0 for the disc) whose texts lose characters in CD-TEXT.
     static QStringList lossyTextNotes(const CdWritePlan &plan);
+    // Why no image can be written at a "stdio:" address: something other than a regular
+    // file lies there (a pipe, whose writer waits for a reader for ever; a device; a
+    // socket). Empty for a regular file, a new name, and every other address. No drive of
+    // such an address is grabbed, and write() refuses it with this text.
+    static QString imageTargetProblem(const QString &address);
 
     // The WAV as 16-bit little-endian stereo bytes into raw (through the audio factory):
     // the sample data only, never the file's header. 0 or a result code.

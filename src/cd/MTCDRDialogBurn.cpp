@@ -507,9 +507,19 @@ bool MTCDRDialog::burnTracks(int recorder, const std::vector<TrackInfo> &tracks)
         }
         if (settings())
             settings()->setString("/CDR/ImagePath", path);
+        // Only a regular file is replaced: a pipe or a device of that name is somebody
+        // else's, and writing into a pipe waits for a reader for ever.
+        if (const QString problem = CdBurner::imageTargetProblem("stdio:" + path); !problem.isEmpty()) {
+            LogAndPhaseMsg(problem);
+            return false;
+        }
         // The save dialog asked before an existing file is replaced.
         QFile::remove(path);
         address = "stdio:" + path;
+    } else if (const QString problem = CdBurner::imageTargetProblem(address); !problem.isEmpty()) {
+        // No medium would ever show in it: said at once instead of waiting for one.
+        LogAndPhaseMsg(problem);
+        return false;
     } else if (library) {
         // The library waits for a blank medium until there is one or the user gives up.
         while (_burner.mediumState(address) != 1) {

@@ -1,5 +1,6 @@
 #include "file/AudioFactory.h"
 
+#include "basic/FileBeside.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
 #include "basic/progressFileCallBack.h"
@@ -361,7 +362,7 @@ int AudioFactory::renameAudioFile(AudioFile *file, const QString &newPath)
     const QFileInfo targetInfo(target);
     bool renamed = false;
     if (!targetInfo.exists() && !targetInfo.isSymLink() && !isOpen(target))
-        renamed = QFile::rename(oldPath, target);
+        renamed = renameDurably(oldPath, target);
     int result = rc::FILE_WRITE;
     if (renamed) {
         file->setFilename(utf8(target).constData());

@@ -1,5 +1,6 @@
 #include "file/AudioFactory.h"
 
+#include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/progressFileCallBack.h"
 #include "basic/resultcodes.h"
@@ -10,6 +11,7 @@
 #include "file/SampleBuffer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 int AudioFactory::copyFile(const QString &source, const QString &target, const AudioFormat *format,
@@ -27,6 +29,8 @@ int AudioFactory::copyFile(const QString &source, const QString &target, const A
     }
     AudioFileHandle dst(create(target, targetFormat), false, this);
     if (!dst) {
+        // Why, for the user: the format plug-in's system call left its error number.
+        noteWriteFailure(errno);
         logMessage("AudioFactory::copyFile,3 failed %s\n", target.toUtf8().constData());
         return rc::FILE_WRITE;
     }
@@ -65,6 +69,7 @@ int AudioFactory::copyFile(const QString &source, const QString &target, const A
         if (n > 0) {
             const int written = dst->write(int32_t(pos), n, buffer.data(), 0);
             if (written != n) {
+                noteWriteFailure(errno);
                 logMessage("AudioFactory::copyFile,6 failed %s\n", target.toUtf8().constData());
                 return rc::COPY_WRITE;
             }

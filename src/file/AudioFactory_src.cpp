@@ -2,6 +2,7 @@
 
 #include "file/AudioFactory.h"
 
+#include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/progressFileCallBack.h"
 #include "basic/resultcodes.h"
@@ -9,6 +10,7 @@
 #include "file/DisplayFileWriter.h"
 #include "file/SrcConverter.h"
 
+#include <cerrno>
 #include <memory>
 
 int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *writer, progressFileCallBack *progress)
@@ -26,8 +28,12 @@ int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *w
     io.read = [&reader](int first, int count, float *const *dst) {
         return reader->read(first, count, const_cast<float **>(dst), 0);
     };
-    io.write = [target, writer](int first, int count, const float *const *data) {
+    // The error number of a failed write, noted on this thread once the conversion is over.
+    int writeErrno = 0;
+    io.write = [target, writer, &writeErrno](int first, int count, const float *const *data) {
         const int put = target->write(first, count, const_cast<float **>(data), 0);
+        if (put < count && writeErrno == 0)
+            writeErrno = errno;
         // The display data are rebuilt from the audio when they fall short, so their
         // failure does not fail the conversion.
         if (put > 0 && writer)
@@ -52,6 +58,7 @@ int AudioFactory::src(AudioFile *source, AudioFile *target, DisplayFileWriter *w
         logMessage("AudioFactory::src,2 failed %s\n", source->Filename());
         break;
     case SrcStage::Write:
+        noteWriteFailure(writeErrno);
         logMessage("AudioFactory::src,3 failed %s\n", target->Filename());
         break;
     default:

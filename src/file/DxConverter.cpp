@@ -5,6 +5,7 @@
 #include "file/DisplayFileWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 void deinterleavePcm(int sampleFormat, const uint8_t *data, int frames, int channels, float *const *dst, int offset)
@@ -67,6 +68,8 @@ int DxConverterSampleGrabberCB::writeOut(float *const *data, int frames)
     if (frames <= 0)
         return 0;
     const int put = _target->write(LocatorPos(_written), frames, const_cast<float **>(data), 0);
+    if (put < frames && _writeFailure == 0)
+        _writeFailure = errno;
     if (put > 0) {
         _written += put;
         if (_writer)

@@ -40,6 +40,9 @@ public:
 
     int64_t framesWritten() const { return _written; }
     int frameBytes() const { return _frameBytes; }
+    // The system's error number behind the first write the target refused (ENOSPC: the disk
+    // is full), 0 when none; read once the decoding thread has been joined.
+    int writeFailure() const { return _writeFailure; }
 
 private:
     // One conversion step; frames written, or a negative code.
@@ -51,6 +54,7 @@ private:
     int _channels;
     int _frameBytes;
     int64_t _written = 0;
+    int _writeFailure = 0;
     int64_t _decoded = 0;
     int _pending = 0;
     SampleBuffer _in;

@@ -3,6 +3,7 @@
 
 #include "file/AudioFactory.h"
 
+#include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/progressFileCallBack.h"
 #include "basic/resultcodes.h"
@@ -11,6 +12,7 @@
 #include "file/DxConverter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -91,6 +93,7 @@ int AudioFactory::dxCopy(const QString &mediaPath, const QString &targetPath, Au
 
     AudioFile *target = create(targetPath, format);
     if (!target) {
+        noteWriteFailure(errno);
         logMessage("AudioFactory::dxCopy: cannot create %s", targetPath.toUtf8().constData());
         return rc::FILE_WRITE;
     }
@@ -136,13 +139,18 @@ int AudioFactory::dxCopy(const QString &mediaPath, const QString &targetPath, Au
         } while (!streaming.waitFor(std::chrono::milliseconds(100)));
         result = streaming.stop();
     }
+    // The decoding thread wrote: why a write failed is told on this thread.
+    noteWriteFailure(callback.writeFailure());
     if (result != 0) {
         // A damaged stream or a full disk part-way leaves a truncated file: never a success.
         logMessage("AudioFactory::dxCopy: %s stopped after %lld frames with rc=%d", mediaPath.toUtf8().constData(),
                    (long long)callback.framesWritten(), result);
         return result;
     }
-    RM_CHECK(callback.finish());
+    if (const int finished = callback.finish(); finished != 0) {
+        noteWriteFailure(callback.writeFailure());
+        return finished;
+    }
     if (progress)
         progress->progress(100);
     return 0;

@@ -183,6 +183,10 @@ private:
     int _optionsFrameWidth = 200;
     int _markerFrameHeight = 100;
     bool _recOnPicture = false;
+    // Why the last recording stopped, shown in the status line until the next recording
+    // starts: the window arms itself again at once, and "being prepared" would hide the
+    // reason.
+    QString _failureShown;
     Answerer _answerer;
     FreeSpaceProbe _freeSpace;
     WallClock _wallClock;

@@ -51,6 +51,16 @@
 
 #include <cmath>
 
+namespace {
+
+// A message of the log for the one line of the status bar.
+QString statusLineOf(const QString &text)
+{
+    return text.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+} // namespace
+
 // ---- recording -------------------------------------------------------------------------
 
 void RecordDialog::record()
@@ -106,6 +116,7 @@ void RecordDialog::play()
     if (_observed)
         setNextSplit();
     if (_recorder->start()) {
+        _failureShown.clear();
         playButton->setPixmapState(1);
         _recOnPicture = true;
         observeClip(true);
@@ -228,7 +239,9 @@ void RecordDialog::timer()
     }
     const int state = _recorder ? _recorder->State() : IRecorder::Idle;
     if (_tick == 0 || _tick == 10) {
-        if (state == IRecorder::Idle) {
+        if (!_failureShown.isEmpty() && (state == IRecorder::Idle || state == IRecorder::Attached)) {
+            statusBar()->showMessage(_failureShown);
+        } else if (state == IRecorder::Idle) {
             statusBar()->showMessage(tr("Aufnahme angehalten"));
         } else if (state == IRecorder::Attached) {
             statusBar()->showMessage(tr("Aufnahme wird vorbereitet..."));
@@ -238,6 +251,8 @@ void RecordDialog::timer()
             if (const QString reason = _recorder->LastErrorText(); !reason.isEmpty())
                 text += QLatin1Char('\n') + reason;
             LogEntry(text, true);
+            _failureShown = statusLineOf(text);
+            statusBar()->showMessage(_failureShown);
             stop();
         } else {
             ref_ptr<WritableClipDoc> clip = _recorder->Clip();

@@ -10,6 +10,7 @@
 #include "app/maintenance/ProjectCleanup.h"
 #include "app/maintenance/ProjectWindows.h"
 #include "cutter/TakeList.h"
+#include "basic/FileBeside.h"
 #include "basic/singlefile.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/commands/region/RemoveRegionCommand.h"
@@ -753,6 +754,32 @@ TEST_F(Cleanup, AFileOnlyAnUndoStepNamesStays)
     // and the undo still finds it
     EXPECT_EQ(mt->Doc()->ArrangerCmdMgr()->undo(), 0);
     EXPECT_EQ(clip->RegionCount(), 2);
+}
+
+// What killed renders, copies and saves left beside their names (".~NAME", held by nobody)
+// is offered with its display data, whatever its kind; the partial file of a render at work
+// (its writer holds it) is neither offered nor deleted, nor its display data.
+TEST_F(Cleanup, LeftoversOfKilledWritersAreOfferedAndAFileBeingWrittenIsNot)
+{
+    build();
+    for (const char *name : {".~Mix.wav", ".~Mix.wav.rdd", ".~2~Ton 0.wav", ".~arranger.xml"})
+        writeFile(project + name, "left by a kill");
+    FileBeside atWork(project + "Take.wav");
+    ASSERT_TRUE(atWork.reserved());
+    writeFile(atWork.path(), "being written");
+    writeFile(atWork.path() + ".rdd", "its display data");
+    make();
+    ASSERT_EQ(mt->load(project, QString(), true), 0);
+    EXPECT_EQ(clean(0), 0);
+    const QStringList listed = listedNames();
+    for (const char *name : {".~Mix.wav", ".~Mix.wav.rdd", ".~2~Ton 0.wav", ".~arranger.xml"}) {
+        EXPECT_TRUE(listed.contains(name)) << name;
+        EXPECT_FALSE(QFileInfo::exists(project + name)) << name;
+    }
+    EXPECT_FALSE(listed.contains(".~Take.wav"));
+    EXPECT_FALSE(listed.contains(".~Take.wav.rdd"));
+    EXPECT_EQ(rmtest::readAll(atWork.path()), "being written");
+    EXPECT_EQ(rmtest::readAll(atWork.path() + ".rdd"), "its display data");
 }
 
 TEST_F(Cleanup, ADirectoryWithNothingUnusedSaysSo)

@@ -14,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,23 +128,107 @@ TEST(FileBeside, RendersOfOneNameNeverShareTheirPartialFile)
 {
     rmtest::TempDir dir;
     const QString target = dir.file("export.wav");
-    // Given a partial file a kill left behind, and two renders of the same name
-    ASSERT_TRUE(rmtest::writeAll(FileBeside::partialName(target), "left by a kill"));
+    // Given two renders of the same name at once
     FileBeside first(target);
     FileBeside second(target);
     ASSERT_TRUE(first.reserved());
     ASSERT_TRUE(second.reserved());
-    // Then each writes a file of its own, and the leftover stays untouched
+    // Then each writes a file of its own, and the second leaves the first one's alone
     EXPECT_NE(first.path(), second.path());
-    EXPECT_NE(first.path(), FileBeside::partialName(target));
-    EXPECT_EQ(rmtest::readAll(FileBeside::partialName(target)), "left by a kill");
     ASSERT_TRUE(rmtest::writeAll(first.path(), "first"));
     ASSERT_TRUE(rmtest::writeAll(second.path(), "second"));
+    EXPECT_TRUE(FileBeside::isHeld(first.path()));
     ASSERT_EQ(first.commit(), 0);
     ASSERT_EQ(second.commit(), 0);
     EXPECT_EQ(rmtest::readAll(target), "second");
     EXPECT_TRUE(FileBeside::isPartialName(QFileInfo(first.path()).fileName()));
     EXPECT_FALSE(FileBeside::isPartialName("export.wav"));
+}
+
+// A render that failed discards its partial file and shows its warning before it is
+// destroyed: meanwhile another render of the same name may take the hidden name that was
+// freed. The first one's end must not remove the second one's file.
+TEST(FileBeside, ADiscardedRenderLetsGoOfItsNameAndNeverRemovesItAgain)
+{
+    rmtest::TempDir dir;
+    const QString target = dir.file("Take.wav");
+    ASSERT_TRUE(rmtest::writeAll(target, "old take"));
+    auto first = std::make_unique<FileBeside>(target);
+    ASSERT_TRUE(first->reserved());
+    const QString name = first->path();
+    ASSERT_TRUE(rmtest::writeAll(name, "failed render"));
+    first->addCompanion(name + ".rdd", target + ".rdd");
+    ASSERT_TRUE(rmtest::writeAll(name + ".rdd", "failed display"));
+    // When it is discarded, and a second render takes the freed name
+    first->discard();
+    EXPECT_TRUE(first->path().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(name));
+    FileBeside second(target);
+    ASSERT_EQ(second.path(), name);
+    ASSERT_TRUE(rmtest::writeAll(second.path(), "second render"));
+    ASSERT_TRUE(rmtest::writeAll(second.path() + ".rdd", "second display"));
+    second.addCompanion(second.path() + ".rdd", target + ".rdd");
+    // Then the end of the first one leaves the second one's files as they are
+    first.reset();
+    EXPECT_EQ(rmtest::readAll(name), "second render");
+    EXPECT_EQ(rmtest::readAll(name + ".rdd"), "second display");
+    ASSERT_EQ(second.commit(), 0);
+    EXPECT_EQ(rmtest::readAll(target), "second render");
+    EXPECT_EQ(rmtest::readAll(target + ".rdd"), "second display");
+}
+
+// What a killed render leaves beside its target (the partial file and its display data) is
+// removed by the next render of that target, once no writer holds it; a render at work, and
+// the leftovers of other names, stay.
+TEST(FileBeside, LeftoversOfAKilledRenderGoWithTheNextRenderOfTheirName)
+{
+    rmtest::TempDir dir;
+    const QString target = dir.file("Sendung.wav");
+    const QString other = dir.file("Andere.wav");
+    // A render of its own process, killed while it writes: attempt after attempt, so that
+    // the later names (".~2~", ".~3~") are left too.
+    auto killedWhileWriting = [](const QString &name, int renders) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<std::unique_ptr<FileBeside>> open;
+            for (int i = 0; i < renders; ++i) {
+                open.push_back(std::make_unique<FileBeside>(name));
+                rmtest::writeAll(open.back()->path(), "half a render");
+                rmtest::writeAll(open.back()->path() + ".rdd", "half the display");
+            }
+            ::raise(SIGKILL);
+            ::_exit(0);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
+    };
+    // Given a render of the name at work in this process, and renders of it and of another
+    // name killed while they wrote
+    FileBeside atWork(target);
+    ASSERT_TRUE(atWork.reserved());
+    ASSERT_TRUE(rmtest::writeAll(atWork.path(), "at work"));
+    ASSERT_TRUE(killedWhileWriting(target, 3));
+    ASSERT_TRUE(killedWhileWriting(other, 1));
+    EXPECT_TRUE(FileBeside::isHeld(atWork.path()));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_FALSE(FileBeside::isHeld(FileBeside::partialName(target, attempt)));
+        ASSERT_TRUE(QFileInfo::exists(FileBeside::partialName(target, attempt) + ".rdd"));
+    }
+    // When the next render of the name starts
+    FileBeside next(target);
+    ASSERT_TRUE(next.reserved());
+    // Then only the two renders' own files are left of that name, and the other name's
+    // leftovers are untouched
+    QStringList expected{QFileInfo(atWork.path()).fileName(), QFileInfo(next.path()).fileName(),
+                         QFileInfo(FileBeside::partialName(other)).fileName(),
+                         QFileInfo(FileBeside::partialName(other)).fileName() + ".rdd"};
+    expected.sort();
+    EXPECT_EQ(hiddenEntries(dir.path()), expected);
+    EXPECT_EQ(rmtest::readAll(atWork.path()), "at work");
+    // And a discarded render leaves nothing for the next to find
+    next.discard();
+    atWork.discard();
+    EXPECT_EQ(FileBeside::removeLeftovers(target), 0);
 }
 
 TEST(FileBeside, AFolderThatCannotTakeTheFileSaysWhy)

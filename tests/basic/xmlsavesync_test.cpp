@@ -6,12 +6,15 @@
 #include "TestUtil.h"
 
 #include "basic/DocumentObject.h"
+#include "basic/FileBeside.h"
+#include "basic/fileutil.h"
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -126,6 +129,92 @@ TEST(XmlSaveSync, AFileThatHoldsTheDocumentAlreadyIsLeftAlone)
     }
     EXPECT_TRUE(rmtest::readAll(path).contains("Nacht"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"masterfx.xml"});
+}
+
+// Every writer that puts a file in place by a rename (renders, takes and imports through
+// FileBeside, saves and settings, copies, journals, a project folder moved by Save As) does
+// it in one order: the data synced under the temporary name, the rename, then the folder
+// that holds the new name. A name that reached the disk before its data would point at an
+// empty file after a power cut.
+TEST(XmlSaveSync, EveryWriterSyncsTheDataBeforeItsRenameAndTheFolderAfter)
+{
+    const QByteArray content = QByteArray(70000, 'a') + "Ende\n";
+    struct Case {
+        const char *what;
+        bool oldFile; // the name holds a file before
+        bool folder;  // what is moved is a folder
+        std::function<void(const QString &target, const QString &scratch)> write;
+    };
+    const Case cases[] = {
+        {"a render put in place", true, false,
+         [&](const QString &target, const QString &) {
+             FileBeside render(target);
+             ASSERT_TRUE(rmtest::writeAll(render.path(), content));
+             ASSERT_EQ(render.commit(), 0);
+         }},
+        {"a copy under a new name", false, false,
+         [&](const QString &target, const QString &scratch) {
+             ASSERT_TRUE(rmtest::writeAll(scratch + "/quelle", content));
+             ASSERT_EQ(copyFile(scratch + "/quelle", target), 0);
+         }},
+        {"a copy over a file", true, false,
+         [&](const QString &target, const QString &scratch) {
+             ASSERT_TRUE(rmtest::writeAll(scratch + "/quelle", content));
+             ASSERT_EQ(copyFile(scratch + "/quelle", target), 0);
+         }},
+        {"a saved document or settings file", true, false,
+         [&](const QString &target, const QString &) {
+             XML::AtomicFileOutputStream stream(target);
+             stream.write(content);
+             stream.commit();
+         }},
+        {"a journal started new", true, false,
+         [&](const QString &target, const QString &) {
+             XML::FileOutputStream stream(target + ".neu", false);
+             stream.write(content);
+             stream.flush();
+             stream.moveTo(target);
+             stream.close();
+         }},
+        {"a project folder moved into place", false, true,
+         [&](const QString &target, const QString &scratch) {
+             ASSERT_TRUE(QDir().mkpath(scratch + "/Arbeit"));
+             ASSERT_TRUE(rmtest::writeAll(scratch + "/Arbeit/project.xml", content));
+             ASSERT_TRUE(renameDurably(scratch + "/Arbeit", target));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rmtest::TempDir dir, scratch;
+        QDir(dir.path()).mkdir("ziel");
+        const QString target = dir.file("ziel/take.wav");
+        if (c.oldFile)
+            ASSERT_TRUE(rmtest::writeAll(target, "alt"));
+        // When the writer puts its file in place
+        syncprobe::reset();
+        c.write(target, scratch.path());
+        ASSERT_TRUE(c.folder ? QFileInfo(target).isDir() : rmtest::readAll(target) == content);
+
+        // Then the rename onto the name came after a sync of the very file it moved, whole,
+        // and was followed by a sync of the folder that holds the name
+        const std::vector<syncprobe::Call> syncs = syncprobe::taken();
+        std::vector<syncprobe::Rename> onto;
+        for (const syncprobe::Rename &r : syncprobe::renames())
+            if (QFileInfo(r.to).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+                onto.push_back(r);
+        ASSERT_EQ(onto.size(), 1u) << "the file is put in place by one rename";
+        const syncprobe::Rename &rename = onto.front();
+        const auto dataBefore = std::find_if(syncs.begin(), syncs.end(), [&](const syncprobe::Call &s) {
+            return s.seq < rename.seq && s.dev == rename.dev && s.ino == rename.ino && s.directory == c.folder
+                   && (c.folder || s.size == content.size());
+        });
+        EXPECT_NE(dataBefore, syncs.end()) << "no sync of the data before the rename";
+        const QString folder = QFileInfo(dir.file("ziel")).canonicalFilePath();
+        const auto folderAfter = std::find_if(syncs.begin(), syncs.end(), [&](const syncprobe::Call &s) {
+            return s.seq > rename.seq && s.directory && s.path == folder;
+        });
+        EXPECT_NE(folderAfter, syncs.end()) << "no sync of the folder after the rename";
+    }
 }
 
 TEST(XmlSaveSync, SyncingADirectoryThatIsNotThereFailsWithoutHarm)

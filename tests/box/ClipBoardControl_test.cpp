@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSignalSpy>
 
 #include <functional>
@@ -757,7 +758,10 @@ TEST_F(PoolControl, AFullDiskFailsTheCopyRemovesThePartAndAddsNothing)
     EXPECT_FALSE(clip);
     EXPECT_EQ(host.pool->ClipCount(), 0);
     EXPECT_EQ(steps(host.poolMgr), 0);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // The user learns why
+    EXPECT_EQ(MTClipBoardControl::importFailureText(big, imported, kPoolRate),
+              QString::fromUtf8("Fehler beim Importieren der Datei %1.\nKein Platz mehr auf dem Datenträger").arg(big));
 
     // Copying external audio shows the critical box and leaves the clip as it was.
     const QString outside = tone(elsewhere("gross48.wav"), 48000, 2.0);
@@ -771,6 +775,70 @@ TEST_F(PoolControl, AFullDiskFailsTheCopyRemovesThePartAndAddsNothing)
                   .arg(outside, QDir(disk.path()).absoluteFilePath(QStringLiteral("gross48.wav"))));
     EXPECT_EQ(pooled->Region(0)->Filename(), QFileInfo(outside).absoluteFilePath());
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList());
+}
+
+// A WAV whose header claims 2^31 + 1000 frames (8-bit mono, a sparse file: it takes no room
+// on the disk) holds more than any clip can: it is refused before anything is copied,
+// whether it would be converted, copied or used in place, and nothing of it stays. The
+// project lies on a small disk where one is at hand, so that a copy fills it at once.
+TEST_F(PoolControl, AFileLongerThanAClipCanHoldIsRefusedBeforeAnythingIsCopied)
+{
+    rmtest::SmallDisk disk(1024);
+    if (disk.mounted())
+        host.dir = disk.path();
+    auto claimed = [](const QString &path, int rate) {
+        const quint32 frames = (quint32(1) << 31) + 1000;
+        QByteArray header("RIFF");
+        auto le32 = [&header](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                header.append(char((v >> (8 * i)) & 0xff));
+        };
+        auto le16 = [&header](quint16 v) {
+            header.append(char(v & 0xff));
+            header.append(char(v >> 8));
+        };
+        le32(36 + frames);
+        header.append("WAVEfmt ");
+        le32(16);
+        le16(1);    // PCM
+        le16(1);    // mono
+        le32(quint32(rate));
+        le32(quint32(rate)); // bytes per second
+        le16(1);    // block align
+        le16(8);    // bits
+        header.append("data");
+        le32(frames);
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(header) == header.size() && f.resize(header.size() + frames);
+    };
+    const struct {
+        const char *what;
+        QString path;
+        int rate;
+    } cases[] = {
+        {"at another rate: converted", elsewhere("lang44.wav"), 44100},
+        {"elsewhere at the project's rate: copied", elsewhere("lang48.wav"), kPoolRate},
+        {"in the project at its rate: used in place", proj("lang.wav"), kPoolRate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(claimed(c.path, c.rate));
+        const QStringList before = QDir(host.dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ref_ptr<ClipDoc> clip;
+        // When it is imported into the pool
+        const int result = control.addClipFromFile(c.path, QStringLiteral("lang"), clip);
+        // Then it is refused for its length, says so, and leaves the pool and the project's
+        // folder as they were
+        EXPECT_EQ(result, rc::OUT_OF_RANGE);
+        EXPECT_FALSE(clip);
+        EXPECT_EQ(host.pool->ClipCount(), 0);
+        EXPECT_EQ(steps(host.poolMgr), 0);
+        EXPECT_EQ(QDir(host.dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+        EXPECT_EQ(MTClipBoardControl::importFailureText(c.path, result, kPoolRate),
+                  QString::fromUtf8("Fehler beim Importieren der Datei %1.\nDie Datei ist zu lang: ein Clip fasst "
+                                    "bei 48000 Hz höchstens %2 Stunden.")
+                      .arg(c.path, QLocale().toString(12.4, 'f', 1)));
+    }
 }
 
 TEST_F(PoolControl, TakesFromTheProjectDirectorySkipWideForeignRateAndUsedFiles)

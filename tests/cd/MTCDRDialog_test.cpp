@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kRate = 48000;
@@ -252,6 +254,45 @@ TEST_F(CdDialogFixture, ADataCdGoesIntoTheImageFileAndTheTemporaryFolderIsRemove
     // Two WAVs of 4 s and 5 s mono at 48 kHz fit into 1 MB with the image's own blocks
     EXPECT_GT(QFileInfo(image).size(), (4 + 5) * kRate * 2) << d.logText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(host.merge.project + "/__cdrtmp__"));
+}
+
+// A data CD written as an image into something that is no regular file (a pipe: writing
+// into it would wait for a reader for ever) is refused and says why; the pipe stays.
+TEST_F(CdDialogFixture, AnImageIntoAPipeIsRefusedAndThePipeStays)
+{
+    addSource(6);
+    addTracks({{0, 4 * kRate, "Eins"}});
+    const QString pipe = dir.file("bild.iso");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        std::vector<CdDrive> recorders;
+        bool asksForTheFile;
+    } ways[] = {
+        {"the pipe as the recorder's file", {{"stdio:" + pipe, "Bild"}}, false},
+        {"the pipe chosen for the image recorder", {{QString(), "Image"}}, true},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        dialogs.clear();
+        if (way.asksForTheFile)
+            dialogs.answerPath(pipe);
+        dialogs.answerButton(1); // "&Abbrechen" when asked to try again
+        MTCDRDialog &d = open();
+        d.setRecorders(way.recorders);
+        d.setDestination(MTCDRDialog::DataCD);
+        d.selectFormat("Linear Wave");
+        d.burn();
+        EXPECT_NE(d.lastResult(), 0);
+        EXPECT_TRUE(d.logText().contains(
+            QString::fromUtf8("Das Image kann nicht in %1 geschrieben werden: das ist keine gewöhnliche Datei.").arg(pipe)))
+            << d.logText().toStdString();
+        EXPECT_EQ(dialogs.unexpectedCalls(), 0);
+        EXPECT_EQ(dialogs.pendingAnswers(), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0) << "the pipe is gone";
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
 }
 
 TEST_F(CdDialogFixture, AnAudioCdToTheImageRecorderFailsWithLibburnsReasonAndAsksToRetry)

@@ -7,6 +7,7 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/AudioConfiguration.h"
+#include "basic/FileBeside.h"
 #include "basic/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "control/FXMergeTools.h"
@@ -690,4 +691,44 @@ TEST_F(MergeFixture, TheMergeWaitsOnTheRenderInsteadOfSleepingBetweenLooks)
     ASSERT_EQ(mt.engines, 1);
     EXPECT_GE(mt.waits, 1);
     EXPECT_TRUE(QFileInfo::exists(out));
+}
+
+namespace {
+
+// Plays the user who reads the warning of a failed take, while something else happens.
+class WarnedWhile : public ScriptedUserDialogs {
+public:
+    std::function<void()> meanwhile;
+    MessageAnswer message(const MessageRequest &request) override
+    {
+        if (request.kind == MessageKind::Warning && meanwhile)
+            meanwhile();
+        return ScriptedUserDialogs::message(request);
+    }
+};
+
+} // namespace
+
+TEST_F(MergeFixture, AFailedTakeNeverDeletesTheFileOfARenderThatStartedWhileItsWarningWasShown)
+{
+    // Given a take into a file whose render fails, and a second render of the same file
+    // that starts while the warning of the first one is on the screen
+    const QString out = dir.file("zweimal.wav");
+    WarnedWhile warned;
+    ScopedUserDialogs scope(&warned);
+    std::unique_ptr<FileBeside> second;
+    warned.meanwhile = [&] {
+        second = std::make_unique<FileBeside>(out);
+        ASSERT_TRUE(second->reserved());
+        ASSERT_TRUE(rmtest::writeAll(second->path(), "the second render"));
+    };
+    TailFailsTools mt(&ctrl);
+    // When the first take ends
+    EXPECT_EQ(mt.mergeClip(rampClip(4800), 0, -1, -1, out, &wave, true, true), rc::SHORT_WRITE);
+    // Then it warned once, and the second render's file is still there to be put in place
+    ASSERT_EQ(warned.calls().size(), 1u);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(rmtest::readAll(second->path()), "the second render");
+    ASSERT_EQ(second->commit(), 0);
+    EXPECT_EQ(rmtest::readAll(out), "the second render");
 }

@@ -1,6 +1,7 @@
 // rmtool project new --audio, cleanup and todb in their own processes: a project made of
 // audio files, what its clean-up offers and deletes, and its pack for the database.
 
+#include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -104,6 +105,31 @@ TEST_F(RmtoolMaintenance, BadTargetsAndFoldersFail)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(rmtest::lineValue(r.out, "count").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir.file("Leer/Ton.wav")));
+}
+
+// The pack for the database onto a disk that fills up says why in words, and leaves no part
+// of the pack in the target folder.
+TEST_F(RmtoolMaintenance, APackOntoAFullDiskSaysWhyAndLeavesNothing)
+{
+    ASSERT_EQ(tool({"project", "new", project, "--tracks", "2", "--audio", sources + "/Ton 0.wav", sources + "/Ton 1.wav",
+                    "--copy"})
+                  .exitCode,
+              0);
+    // Nothing, a block, and about half of what the pack needs left.
+    for (const qint64 free : {0, 4096, 24576}) {
+        SCOPED_TRACE(free);
+        rmtest::SmallDisk disk(256);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        ASSERT_TRUE(QDir().mkpath(disk.file("DB")));
+        disk.fill(free);
+        const auto r = tool({"project", "todb", project, disk.file("DB")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(rmtest::lineValue(r.out, "pack"), "0");
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(QString::fromUtf8("Kein Platz mehr auf dem Datenträger")))
+            << r.out.constData();
+        EXPECT_EQ(QDir(disk.file("DB")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 } // namespace

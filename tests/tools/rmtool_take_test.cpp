@@ -1,6 +1,7 @@
 // rmtool take end to end: a cutter's selection of a sox tone made into a take for real, the
 // take dialog answered by the options, and the take file checked with soxi.
 
+#include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -357,6 +358,26 @@ TEST(RmtoolTake, BadArgumentsFailWithOneLine)
         ASSERT_EQ(lines.size(), 1) << b.says << ": " << out.err.constData();
         EXPECT_TRUE(lines.at(0).contains(b.says)) << lines.at(0).toStdString();
     }
+}
+
+// A take into the pool of a project on a disk with no byte left ends before the render, and
+// says why in words.
+TEST(RmtoolTake, OnADiskWithNoRoomLeftTheTakeSaysWhy)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    rmtest::TempDir dir;
+    const QString st = dir.file("st.wav");
+    ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", st, "synth", "4", "sine", "440"}).exitCode, 0);
+    rmtest::SmallDisk disk(512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    disk.fill(0);
+    const auto out = run(rmtest::rmtool(), {"take", st, dir.file("out.xml"), "--project", disk.file("p"), "--sel", "0",
+                                            "96000", "--target", "pool"});
+    EXPECT_NE(out.exitCode, 0);
+    const QString said = QString::fromUtf8(out.out + out.err);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Kein Platz mehr auf dem Datenträger"))) << said.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Subcommand.h"
 
+#include "basic/WriteFailure.h"
 #include "cutter/MTClipEdit.h"
 #include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
@@ -75,8 +76,9 @@ ref_ptr<ArrangerDoc> cutterArrangement(CommandManager &mgr, const ref_ptr<ClipDo
     ref_ptr<ArrangerDoc> arr(new ArrangerDoc(2));
     if (placeClip && arr->Track(0)->_addClip(clip, 0) != 0)
         throw Failure{"cannot place the clip on a track"};
+    clearWriteFailure();
     if (mgr.startLogging(dir + "/arranger.journal", arr.get(), false) != 0)
-        throw Failure{"cannot write the journal in " + dir};
+        throw Failure{withFailureReason("cannot write the journal in " + dir).replace(QLatin1Char('\n'), QStringLiteral(": "))};
     return arr;
 }
 

@@ -7,6 +7,8 @@
 
 #include "app/MTDoc.h"
 #include "app/maintenance/PoolMaintenance.h"
+#include "basic/AudioConfiguration.h"
+#include "basic/Globals.h"
 #include "basic/fileutil.h"
 #include "basic/resultcodes.h"
 #include "control/IMergeController.h"
@@ -132,6 +134,10 @@ bool runPoolAction(MTClipBoardControl &control, const QString &action, const QSt
             title = dot > 0 ? name.left(dot) : name;
         }
         rc = control.addClipFromFile(file, title, false, nullptr, action == QLatin1String("pool-take"));
+        // Said in words, as the editor's import says it.
+        if (rc != 0 && rc != rc::COPY_CANCELLED)
+            std::printf("error: %s\n", qPrintable(MTClipBoardControl::importFailureText(file, rc, Globals::AudioConfig().sampleRate())
+                                                       .replace(QLatin1Char('\n'), QLatin1Char(' '))));
         return true;
     }
     if (action == QLatin1String("pool-copy-audio")) {

@@ -26,6 +26,7 @@
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"
 #include "basic/log.h"
+#include "basic/WriteFailure.h"
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
 #include "box/ClipBoardDropPool.h"
@@ -566,8 +567,10 @@ int arrctl(const QStringList &argsIn)
     if (loaded != 0 && loaded != -936)
         throw Failure{QStringLiteral("the project %1 does not open (rc=%2)").arg(dir).arg(loaded)};
     Globals::AudioConfig().setSampleRate(doc.SampleRate());
+    clearWriteFailure();
     if (const int r = doc.startLogging(true, true, true); r != 0)
-        throw Failure{QStringLiteral("the journals of %1 cannot be started (rc=%2)").arg(dir).arg(r)};
+        throw Failure{withFailureReason(QStringLiteral("the journals of %1 cannot be started (rc=%2)").arg(dir).arg(r))
+                          .replace(QLatin1Char('\n'), QStringLiteral(": "))};
 
     ToolDialogs dialogs;
     dialogs.answers.assign(answers.begin(), answers.end());

@@ -3,6 +3,11 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
+#include "basic/FileBeside.h"
+#include "basic/WriteFailure.h"
+#include "basic/resultcodes.h"
+#include "file/DataExtremaStream.h"
+
 #include <cstdio>
 
 namespace {
@@ -20,9 +25,25 @@ int importMedia(const QStringList &argsIn)
 
     AudioFactory &fab = rmtool::audioFactoryWithFormats();
     AudioFormat format = rmtool::waveFormat(fab, rate, 0, -1);
-    const int r = fab.dxCopy(args.at(0), args.at(1), format, rdd, nullptr);
-    if (r != 0)
-        throw rmtool::Failure{QString("import of %1 failed with rc=%2").arg(args.at(0)).arg(r)};
+    // Decoded beside OUT and renamed onto it when whole: a damaged source, a full disk or a
+    // kill leaves what was there before, never a header without its audio.
+    clearWriteFailure();
+    FileBeside out(args.at(1));
+    int r = out.reserved() ? 0 : rc::FILE_WRITE;
+    if (r == 0) {
+        if (rdd)
+            out.addCompanion(rdd::rddFileName(out.path()), rdd::rddFileName(out.target()));
+        r = fab.dxCopy(args.at(0), out.path(), format, rdd, nullptr);
+    }
+    if (r == 0)
+        r = out.commit();
+    if (r != 0) {
+        out.discard();
+        QString line = QString("import of %1 failed with rc=%2").arg(args.at(0)).arg(r);
+        if (const QString reason = writeFailureInWords(lastWriteFailure()); !reason.isEmpty())
+            line += QStringLiteral(": ") + reason;
+        throw rmtool::Failure{line};
+    }
     std::printf("imported: %d Hz, %d channels, sample format %d\n", int(format.sampleRate), int(format.channels),
                 int(format.sampleFormat));
     return 0;

@@ -256,6 +256,7 @@ int project(const QStringList &argsIn)
         setEmptyWaveWriter(&writeEmptyWave);
         QElapsedTimer timer;
         timer.start();
+        clearWriteFailure();
         const int s = doc.save();
         std::printf("save: %d\n", s);
         int p = s;
@@ -272,6 +273,10 @@ int project(const QStringList &argsIn)
         doc.discardLogs();
         printState(doc);
         std::printf("pack: %d\n", p);
+        // Why, in words, as the editor tells it (a full disk above all).
+        if (p != 0)
+            std::printf("error: %s\n", qPrintable(withFailureReason(QStringLiteral("the project was not packed"))
+                                                       .replace(QLatin1Char('\n'), QStringLiteral(": "))));
         if (p == 0) {
             std::printf("packed: %s\n", qPrintable(packed));
             std::printf("entries: %d\n", packedEntries(dir));

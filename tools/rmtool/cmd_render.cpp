@@ -9,7 +9,9 @@
 #include "XmlLoad.h"
 
 #include "basic/ErrorException.h"
+#include "basic/FileBeside.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Input.h"
 #include "basic/xml/Streams.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -59,9 +62,24 @@ int render(const QStringList &argsIn)
         throw rmtool::Failure{"the clip has no audio"};
     const int sampleFormat =
         bits == 16 ? SampleFormatCode::Int16 : bits == 24 ? SampleFormatCode::Int24 : SampleFormatCode::Int32;
-    AudioFileHandle out(fab.create(args.at(1), rmtool::waveFormat(fab, rate, channels, sampleFormat)), false, &fab);
+    // Rendered beside OUT.wav and renamed onto it when whole: a failure, a full disk or a
+    // kill leaves the file that was there before, never a part of the render.
+    clearWriteFailure();
+    FileBeside beside(args.at(1));
+    // The format plug-in's failing system call left its error number in errno.
+    auto failed = [&](const QString &what, int errnum = 0) {
+        noteWriteFailure(errnum);
+        beside.discard();
+        QString line = what;
+        if (const QString reason = writeFailureInWords(lastWriteFailure()); !reason.isEmpty())
+            line += QStringLiteral(": ") + reason;
+        return rmtool::Failure{line};
+    };
+    if (!beside.reserved())
+        throw failed("cannot create " + args.at(1));
+    AudioFileHandle out(fab.create(beside.path(), rmtool::waveFormat(fab, rate, channels, sampleFormat)), false, &fab);
     if (!out)
-        throw rmtool::Failure{"cannot create " + args.at(1)};
+        throw failed("cannot create " + args.at(1), errno);
 
     // Read in the engine's blocks, written in batches of 32 of them: a write per block
     // cost a system call per 4 KB.
@@ -79,8 +97,14 @@ int render(const QStringList &argsIn)
                 throw rmtool::Failure{QStringLiteral("the clip delivered %1 of %2 frames at %3").arg(got).arg(n).arg(pos)};
         }
         if (out->write(first, count, buffer.data(), 0) != count)
-            throw rmtool::Failure{"write to " + args.at(1) + " failed"};
+            throw failed("write to " + args.at(1) + " failed", errno);
     }
+    // Closed here, where a failure of the last write (the header, a full disk) is seen.
+    if (out->_close() != 0)
+        throw failed("write to " + args.at(1) + " failed", errno);
+    out.reset();
+    if (beside.commit() != 0)
+        throw failed("cannot put the render in place as " + args.at(1));
     std::printf("frames: %d\nchannels: %d\n", length, channels);
     return 0;
 }

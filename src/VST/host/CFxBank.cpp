@@ -1,9 +1,10 @@
 #include "VST/host/CFxBank.h"
 
 #include "basic/resultcodes.h"
+#include "basic/xml/Exceptions.h"
+#include "basic/xml/Streams.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <bit>
 #include <cstring>
 
@@ -99,14 +100,17 @@ bool readFile(const QString &path, QByteArray &data)
     return f.error() == QFileDevice::NoError;
 }
 
+// Replaced whole and durably, as every document: a preset is a file the user keeps.
 bool writeFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    try {
+        XML::AtomicFileOutputStream f(path);
+        f.write(data);
+        f.commit();
+        return true;
+    } catch (const XML::FileException &) {
         return false;
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/maintenance/ProjectCleanup.h"
 
 #include "app/MTDoc.h"
+#include "basic/FileBeside.h"
 #include "basic/fileutil.h"
 #include "doc/actions/ClipActions.h"
 #include "doc/clip/ClipDoc.h"
@@ -172,6 +173,13 @@ QStringList findUnusedProjectFiles(const QString &dirIn, const QStringList &audi
     for (const QString &name : names) {
         if (display.match(name).hasMatch()) {
             displayData.insert(name);
+        } else if (FileBeside::isPartialName(name)) {
+            // What a killed render or copy left: offered, whatever its kind. One being
+            // written now is held by its writer and stays, with its display data.
+            if (FileBeside::isHeld(dir.filePath(name)))
+                usedAudio.insert(name);
+            else
+                unused << name;
         } else if (audio.match(name).hasMatch()) {
             if (inUse && inUse(dir.filePath(name)))
                 usedAudio.insert(name);
@@ -211,6 +219,10 @@ int deleteUnusedProjectFiles(const QString &dirIn, const QStringList &names, con
             continue;
         if (name.endsWith(QLatin1String(".rdd"), Qt::CaseInsensitive) && inUse &&
             inUse(dir + QLatin1Char('/') + name.chopped(4)))
+            continue;
+        // A partial file its writer took up meanwhile is no leftover, nor its display data.
+        const QString written = name.endsWith(QLatin1String(".rdd"), Qt::CaseInsensitive) ? path.chopped(4) : path;
+        if (FileBeside::isPartialName(name) && FileBeside::isHeld(written))
             continue;
         if (QFile::remove(path))
             ++deleted;

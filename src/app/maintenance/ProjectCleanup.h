@@ -1,7 +1,8 @@
 #pragma once
 // What the clean-up of a project directory may offer for deletion, and the deletion itself.
 // Offered are only plain files directly in the project directory: audio files that nothing
-// of the project uses, display data (".rdd") of audio not in use, and snapshot files. An
+// of the project uses, display data (".rdd") of audio not in use, snapshot files, and the
+// partial files (".~NAME") that killed renders and copies left, unless a writer holds one. An
 // audio file is in use when the audio factory holds it or its silent ".alg" placeholder
 // open (a file that could not be opened at load stands as its placeholder), or when a
 // region of the arrangement, the pool, the cutters or an undo or redo step names it.

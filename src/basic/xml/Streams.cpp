@@ -1,5 +1,6 @@
 #include "basic/xml/Streams.h"
 
+#include "basic/FileBeside.h"
 #include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/xml/Exceptions.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,8 +67,10 @@ FileOutputStream::FileOutputStream(const QString &path, bool append) : _path(pat
     auto file = std::make_unique<QFile>(path);
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
         | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file->open(mode))
+    if (!file->open(mode)) {
+        noteWriteFailure(errno);
         throw FileException(path, file->errorString());
+    }
     _file = std::move(file);
 }
 
@@ -90,6 +92,7 @@ void FileOutputStream::sync()
         throw FileException(_path, QStringLiteral("file already closed"));
     if (::fdatasync(_file->handle()) != 0 && errno != EINVAL)
         throw FileException(_path, QString::fromLocal8Bit(std::strerror(errno)));
+    _unsynced = false;
 }
 
 void FileOutputStream::moveTo(const QString &path)
@@ -97,25 +100,13 @@ void FileOutputStream::moveTo(const QString &path)
     if (!_file)
         throw FileException(_path, QStringLiteral("file already closed"));
     // QFile::rename would close the file and refuses to replace the target.
-    if (std::rename(QFile::encodeName(_path).constData(), QFile::encodeName(path).constData()) != 0)
-        throw FileException(path, QString::fromLocal8Bit(std::strerror(errno)));
+    flushBuffer();
+    if (!renameDurably(_path, path, _file->handle(), _unsynced ? DataSync::Now : DataSync::Done))
+        throw FileException(path, writeFailureInWords(lastWriteFailure()));
     _path = path;
 }
 
-bool syncDirectory(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        logMessage("syncDirectory: %s cannot be opened (%s)", qPrintable(dir), std::strerror(errno));
-        return false;
-    }
-    // File systems that keep no directory on a disk say EINVAL: nothing to wait for there.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!ok)
-        logMessage("syncDirectory: %s cannot be synced (%s)", qPrintable(dir), std::strerror(errno));
-    ::close(fd);
-    return ok;
-}
+bool syncDirectory(const QString &dir) { return syncFolder(dir); }
 
 void FileOutputStream::close()
 {
@@ -130,6 +121,7 @@ void FileOutputStream::sink(const char *data, qsizetype size)
 {
     if (!_file)
         throw FileException(_path, QStringLiteral("file already closed"));
+    _unsynced = true;
     writeAllTo(*_file, _path, data, size);
 }
 
@@ -141,63 +133,71 @@ AtomicFileOutputStream::AtomicFileOutputStream(const QString &path) : _path(path
     if (info.exists() && !info.isFile()) {
         // A device, pipe or socket cannot be replaced by a file of the same name without
         // breaking it for everybody else: such targets are written in place.
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw FileException(path, file->errorString());
-        _file = std::move(file);
-        _inPlace = true;
+        openInPlace(path);
         return;
     }
-    auto file = std::make_unique<QSaveFile>(path);
-    // Where the directory takes no new file but the file itself is writable, writing in
-    // place is better than refusing to save.
-    file->setDirectWriteFallback(true);
-    if (!file->open(QIODevice::WriteOnly)) {
+    // A link stays a link: the file it points at is replaced.
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    _beside = std::make_unique<FileBeside>(target);
+    if (!_beside->reserved()) {
+        const int reason = lastWriteFailure();
+        _beside.reset();
+        // Where the folder takes no new file but the file itself is writable, writing in
+        // place is better than refusing to save.
+        if (QFileInfo(target).isFile() && QFileInfo(target).isWritable()) {
+            openInPlace(target);
+            return;
+        }
+        throw FileException(path, writeFailureInWords(reason));
+    }
+    auto file = std::make_unique<QFile>(_beside->path());
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         noteWriteFailure(errno);
         throw FileException(path, file->errorString());
     }
+    // The new file gets the permissions of the one it replaces (a private settings file
+    // stays private).
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(file->handle(), old.st_mode & 07777);
     _file = std::move(file);
 }
 
-AtomicFileOutputStream::~AtomicFileOutputStream()
+void AtomicFileOutputStream::openInPlace(const QString &path)
 {
-    if (_file && !_inPlace)
-        static_cast<QSaveFile *>(_file.get())->cancelWriting();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileException(path, file->errorString());
+    _file = std::move(file);
 }
+
+// Without commit() the partial file goes with its FileBeside, and the target stays.
+AtomicFileOutputStream::~AtomicFileOutputStream() = default;
 
 void AtomicFileOutputStream::commit()
 {
     if (!_file)
         throw FileException(_path, QStringLiteral("file already committed"));
     flushBuffer();
-    if (_inPlace) {
+    if (!_beside) {
         _file->close();
         _file.reset();
         return;
     }
-    auto *save = static_cast<QSaveFile *>(_file.get());
-    // QSaveFile buffers: a write that fails while that buffer is flushed (a full disk, the
-    // file size limit) does not keep commit() from renaming the cut file over the target.
-    // The flush is checked here, before anything is renamed.
-    if (!save->flush() || save->error() != QFileDevice::NoError) {
-        noteWriteFailure(errno);
-        const QString reason = save->errorString();
-        save->cancelWriting();
-        _file.reset();
-        throw FileException(_path, reason);
-    }
-    if (!save->commit()) {
-        noteWriteFailure(errno);
-        const QString reason = save->errorString();
-        _file.reset();
-        throw FileException(_path, reason);
-    }
+    _file->close();
+    const bool written = _file->error() == QFileDevice::NoError;
+    const QString reason = _file->errorString();
     _file.reset();
-    // The file's data was synced before the rename; the rename lives in the directory,
-    // which a link's target may put elsewhere. The file is saved either way: a failed sync
-    // is only logged.
-    const QFileInfo target(QFileInfo(_path).isSymLink() ? QFileInfo(_path).symLinkTarget() : _path);
-    syncDirectory(target.absolutePath());
+    if (!written) {
+        noteWriteFailure(errno);
+        _beside.reset();
+        throw FileException(_path, reason);
+    }
+    // The data are synced before the rename, the folder after it (renameDurably).
+    const int r = _beside->commit();
+    _beside.reset();
+    if (r != 0)
+        throw FileException(_path, writeFailureInWords(lastWriteFailure()));
 }
 
 void AtomicFileOutputStream::sink(const char *data, qsizetype size)

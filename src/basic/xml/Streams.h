@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+class FileBeside;
 class QFileDevice;
 
 namespace XML {
@@ -63,8 +64,9 @@ public:
     // Flushes and waits until the file's data is on the disk (fdatasync), so that a power
     // cut afterwards loses nothing of it.
     void sync();
-    // Gives the open file another name, replacing a file of that name in one step; writing
-    // goes on into the same file.
+    // Gives the open file another name, replacing a file of that name in one step, its
+    // data synced before and the folder after (renameDurably); writing goes on into the
+    // same file.
     void moveTo(const QString &path);
     void close();
     const QString &path() const { return _path; }
@@ -75,16 +77,18 @@ protected:
 private:
     QString _path;
     std::unique_ptr<QFileDevice> _file;
+    bool _unsynced = false; // written since the last sync()
 };
 
 // Waits until the directory's entries (a file just created or renamed in it) are on the
-// disk. False, and logged, when the directory cannot be opened or synced.
+// disk. False, and logged, when the directory cannot be opened or synced (syncFolder).
 bool syncDirectory(const QString &dir);
 
-// Writes beside the target and replaces it only at commit(), so a failed or interrupted
-// save leaves the previous file as it was; commit() also syncs the file and its directory,
-// so the new file and its name survive a power cut. A symbolic link stays and its target is
-// replaced; a target that is no regular file (a device) is written in place.
+// Writes beside the target (basic/FileBeside.h) and replaces it only at commit(), so a
+// failed or interrupted save leaves the previous file as it was; commit() also syncs the
+// file and its directory, so the new file and its name survive a power cut. A symbolic link
+// stays and its target is replaced; a target that is no regular file (a device) is written
+// in place, as is a file whose folder takes no new file.
 class AtomicFileOutputStream : public OutputStream {
 public:
     explicit AtomicFileOutputStream(const QString &path);
@@ -98,9 +102,11 @@ protected:
     void sink(const char *data, qsizetype size) override;
 
 private:
+    void openInPlace(const QString &path);
+
     QString _path;
+    std::unique_ptr<FileBeside> _beside; // null when written in place
     std::unique_ptr<QFileDevice> _file;
-    bool _inPlace = false;
 };
 
 // Keeps the document in memory (drag data, tests).

@@ -121,10 +121,9 @@ void CommandLogWriter::startNew(const DocumentObject *document)
     _stream->sync();
     reached("synced");
     // Until here the journal that was there is untouched: it may hold the only copy of
-    // unsaved steps.
+    // unsaved steps. The move syncs the folder after the rename.
     _stream->moveTo(real);
     reached("renamed");
-    XML::syncDirectory(target.absolutePath());
 }
 
 bool CommandLogWriter::writeCommand(const Command &command)

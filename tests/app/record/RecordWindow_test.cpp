@@ -34,6 +34,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -519,6 +520,19 @@ TEST_F(RecordWindowTest, AFullDiskStopsTheRecordingAndTheLogSaysWhy)
         EXPECT_EQ(logTexts().count("error: " + expected), 1) << logTexts().join('\n').toStdString();
         const QString pane = window->LogTextEdit->toPlainText();
         EXPECT_TRUE(pane.contains(expected)) << pane.toStdString();
+        // And the status line keeps saying it while the window waits for the next start
+        EXPECT_EQ(window->statusBar()->currentMessage(),
+                  QString::fromUtf8("Fehler während der Aufnahme. Kein Platz mehr auf dem Datenträger"));
+        // Until a recording starts again, with room on the disk
+        for (const QString &name : QDir(disk.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(disk.file(name));
+        window->play();
+        ASSERT_EQ(window->recorder()->State(), IRecorder::Recording);
+        run(0.2);
+        window->stop();
+        for (int i = 0; i < 20; ++i)
+            window->timer();
+        EXPECT_EQ(window->statusBar()->currentMessage(), "Aufnahme wird vorbereitet...");
         delete window;
         window = nullptr;
     }
