@@ -293,6 +293,218 @@ bool is(const unsigned char *id, const char *what)
     return std::memcmp(id, what, 4) == 0;
 }
 
+// What the walk over the chunks gathers for the steps behind it (the ds64 sizes, the cue
+// points and the label lists), with a reader for each chunk kind. The readers return 0, or
+// -982 when the file cannot be read.
+struct ChunkWalk {
+    int fd;
+    const HeadReader &file;
+    const Reader &rd;
+    Layout &L;
+    uint64_t ds64DataSize = 0;
+    int64_t ds64Pos = -1;
+    Cues cues;
+    struct Span {
+        uint64_t offset, size;
+    };
+    std::vector<Span> adtlLists; // named once every cue point is known
+
+    // Where the walk goes after the data chunk: on to next, no further, or nowhere (the
+    // header is broken).
+    enum Step { Next, End, Broken };
+    Step data(uint64_t pos, uint32_t size32, uint64_t riffEnd, uint64_t &next);
+    int chunk(const unsigned char *h, uint64_t body, uint64_t size, uint32_t size32);
+    int readFmt(uint64_t body, uint64_t size);
+    int readDs64(uint64_t body);
+    int readCue(uint64_t body, uint64_t size);
+    int readList(const unsigned char *h, uint64_t body, uint64_t size, uint32_t size32);
+    int readBext(uint64_t body, uint32_t size32);
+    void keepTrailing(const unsigned char *h, uint64_t body, uint32_t size32);
+    void patchSizes();
+    int placeMarkers();
+};
+
+ChunkWalk::Step ChunkWalk::data(uint64_t pos, uint32_t size32, uint64_t riffEnd, uint64_t &next)
+{
+    const uint64_t fileSize = uint64_t(L.fileSize);
+    const uint64_t body = pos + 8;
+    const uint64_t present = fileSize - body;
+    if (L.dataOffset >= 0)
+        return End; // a second data chunk is no audio of ours
+    L.dataOffset = int64_t(body);
+    const bool inDs64 = L.rf64 && size32 == 0xFFFFFFFFu;
+    L.dataSizePos = inDs64 ? -1 : int64_t(pos + 4);
+    L.dataSizeField = inDs64 ? ds64DataSize : uint64_t(size32);
+    if (L.dataSizeField >> 63)
+        return Broken; // no file is that long: a broken header, not a crashed recorder
+    if (L.packedProject)
+        return End; // what follows is the packed project, not chunks
+    // A crashed recorder leaves 0 (or a size it never reached): take what is there.
+    uint64_t size = L.dataSizeField;
+    if (size == 0 || size > present)
+        size = present;
+    // A take cut off between two header updates: the data chunk ends the RIFF and
+    // its frames go on behind it. They are audio, not chunks.
+    if (riffEnd < fileSize && body + size + (size & 1) >= riffEnd && size < present) {
+        pluginLog("wavefile: %lld bytes of audio behind the data size the header gives (%llu), "
+                  "read as audio",
+                  static_cast<long long>(present - size), static_cast<unsigned long long>(size));
+        size = present;
+    }
+    L.dataSize = int64_t(size);
+    L.dataEnd = int64_t(body + size + (size & 1));
+    next = body + size + (size & 1);
+    return Next;
+}
+
+// A chunk other than the data, whose size the walk has measured against the RIFF.
+int ChunkWalk::chunk(const unsigned char *h, uint64_t body, uint64_t size, uint32_t size32)
+{
+    if (is(h, "fmt ") && size >= 16 && !L.haveFmt) {
+        return readFmt(body, size);
+    } else if (is(h, "ds64") && size >= 24 && L.rf64 && ds64Pos < 0) {
+        return readDs64(body);
+    } else if (is(h, "fact") && size >= 4 && L.dataOffset < 0) {
+        L.factOffset = int64_t(body);
+    } else if (is(h, "cue ")) {
+        return readCue(body, size);
+    } else if (is(h, "LIST") && size >= 4) {
+        return readList(h, body, size, size32);
+    } else if (is(h, "bext") && size >= kDateOffset + 18) {
+        return readBext(body, size32);
+    } else if (L.dataOffset >= 0) {
+        keepTrailing(h, body, size32);
+    }
+    return 0;
+}
+
+int ChunkWalk::readFmt(uint64_t body, uint64_t size)
+{
+    unsigned char f[26];
+    const std::size_t n = size >= 26 ? 26 : 16;
+    if (!file.read(int64_t(body), f, n))
+        return -982;
+    L.haveFmt = true;
+    L.formatTag = rd.u16(f);
+    L.channels = rd.u16(f + 2);
+    L.sampleRate = rd.u32(f + 4);
+    L.blockAlign = rd.u16(f + 12);
+    L.bitsPerSample = rd.u16(f + 14);
+    if (L.formatTag == 0xFFFE && n == 26)
+        L.subFormat = rd.u16(f + 24);
+    return 0;
+}
+
+int ChunkWalk::readDs64(uint64_t body)
+{
+    unsigned char d[24];
+    if (!file.read(int64_t(body), d, 24))
+        return -982;
+    ds64DataSize = rd.u64(d + 8);
+    ds64Pos = int64_t(body);
+    return 0;
+}
+
+int ChunkWalk::readCue(uint64_t body, uint64_t size)
+{
+    BodyReader cue(fd, body, size);
+    if (!parseCue(rd, cue, cues))
+        return -982;
+    L.cueOrLabelsBehindData |= L.dataOffset >= 0;
+    L.cueBeforeData |= L.dataOffset < 0;
+    return 0;
+}
+
+int ChunkWalk::readList(const unsigned char *h, uint64_t body, uint64_t size, uint32_t size32)
+{
+    unsigned char type[4];
+    if (!file.read(int64_t(body), type, 4))
+        return -982;
+    if (is(type, "adtl")) {
+        adtlLists.push_back({body, size});
+        L.cueOrLabelsBehindData |= L.dataOffset >= 0;
+        L.cueBeforeData |= L.dataOffset < 0;
+    } else if (L.dataOffset >= 0) {
+        keepTrailing(h, body, size32);
+    }
+    return 0;
+}
+
+int ChunkWalk::readBext(uint64_t body, uint32_t size32)
+{
+    unsigned char t[18];
+    if (!file.read(int64_t(body) + kDateOffset, t, 18))
+        return -982;
+    L.meta.originationDate = fixedText(t, 10);
+    L.meta.originationTime = fixedText(t + 10, 8);
+    if (L.dataOffset < 0) {
+        L.bextOffset = int64_t(body);
+        L.bextSize = size32;
+    } else {
+        L.bextBehindData = true;
+    }
+    return 0;
+}
+
+void ChunkWalk::keepTrailing(const unsigned char *h, uint64_t body, uint32_t size32)
+{
+    RawChunk c;
+    std::memcpy(c.id, h, 4);
+    c.offset = int64_t(body);
+    c.size = size32;
+    L.trailing.push_back(c);
+}
+
+// The audio in whole frames; where that differs from what the header announces, the size
+// fields libsndfile will see are patched to it.
+void ChunkWalk::patchSizes()
+{
+    if (L.blockAlign > 0)
+        L.dataSize -= L.dataSize % L.blockAlign;
+    L.repaired = uint64_t(L.dataSize) != L.dataSizeField;
+    if (L.repaired) {
+        if (L.riff) {
+            L.patches.push_back({4, rd.bytes(uint64_t(std::min<int64_t>(L.fileSize - 8, 0xFFFFFFFFll)), 4)});
+            L.patches.push_back({L.dataSizePos, rd.bytes(uint64_t(L.dataSize), 4)});
+        } else if (ds64Pos >= 0) {
+            L.patches.push_back({ds64Pos, rd.bytes(uint64_t(L.fileSize - 8), 8)});
+            L.patches.push_back({ds64Pos + 8, rd.bytes(uint64_t(L.dataSize), 8)});
+        } else if (L.dataSizePos >= 0) {
+            L.patches.push_back({L.dataSizePos, rd.bytes(uint64_t(L.dataSize), 4)});
+        }
+    }
+}
+
+int ChunkWalk::placeMarkers()
+{
+    // A label belongs to the cue points with its id (the last label of an id counts, as a
+    // later chunk overrides an earlier one). Writers number their cue points in order, so
+    // the index by id is mostly there already.
+    // Markers in time order, cue points of the same time in cue order. Each cue point's
+    // place is known before the markers are made, so they are made where they stay: moving
+    // a hundred thousand of them into order afterwards cost more than reading them.
+    const std::size_t count = cues.ids.size();
+    const std::vector<uint32_t> byTime = orderOf(cues.positions);
+    std::vector<uint32_t> place; // cue point -> marker; empty: the same index
+    if (!byTime.empty()) {
+        place.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            place[byTime[k]] = uint32_t(k);
+    }
+    L.meta.markers.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        L.meta.markers[k].position = cues.positions[byTime.empty() ? k : byTime[k]];
+    if (!adtlLists.empty() && count > 0) {
+        const std::vector<uint32_t> byId = orderOf(cues.ids);
+        for (const Span &list : adtlLists) {
+            BodyReader adtl(fd, list.offset, list.size);
+            if (!parseAdtl(rd, adtl, cues.ids, byId, place, L.meta.markers))
+                return -982;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int scan(int fd, Layout &L)
@@ -323,13 +535,7 @@ int scan(int fd, Layout &L)
     unsigned char davd[4];
     L.packedProject = L.fileSize >= 48 && file.read(44, davd, 4) && is(davd, "DAVD");
 
-    uint64_t ds64DataSize = 0;
-    int64_t ds64Pos = -1;
-    Cues cues;
-    struct Span {
-        uint64_t offset, size;
-    };
-    std::vector<Span> adtlLists; // named once every cue point is known
+    ChunkWalk walk{fd, file, rd, L};
 
     // Sizes are unsigned and measured against the file before they move the walk, so every
     // step goes forward and a size of any value ends the walk at the end of the file.
@@ -360,34 +566,13 @@ int scan(int fd, Layout &L)
             return -982;
         const uint32_t size32 = rd.u32(h + 4);
         const uint64_t body = pos + 8;
-        const uint64_t present = fileSize - body;
         uint64_t next = 0;
         if (is(h, "data")) {
-            if (L.dataOffset >= 0)
-                break; // a second data chunk is no audio of ours
-            L.dataOffset = int64_t(body);
-            const bool inDs64 = L.rf64 && size32 == 0xFFFFFFFFu;
-            L.dataSizePos = inDs64 ? -1 : int64_t(pos + 4);
-            L.dataSizeField = inDs64 ? ds64DataSize : uint64_t(size32);
-            if (L.dataSizeField >> 63)
-                return -982; // no file is that long: a broken header, not a crashed recorder
-            if (L.packedProject)
-                break; // what follows is the packed project, not chunks
-            // A crashed recorder leaves 0 (or a size it never reached): take what is there.
-            uint64_t size = L.dataSizeField;
-            if (size == 0 || size > present)
-                size = present;
-            // A take cut off between two header updates: the data chunk ends the RIFF and
-            // its frames go on behind it. They are audio, not chunks.
-            if (riffEnd < fileSize && body + size + (size & 1) >= riffEnd && size < present) {
-                pluginLog("wavefile: %lld bytes of audio behind the data size the header gives (%llu), "
-                          "read as audio",
-                          static_cast<long long>(present - size), static_cast<unsigned long long>(size));
-                size = present;
-            }
-            L.dataSize = int64_t(size);
-            L.dataEnd = int64_t(body + size + (size & 1));
-            next = body + size + (size & 1);
+            const ChunkWalk::Step step = walk.data(pos, size32, riffEnd, next);
+            if (step == ChunkWalk::Broken)
+                return -982;
+            if (step == ChunkWalk::End)
+                break;
         } else {
             const uint64_t size = size32;
             if (size > riffEnd - body && !riffCutsTheHeader(body + size)) {
@@ -395,67 +580,8 @@ int scan(int fd, Layout &L)
                     return -982; // header cut off before the audio
                 break;           // a damaged trailing chunk ends the walk
             }
-            if (is(h, "fmt ") && size >= 16 && !L.haveFmt) {
-                unsigned char f[26];
-                const std::size_t n = size >= 26 ? 26 : 16;
-                if (!file.read(int64_t(body), f, n))
-                    return -982;
-                L.haveFmt = true;
-                L.formatTag = rd.u16(f);
-                L.channels = rd.u16(f + 2);
-                L.sampleRate = rd.u32(f + 4);
-                L.blockAlign = rd.u16(f + 12);
-                L.bitsPerSample = rd.u16(f + 14);
-                if (L.formatTag == 0xFFFE && n == 26)
-                    L.subFormat = rd.u16(f + 24);
-            } else if (is(h, "ds64") && size >= 24 && L.rf64 && ds64Pos < 0) {
-                unsigned char d[24];
-                if (!file.read(int64_t(body), d, 24))
-                    return -982;
-                ds64DataSize = rd.u64(d + 8);
-                ds64Pos = int64_t(body);
-            } else if (is(h, "fact") && size >= 4 && L.dataOffset < 0) {
-                L.factOffset = int64_t(body);
-            } else if (is(h, "cue ")) {
-                BodyReader cue(fd, body, size);
-                if (!parseCue(rd, cue, cues))
-                    return -982;
-                L.cueOrLabelsBehindData |= L.dataOffset >= 0;
-                L.cueBeforeData |= L.dataOffset < 0;
-            } else if (is(h, "LIST") && size >= 4) {
-                unsigned char type[4];
-                if (!file.read(int64_t(body), type, 4))
-                    return -982;
-                if (is(type, "adtl")) {
-                    adtlLists.push_back({body, size});
-                    L.cueOrLabelsBehindData |= L.dataOffset >= 0;
-                    L.cueBeforeData |= L.dataOffset < 0;
-                } else if (L.dataOffset >= 0) {
-                    RawChunk c;
-                    std::memcpy(c.id, h, 4);
-                    c.offset = int64_t(body);
-                    c.size = size32;
-                    L.trailing.push_back(c);
-                }
-            } else if (is(h, "bext") && size >= kDateOffset + 18) {
-                unsigned char t[18];
-                if (!file.read(int64_t(body) + kDateOffset, t, 18))
-                    return -982;
-                L.meta.originationDate = fixedText(t, 10);
-                L.meta.originationTime = fixedText(t + 10, 8);
-                if (L.dataOffset < 0) {
-                    L.bextOffset = int64_t(body);
-                    L.bextSize = size32;
-                } else {
-                    L.bextBehindData = true;
-                }
-            } else if (L.dataOffset >= 0) {
-                RawChunk c;
-                std::memcpy(c.id, h, 4);
-                c.offset = int64_t(body);
-                c.size = size32;
-                L.trailing.push_back(c);
-            }
+            if (walk.chunk(h, body, size, size32) != 0)
+                return -982;
             next = body + size + (size & 1);
         }
         if (next <= pos)
@@ -472,47 +598,8 @@ int scan(int fd, Layout &L)
         L.dataEnd = L.dataOffset;
         return 0;
     }
-    if (L.blockAlign > 0)
-        L.dataSize -= L.dataSize % L.blockAlign;
-    L.repaired = uint64_t(L.dataSize) != L.dataSizeField;
-    if (L.repaired) {
-        if (L.riff) {
-            L.patches.push_back({4, rd.bytes(uint64_t(std::min<int64_t>(L.fileSize - 8, 0xFFFFFFFFll)), 4)});
-            L.patches.push_back({L.dataSizePos, rd.bytes(uint64_t(L.dataSize), 4)});
-        } else if (ds64Pos >= 0) {
-            L.patches.push_back({ds64Pos, rd.bytes(uint64_t(L.fileSize - 8), 8)});
-            L.patches.push_back({ds64Pos + 8, rd.bytes(uint64_t(L.dataSize), 8)});
-        } else if (L.dataSizePos >= 0) {
-            L.patches.push_back({L.dataSizePos, rd.bytes(uint64_t(L.dataSize), 4)});
-        }
-    }
-
-    // A label belongs to the cue points with its id (the last label of an id counts, as a
-    // later chunk overrides an earlier one). Writers number their cue points in order, so
-    // the index by id is mostly there already.
-    // Markers in time order, cue points of the same time in cue order. Each cue point's
-    // place is known before the markers are made, so they are made where they stay: moving
-    // a hundred thousand of them into order afterwards cost more than reading them.
-    const std::size_t count = cues.ids.size();
-    const std::vector<uint32_t> byTime = orderOf(cues.positions);
-    std::vector<uint32_t> place; // cue point -> marker; empty: the same index
-    if (!byTime.empty()) {
-        place.resize(count);
-        for (std::size_t k = 0; k < count; ++k)
-            place[byTime[k]] = uint32_t(k);
-    }
-    L.meta.markers.resize(count);
-    for (std::size_t k = 0; k < count; ++k)
-        L.meta.markers[k].position = cues.positions[byTime.empty() ? k : byTime[k]];
-    if (!adtlLists.empty() && count > 0) {
-        const std::vector<uint32_t> byId = orderOf(cues.ids);
-        for (const Span &list : adtlLists) {
-            BodyReader adtl(fd, list.offset, list.size);
-            if (!parseAdtl(rd, adtl, cues.ids, byId, place, L.meta.markers))
-                return -982;
-        }
-    }
-    return 0;
+    walk.patchSizes();
+    return walk.placeMarkers();
 }
 
 std::vector<unsigned char> encodeBext(const Metadata &meta)

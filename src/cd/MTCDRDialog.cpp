@@ -134,7 +134,28 @@ void MTCDRDialog::buildForm()
     _upper = new QFrame(_splitter);
     _upper->setObjectName("frame3");
     auto *upper = new QVBoxLayout(_upper);
+    upper->addLayout(buildDisplays());
+    upper->addLayout(buildTrackList());
+    upper->addWidget(buildFormatGroup());
+    upper->addWidget(buildProgressGroup());
 
+    _logText = new QTextEdit(_splitter);
+    _logText->setObjectName("logText");
+    _logText->setReadOnly(true);
+    _logText->setMinimumHeight(60);
+
+    setTabOrder(_trackView, _pauseCombo);
+    setTabOrder(_pauseCombo, _artistEdit);
+    setTabOrder(_artistEdit, _titleEdit);
+    setTabOrder(_titleEdit, _cdrCombo);
+    setTabOrder(_cdrCombo, _burnButton);
+    setTabOrder(_burnButton, _logButton);
+    setTabOrder(_logButton, _abortButton);
+    setTabOrder(_abortButton, _logText);
+}
+
+QHBoxLayout *MTCDRDialog::buildDisplays()
+{
     auto *displays = new QHBoxLayout;
     _trackDisplay = timeDisplay(_upper, "trackDisplay", tr("Index"), "1");
     _titleLengthDisplay = timeDisplay(_upper, "titleLengthDisplay", tr("Länge Titel"), "00:00:00");
@@ -143,8 +164,12 @@ void MTCDRDialog::buildForm()
     displays->addWidget(_titleLengthDisplay);
     displays->addStretch();
     displays->addWidget(_fullLengthDisplay);
-    upper->addLayout(displays);
+    return displays;
+}
 
+// The list of CD tracks with the buttons that set, move and remove them beside it.
+QHBoxLayout *MTCDRDialog::buildTrackList()
+{
     auto *listRow = new QHBoxLayout;
     _trackView = new QTreeWidget(_upper);
     _trackView->setObjectName("TrackView");
@@ -161,6 +186,15 @@ void MTCDRDialog::buildForm()
                                 | QAbstractItemView::SelectedClicked);
     _trackView->setItemDelegate(new TrackEditDelegate(this));
     listRow->addWidget(_trackView, 1);
+    listRow->addWidget(buildActionFrame());
+    connect(_trackView, &QTreeWidget::itemSelectionChanged, this, &MTCDRDialog::rowSelected);
+    connect(_trackView, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item, int) { rowDoubleClicked(item); });
+    return listRow;
+}
+
+QFrame *MTCDRDialog::buildActionFrame()
+{
     _actionFrame = new QFrame(_upper);
     _actionFrame->setObjectName("actionFrame");
     auto *actions = new QVBoxLayout(_actionFrame);
@@ -192,9 +226,22 @@ void MTCDRDialog::buildForm()
     actions->addLayout(arrows);
     actions->addWidget(removeButton);
     actions->addStretch();
-    listRow->addWidget(_actionFrame);
-    upper->addLayout(listRow);
 
+    connect(autoButton, &QPushButton::clicked, this, &MTCDRDialog::autoCreate);
+    connect(addButton, &QPushButton::clicked, this, &MTCDRDialog::add);
+    connect(endButton, &QPushButton::clicked, this, &MTCDRDialog::end);
+    connect(nextButton, &QPushButton::clicked, this, &MTCDRDialog::next);
+    connect(_playButton, &QPushButton::clicked, this, [this] { play(); });
+    connect(upButton, &QToolButton::clicked, this, [this] { up(); });
+    connect(downButton, &QToolButton::clicked, this, [this] { down(); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { remove(); });
+    return _actionFrame;
+}
+
+// Where the tracks go (audio CD, data CD or folder), in which format, and the options of
+// the chosen destination on a page of their own.
+QGroupBox *MTCDRDialog::buildFormatGroup()
+{
     _formatGroup = new QGroupBox(tr("Ausgabe"), _upper);
     _formatGroup->setObjectName("formatGroup");
     auto *format = new QVBoxLayout(_formatGroup);
@@ -239,6 +286,16 @@ void MTCDRDialog::buildForm()
 
     _optionStack = new QStackedWidget(_formatGroup);
     _optionStack->setObjectName("optionStack");
+    _optionStack->addWidget(buildCdPage());
+    _optionStack->addWidget(buildFolderPage());
+    format->addWidget(_optionStack);
+    connect(_destGroup, &QButtonGroup::idClicked, this, &MTCDRDialog::destTypeActivated);
+    connect(_formatCombo, &QComboBox::activated, this, [this] { updateDestinationControls(); });
+    return _formatGroup;
+}
+
+QWidget *MTCDRDialog::buildCdPage()
+{
     auto *cdPage = new QWidget;
     cdPage->setObjectName("cdPage");
     auto *cd = new QGridLayout(cdPage);
@@ -271,6 +328,13 @@ void MTCDRDialog::buildForm()
     cd->addWidget(_pauseCombo, 1, 3);
     cd->addWidget(_titleLabel, 2, 0);
     cd->addWidget(_titleEdit, 2, 1, 1, 3);
+    connect(_pauseCombo, &QComboBox::activated, this, &MTCDRDialog::pauseChanged);
+    connect(_cdrCombo, &QComboBox::activated, this, [this] { _mediumRefresh = true; });
+    return cdPage;
+}
+
+QWidget *MTCDRDialog::buildFolderPage()
+{
     auto *hdPage = new QWidget;
     hdPage->setObjectName("hdPage");
     auto *hd = new QHBoxLayout(hdPage);
@@ -283,11 +347,12 @@ void MTCDRDialog::buildForm()
     hd->addWidget(new QLabel(tr("Verzeichnis"), hdPage));
     hd->addWidget(_folderEdit, 1);
     hd->addWidget(folderBrowse);
-    _optionStack->addWidget(cdPage);
-    _optionStack->addWidget(hdPage);
-    format->addWidget(_optionStack);
-    upper->addWidget(_formatGroup);
+    connect(folderBrowse, &QPushButton::clicked, this, &MTCDRDialog::browseForFolder);
+    return hdPage;
+}
 
+QGroupBox *MTCDRDialog::buildProgressGroup()
+{
     auto *progressGroup = new QGroupBox(_upper);
     progressGroup->setObjectName("groupBox1");
     auto *progress = new QGridLayout(progressGroup);
@@ -317,40 +382,10 @@ void MTCDRDialog::buildForm()
     progress->addWidget(_phaseLabel, 1, 0, 1, 3);
     progress->addWidget(_abortButton, 2, 1);
     progress->addWidget(_burnButton, 2, 2);
-    upper->addWidget(progressGroup);
-
-    _logText = new QTextEdit(_splitter);
-    _logText->setObjectName("logText");
-    _logText->setReadOnly(true);
-    _logText->setMinimumHeight(60);
-
-    connect(autoButton, &QPushButton::clicked, this, &MTCDRDialog::autoCreate);
-    connect(addButton, &QPushButton::clicked, this, &MTCDRDialog::add);
-    connect(endButton, &QPushButton::clicked, this, &MTCDRDialog::end);
-    connect(nextButton, &QPushButton::clicked, this, &MTCDRDialog::next);
-    connect(_playButton, &QPushButton::clicked, this, [this] { play(); });
-    connect(upButton, &QToolButton::clicked, this, [this] { up(); });
-    connect(downButton, &QToolButton::clicked, this, [this] { down(); });
-    connect(removeButton, &QPushButton::clicked, this, [this] { remove(); });
     connect(_burnButton, &QPushButton::clicked, this, &MTCDRDialog::burn);
     connect(_abortButton, &QPushButton::clicked, this, &MTCDRDialog::abort);
     connect(_logButton, &QToolButton::toggled, this, &MTCDRDialog::showLog);
-    connect(folderBrowse, &QPushButton::clicked, this, &MTCDRDialog::browseForFolder);
-    connect(_destGroup, &QButtonGroup::idClicked, this, &MTCDRDialog::destTypeActivated);
-    connect(_formatCombo, &QComboBox::activated, this, [this] { updateDestinationControls(); });
-    connect(_pauseCombo, &QComboBox::activated, this, &MTCDRDialog::pauseChanged);
-    connect(_cdrCombo, &QComboBox::activated, this, [this] { _mediumRefresh = true; });
-    connect(_trackView, &QTreeWidget::itemSelectionChanged, this, &MTCDRDialog::rowSelected);
-    connect(_trackView, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item, int) { rowDoubleClicked(item); });
-    setTabOrder(_trackView, _pauseCombo);
-    setTabOrder(_pauseCombo, _artistEdit);
-    setTabOrder(_artistEdit, _titleEdit);
-    setTabOrder(_titleEdit, _cdrCombo);
-    setTabOrder(_cdrCombo, _burnButton);
-    setTabOrder(_burnButton, _logButton);
-    setTabOrder(_logButton, _abortButton);
-    setTabOrder(_abortButton, _logText);
+    return progressGroup;
 }
 
 void MTCDRDialog::readSettings()

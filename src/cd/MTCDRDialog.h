@@ -29,6 +29,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -172,6 +173,13 @@ protected:
 
 private:
     void buildForm();
+    QHBoxLayout *buildDisplays();
+    QHBoxLayout *buildTrackList();
+    QFrame *buildActionFrame();
+    QGroupBox *buildFormatGroup();
+    QWidget *buildCdPage();
+    QWidget *buildFolderPage();
+    QGroupBox *buildProgressGroup();
     void readSettings();
     void writeSettings();
     void chooseBackEnd(bool tryLibrary, bool zeroPausesNotNeeded);

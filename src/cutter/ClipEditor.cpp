@@ -85,8 +85,27 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     ClipEditorLayout->setObjectName(QStringLiteral("ClipEditorLayout"));
     ClipEditorLayout->setContentsMargins(0, 0, 0, 0);
     ClipEditorLayout->setSpacing(0);
+    ClipEditorLayout->addWidget(buildCaption(), 0, 0);
+    ClipEditorLayout->addWidget(buildControlFrame(), 1, 0);
+    ClipEditorLayout->addWidget(buildEditFrame(), 2, 0);
 
-    // Row 0: the caption.
+    scaleWidgetTree(this);
+    scaleWidget(this);
+    languageChange();
+    // At least 390 pixels wide, and as wide as the rows need where that is more; kept from
+    // here on, once the tree has its scale.
+    keepWidthForContents(this, 390);
+    // The control row is at most 35 pixels high and the rack's place 32, but the three slots
+    // of an effect rack put there take more: both grow to show the third.
+    keepHeightForContents(ControlFrame, 35);
+    keepHeightForContents(fxRackFrame, 32);
+    resize(QSize(555, 285).expandedTo(minimumSizeHint()));
+    setAttribute(Qt::WA_WState_Polished, false);
+}
+
+// Row 0: the caption.
+QFrame *ClipEditor::buildCaption()
+{
     Caption = new QFrame(this);
     Caption->setObjectName(QStringLiteral("Caption"));
     Caption->setMaximumHeight(18);
@@ -138,9 +157,12 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     closeButton = new Q2PixmapButton(Caption, "closeButton");
     blueButton(closeButton, "winclose.png", "minimize.png");
     CaptionLayout->addWidget(closeButton);
-    ClipEditorLayout->addWidget(Caption, 0, 0);
+    return Caption;
+}
 
-    // Row 1: transport, tool bar dock, effect rack and the time read-outs.
+// Row 1: transport, tool bar dock, effect rack and the time read-outs.
+QFrame *ClipEditor::buildControlFrame()
+{
     ControlFrame = new QFrame(this);
     ControlFrame->setObjectName(QStringLiteral("ControlFrame"));
     ControlFrame->setMaximumHeight(35);
@@ -154,6 +176,30 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     ControlFrameLayout->setObjectName(QStringLiteral("ControlFrameLayout"));
     ControlFrameLayout->setContentsMargins(2, 2, 2, 2);
     ControlFrameLayout->setSpacing(0);
+    ControlFrameLayout->addWidget(buildTransport());
+    ControlFrameLayout->addItem(hspace(16, 20));
+    DockFrame = new QFrame(ControlFrame);
+    DockFrame->setObjectName(QStringLiteral("DockFrame"));
+    DockFrame->setMinimumSize(30, 22);
+    DockFrame->setMaximumSize(32767, 24);
+    DockFrame->setFrameShape(QFrame::NoFrame);
+    DockFrame->setFrameShadow(QFrame::Sunken);
+    DockFrame->setLineWidth(1);
+    DockFrame->setContentsMargins(0, 0, 0, 0);
+    ControlFrameLayout->addWidget(DockFrame);
+    ControlFrameLayout->addItem(hspace(16, 20));
+    fxRackFrame = new QFrame(ControlFrame);
+    fxRackFrame->setObjectName(QStringLiteral("fxRackFrame"));
+    fxRackFrame->setFixedSize(30, 32);
+    fxRackFrame->setFrameShape(QFrame::NoFrame);
+    ControlFrameLayout->addWidget(fxRackFrame);
+    ControlFrameLayout->addItem(hspace(16, 20));
+    ControlFrameLayout->addWidget(buildTimeDisplays());
+    return ControlFrame;
+}
+
+QWidget *ClipEditor::buildTransport()
+{
     frame8 = new QWidget(ControlFrame);
     frame8->setObjectName(QStringLiteral("frame8"));
     frame8Layout = new QHBoxLayout(frame8);
@@ -181,24 +227,11 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     loopButton->setPixmap2(picture("playOuterOn.png"));
     loopButton->setPixmap3(picture("playInnerOn.png"));
     frame8Layout->addWidget(loopButton);
-    ControlFrameLayout->addWidget(frame8);
-    ControlFrameLayout->addItem(hspace(16, 20));
-    DockFrame = new QFrame(ControlFrame);
-    DockFrame->setObjectName(QStringLiteral("DockFrame"));
-    DockFrame->setMinimumSize(30, 22);
-    DockFrame->setMaximumSize(32767, 24);
-    DockFrame->setFrameShape(QFrame::NoFrame);
-    DockFrame->setFrameShadow(QFrame::Sunken);
-    DockFrame->setLineWidth(1);
-    DockFrame->setContentsMargins(0, 0, 0, 0);
-    ControlFrameLayout->addWidget(DockFrame);
-    ControlFrameLayout->addItem(hspace(16, 20));
-    fxRackFrame = new QFrame(ControlFrame);
-    fxRackFrame->setObjectName(QStringLiteral("fxRackFrame"));
-    fxRackFrame->setFixedSize(30, 32);
-    fxRackFrame->setFrameShape(QFrame::NoFrame);
-    ControlFrameLayout->addWidget(fxRackFrame);
-    ControlFrameLayout->addItem(hspace(16, 20));
+    return frame8;
+}
+
+QWidget *ClipEditor::buildTimeDisplays()
+{
     frame9 = new QWidget(ControlFrame);
     frame9->setObjectName(QStringLiteral("frame9"));
     frame9Layout = new QHBoxLayout(frame9);
@@ -211,10 +244,12 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     frame9Layout->addWidget(totalTimeDisplay);
     realTimeDisplay = timeDisplay(frame9, "realTimeDisplay");
     frame9Layout->addWidget(realTimeDisplay);
-    ControlFrameLayout->addWidget(frame9);
-    ClipEditorLayout->addWidget(ControlFrame, 1, 0);
+    return frame9;
+}
 
-    // Row 2: overview bar, time ruler, edit view and level ruler.
+// Row 2: overview bar, time ruler, edit view and level ruler.
+QFrame *ClipEditor::buildEditFrame()
+{
     frame4 = new QFrame(this);
     frame4->setObjectName(QStringLiteral("frame4"));
     frame4->setFrameShape(QFrame::NoFrame);
@@ -223,28 +258,7 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     frame4Layout->setObjectName(QStringLiteral("frame4Layout"));
     frame4Layout->setContentsMargins(0, 0, 0, 0);
     frame4Layout->setSpacing(0);
-    frame14 = new QFrame(frame4);
-    frame14->setObjectName(QStringLiteral("frame14"));
-    frame14->setFrameShape(QFrame::StyledPanel);
-    frame14->setFrameShadow(QFrame::Raised);
-    frame14->setLineWidth(0);
-    frame14->setMaximumHeight(40);
-    frame14Layout = new QVBoxLayout(frame14);
-    frame14Layout->setObjectName(QStringLiteral("frame14Layout"));
-    frame14Layout->setContentsMargins(0, 0, 0, 0);
-    frame14Layout->setSpacing(0);
-    positionBar = new ClipPositionBar(frame14, "positionBar");
-    positionBar->setMinimumHeight(12);
-    positionBar->setMaximumHeight(16);
-    positionBar->setFocusPolicy(Qt::NoFocus);
-    frame14Layout->addWidget(positionBar);
-    timeLine = new AxisLine(frame14, "timeLine");
-    timeLine->setFixedHeight(20);
-    timeLine->setFocusPolicy(Qt::NoFocus);
-    timeLine->setMinDist(80);
-    timeLine->setTicksBelowText(true);
-    frame14Layout->addWidget(timeLine);
-    frame4Layout->addWidget(frame14, 0, 0);
+    frame4Layout->addWidget(buildRulerFrame(), 0, 0);
     clipEdit = new MTClipEdit(frame4, "clipEdit");
     clipEdit->setFocusPolicy(Qt::ClickFocus);
     frame4Layout->addWidget(clipEdit, 1, 0, 2, 1);
@@ -270,20 +284,34 @@ ClipEditor::ClipEditor(QWidget *parent, const char *name, Qt::WindowFlags flags)
     frame4Layout->addWidget(ampLine, 2, 1);
     frame4Layout->setColumnStretch(0, 1);
     frame4Layout->setRowStretch(2, 1);
-    ClipEditorLayout->addWidget(frame4, 2, 0);
+    return frame4;
+}
 
-    scaleWidgetTree(this);
-    scaleWidget(this);
-    languageChange();
-    // At least 390 pixels wide, and as wide as the rows need where that is more; kept from
-    // here on, once the tree has its scale.
-    keepWidthForContents(this, 390);
-    // The control row is at most 35 pixels high and the rack's place 32, but the three slots
-    // of an effect rack put there take more: both grow to show the third.
-    keepHeightForContents(ControlFrame, 35);
-    keepHeightForContents(fxRackFrame, 32);
-    resize(QSize(555, 285).expandedTo(minimumSizeHint()));
-    setAttribute(Qt::WA_WState_Polished, false);
+// Above the edit view: the overview bar and the time ruler.
+QFrame *ClipEditor::buildRulerFrame()
+{
+    frame14 = new QFrame(frame4);
+    frame14->setObjectName(QStringLiteral("frame14"));
+    frame14->setFrameShape(QFrame::StyledPanel);
+    frame14->setFrameShadow(QFrame::Raised);
+    frame14->setLineWidth(0);
+    frame14->setMaximumHeight(40);
+    frame14Layout = new QVBoxLayout(frame14);
+    frame14Layout->setObjectName(QStringLiteral("frame14Layout"));
+    frame14Layout->setContentsMargins(0, 0, 0, 0);
+    frame14Layout->setSpacing(0);
+    positionBar = new ClipPositionBar(frame14, "positionBar");
+    positionBar->setMinimumHeight(12);
+    positionBar->setMaximumHeight(16);
+    positionBar->setFocusPolicy(Qt::NoFocus);
+    frame14Layout->addWidget(positionBar);
+    timeLine = new AxisLine(frame14, "timeLine");
+    timeLine->setFixedHeight(20);
+    timeLine->setFocusPolicy(Qt::NoFocus);
+    timeLine->setMinDist(80);
+    timeLine->setTicksBelowText(true);
+    frame14Layout->addWidget(timeLine);
+    return frame14;
 }
 
 ClipEditor::~ClipEditor() = default;

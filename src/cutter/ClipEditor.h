@@ -70,5 +70,12 @@ protected:
     QVBoxLayout *frame14Layout;
 
 private:
+    QFrame *buildCaption();
+    QFrame *buildControlFrame();
+    QWidget *buildTransport();
+    QWidget *buildTimeDisplays();
+    QFrame *buildEditFrame();
+    QFrame *buildRulerFrame();
+
     QPixmap _image0;
 };

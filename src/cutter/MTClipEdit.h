@@ -192,9 +192,19 @@ private:
     bool regionBorderNear(int x, LocatorPos *border) const;
     int textMarkerNear(int x) const;
     void pressAction(QMouseEvent *e);
+    void grabEnvelopeNodes(const ref_ptr<ClipDoc> &clip, const QPoint &at);
+    void deleteEnvelopeNode(const ref_ptr<ClipDoc> &clip, const QPoint &at);
+    void createEnvelopeNode(const ref_ptr<ClipDoc> &clip, const QPoint &at, LocatorPos pos);
+    void grabTextMarker(const ref_ptr<ClipDoc> &clip, const QPoint &at);
     void moveAction(const QPoint &at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     void releaseAction(const QPoint &at, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void moveEnvelope(const QPoint &at, bool pan);
+    void moveSelectedRange(int64_t len);
+    void trimRegion(const QPoint &at, int64_t len);
+    void moveXFadeBorder(const ref_ptr<ClipDoc> &clip, const QPoint &at, int64_t len, bool ctrl);
+    void moveXFadeCenter(const QPoint &at, bool ctrl);
+    void shapeFadeIn(const ref_ptr<ClipDoc> &clip, const QPoint &at);
+    void shapeFadeOut(const ref_ptr<ClipDoc> &clip, const QPoint &at, LocatorPos C, int64_t len);
     void openGroup(const QString &name);
     void closeOwnGroup();
     // Ends the running gesture as a focus loss does; menu-less, signal-less for a gone clip.

@@ -316,62 +316,17 @@ void MTClipEdit::pressAction(QMouseEvent *e)
         emit SelectionChanged(_selStart, pos32(int64_t(pos) - _selStart));
         break;
     case ModeVolMove:
-    case ModePanMove: {
-        const bool pan = _mode == ModePanMove;
-        const ref_ptr<VolumeMarkerList> list =
-            pan ? ref_ptr<VolumeMarkerList>(clip->PanMarkers().get()) : clip->VolumeMarkers();
-        const int i = nodeIndexAt(list, W, at);
-        _editMarker = i;
-        _firstNode = _lastNode = i;
-        if (i >= 0 && _selStart >= 0) {
-            const LocatorPos np = list->Marker(i)->Locator();
-            if (np >= _selStart && int64_t(np) <= int64_t(_selStart) + _selLength) {
-                int first = -1, last = -1;
-                list->markerRange(_selStart, _selLength, first, last);
-                if (first >= 0 && first <= i && i <= last) {
-                    _firstNode = first;
-                    _lastNode = last;
-                }
-            }
-        }
-        openGroup(pan ? tr("Panoramaknoten verschieben") : tr("Lautstärkeknoten verschieben"));
+    case ModePanMove:
+        grabEnvelopeNodes(clip, at);
         break;
-    }
     case ModeVolDelete:
-    case ModePanDelete: {
-        const bool pan = _mode == ModePanDelete;
-        const ref_ptr<VolumeMarkerList> list =
-            pan ? ref_ptr<VolumeMarkerList>(clip->PanMarkers().get()) : clip->VolumeMarkers();
-        const int i = nodeIndexAt(list, W, at);
-        _editMarker = -1;
-        if (pan)
-            emit removePanMarkers(i, i);
-        else
-            emit removeVolumeMarkers(i, i);
+    case ModePanDelete:
+        deleteEnvelopeNode(clip, at);
         break;
-    }
     case ModeVolCreate:
-    case ModePanCreate: {
-        const bool pan = _mode == ModePanCreate;
-        openGroup(pan ? tr("Panoramaknoten anlegen") : tr("Lautstärkeknoten anlegen"));
-        const ref_ptr<VolumeMarkerList> list =
-            pan ? ref_ptr<VolumeMarkerList>(clip->PanMarkers().get()) : clip->VolumeMarkers();
-        if (!list)
-            break;
-        const float value = list->VolumeAt(pos);
-        const int type = list->curveTypeAt(pos);
-        if (pan)
-            emit insertPanMarker(pos, value, type);
-        else
-            emit insertVolumeMarker(pos, value, type);
-        if (_mode == ModeNone || !Clip())
-            break;
-        const ref_ptr<VolumeMarkerList> now =
-            pan ? ref_ptr<VolumeMarkerList>(Clip()->PanMarkers().get()) : Clip()->VolumeMarkers();
-        _editMarker = nodeIndexAt(now, W, at);
-        _firstNode = _lastNode = _editMarker;
+    case ModePanCreate:
+        createEnvelopeNode(clip, at, pos);
         break;
-    }
     case ModeTrimStart:
         openGroup(tr("Regionstart trimmen"));
         break;
@@ -410,18 +365,9 @@ void MTClipEdit::pressAction(QMouseEvent *e)
         break;
     }
     case ModeTextMarker:
-    case ModeTextMarkerOther: {
-        const int near = textMarkerNear(at.x());
-        const LocatorPos mpos = near >= 0 ? clip->TextMarkers()->Marker(near)->Locator() : -1;
-        _editMarker = mpos >= 0 ? clip->TextMarkers()->indexOfMarkerAt(mpos) : -1;
-        if (_mode == ModeTextMarker) {
-            if (_editMarker >= 0)
-                openGroup(tr("TextMarker verschieben"));
-        } else if (_editMarker >= 0 && mpos != _editLocator) {
-            emit EditLocatorChanged(mpos);
-        }
+    case ModeTextMarkerOther:
+        grabTextMarker(clip, at);
         break;
-    }
     case ModeRegionBorder: {
         const LocatorPos b = regionBorderAt(at.x());
         if (b >= 0 && (e->button() == Qt::LeftButton || b != _editLocator)) {
@@ -446,6 +392,80 @@ void MTClipEdit::pressAction(QMouseEvent *e)
         break;
     default:
         break;
+    }
+}
+
+// The node under the pointer, and with it the nodes of the selection when it lies inside:
+// they move together.
+void MTClipEdit::grabEnvelopeNodes(const ref_ptr<ClipDoc> &clip, const QPoint &at)
+{
+    const bool pan = _mode == ModePanMove;
+    const ref_ptr<VolumeMarkerList> list =
+        pan ? ref_ptr<VolumeMarkerList>(clip->PanMarkers().get()) : clip->VolumeMarkers();
+    const int i = nodeIndexAt(list, _waveRect, at);
+    _editMarker = i;
+    _firstNode = _lastNode = i;
+    if (i >= 0 && _selStart >= 0) {
+        const LocatorPos np = list->Marker(i)->Locator();
+        if (np >= _selStart && int64_t(np) <= int64_t(_selStart) + _selLength) {
+            int first = -1, last = -1;
+            list->markerRange(_selStart, _selLength, first, last);
+            if (first >= 0 && first <= i && i <= last) {
+                _firstNode = first;
+                _lastNode = last;
+            }
+        }
+    }
+    openGroup(pan ? tr("Panoramaknoten verschieben") : tr("Lautstärkeknoten verschieben"));
+}
+
+void MTClipEdit::deleteEnvelopeNode(const ref_ptr<ClipDoc> &clip, const QPoint &at)
+{
+    const bool pan = _mode == ModePanDelete;
+    const ref_ptr<VolumeMarkerList> list =
+        pan ? ref_ptr<VolumeMarkerList>(clip->PanMarkers().get()) : clip->VolumeMarkers();
+    const int i = nodeIndexAt(list, _waveRect, at);
+    _editMarker = -1;
+    if (pan)
+        emit removePanMarkers(i, i);
+    else
+        emit removeVolumeMarkers(i, i);
+}
+
+// A new node on the envelope where it is, then held for the drag that follows.
+void MTClipEdit::createEnvelopeNode(const ref_ptr<ClipDoc> &clip, const QPoint &at, LocatorPos pos)
+{
+    const bool pan = _mode == ModePanCreate;
+    openGroup(pan ? tr("Panoramaknoten anlegen") : tr("Lautstärkeknoten anlegen"));
+    const ref_ptr<VolumeMarkerList> list =
+        pan ? ref_ptr<VolumeMarkerList>(clip->PanMarkers().get()) : clip->VolumeMarkers();
+    if (!list)
+        return;
+    const float value = list->VolumeAt(pos);
+    const int type = list->curveTypeAt(pos);
+    if (pan)
+        emit insertPanMarker(pos, value, type);
+    else
+        emit insertVolumeMarker(pos, value, type);
+    if (_mode == ModeNone || !Clip())
+        return;
+    const ref_ptr<VolumeMarkerList> now =
+        pan ? ref_ptr<VolumeMarkerList>(Clip()->PanMarkers().get()) : Clip()->VolumeMarkers();
+    _editMarker = nodeIndexAt(now, _waveRect, at);
+    _firstNode = _lastNode = _editMarker;
+}
+
+// The left button holds the text marker for a drag; the other one sets the edit locator on it.
+void MTClipEdit::grabTextMarker(const ref_ptr<ClipDoc> &clip, const QPoint &at)
+{
+    const int near = textMarkerNear(at.x());
+    const LocatorPos mpos = near >= 0 ? clip->TextMarkers()->Marker(near)->Locator() : -1;
+    _editMarker = mpos >= 0 ? clip->TextMarkers()->indexOfMarkerAt(mpos) : -1;
+    if (_mode == ModeTextMarker) {
+        if (_editMarker >= 0)
+            openGroup(tr("TextMarker verschieben"));
+    } else if (_editMarker >= 0 && mpos != _editLocator) {
+        emit EditLocatorChanged(mpos);
     }
 }
 
@@ -542,26 +562,9 @@ void MTClipEdit::moveAction(const QPoint &at, Qt::MouseButtons buttons, Qt::Keyb
         break;
     }
     case ModeSelMove:
-    case ModeMoveAudio: {
-        const int64_t L = _selLength;
-        int64_t start = bound(int64_t(locatorAtX(_lastClampedX)) - _grabOffset, 0, len - L);
-        bool snapped = false;
-        start = snapPosition(pos32(start), &snapped);
-        if (!snapped) {
-            const LocatorPos end = snapPosition(pos32(start + L), &snapped);
-            if (snapped)
-                start = bound(end - L, 0, len - L);
-        }
-        if (_mode == ModeMoveAudio) {
-            emit endCommandGroup(true);
-            emit startCommandGroup(tr("Ausschnitt verschieben"));
-            emit moveRegionTo(pos32(start), _pressSelStart, _pressSelLength);
-            if (_mode == ModeNone)
-                break;
-        }
-        emit SelectionChanged(pos32(start), pos32(L));
+    case ModeMoveAudio:
+        moveSelectedRange(len);
         break;
-    }
     case ModeVolMove:
         moveEnvelope(at, false);
         break;
@@ -569,74 +572,16 @@ void MTClipEdit::moveAction(const QPoint &at, Qt::MouseButtons buttons, Qt::Keyb
         moveEnvelope(at, true);
         break;
     case ModeTrimStart:
-    case ModeTrimEnd: {
-        if (W.width() <= 0)
-            break;
-        const int64_t o = int64_t(std::trunc(double(at.x() - _pressX) * double(_viewLength) / W.width()));
-        if (o == 0)
-            break;
-        if (_mode == ModeTrimStart) {
-            emit endCommandGroup(true);
-            emit startCommandGroup(tr("Regionstart trimmen"));
-            emit trimRightRegion(_editLocator, pos32(-o));
-            break;
-        }
-        const int64_t L0 = len;
-        emit endCommandGroup(true);
-        emit ViewChanged(_pressViewStart, _pressViewLength);
-        emit startCommandGroup(tr("Regionende trimmen"));
-        if (_mode == ModeNone || !Clip())
-            break;
-        const int64_t B = int64_t(_editLocator) + (Clip()->Length() - L0);
-        const int64_t L1 = Clip()->Length();
-        emit trimLeftRegion(pos32(B), pos32(-o));
-        if (_mode == ModeNone || !Clip())
-            break;
-        const int64_t nb = B + (Clip()->Length() - L1);
-        if (nb != _editLocator)
-            emit EditLocatorChanged(pos32(nb));
+    case ModeTrimEnd:
+        trimRegion(at, len);
         break;
-    }
     case ModeXFadeStart:
-    case ModeXFadeEnd: {
-        const int64_t B = _editLocator;
-        const int i = clip->regionIndexAt(LocatorPos(B)) - 1;
-        if (i < 0)
-            break;
-        const int64_t X = bound(locatorAtX(at.x()), 0, len);
-        if (_mode == ModeXFadeStart) {
-            const LocatorDiff n = pos32(std::max(X, B) - B);
-            emit setXFadeIn(uint(i), n);
-            if (!ctrl && _mode != ModeNone)
-                emit setXFadeOut(uint(i), n);
-        } else {
-            const LocatorDiff n = pos32(B - std::min(X, B));
-            emit setXFadeOut(uint(i), n);
-            if (!ctrl && _mode != ModeNone)
-                emit setXFadeIn(uint(i), n);
-        }
+    case ModeXFadeEnd:
+        moveXFadeBorder(clip, at, len, ctrl);
         break;
-    }
-    case ModeXFadeOffset: {
-        LocatorPos B = 0;
-        int i = 0;
-        XFadeDoc x;
-        if (!xfadeAtEditLocator(B, i, x))
-            break;
-        const int64_t q = bound(locatorAtX(at.x()), int64_t(B) - x.LeftLength(), int64_t(B) + x.RightLength()) - B;
-        const double h = W.height() * 0.9;
-        const double steep = h > 0 ? std::clamp((W.bottom() - at.y() - 3) / h, 0.0, 1.0) : 0.0;
-        double offset = 0.0;
-        if (ctrl) {
-            setCursor(Qt::SizeAllCursor);
-            const double side = q < 0 ? x.LeftLength() : x.RightLength();
-            offset = side != 0 ? double(q) / side : 0.0;
-        } else {
-            setCursor(Qt::SizeVerCursor);
-        }
-        emit setXFadeCenter(uint(i), offset, steep);
+    case ModeXFadeOffset:
+        moveXFadeCenter(at, ctrl);
         break;
-    }
     case ModeTextMarker: {
         if (!clip->TextMarkers() || _editMarker < 0)
             break;
@@ -658,25 +603,12 @@ void MTClipEdit::moveAction(const QPoint &at, Qt::MouseButtons buttons, Qt::Keyb
         emit setFadeOutLength(pos32(len - fp - P));
         break;
     }
-    case ModeFadeInCurve: {
-        const int64_t N = clip->Fadein().Length(), fp = clip->Fadein().Position();
-        if (N <= 0 || W.height() <= 0)
-            break;
-        const int64_t u = bound(locatorAtX(at.x()), fp, fp + N) - fp;
-        const double t = std::clamp(at.y() - W.top(), 0, W.height());
-        emit setFadeInStretch(float(double(u) / N * 2 - 1), float(t / W.height() * 2 - 1));
+    case ModeFadeInCurve:
+        shapeFadeIn(clip, at);
         break;
-    }
-    case ModeFadeOutCurve: {
-        const int64_t N = clip->Fadeout().Length(), fp = clip->Fadeout().Position();
-        if (N <= 0 || W.height() <= 0)
-            break;
-        const int64_t s0 = len - N - fp;
-        const int64_t u = bound(C, s0, len - fp) - s0;
-        const double t = std::clamp(at.y() - W.top(), 0, W.height());
-        emit setFadeOutStretch(float(double(u) / N * 2 - 1), float(1 - t / W.height() * 2));
+    case ModeFadeOutCurve:
+        shapeFadeOut(clip, at, C, len);
         break;
-    }
     case ModeRubberBand:
         _rubberBand = QRect(QPoint(xOfLocator(_grabOffset), W.top()), QPoint(at.x(), W.bottom())).normalized();
         scheduleRepaint();
@@ -684,6 +616,131 @@ void MTClipEdit::moveAction(const QPoint &at, Qt::MouseButtons buttons, Qt::Keyb
     default:
         break;
     }
+}
+
+// The selection keeps its length and snaps with either end to a text marker; when audio is
+// moved, each step undoes the previous one and moves it from where it lay at the press.
+void MTClipEdit::moveSelectedRange(int64_t len)
+{
+    const int64_t L = _selLength;
+    int64_t start = bound(int64_t(locatorAtX(_lastClampedX)) - _grabOffset, 0, len - L);
+    bool snapped = false;
+    start = snapPosition(pos32(start), &snapped);
+    if (!snapped) {
+        const LocatorPos end = snapPosition(pos32(start + L), &snapped);
+        if (snapped)
+            start = bound(end - L, 0, len - L);
+    }
+    if (_mode == ModeMoveAudio) {
+        emit endCommandGroup(true);
+        emit startCommandGroup(tr("Ausschnitt verschieben"));
+        emit moveRegionTo(pos32(start), _pressSelStart, _pressSelLength);
+        if (_mode == ModeNone)
+            return;
+    }
+    emit SelectionChanged(pos32(start), pos32(L));
+}
+
+// Each step undoes the previous one and trims by the whole distance from the press; the
+// end trim also brings the view back to where it was at the press and follows the edit
+// locator to the region border that moved with the trim.
+void MTClipEdit::trimRegion(const QPoint &at, int64_t len)
+{
+    const QRect &W = _waveRect;
+    if (W.width() <= 0)
+        return;
+    const int64_t o = int64_t(std::trunc(double(at.x() - _pressX) * double(_viewLength) / W.width()));
+    if (o == 0)
+        return;
+    if (_mode == ModeTrimStart) {
+        emit endCommandGroup(true);
+        emit startCommandGroup(tr("Regionstart trimmen"));
+        emit trimRightRegion(_editLocator, pos32(-o));
+        return;
+    }
+    const int64_t L0 = len;
+    emit endCommandGroup(true);
+    emit ViewChanged(_pressViewStart, _pressViewLength);
+    emit startCommandGroup(tr("Regionende trimmen"));
+    if (_mode == ModeNone || !Clip())
+        return;
+    const int64_t B = int64_t(_editLocator) + (Clip()->Length() - L0);
+    const int64_t L1 = Clip()->Length();
+    emit trimLeftRegion(pos32(B), pos32(-o));
+    if (_mode == ModeNone || !Clip())
+        return;
+    const int64_t nb = B + (Clip()->Length() - L1);
+    if (nb != _editLocator)
+        emit EditLocatorChanged(pos32(nb));
+}
+
+// Without Ctrl both sides of the crossfade at the edit locator follow the dragged one.
+void MTClipEdit::moveXFadeBorder(const ref_ptr<ClipDoc> &clip, const QPoint &at, int64_t len, bool ctrl)
+{
+    const int64_t B = _editLocator;
+    const int i = clip->regionIndexAt(LocatorPos(B)) - 1;
+    if (i < 0)
+        return;
+    const int64_t X = bound(locatorAtX(at.x()), 0, len);
+    if (_mode == ModeXFadeStart) {
+        const LocatorDiff n = pos32(std::max(X, B) - B);
+        emit setXFadeIn(uint(i), n);
+        if (!ctrl && _mode != ModeNone)
+            emit setXFadeOut(uint(i), n);
+    } else {
+        const LocatorDiff n = pos32(B - std::min(X, B));
+        emit setXFadeOut(uint(i), n);
+        if (!ctrl && _mode != ModeNone)
+            emit setXFadeIn(uint(i), n);
+    }
+}
+
+// The pointer's height sets the crossfade's steepness; with Ctrl its place also sets the
+// centre's offset, without it the centre goes back to the middle.
+void MTClipEdit::moveXFadeCenter(const QPoint &at, bool ctrl)
+{
+    const QRect &W = _waveRect;
+    LocatorPos B = 0;
+    int i = 0;
+    XFadeDoc x;
+    if (!xfadeAtEditLocator(B, i, x))
+        return;
+    const int64_t q = bound(locatorAtX(at.x()), int64_t(B) - x.LeftLength(), int64_t(B) + x.RightLength()) - B;
+    const double h = W.height() * 0.9;
+    const double steep = h > 0 ? std::clamp((W.bottom() - at.y() - 3) / h, 0.0, 1.0) : 0.0;
+    double offset = 0.0;
+    if (ctrl) {
+        setCursor(Qt::SizeAllCursor);
+        const double side = q < 0 ? x.LeftLength() : x.RightLength();
+        offset = side != 0 ? double(q) / side : 0.0;
+    } else {
+        setCursor(Qt::SizeVerCursor);
+    }
+    emit setXFadeCenter(uint(i), offset, steep);
+}
+
+// The pointer's place within the fade and its height give the curve's two stretches.
+void MTClipEdit::shapeFadeIn(const ref_ptr<ClipDoc> &clip, const QPoint &at)
+{
+    const QRect &W = _waveRect;
+    const int64_t N = clip->Fadein().Length(), fp = clip->Fadein().Position();
+    if (N <= 0 || W.height() <= 0)
+        return;
+    const int64_t u = bound(locatorAtX(at.x()), fp, fp + N) - fp;
+    const double t = std::clamp(at.y() - W.top(), 0, W.height());
+    emit setFadeInStretch(float(double(u) / N * 2 - 1), float(t / W.height() * 2 - 1));
+}
+
+void MTClipEdit::shapeFadeOut(const ref_ptr<ClipDoc> &clip, const QPoint &at, LocatorPos C, int64_t len)
+{
+    const QRect &W = _waveRect;
+    const int64_t N = clip->Fadeout().Length(), fp = clip->Fadeout().Position();
+    if (N <= 0 || W.height() <= 0)
+        return;
+    const int64_t s0 = len - N - fp;
+    const int64_t u = bound(C, s0, len - fp) - s0;
+    const double t = std::clamp(at.y() - W.top(), 0, W.height());
+    emit setFadeOutStretch(float(double(u) / N * 2 - 1), float(1 - t / W.height() * 2));
 }
 
 void MTClipEdit::mouseRelease(QMouseEvent *e)

@@ -97,11 +97,43 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     optionSplitter = named(new QSplitter(Qt::Horizontal, central), "optionSplitter");
     optionSplitter->setMinimumSize(kOptionSplitterMinimumWidth, kOptionSplitterMinimumHeight);
     outer->addWidget(optionSplitter, 1);
+    buildMainFrame();
+    buildOptionsFrame();
+    outer->addWidget(buildAdditionalInfo(central), 1);
 
+    // The rows of the middle column keep their text readable when the window is at its
+    // smallest height.
+    for (QWidget *w : std::initializer_list<QWidget *>{titleEdit, PegelStartLevelSpinBox, PegelStopLevelSpinBox,
+                                                       PegelStopTimeSpinBox, PegelSteuerungCheckBox})
+        w->setMinimumHeight(w->sizeHint().height());
+    markerListView->setMinimumHeight(60);
+    languageChange();
+    fitMinimumSize();
+}
+
+// Left of the options: the clocks above, the input level and the column of title, buttons,
+// transport and level control below.
+void AudioRecorder::buildMainFrame()
+{
     mainFrame = named(new QFrame(optionSplitter), "mainFrame");
     auto *mainBox = new QVBoxLayout(mainFrame);
     mainBox->setContentsMargins(0, 0, 0, 0);
+    mainBox->addLayout(buildClocks());
 
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(buildInputGroup());
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(buildDestinationGroup());
+    right->addLayout(buildButtonRow());
+    right->addWidget(buildTransport());
+    right->addWidget(buildLevelControl());
+    middle->addLayout(right, 1);
+    mainBox->addLayout(middle, 1);
+}
+
+QHBoxLayout *AudioRecorder::buildClocks()
+{
     auto *clocks = new QHBoxLayout;
     timeDisplayRecordLength = clock(mainFrame, "timeDisplayRecordLength", Qt::red, QStringLiteral("00:00:00.00"));
     timeDisplayFree = clock(mainFrame, "timeDisplayFree", Qt::darkGreen, QStringLiteral("00:00:00.00"));
@@ -111,9 +143,11 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     clocks->addWidget(timeDisplayFree);
     clocks->addStretch(1);
     clocks->addWidget(timeDisplayCurrent);
-    mainBox->addLayout(clocks);
+    return clocks;
+}
 
-    auto *middle = new QHBoxLayout;
+QGroupBox *AudioRecorder::buildInputGroup()
+{
     inputGroup_2 = named(new QGroupBox(mainFrame), "inputGroup_2");
     auto *inputBox = new QGridLayout(inputGroup_2);
     sliderInput = named(new QSlider(Qt::Vertical, inputGroup_2), "sliderInput");
@@ -138,9 +172,11 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     inputBox->addWidget(sliderInput, 0, 0);
     inputBox->addWidget(vuMeterInDisplay, 0, 1);
     inputBox->addWidget(Plus6dBButton, 1, 0, 1, 2);
-    middle->addWidget(inputGroup_2);
+    return inputGroup_2;
+}
 
-    auto *right = new QVBoxLayout;
+QGroupBox *AudioRecorder::buildDestinationGroup()
+{
     destinationGroupBox = named(new QGroupBox(mainFrame), "destinationGroupBox");
     destinationGroup = new QButtonGroup(destinationGroupBox);
     destinationGroup->setObjectName(QStringLiteral("destinationGroup"));
@@ -149,8 +185,11 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     titleEdit = named(new WheelLineEdit(destinationGroupBox), "titleEdit");
     titleEdit->setFont(QFont(QString(), 10));
     destBox->addWidget(titleEdit, 1);
-    right->addWidget(destinationGroupBox);
+    return destinationGroupBox;
+}
 
+QHBoxLayout *AudioRecorder::buildButtonRow()
+{
     auto *buttons = new QHBoxLayout;
     CancelButton = named(new QPushButton(mainFrame), "CancelButton");
     OkButton = named(new QPushButton(mainFrame), "OkButton");
@@ -169,8 +208,11 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     buttons->addStretch(1);
     buttons->addWidget(markerButton);
     buttons->addWidget(moreOptionsButton);
-    right->addLayout(buttons);
+    return buttons;
+}
 
+QFrame *AudioRecorder::buildTransport()
+{
     frame11_2 = named(new QFrame(mainFrame), "frame11_2");
     auto *transport = new QHBoxLayout(frame11_2);
     playButton = pictureButton(frame11_2, "playButton", "recOff.png", "recOn.png");
@@ -189,8 +231,11 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     transport->addWidget(cutAndDropButton);
     transport->addWidget(cutAndPlaceButton);
     transport->addWidget(deleteButton);
-    right->addWidget(frame11_2);
+    return frame11_2;
+}
 
+QGroupBox *AudioRecorder::buildLevelControl()
+{
     buttonGroup2_2 = named(new QGroupBox(mainFrame), "buttonGroup2_2");
     auto *level = new QHBoxLayout(buttonGroup2_2);
     PegelSteuerungCheckBox = named(new QCheckBox(buttonGroup2_2), "PegelSteuerungCheckBox");
@@ -208,14 +253,23 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     level->addWidget(PegelStopLevelSpinBox);
     level->addWidget(named(new QLabel(buttonGroup2_2), "afterLabel"));
     level->addWidget(PegelStopTimeSpinBox);
-    right->addWidget(buttonGroup2_2);
-    middle->addLayout(right, 1);
-    mainBox->addLayout(middle, 1);
+    return buttonGroup2_2;
+}
 
+// Right of the main frame, shown while the options button is down: the source and the file.
+void AudioRecorder::buildOptionsFrame()
+{
     optionsFrame = named(new QFrame(optionSplitter), "optionsFrame");
     optionsFrame->setMaximumSize(400, 235 * 2);
     auto *optBox = new QVBoxLayout(optionsFrame);
     optBox->setContentsMargins(0, 0, 0, 0);
+    optBox->addWidget(buildSourceGroup());
+    optBox->addWidget(buildFileGroup());
+    optBox->addStretch(1);
+}
+
+QGroupBox *AudioRecorder::buildSourceGroup()
+{
     sourceGroupBox = named(new QGroupBox(optionsFrame), "sourceGroupBox");
     auto *src = new QGridLayout(sourceGroupBox);
     src->addWidget(named(new QLabel(sourceGroupBox), "channelLabel"), 0, 0);
@@ -228,8 +282,12 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     src->addWidget(monitorInput, 1, 0, 1, 3);
     recordPlayback = named(new QCheckBox(sourceGroupBox), "recordPlayback");
     src->addWidget(recordPlayback, 2, 0, 1, 3);
-    optBox->addWidget(sourceGroupBox);
+    return sourceGroupBox;
+}
 
+// Where the takes go, in which format, and when a take is split into the next file.
+QGroupBox *AudioRecorder::buildFileGroup()
+{
     splitFileButtonGroup = named(new QGroupBox(optionsFrame), "splitFileButtonGroup");
     splitGroup = new QButtonGroup(splitFileButtonGroup);
     splitGroup->setObjectName(QStringLiteral("splitGroup"));
@@ -271,9 +329,12 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     file->addWidget(maxFileLenSpinBox, 2, 2);
     file->addWidget(fixedTimesButton, 3, 0, 1, 2);
     file->addWidget(fixedTimesComboBox, 3, 2);
-    optBox->addWidget(splitFileButtonGroup);
-    optBox->addStretch(1);
+    return splitFileButtonGroup;
+}
 
+// Below both, shown while the marker button is down: the marker list beside the log.
+QFrame *AudioRecorder::buildAdditionalInfo(QWidget *central)
+{
     AdditionalInfo = named(new QFrame(central), "AdditionalInfo");
     auto *info = new QVBoxLayout(AdditionalInfo);
     info->setContentsMargins(0, 0, 0, 0);
@@ -285,16 +346,7 @@ AudioRecorder::AudioRecorder(QWidget *parent, const char *name, Qt::WindowFlags 
     LogTextEdit = named(new QTextEdit(logSplitter), "LogTextEdit");
     LogTextEdit->setReadOnly(true);
     info->addWidget(logSplitter);
-    outer->addWidget(AdditionalInfo, 1);
-
-    // The rows of the middle column keep their text readable when the window is at its
-    // smallest height.
-    for (QWidget *w : std::initializer_list<QWidget *>{titleEdit, PegelStartLevelSpinBox, PegelStopLevelSpinBox,
-                                                       PegelStopTimeSpinBox, PegelSteuerungCheckBox})
-        w->setMinimumHeight(w->sizeHint().height());
-    markerListView->setMinimumHeight(60);
-    languageChange();
-    fitMinimumSize();
+    return AdditionalInfo;
 }
 
 AudioRecorder::~AudioRecorder() = default;

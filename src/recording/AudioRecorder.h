@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -95,6 +96,17 @@ protected:
     virtual void languageChange();
 
 private:
+    void buildMainFrame();
+    QHBoxLayout *buildClocks();
+    QGroupBox *buildInputGroup();
+    QGroupBox *buildDestinationGroup();
+    QHBoxLayout *buildButtonRow();
+    QFrame *buildTransport();
+    QGroupBox *buildLevelControl();
+    void buildOptionsFrame();
+    QGroupBox *buildSourceGroup();
+    QGroupBox *buildFileGroup();
+    QFrame *buildAdditionalInfo(QWidget *central);
     void fitSplitterMinimum();
     void applyMinimumSize();
 };
