@@ -565,8 +565,14 @@ void MTArrangerControl::showLocator()
 
 void MTArrangerControl::showTotalTime()
 {
+    // What the arrangement holds, not the rounded length the views scroll over.
+    const int64_t content = contentLength();
     if (_totalDisplay)
-        _totalDisplay->setTime(formatTime(docLength()));
+        _totalDisplay->setTime(formatTime(LocatorDiff(content)));
+    // The time left depends on the content as much as on the locator: another project or a
+    // longer track changes it where the locator stays.
+    if (_selectionDisplay && _selectionDisplay->header() == tr("Restzeit"))
+        _selectionDisplay->setTime(formatTime(LocatorDiff(std::max<int64_t>(content - _locator, 0))));
 }
 
 void MTArrangerControl::showSelection()
