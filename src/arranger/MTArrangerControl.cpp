@@ -27,6 +27,7 @@
 #include "gui/widgets/PositionBar.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -96,6 +97,8 @@ MTArrangerControl::MTArrangerControl(IArrangerHost *host, QWidget *box, QObject 
     _locatorDisplay = widget<QTimeDisplay>("LocatorTimeDisplay");
     _selectionDisplay = widget<QTimeDisplay>("SelectionTimeDisplay");
     _totalDisplay = widget<QTimeDisplay>("TotalTimeDisplay");
+    if (_selectionDisplay)
+        _selectionDisplay->installEventFilter(this);
     _speedSlider = widget<MTSlider>("speedSlider");
     _speedEdit = widget<WheelLineEdit>("speedEdit");
     _speedmode = widget<QLabel>("speedmode");
@@ -534,8 +537,14 @@ void MTArrangerControl::showLocator()
         _markerLine->setLocator(_locator);
     if (_timePositionBar)
         _timePositionBar->setLocator(_locator);
+    showLocatorTexts();
+}
+
+void MTArrangerControl::showLocatorTexts()
+{
     if (!_locatorDisplay || !_selectionDisplay)
         return;
+    _selectionShown = false;
     if (!otoneMode() || !_doc) {
         _locatorDisplay->setHeader(tr("Tonkopf"));
         _locatorDisplay->setTime(formatTime(_locator));
@@ -579,6 +588,20 @@ void MTArrangerControl::showSelection()
 {
     if (!_selectionDisplay)
         return;
+    _selectionShown = true;
     _selectionDisplay->setHeader(tr("Auswahl"));
     _selectionDisplay->setTime(formatTime(std::max<LocatorDiff>(_selectionLength, 0)));
+}
+
+bool MTArrangerControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the selection display is watched. Qt hands it the change after its form, whose
+    // own texts for the three displays are in place by then.
+    if (event->type() == QEvent::LanguageChange && watched == _selectionDisplay) {
+        const bool selection = _selectionShown;
+        showLocatorTexts();
+        if (selection)
+            showSelection();
+    }
+    return QObject::eventFilter(watched, event);
 }
