@@ -263,10 +263,18 @@ void MTArrangerControl::setDoc(ref_ptr<ArrangerDoc> doc)
             _markerLine->setMarkerLists(nullptr, QColor(Qt::cyan));
         otoneTrackSelected(-1);
     }
-    if (doc != _doc)
+    const bool another = doc != _doc;
+    if (another)
         _doc = doc;
     if (_tracks)
         _tracks->setArrangement(_doc);
+    if (another) {
+        // Locator and selection belong to the arrangement they were set in: another one
+        // starts at its beginning without a selection, until its stored view is applied.
+        selectionChanged(-1, -1);
+        _locator = 0;
+        showLocator();
+    }
     if (_trackHeads)
         _trackHeads->setArrangement(_doc);
     if (_doc)
