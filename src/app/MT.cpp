@@ -48,6 +48,7 @@
 #include "gui/CopyProgress.h"
 #include "gui/TimeToolbar.h"
 #include "box/ClipBoardPane.h"
+#include "box/ClipBoardView.h"
 #include "box/ClipBoardControl.h"
 #include "app/ClipBoardHost.h"
 
@@ -366,6 +367,9 @@ bool MT::applyScale(int mode, bool relayout)
     }
     _iconFactor = f;
     applyIconSize();
+    // The pool's rows hold texts of the scaled font: at 20 pixels they would be cut.
+    if (ClipBoardView *pool = clipBoardView())
+        pool->setLineHeight(int(20.0f * f));
     _lastScaleFactor = f;
     return true;
 }
