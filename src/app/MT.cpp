@@ -15,6 +15,7 @@
 #include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
 #include "app/SoundProblemWatch.h"
+#include "app/ToolbarIcons.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
@@ -306,6 +307,8 @@ void MT::connectToolbarActions()
     for (const auto &[action, bar] : pairs) {
         action->setChecked(!bar->isHidden());
         connect(bar, &QToolBar::visibilityChanged, action, &QAction::setChecked);
+        // "Grosse Icons" and a larger scale enlarge the pictures, not only their buttons.
+        keepToolbarIconsScalable(bar, _iconSize);
     }
     // The project's exports of the File menu are the arranger's mixdowns of all it holds.
     const auto arranger = [this] { return _controllers.box ? _controllers.box->arranger() : nullptr; };

@@ -1,8 +1,13 @@
-// The main window at the user's scale: the pool's rows grow with it.
+// The main window at the user's scale and icon size: the pool's rows grow with the scale,
+// "Grosse Icons" enlarges the tool bars' pictures.
 
 #include "EditorFixture.h"
 
 #include "box/ClipBoardView.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -15,6 +20,16 @@ protected:
         if (mt)
             mt->applyScale(0, false);
         EditorFixture::TearDown();
+    }
+    // The tool buttons of the main window's tool bars that show a picture, by action.
+    QList<QToolButton *> pictureButtons() const
+    {
+        QList<QToolButton *> out;
+        for (QToolBar *bar : mt->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+            for (QAction *a : bar->actions())
+                if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)); b && b->isVisible() && !a->icon().isNull())
+                    out << b;
+        return out;
     }
 };
 
@@ -31,6 +46,39 @@ TEST_F(WindowScale, ThePoolsRowsAreTwentyPixelsTimesTheScale)
         settle();
         EXPECT_EQ(mt->clipBoardView()->lineHeight(), c.rowHeight) << "scale step " << c.mode;
     }
+}
+
+TEST_F(WindowScale, LargeIconsDrawTheToolBarPicturesLarger)
+{
+    // Given the window with its tool bars, small icons
+    startEditor();
+    ASSERT_FALSE(mt->largeIconsAction->isChecked());
+    const QSize smallIcons = mt->iconSize();
+    const QList<QToolButton *> buttons = pictureButtons();
+    ASSERT_FALSE(buttons.isEmpty());
+    std::vector<QSize> small;
+    for (QToolButton *b : buttons)
+        small.push_back(b->icon().pixmap(b->iconSize()).size());
+
+    // When "Grosse Icons" is switched on
+    mt->largeIconsAction->trigger();
+    settle();
+
+    // Then every tool bar picture grows with the buttons, in proportion to the icon size
+    ASSERT_GT(mt->iconSize().width(), smallIcons.width());
+    for (std::size_t i = 0; i < std::size_t(buttons.size()); ++i) {
+        QToolButton *b = buttons[int(i)];
+        const QSize drawn = b->icon().pixmap(b->iconSize()).size();
+        const int expected = small[i].width() * mt->iconSize().width() / smallIcons.width();
+        EXPECT_GT(drawn.width(), small[i].width()) << qPrintable(b->defaultAction()->objectName());
+        EXPECT_NEAR(drawn.width(), expected, 1) << qPrintable(b->defaultAction()->objectName());
+    }
+
+    // And switched off they are as before
+    mt->largeIconsAction->trigger();
+    settle();
+    for (std::size_t i = 0; i < std::size_t(buttons.size()); ++i)
+        EXPECT_EQ(buttons[int(i)]->icon().pixmap(buttons[int(i)]->iconSize()).size(), small[i]);
 }
 
 } // namespace
