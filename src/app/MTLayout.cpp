@@ -98,6 +98,11 @@ int MT::_loadSettingsFromFile(const QString &file)
     const QString name = QFileInfo::exists(copy) ? copy : file;
     if (WindowLayout(*_settings).load(name) != 0)
         return 0;
+    // A window the user maximised stays so: another project (or a new one with the default
+    // layout) does not shrink it to a stored size. The layout's size is the one it returns
+    // to when the user restores it.
+    if (isVisible() && isMaximized())
+        _settings->windowMaximized = true;
     // A window that leaves the maximised state does so before it takes its stored size.
     if (!_settings->windowMaximized) {
         if (isVisible())

@@ -1,5 +1,6 @@
-// The main window at the user's scale and icon size: the pool's rows grow with the scale,
-// "Grosse Icons" enlarges the tool bars' pictures.
+// The main window at the user's scale and icon size, and its state through the project
+// commands: the pool's rows grow with the scale, "Grosse Icons" enlarges the tool bars'
+// pictures, and a maximised window stays maximised when another project comes.
 
 #include "EditorFixture.h"
 
@@ -79,6 +80,37 @@ TEST_F(WindowScale, LargeIconsDrawTheToolBarPicturesLarger)
     settle();
     for (std::size_t i = 0; i < std::size_t(buttons.size()); ++i)
         EXPECT_EQ(buttons[int(i)]->icon().pixmap(buttons[int(i)]->iconSize()).size(), small[i]);
+}
+
+TEST_F(WindowScale, AMaximisedWindowStaysMaximisedThroughNewAndOpen)
+{
+    // Given a saved project whose layout holds a normal window, the window maximised since
+    startEditor();
+    ASSERT_TRUE(mt->Settings()->restoreLayoutFromProject);
+    const QString dir = makeProject(QStringLiteral("Normal"), 2);
+    mt->showNormal();
+    settle();
+    ASSERT_EQ(mt->fileSave(), 0);
+    mt->showMaximized();
+    settle();
+    ASSERT_TRUE(mt->isMaximized());
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"Projekt > Neu", [this] { mt->fileNew(); }},
+        {"the project of a normal window opened", [&] { ASSERT_EQ(mt->load(dir, QString(), true), 0); }},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        // When a project comes with a layout of a normal window
+        s.run();
+        settle();
+        // Then the window stays maximised
+        EXPECT_TRUE(mt->isMaximized());
+    }
 }
 
 } // namespace
