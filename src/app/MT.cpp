@@ -58,6 +58,7 @@
 #include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -65,6 +66,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -334,6 +336,21 @@ void MT::finishStartup()
         QMainWindow::showMaximized();
     else
         show();
+    waitForWindowFrame();
+}
+
+void MT::waitForWindowFrame()
+{
+    // A window manager frames the window some moments after it is shown. Until it has, Qt
+    // takes the window for its frame: the project opened next would place the window where
+    // its frame belongs, a title bar's height too high, and store it from there, so that it
+    // crept up at every start. The frame is known once the window is on the screen.
+    QWindow *window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
 }
 
 void MT::showMaximized()

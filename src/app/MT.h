@@ -75,6 +75,8 @@ public:
     // After the plug-in scan: the screen's GUI scale, the stored window layout, then the
     // window is shown (maximised when the settings say so), unless it is visible already.
     void finishStartup();
+    // Returns once a window manager has framed the shown window (at most a few seconds).
+    void waitForWindowFrame();
 
     MTSettings *Settings() const { return _settings; }
     const ref_ptr<MTDoc> &Doc() const { return _doc; }
