@@ -65,6 +65,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <algorithm>
@@ -337,6 +339,42 @@ void MT::finishStartup()
     else
         show();
     waitForWindowFrame();
+    keepMaximisedOnScreen();
+}
+
+bool MT::fitContentToScreen()
+{
+    const QScreen *where = screen();
+    if (!where || !_box || !_box->areBothCuttersOpen())
+        return false;
+    settleLayout();
+    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
+    if (minimumSizeHint().width() + frame <= where->availableGeometry().width())
+        return false;
+    _box->toggleCutter(1);
+    settleLayout();
+    return true;
+}
+
+void MT::keepMaximisedOnScreen()
+{
+    if (!isMaximized() || !fitContentToScreen())
+        return;
+    // The window could not shrink to the screen with both cutters; now it can: it takes the
+    // screen anew.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMaximized())
+            return;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    });
+}
+
+void MT::changeEvent(QEvent *event)
+{
+    MTMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepMaximisedOnScreen();
 }
 
 void MT::waitForWindowFrame()

@@ -58,8 +58,6 @@ void MT::applyWindowLayout()
     // maximised while its content is laid out at the stored size in a corner. The stored
     // size is its normal one.
     const bool keepsScreen = isVisible() && isMaximized();
-    if ((!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) && !keepsScreen)
-        applyWindowGeometry();
     if (!_settings->windowSetup.isEmpty())
         restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
     if (_box)
@@ -70,6 +68,20 @@ void MT::applyWindowLayout()
     TrackHead::setPlaybackColumns(uint32_t(_settings->showTrackPlaybackControls));
     TrackHead::setRecordColumns(uint32_t(_settings->showTrackRecordControls));
     TrackHead::relayoutAll();
+    // The size last: the window's smallest size is that of the layout just applied (one
+    // cutter or two, the pool open or closed), not of the one before.
+    if ((!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) && !keepsScreen) {
+        settleLayout();
+        applyWindowGeometry();
+    }
+}
+
+void MT::settleLayout()
+{
+    // A changed splitter asks its parent to lay out again, which asks its own: one round
+    // of posted requests per level of the window.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 int MT::_storeSettingsToFile(const QString &file, bool journal)
@@ -123,6 +135,8 @@ int MT::_loadSettingsFromFile(const QString &file)
         }
     }
     syncLargeIcons();
+    // A layout of two cutters may not fit the screen the window is maximised on.
+    keepMaximisedOnScreen();
     return 0;
 }
 
