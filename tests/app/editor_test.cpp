@@ -149,6 +149,27 @@ TEST_F(Editor, AMaximisedWindowShowsAllItsPartsOnItsScreen)
     }
 }
 
+// "reelmonarch --help" lists the options and ends: no window, no settings file, no project
+// folder named "--help".
+TEST_F(Editor, HelpPrintsTheOptionsAndStartsNothing)
+{
+    for (const char *ask : {"--help", "-h"}) {
+        SCOPED_TRACE(ask);
+        const QString settings = home.file(QStringLiteral("Einstellungen %1/neu.pjxset").arg(QLatin1String(ask)));
+        const Result r = run({"-Settings", settings, QString::fromLatin1(ask)});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.startsWith("Usage: reelmonarch ")) << qPrintable(r.out);
+        for (const char *option : {"-Log", "-Single", "-locale", "-Trace", "-Settings", "-SettingsPath",
+                                   "-ShowNewProjectDialog", "-HideNewProjectDialog", "-scale", "--help"})
+            EXPECT_TRUE(r.out.contains(QRegularExpression(
+                QStringLiteral("^  %1[ ,]").arg(QRegularExpression::escape(QLatin1String(option))),
+                QRegularExpression::MultilineOption)))
+                << option;
+        EXPECT_FALSE(QFileInfo::exists(settings)) << "the program started";
+        EXPECT_FALSE(r.out.contains("load: ")) << "a project was opened";
+    }
+}
+
 TEST_F(Editor, ScreenshotOfTheGermanMainWindow)
 {
     const QString png = home.file("Fenster mit Ümlaut.png");
