@@ -1,6 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds reelMonarch (Release) into build/ and starts the editor.
 # Any argument is handed to the editor (for example a project directory).
+# Usage: ./run.sh [EDITOR OPTIONS] [PROJECT FOLDER]
+case "${1:-}" in
+  -h | --help)
+    # The comment above, then the editor's own options when it is built.
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+    if [ -x "$(dirname "$0")/build/bin/reelmonarch" ]; then
+      echo
+      "$(dirname "$0")/build/bin/reelmonarch" --help
+    else
+      echo "The editor's options: build/bin/reelmonarch --help, once it is built."
+    fi
+    exit 0 ;;
+esac
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD

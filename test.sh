@@ -6,6 +6,8 @@
 # the tests labelled "concurrency" with ThreadSanitizer (gcc) and runs those. Exits non-zero on
 # any failure; the last lines give the time of each stage, and the very last counts every
 # GoogleTest test and check of the three trees.
+# Usage: ./test.sh   (no options)
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD

@@ -3,6 +3,7 @@
 # timing our code and a reference tool on the same input in this one run. Each comparison
 # prints one line: "name ours_s ref_s ratio". Google Benchmark programs run afterwards.
 # Usage: scripts/bench.sh [filter]   (filter: a substring of the comparison file names)
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD

@@ -2,6 +2,7 @@
 # Builds what users run: reelMonarch, rmtool and the format plug-ins, Release, into build/.
 # ./run.sh and ./test.sh both build through here, so the tests check the very same program.
 # Usage: scripts/build-release.sh [JOBS]  (default: the number of cores)
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"

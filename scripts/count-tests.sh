@@ -9,6 +9,7 @@
 #   - a ctest test that is no GoogleTest program (a script) counts as one test.
 # Only reports written after MARKER count: an older one belongs to another run.
 # Usage: scripts/count-tests.sh BUILD_DIR CTEST_LOG MARKER
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 build=$1 log=$2 marker=$3
 results="$build/gtest-results"

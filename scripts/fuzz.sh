@@ -3,8 +3,8 @@
 # UndefinedBehaviorSanitizer, float-cast-overflow included) into build-fuzz/ and runs one of
 # them for SECONDS, starting from its seed corpus tests/data/fuzz/NAME/.
 #
-#   scripts/fuzz.sh NAME SECONDS [libFuzzer options...]
-#   scripts/fuzz.sh --list
+# Usage: scripts/fuzz.sh NAME SECONDS [libFuzzer options...]
+#        scripts/fuzz.sh --list
 #
 # New inputs collect in a work corpus outside the tree ($FUZZ_WORK, default
 # /tmp/rmfuzz-NAME); a crash or hang is written there as crash-*/timeout-*. Every harness gets
@@ -15,6 +15,7 @@
 # "NAME: N executions in S s, C crashes".
 # FUZZ_JOBS sets the build jobs (default 3); RM_FUZZ_WAV_WRITABLE=1 adds the writable
 # open-and-close check to the "wav" harness.
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD

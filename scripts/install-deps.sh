@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages reelMonarch builds and tests with, only when one is missing.
+# Usage: scripts/install-deps.sh [PACKAGE...]   (further Debian packages to install with them)
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 
 PACKAGES=(

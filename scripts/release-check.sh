@@ -11,6 +11,7 @@
 # Writes build/ctest-tools.log and build/first-start.log and prints one line per check
 # ("release-check: NAME passed|failed"). Exits non-zero when a check failed.
 # Usage: scripts/release-check.sh [JOBS]
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD

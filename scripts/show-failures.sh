@@ -4,6 +4,7 @@
 # is kept of it (CI), and ctest's own output of a failed test may lie thousands of lines up.
 # Only reports written after MARKER count. Prints nothing when no test failed.
 # Usage: scripts/show-failures.sh RESULTS_DIR MARKER [LINES]
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -uo pipefail
 results=$1 marker=$2 lines=${3:-12}
 [ -d "$results" ] && [ -e "$marker" ] || exit 0

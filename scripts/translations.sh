@@ -3,6 +3,8 @@
 # whether they are complete: every text that goes through tr or translate has a finished
 # English text, and lupdate can tell the context of every call. The libraries below the
 # controllers go to vunolib_en.ts, the rest to language_en.ts (the program loads both).
+# Usage: scripts/translations.sh [--check]
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=${LUPDATE:-/usr/lib/qt6/bin/lupdate}

@@ -2815,7 +2815,7 @@ conflict with other exported settings.</translation>
     </message>
     <message>
         <source>Tonkopf</source>
-        <translation>Play head</translation>
+        <translation>Playhead</translation>
     </message>
     <message>
         <source>Restzeit</source>
@@ -3145,7 +3145,7 @@ conflict with other exported settings.</translation>
     </message>
     <message>
         <source>Tonkopf</source>
-        <translation>Locator</translation>
+        <translation>Playhead</translation>
     </message>
     <message>
         <source>Auswahl</source>

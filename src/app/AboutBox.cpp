@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -17,6 +18,9 @@
 namespace {
 
 const QString kProduct = QStringLiteral("reelMonarch");
+
+// What a window manager's frame may add to a window's width.
+constexpr int kFrameAllowance = 16;
 
 QString escaped(const QString &text)
 {
@@ -76,6 +80,8 @@ AboutBox::AboutBox(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
     pixmapSplash = new QLabel(LogoPage);
     pixmapSplash->setObjectName(QStringLiteral("pixmapSplash"));
     pixmapSplash->setScaledContents(true);
+    // The picture fills the page at any size; it does not make the box wider than its screen.
+    pixmapSplash->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     logo->addWidget(pixmapSplash);
     tabWidget->addTab(LogoPage, QString());
 
@@ -106,7 +112,18 @@ AboutBox::AboutBox(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
 
     scaleWidgetTree(this);
     languageChange();
-    const QSize hint = minimumSizeHint();
+    QSize hint = minimumSizeHint();
+    // Every page title in view where the screen is wide enough; on a narrower one (1024
+    // pixels) the titles scroll, and the box keeps well within the screen wherever the
+    // window manager places it.
+    const QRect area = (parent ? parent->screen() : screen())->availableGeometry();
+    const int room = area.width() * 9 / 10 - kFrameAllowance;
+    if (hint.width() > room) {
+        tabWidget->setUsesScrollButtons(true);
+        tabWidget->updateGeometry();
+        layout()->activate();
+        hint = minimumSizeHint();
+    }
     resize(std::max(882, hint.width()), std::max(652, hint.height()));
     init();
 }

@@ -234,6 +234,13 @@ StartupArgs prepareEditorStart(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         rawArgs << QString::fromLocal8Bit(argv[i]);
     const StartupArgs args = parseStartupArgs(rawArgs, systemLocaleCode());
+    // Before anything is started: no window, no settings file, no log.
+    if (args.help) {
+        const QString name = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("reelmonarch");
+        std::fputs(startupUsage(name).toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        return args;
+    }
     if (args.quitAfterMs >= 0)
         catchTerm();
     if (args.logGiven)
@@ -328,6 +335,8 @@ std::unique_ptr<EditorStart> startEditor(const StartupArgs &args, int &exitCode)
 int runEditor(int argc, char **argv)
 {
     const StartupArgs args = prepareEditorStart(argc, argv);
+    if (args.help)
+        return 0;
     auto app = std::make_unique<TranslatingApplication<MTApplication>>(argc, argv);
     app->setLanguage(args.localeCode);
 

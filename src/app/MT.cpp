@@ -15,6 +15,7 @@
 #include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
 #include "app/SoundProblemWatch.h"
+#include "app/ToolbarIcons.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
 #include "app/WorkDir.h"
@@ -48,6 +49,7 @@
 #include "gui/CopyProgress.h"
 #include "gui/TimeToolbar.h"
 #include "box/ClipBoardPane.h"
+#include "box/ClipBoardView.h"
 #include "box/ClipBoardControl.h"
 #include "app/ClipBoardHost.h"
 
@@ -56,13 +58,17 @@
 #include <QSplitter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -305,6 +311,8 @@ void MT::connectToolbarActions()
     for (const auto &[action, bar] : pairs) {
         action->setChecked(!bar->isHidden());
         connect(bar, &QToolBar::visibilityChanged, action, &QAction::setChecked);
+        // "Grosse Icons" and a larger scale enlarge the pictures, not only their buttons.
+        keepToolbarIconsScalable(bar, _iconSize);
     }
     // The project's exports of the File menu are the arranger's mixdowns of all it holds.
     const auto arranger = [this] { return _controllers.box ? _controllers.box->arranger() : nullptr; };
@@ -330,6 +338,57 @@ void MT::finishStartup()
         QMainWindow::showMaximized();
     else
         show();
+    waitForWindowFrame();
+    keepMaximisedOnScreen();
+}
+
+bool MT::fitContentToScreen()
+{
+    const QScreen *where = screen();
+    if (!where || !_box || !_box->areBothCuttersOpen())
+        return false;
+    settleLayout();
+    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
+    if (minimumSizeHint().width() + frame <= where->availableGeometry().width())
+        return false;
+    _box->toggleCutter(1);
+    settleLayout();
+    return true;
+}
+
+void MT::keepMaximisedOnScreen()
+{
+    if (!isMaximized() || !fitContentToScreen())
+        return;
+    // The window could not shrink to the screen with both cutters; now it can: it takes the
+    // screen anew.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMaximized())
+            return;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    });
+}
+
+void MT::changeEvent(QEvent *event)
+{
+    MTMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepMaximisedOnScreen();
+}
+
+void MT::waitForWindowFrame()
+{
+    // A window manager frames the window some moments after it is shown. Until it has, Qt
+    // takes the window for its frame: the project opened next would place the window where
+    // its frame belongs, a title bar's height too high, and store it from there, so that it
+    // crept up at every start. The frame is known once the window is on the screen.
+    QWindow *window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
 }
 
 void MT::showMaximized()
@@ -366,6 +425,9 @@ bool MT::applyScale(int mode, bool relayout)
     }
     _iconFactor = f;
     applyIconSize();
+    // The pool's rows hold texts of the scaled font: at 20 pixels they would be cut.
+    if (ClipBoardView *pool = clipBoardView())
+        pool->setLineHeight(int(20.0f * f));
     _lastScaleFactor = f;
     return true;
 }

@@ -75,6 +75,16 @@ public:
     // After the plug-in scan: the screen's GUI scale, the stored window layout, then the
     // window is shown (maximised when the settings say so), unless it is visible already.
     void finishStartup();
+    // Returns once a window manager has framed the shown window (at most a few seconds).
+    void waitForWindowFrame();
+    // On a screen too narrow for the box with both cutters beside the pool (1024 pixels), the
+    // second cutter closes; true when it did.
+    bool fitContentToScreen();
+    // The same for a maximised window, which then takes its screen anew.
+    void keepMaximisedOnScreen();
+    // The layout requests of the window's parts, delivered until the window's minimum size
+    // is that of its parts.
+    void settleLayout();
 
     MTSettings *Settings() const { return _settings; }
     const ref_ptr<MTDoc> &Doc() const { return _doc; }
@@ -340,6 +350,8 @@ public slots:
     void setUsesBigPixmaps(bool on);
 
 protected:
+    // A window maximised on a narrow screen makes room for itself (fitContentToScreen).
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 protected slots:

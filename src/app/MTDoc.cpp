@@ -176,9 +176,20 @@ void MTDoc::newDocument(const ProjectConfig *config, bool takeRate)
     _masterFX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
     _cutter1FX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
     _cutter2FX = ref_ptr<FXStackDoc>(new FXStackDoc(FXStackDoc::kRackSlots));
-    if (takeRate)
+    // One object serves every project of the run: what the last project's file held must
+    // not carry over into a new one (a snapshot, read without its project file, keeps it).
+    if (takeRate) {
         _sampleRate = config ? config->sampleRate : 44100;
+        forgetProjectFileValues();
+    }
     attachDocuments();
+}
+
+void MTDoc::forgetProjectFileValues()
+{
+    _cdrTitle.clear();
+    for (EditorSetup &s : _setups)
+        s = EditorSetup();
 }
 
 void MTDoc::installSpooleditImporter()
@@ -202,6 +213,8 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     clearLoadErrors();
     _projectDir = dir;
     setCurrentProjectDir(_projectDir);
+    // The older editor's arrangement brings no project file of ours.
+    forgetProjectFileValues();
 
     int rc = 0;
     ref_ptr<ArrangerDoc> imported;

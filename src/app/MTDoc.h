@@ -79,7 +79,8 @@ public:
     // ---- making a project ----
     static int createProjectDir(const QString &dir);
     // Empty documents: the configured track count (8 without configuration); with takeRate
-    // the configured sample rate (44100 without configuration).
+    // the configured sample rate (44100 without configuration), and the project file's other
+    // values as a new project has them: no CD title, the editors' views from their start.
     void newDocument(const ProjectConfig *config, bool takeRate);
     // An arrangement of the older editor. 0; -936 for a partial arrangement (the importer
     // says -936 or reports load problems); when the importer yields nothing the project
@@ -127,6 +128,8 @@ public:
     void detachDocuments();
 
 private:
+    // The CD title and the three editor setups of a project whose file says nothing yet.
+    void forgetProjectFileValues();
     void loadFXStacks(const QString &postfix, bool &journal);
     // The effect stack of a base name ("MasterFX"...) for its journal copy and snapshot.
     int loadProjectFile(const ProjectConfig *config, bool &journal);

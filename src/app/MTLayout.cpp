@@ -58,8 +58,6 @@ void MT::applyWindowLayout()
     // maximised while its content is laid out at the stored size in a corner. The stored
     // size is its normal one.
     const bool keepsScreen = isVisible() && isMaximized();
-    if ((!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) && !keepsScreen)
-        applyWindowGeometry();
     if (!_settings->windowSetup.isEmpty())
         restoreState(QByteArray::fromBase64(_settings->windowSetup.toLatin1()));
     if (_box)
@@ -70,6 +68,20 @@ void MT::applyWindowLayout()
     TrackHead::setPlaybackColumns(uint32_t(_settings->showTrackPlaybackControls));
     TrackHead::setRecordColumns(uint32_t(_settings->showTrackRecordControls));
     TrackHead::relayoutAll();
+    // The size last: the window's smallest size is that of the layout just applied (one
+    // cutter or two, the pool open or closed), not of the one before.
+    if ((!_settings->restoreLayoutFromProject || _settings->restoreWindowSizeFromProject) && !keepsScreen) {
+        settleLayout();
+        applyWindowGeometry();
+    }
+}
+
+void MT::settleLayout()
+{
+    // A changed splitter asks its parent to lay out again, which asks its own: one round
+    // of posted requests per level of the window.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 int MT::_storeSettingsToFile(const QString &file, bool journal)
@@ -98,6 +110,11 @@ int MT::_loadSettingsFromFile(const QString &file)
     const QString name = QFileInfo::exists(copy) ? copy : file;
     if (WindowLayout(*_settings).load(name) != 0)
         return 0;
+    // A window the user maximised stays so: another project (or a new one with the default
+    // layout) does not shrink it to a stored size. The layout's size is the one it returns
+    // to when the user restores it.
+    if (isVisible() && isMaximized())
+        _settings->windowMaximized = true;
     // A window that leaves the maximised state does so before it takes its stored size.
     if (!_settings->windowMaximized) {
         if (isVisible())
@@ -118,6 +135,8 @@ int MT::_loadSettingsFromFile(const QString &file)
         }
     }
     syncLargeIcons();
+    // A layout of two cutters may not fit the screen the window is maximised on.
+    keepMaximisedOnScreen();
     return 0;
 }
 

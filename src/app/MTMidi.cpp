@@ -176,8 +176,14 @@ void MT::registerHotKeys()
         {QT_TRANSLATE_NOOP("HotKey", "Programminformation"), helpAboutAction, "Alt+F1"},
     };
     const QString module = QString::fromUtf8(kMainWindowModule);
-    for (const Entry &e : entries)
+    for (const Entry &e : entries) {
         _settings->applyShortcut(-1, module, QString::fromUtf8(e.command), QString::fromUtf8(e.key), nullptr, e.action);
+        // A key reaches an action only through a widget that shows it: the help index
+        // stands in no menu, the database manager only in a tool bar the user may hide.
+        // The window itself carries every action of its key table.
+        if (e.action && !actions().contains(e.action))
+            addAction(e.action);
+    }
 
     // The recording window registers its actions once it exists (it is not built yet).
 

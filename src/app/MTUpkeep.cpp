@@ -16,8 +16,11 @@
 #include "basic/log.h"
 #include "basic/vunoSettings.h"
 #include "doc/command/CommandManager.h"
+#include "doc/clip/XFadeDoc.h"
 #include "file/AudioFactory.h"
 #include "gui/ClickLabel.h"
+#include "gui/templates/Templates.h"
+#include "gui/templates/XFadeTemplates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,7 +256,19 @@ void MT::editRedo()
 
 void MT::loadDefaultXFade()
 {
-    // Without crossfade templates (they come with the crossfade editor) the default is the
-    // plain one.
-    Globals::CmdCfg().setDefaultRegionXFade(XFadeSettings{128, 128, 0.0, 0.0, 0.0});
+    // The project's "Standard" crossfade before the global one; without either the plain
+    // one. A template that cannot be read leaves the default as it was.
+    const QString path = templateDefaultPath(QStringLiteral(".xfade"));
+    if (path.isEmpty()) {
+        Globals::CmdCfg().setDefaultRegionXFade(XFadeSettings{128, 128, 0.0, 0.0, 0.0});
+        return;
+    }
+    XFadeDoc xfade;
+    xfade.clear();
+    const int rc = loadXMLfromFile(xfade, "XFade", path);
+    if (rc != 0) {
+        logFailure("loadDefaultXFade", "loadXMLfromFile( xf, \"XFade\", path )", rc);
+        return;
+    }
+    Globals::CmdCfg().setDefaultRegionXFade(xfade.toSettings());
 }

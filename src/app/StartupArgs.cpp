@@ -92,6 +92,8 @@ StartupArgs parseStartupArgs(const QStringList &args, const QString &localeCode)
             const std::optional<double> f = parseScaleFactor(args[++i]);
             if (f && std::abs(*f - 1.0) > 0)
                 out.scale = f;
+        } else if (is(arg, "--help") || is(arg, "-h")) {
+            out.help = true;
         } else if (is(arg, "--dump-ui")) {
             out.dumpUi = true;
         } else if (is(arg, "--screenshot") && hasValue) {
@@ -115,6 +117,40 @@ StartupArgs parseStartupArgs(const QStringList &args, const QString &localeCode)
     if (languageIndex(out.localeCode) < 0)
         out.localeCode = languageCode(0);
     return out;
+}
+
+QString startupUsage(const QString &programName)
+{
+    // Option names are matched without regard to letter case; a value option as the last
+    // argument is taken as a project folder.
+    return QStringLiteral(
+               "Usage: %1 [options] [project folder]\n"
+               "Starts the editor with the project of the folder (a file names its folder); without one,\n"
+               "with the working project when it holds work, else with the new-project dialog.\n"
+               "\n"
+               "Options:\n"
+               "  -Log FILE                 write the log into FILE (%USERAPPDATA%, %COMMONAPPDATA%,\n"
+               "                            %USERDOCUMENT%, %COMMONDOCUMENT% and environment variables\n"
+               "                            are expanded)\n"
+               "  -Single                   one editor only: a second start brings the first to the front\n"
+               "  -locale CODE[=NAME]       the language of the window (\"de\", \"en\"); NAME adds it to\n"
+               "                            the settings' list of languages\n"
+               "  -Settings FILE            the settings file to use\n"
+               "  -SettingsPath FOLDER      the settings file mtsettings.pjxset of FOLDER, made from the\n"
+               "                            templates when it does not exist\n"
+               "  -ShowNewProjectDialog     always ask for a new project's name and folder\n"
+               "  -HideNewProjectDialog     never ask: a new project starts in the working folder\n"
+               "  -scale FACTOR             the screen's scale factor (1.5 for 144 dpi)\n"
+               "  -Trace VALUE              accepted, without effect\n"
+               "\n"
+               "For tests and scripts:\n"
+               "  --dump-ui                 print the window's menus, tool bars and widgets, then quit\n"
+               "  --screenshot FILE         save a picture of the window as PNG, then quit\n"
+               "  --key-tables FILE         write the key bindings as HTML tables, then quit\n"
+               "  --quit-after-load         quit once the project is loaded, printing its state\n"
+               "  --quit-after-ms MS        quit MS milliseconds after the start (or on SIGTERM)\n"
+               "  --help, -h                print this text and quit\n")
+        .arg(programName);
 }
 
 QStringList describeStartupArgs(const StartupArgs &a)

@@ -19,6 +19,7 @@ struct StartupArgs {
     std::optional<double> scale; // "-scale" with a usable factor other than 1
 
     // Options of the program itself, for tests and scripts.
+    bool help = false; // "--help" or "-h": the options are printed, nothing is started
     bool dumpUi = false;
     QString screenshotPath;
     QString keyTablesPath; // "--key-tables": the key tables as HTML into this file
@@ -47,6 +48,9 @@ StartupArgs parseStartupArgs(const QStringList &args, const QString &localeCode)
 // number, zero and negatives included, would otherwise give icons and fonts of size 0 and a
 // division by a zero factor later.
 std::optional<double> parseScaleFactor(const QString &text);
+
+// What "--help" prints: the program's options, one per line with what it does.
+QString startupUsage(const QString &programName);
 
 // The eight "key: value" lines that "rmtool startup-args" prints.
 QStringList describeStartupArgs(const StartupArgs &args);

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -157,6 +159,38 @@ void dumpBox(const MTMainWindow &w, QStringList &lines)
                  .arg(control->locator());
 }
 
+// Where the window and the parts a user looks for lie on the screen, in screen
+// coordinates: the screen's free area, the window with its frame, every tool bar (the clock
+// among them), the pool and the status bar's labels.
+void dumpPlaces(const MTMainWindow &w, QStringList &lines)
+{
+    const QChar tab(QLatin1Char('\t'));
+    const auto rect = [](const QRect &r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (const QScreen *screen = w.screen())
+        lines << QStringLiteral("screen") + tab + rect(screen->availableGeometry());
+    const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+    lines << QStringList{QStringLiteral("window"), rect(w.frameGeometry()),
+                         QStringLiteral("maximized %1").arg(w.isMaximized() ? 1 : 0),
+                         QStringLiteral("minimum %1 %2").arg(least.width()).arg(least.height())}
+                 .join(tab);
+    const auto place = [&](const QString &name, const QWidget *part) {
+        if (!part)
+            return;
+        lines << QStringList{QStringLiteral("place"), name, rect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())),
+                             part->isVisible() ? QStringLiteral("1") : QStringLiteral("0")}
+                     .join(tab);
+    };
+    for (const QToolBar *bar : w.findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        place(QStringLiteral("toolbar:") + bar->windowTitle(), bar);
+    place(QStringLiteral("pool"), w.findChild<QWidget *>(QStringLiteral("ClipboardFrame")));
+    if (const QStatusBar *status = w.findChild<QStatusBar *>())
+        for (const QLabel *label : status->findChildren<QLabel *>())
+            if (!label->objectName().isEmpty())
+                place(QStringLiteral("status:") + label->objectName(), label);
+}
+
 } // namespace
 
 QStringList dumpUi(const MTMainWindow &w)
@@ -183,5 +217,6 @@ QStringList dumpUi(const MTMainWindow &w)
                      .join(tab);
     dumpBox(w, lines);
     dumpPool(w, lines);
+    dumpPlaces(w, lines);
     return lines;
 }

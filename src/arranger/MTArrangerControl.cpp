@@ -27,6 +27,7 @@
 #include "gui/widgets/PositionBar.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -96,6 +97,8 @@ MTArrangerControl::MTArrangerControl(IArrangerHost *host, QWidget *box, QObject 
     _locatorDisplay = widget<QTimeDisplay>("LocatorTimeDisplay");
     _selectionDisplay = widget<QTimeDisplay>("SelectionTimeDisplay");
     _totalDisplay = widget<QTimeDisplay>("TotalTimeDisplay");
+    if (_selectionDisplay)
+        _selectionDisplay->installEventFilter(this);
     _speedSlider = widget<MTSlider>("speedSlider");
     _speedEdit = widget<WheelLineEdit>("speedEdit");
     _speedmode = widget<QLabel>("speedmode");
@@ -260,10 +263,18 @@ void MTArrangerControl::setDoc(ref_ptr<ArrangerDoc> doc)
             _markerLine->setMarkerLists(nullptr, QColor(Qt::cyan));
         otoneTrackSelected(-1);
     }
-    if (doc != _doc)
+    const bool another = doc != _doc;
+    if (another)
         _doc = doc;
     if (_tracks)
         _tracks->setArrangement(_doc);
+    if (another) {
+        // Locator and selection belong to the arrangement they were set in: another one
+        // starts at its beginning without a selection, until its stored view is applied.
+        selectionChanged(-1, -1);
+        _locator = 0;
+        showLocator();
+    }
     if (_trackHeads)
         _trackHeads->setArrangement(_doc);
     if (_doc)
@@ -534,8 +545,14 @@ void MTArrangerControl::showLocator()
         _markerLine->setLocator(_locator);
     if (_timePositionBar)
         _timePositionBar->setLocator(_locator);
+    showLocatorTexts();
+}
+
+void MTArrangerControl::showLocatorTexts()
+{
     if (!_locatorDisplay || !_selectionDisplay)
         return;
+    _selectionShown = false;
     if (!otoneMode() || !_doc) {
         _locatorDisplay->setHeader(tr("Tonkopf"));
         _locatorDisplay->setTime(formatTime(_locator));
@@ -565,14 +582,34 @@ void MTArrangerControl::showLocator()
 
 void MTArrangerControl::showTotalTime()
 {
+    // What the arrangement holds, not the rounded length the views scroll over.
+    const int64_t content = contentLength();
     if (_totalDisplay)
-        _totalDisplay->setTime(formatTime(docLength()));
+        _totalDisplay->setTime(formatTime(LocatorDiff(content)));
+    // The time left depends on the content as much as on the locator: another project or a
+    // longer track changes it where the locator stays.
+    if (_selectionDisplay && _selectionDisplay->header() == tr("Restzeit"))
+        _selectionDisplay->setTime(formatTime(LocatorDiff(std::max<int64_t>(content - _locator, 0))));
 }
 
 void MTArrangerControl::showSelection()
 {
     if (!_selectionDisplay)
         return;
+    _selectionShown = true;
     _selectionDisplay->setHeader(tr("Auswahl"));
     _selectionDisplay->setTime(formatTime(std::max<LocatorDiff>(_selectionLength, 0)));
+}
+
+bool MTArrangerControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the selection display is watched. Qt hands it the change after its form, whose
+    // own texts for the three displays are in place by then.
+    if (event->type() == QEvent::LanguageChange && watched == _selectionDisplay) {
+        const bool selection = _selectionShown;
+        showLocatorTexts();
+        if (selection)
+            showSelection();
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -508,8 +508,13 @@ private:
     void connectWidgets();
     void applyStartSettings();
     void showLocator();
+    // The locator's two displays, without telling anyone the locator moved.
+    void showLocatorTexts();
     void showTotalTime();
     void showSelection();
+    // The displays' headers come from this control: a language switch lets the form put
+    // its own back, which this control then replaces with what it shows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void colourCaption();
     // Moves the locator to pos and brings it into view; the cutters follow when set so.
     void moveLocatorTo(LocatorPos pos);
@@ -546,6 +551,8 @@ private:
     bool _focused = false;
     bool _multiIO = false;
     bool _dbButtons = false;
+    // The selection display shows the selection's length, not the time left.
+    bool _selectionShown = false;
     int _blinkState = 0;
     LocatorDiff _minDocLength = 0;
     QString _lastMixdownFile;

@@ -95,6 +95,7 @@ MTBox::MTBox(QWidget *parent, const char *name) : MTBoxBase(parent, name ? name 
     // The box and the arranger's frame keep their erase: where no child covers them they
     // would show whatever the buffer held; the views that paint every pixel skip it.
     ClipboardFrame->installEventFilter(this);
+    keepPoolNarrowable();
 }
 
 MTBox::~MTBox()
@@ -403,8 +404,31 @@ void MTBox::updateLayoutControls()
     }
 }
 
+void MTBox::keepPoolNarrowable()
+{
+    const auto find = [this](const char *name) { return ClipboardFrame->findChild<QWidget *>(QLatin1String(name)); };
+    const auto need = [](const QWidget *w) {
+        return w && !w->isHidden() ? std::max(w->minimumSizeHint().width(), w->minimumWidth()) : 0;
+    };
+    QGridLayout *grid = ClipboardFrameLayout;
+    if (!grid)
+        return;
+    const int spacing = std::max(grid->horizontalSpacing(), 0);
+    const QMargins margins = grid->contentsMargins();
+    // The narrowest header: the show buttons with the two small buttons in a row, then the
+    // sort buttons, the filter and the list below each other.
+    const int firstRow = need(find("showButtonGroup")) + need(find("clipboardLayoutButton")) +
+                         need(find("clipboardCloseButton")) + 2 * spacing;
+    const int widest = std::max({firstRow, need(find("sortButtonGroup")), need(find("filterFrame")), need(clipBoard)});
+    const int width = std::max(130, widest + margins.left() + margins.right() + 2 * ClipboardFrame->frameWidth());
+    if (ClipboardFrame->minimumWidth() != width)
+        ClipboardFrame->setMinimumWidth(width);
+}
+
 bool MTBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ClipboardFrame && event->type() == QEvent::LayoutRequest)
+        keepPoolNarrowable();
     if (watched == ClipboardFrame && event->type() == QEvent::Resize) {
         const int w = static_cast<QResizeEvent *>(event)->size().width();
         const float s = guiScale();

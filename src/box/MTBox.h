@@ -97,6 +97,11 @@ private:
     void restoreSplitterStates();
     void setMaximizeButton(Q2PixmapButton *button, bool maximised);
     void setHeaderMode(int mode);
+    // The pool's frame never claims the room of its wider headers: the header goes narrow as
+    // the frame does, and a frame held at the width of its wide header would keep the
+    // window from ever making it narrow (a window maximised on a 1024 pixel screen stayed
+    // wider than the screen).
+    void keepPoolNarrowable();
     QWidget *arrangerHolder() const;
 
     MTSettings *_settings = nullptr;

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -61,7 +62,9 @@ QFont arial(const QWidget *w)
 QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
 {
     auto *d = new QTimeDisplay(parent, name);
-    d->setFixedWidth(100);
+    // 100 pixels where the bar has them; on a narrow screen (1024 pixels) the three give way
+    // down to what their texts need, so that the window, the pool and the status bar fit.
+    d->setMaximumWidth(100);
     d->setLineWidth(3);
     d->setSplit(-36);
     d->setHeaderFont(arial(d));
@@ -70,15 +73,96 @@ QTimeDisplay *timeDisplay(QWidget *parent, const char *name)
     return d;
 }
 
+// The minimum a splitter counts for one of its panes along its orientation: the pane's own
+// minimum where it has one, else what its contents need (the pane frames of the box shrink).
+int paneMinimum(const QWidget *pane, Qt::Orientation along)
+{
+    const bool horizontal = along == Qt::Horizontal;
+    const int own = horizontal ? pane->minimumWidth() : pane->minimumHeight();
+    if (own > 0)
+        return own;
+    const QSizePolicy::Policy policy =
+        horizontal ? pane->sizePolicy().horizontalPolicy() : pane->sizePolicy().verticalPolicy();
+    if (policy == QSizePolicy::Ignored)
+        return 0;
+    const QSize hint = pane->minimumSizeHint();
+    return std::min(horizontal ? hint.width() : hint.height(),
+                    horizontal ? pane->maximumWidth() : pane->maximumHeight());
+}
+
+// A splitter whose panes pushed to nothing claim no room. QSplitter counts the minimum of a
+// collapsed pane in its own: the second cutter, closed, kept the window its 480 pixels wider
+// than all it shows, past the right edge of a 1024 pixel screen (and a closed pool its 130).
+class PaneSplitter : public QSplitter {
+public:
+    PaneSplitter(Qt::Orientation orientation, QWidget *parent) : QSplitter(orientation, parent)
+    {
+        connect(this, &QSplitter::splitterMoved, this, [this] { noteCollapsed(); });
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QSplitter::minimumSizeHint();
+        const QList<int> parts = sizes();
+        int &along = orientation() == Qt::Horizontal ? hint.rwidth() : hint.rheight();
+        for (int i = 0; i < count(); ++i)
+            if (collapsed(parts, i))
+                along -= paneMinimum(widget(i), orientation()) + handleWidth();
+        along = std::max(along, 0);
+        return hint;
+    }
+
+protected:
+    void childEvent(QChildEvent *event) override
+    {
+        QSplitter::childEvent(event);
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+    }
+    // setSizes, a restored state and the cutters' buttons move the panes without telling
+    // anyone: their resizing does.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            noteCollapsed();
+        return QSplitter::eventFilter(watched, event);
+    }
+
+private:
+    // A pane counts as pushed away only once the others have room: before the first layout
+    // every pane has none.
+    bool collapsed(const QList<int> &parts, int i) const
+    {
+        QWidget *pane = widget(i);
+        if (!pane || pane->isHidden() || i >= parts.size() || parts.at(i) != 0)
+            return false;
+        return std::any_of(parts.begin(), parts.end(), [](int part) { return part > 0; });
+    }
+    void noteCollapsed()
+    {
+        const QList<int> parts = sizes();
+        unsigned mask = 0;
+        for (int i = 0; i < count() && i < 32; ++i)
+            if (collapsed(parts, i))
+                mask |= 1u << i;
+        if (mask != _collapsed) {
+            _collapsed = mask;
+            updateGeometry();
+        }
+    }
+
+    unsigned _collapsed = 0;
+};
+
 } // namespace
 
 MTBoxBase::MTBoxBase(QWidget *parent, const char *name) : QWidget(parent)
 {
     setObjectName(QString::fromLatin1(name ? name : "MTBoxBase"));
     auto *top = gridOf(this, "MTBoxBaseLayout");
-    cbSplitter = named(new QSplitter(Qt::Horizontal, this), "cbSplitter");
+    cbSplitter = named(new PaneSplitter(Qt::Horizontal, this), "cbSplitter");
     top->addWidget(cbSplitter, 0, 0);
-    trackSplitter = named(new QSplitter(Qt::Vertical, cbSplitter), "trackSplitter");
+    trackSplitter = named(new PaneSplitter(Qt::Vertical, cbSplitter), "trackSplitter");
     ArrangerFrame = named(new QFrame(trackSplitter), "ArrangerFrame");
     ArrangerFrame->setFrameShape(QFrame::NoFrame);
     buildControllerBar();
@@ -100,7 +184,8 @@ MTBoxBase::MTBoxBase(QWidget *parent, const char *name) : QWidget(parent)
     keepHeightForContents(MultitackControllerFrame, 50);
     for (QFrame *frame : {ClipEdit1Frame, ClipEdit2Frame})
         keepWidthForContents(frame, 380);
-    keepWidthForContents(ClipboardFrame, 130);
+    // The pool's frame: its box keeps it as narrow as its narrowest header allows.
+    ClipboardFrame->setMinimumWidth(130);
     const QSize hint = minimumSizeHint();
     resize(std::max(hint.width(), 1105), std::max(hint.height(), 556));
 }
@@ -331,7 +416,7 @@ void MTBoxBase::buildCutters()
     ClipEditFrame = named(new QFrame(trackSplitter), "ClipEditFrame");
     ClipEditFrame->setFrameShape(QFrame::StyledPanel);
     auto *grid = gridOf(ClipEditFrame, "ClipEditFrameLayout");
-    clipSplitter = named(new QSplitter(Qt::Horizontal, ClipEditFrame), "clipSplitter");
+    clipSplitter = named(new PaneSplitter(Qt::Horizontal, ClipEditFrame), "clipSplitter");
     grid->addWidget(clipSplitter, 0, 0);
     const auto cutter = [this](const char *frameName, const char *layoutName, const char *editorName,
                                QWidget *&editor) {

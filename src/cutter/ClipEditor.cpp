@@ -11,6 +11,7 @@
 #include "gui/widgets/TextRoom.h"
 #include "gui/widgets/WheelLineEdit.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -318,32 +319,44 @@ ClipEditor::~ClipEditor() = default;
 
 void ClipEditor::languageChange()
 {
-    const QString rulerTip =
-        tr("Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.");
     setWindowTitle(tr("Form1"));
     titleEdit->setText(tr("ClipName"));
+    gainEdit->setText(tr("0dB"));
+    panEdit->setText(QString());
+    maximizeButton->setText(QString());
+    closeButton->setText(QString());
+    playButton->setText(QString());
+    stopButton->setText(QString());
+    loopButton->setText(QString());
+    locatorDisplay->setTime(tr("00:00:00"));
+    totalTimeDisplay->setTime(tr("00:00:00"));
+    realTimeDisplay->setHeader(tr("Remaining"));
+    realTimeDisplay->setTime(tr("00:00:00"));
+    retranslateNames();
+}
+
+void ClipEditor::retranslateNames()
+{
+    const QString rulerTip =
+        tr("Rechte Maustaste für Kontextmenü und zum  Selektieren eines Bereichs. Linke Maustaste zum Rollen.");
     titleEdit->setToolTip(tr("Clip Titel"));
     gainSlider->setToolTip(tr("Clipverstärkung"));
-    gainEdit->setText(tr("0dB"));
     gainEdit->setToolTip(tr("Clipverstärkung"));
     panSlider->setToolTip(tr("Clippanorama"));
-    panEdit->setText(QString());
     panEdit->setToolTip(tr("Clippanorama"));
-    maximizeButton->setText(QString());
     maximizeButton->setToolTip(tr("Maximieren"));
-    closeButton->setText(QString());
     closeButton->setToolTip(tr("Cutter schliessen"));
     timeLine->setTickFormat(tr("%t"));
     timeLine->setToolTip(rulerTip);
     ampLine->setTickFormat(tr("%dB"));
     ampLine->setToolTip(rulerTip);
-    playButton->setText(QString());
-    stopButton->setText(QString());
-    loopButton->setText(QString());
     locatorDisplay->setHeader(tr("Tonkopf"));
-    locatorDisplay->setTime(tr("00:00:00"));
     totalTimeDisplay->setHeader(tr("Gesamtlänge"));
-    totalTimeDisplay->setTime(tr("00:00:00"));
-    realTimeDisplay->setHeader(tr("Remaining"));
-    realTimeDisplay->setTime(tr("00:00:00"));
+}
+
+void ClipEditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateNames();
+    QWidget::changeEvent(event);
 }

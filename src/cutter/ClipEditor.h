@@ -61,6 +61,11 @@ public slots:
     virtual void languageChange();
 
 protected:
+    // A language switch while running: the texts that name things, not those that show the
+    // clip (title, gain, times), which the controller keeps up to date.
+    void changeEvent(QEvent *event) override;
+    void retranslateNames();
+
     QGridLayout *ClipEditorLayout;
     QHBoxLayout *CaptionLayout;
     QHBoxLayout *ControlFrameLayout;

@@ -26,6 +26,9 @@ TakeList::TakeList(QWidget *parent, const char *name, bool modal, Qt::WindowFlag
     takeList->setRootIsDecorated(false);
     takeList->header()->setSectionsClickable(false);
     takeList->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // A long path loses its beginning, never its end: the file name is what the rows are
+    // read for (the whole path stands in the row's tool tip).
+    takeList->setTextElideMode(Qt::ElideLeft);
     takeList->setSortingEnabled(true);
     takeList->sortByColumn(0, Qt::AscendingOrder);
     grid->addWidget(takeList, 0, 0, 1, 3);
@@ -62,8 +65,10 @@ void TakeList::setClip(const ref_ptr<ClipDoc> &clip)
 
 void TakeList::setFiles(const QStringList &files)
 {
-    for (const QString &f : files)
-        new QTreeWidgetItem(takeList, {f});
+    for (const QString &f : files) {
+        auto *row = new QTreeWidgetItem(takeList, {f});
+        row->setToolTip(0, f);
+    }
 }
 
 void TakeList::setList(const QStringList &paths)

@@ -83,6 +83,14 @@ QSize QTimeDisplay::minimumSizeHint() const
     return {std::max(header.horizontalAdvance(_header), time.horizontalAdvance(_time)) + frame + 2, contents + frame};
 }
 
+QSize QTimeDisplay::sizeHint() const
+{
+    QSize hint = minimumSizeHint();
+    if (maximumWidth() < QWIDGETSIZE_MAX)
+        hint.setWidth(std::max(hint.width(), maximumWidth()));
+    return hint;
+}
+
 QRect QTimeDisplay::headerRect() const
 {
     const QRect c = contentsRect();

@@ -35,6 +35,9 @@ public:
     // the split leaves them room, inside the frame: where a form leaves the size to the
     // layout, neither is cut.
     QSize minimumSizeHint() const override;
+    // As wide as the owner's maximum width where it set one (a layout with room gives the
+    // display that much, one without shrinks it towards the minimum), else as the minimum.
+    QSize sizeHint() const override;
 
 public slots:
     void setSplit(int split);

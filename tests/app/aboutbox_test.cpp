@@ -9,7 +9,10 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFormat.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
@@ -131,6 +134,22 @@ TEST_F(AboutBoxTest, CaptionVersionSizeAndLicences)
         EXPECT_TRUE(text.contains(p.credit));
         EXPECT_TRUE(text.contains(p.licence));
     }
+}
+
+// On a screen narrower than the row of page titles (1024 pixels, and the tests' smaller
+// one) the titles scroll and the box keeps its own width, instead of growing past the
+// screen's right edge.
+TEST_F(AboutBoxTest, PageTitlesScrollWhereTheScreenIsNarrowerThanThem)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.width() > 1024)
+        GTEST_SKIP() << "a screen of " << area.width() << " pixels holds every title";
+    Globals::setAudioFab(&fab);
+    AboutBox box(nullptr, "AboutBox", true);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box.tabWidget->usesScrollButtons());
+    EXPECT_EQ(box.width(), 882);
 }
 
 TEST_F(AboutBoxTest, LicenceTextsInTheProgramMatchTheRepository)

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRect>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -84,6 +86,89 @@ protected:
     rmtest::TempDir home;
     QProcessEnvironment env;
 };
+
+// The window maximised on a small and at a large scale on a wide screen: every part a user
+// looks for lies on the screen, the tool bars with the clock, the pool, the status bar with
+// the version (a minimum width of 1,096 pixels left them off a 1024 pixel screen).
+TEST_F(Editor, AMaximisedWindowShowsAllItsPartsOnItsScreen)
+{
+    struct Case {
+        int width, height;
+        int scaleStep; // "Skalierung": 100 % + 25 % a step
+    };
+    for (const Case c : {Case{1024, 768, 0}, Case{1920, 1080, 2}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 at step %3").arg(c.width).arg(c.height).arg(c.scaleStep).toStdString());
+        const QString screen = home.file(QStringLiteral("screen %1.json").arg(c.width));
+        ASSERT_TRUE(rmtest::writeAll(screen, QStringLiteral("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, "
+                                                            "\"width\": %1, \"height\": %2, \"logicalDpi\": 96 } ] }")
+                                                 .arg(c.width)
+                                                 .arg(c.height)
+                                                 .toUtf8()));
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
+        // A first start writes the settings; the user then maximised the window.
+        const QString settings = home.file(QStringLiteral("Einstellungen %1/s.pjxset").arg(c.width));
+        ASSERT_EQ(run({"-locale", "de", "-Settings", settings, "-HideNewProjectDialog", "--quit-after-load"}).code, 0);
+        QString text = QString::fromUtf8(rmtest::readAll(settings));
+        text.replace(QRegularExpression("<windowMaximized>[^<]*</windowMaximized>"), "<windowMaximized>true</windowMaximized>");
+        text.replace(QRegularExpression("<appScaleMode>[^<]*</appScaleMode>"),
+                     QStringLiteral("<appScaleMode>%1</appScaleMode>").arg(c.scaleStep));
+        ASSERT_TRUE(rmtest::writeAll(settings, text.toUtf8()));
+
+        const Result r = run({"-locale", "de", "-Settings", settings, "-HideNewProjectDialog", "--dump-ui"});
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        QRect area, window;
+        std::vector<std::pair<QString, QRect>> parts;
+        const auto rectOf = [](const QString &text) {
+            const QStringList v = text.split(' ');
+            return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+        };
+        for (const QString &line : r.out.split('\n')) {
+            const QStringList f = line.split('\t');
+            if (f.value(0) == "screen")
+                area = rectOf(f.value(1));
+            else if (f.value(0) == "window") {
+                window = rectOf(f.value(1));
+                EXPECT_EQ(f.value(2), "maximized 1");
+                // (its parts have the room they need: nothing squeezed or cut off)
+                const QStringList least = f.value(3).split(' ');
+                EXPECT_GE(window.width(), least.value(1).toInt()) << qPrintable(line);
+            } else if (f.value(0) == "place" && f.value(3) == "1")
+                parts.emplace_back(f.value(1), rectOf(f.value(2)));
+        }
+        ASSERT_EQ(area, QRect(0, 0, c.width, c.height));
+        EXPECT_LE(window.width(), area.width());
+        QStringList names;
+        for (const auto &[name, rect] : parts) {
+            names << name;
+            EXPECT_TRUE(area.contains(rect)) << qPrintable(name) << " at " << rect.x() << "," << rect.y() << " "
+                                             << rect.width() << "x" << rect.height();
+        }
+        for (const char *wanted : {"toolbar:Uhrzeit", "toolbar:Projekt", "pool", "status:versionLabel"})
+            EXPECT_TRUE(names.contains(QLatin1String(wanted))) << wanted << " not shown: " << qPrintable(names.join(", "));
+    }
+}
+
+// "reelmonarch --help" lists the options and ends: no window, no settings file, no project
+// folder named "--help".
+TEST_F(Editor, HelpPrintsTheOptionsAndStartsNothing)
+{
+    for (const char *ask : {"--help", "-h"}) {
+        SCOPED_TRACE(ask);
+        const QString settings = home.file(QStringLiteral("Einstellungen %1/neu.pjxset").arg(QLatin1String(ask)));
+        const Result r = run({"-Settings", settings, QString::fromLatin1(ask)});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.startsWith("Usage: reelmonarch ")) << qPrintable(r.out);
+        for (const char *option : {"-Log", "-Single", "-locale", "-Trace", "-Settings", "-SettingsPath",
+                                   "-ShowNewProjectDialog", "-HideNewProjectDialog", "-scale", "--help"})
+            EXPECT_TRUE(r.out.contains(QRegularExpression(
+                QStringLiteral("^  %1[ ,]").arg(QRegularExpression::escape(QLatin1String(option))),
+                QRegularExpression::MultilineOption)))
+                << option;
+        EXPECT_FALSE(QFileInfo::exists(settings)) << "the program started";
+        EXPECT_FALSE(r.out.contains("load: ")) << "a project was opened";
+    }
+}
 
 TEST_F(Editor, ScreenshotOfTheGermanMainWindow)
 {

@@ -79,15 +79,10 @@ TEST_F(FirstWindow, MakingAProjectWhileMaximisedKeepsTheWindowAndItsContentWhole
         // when a project is made,
         ASSERT_EQ(mt->createNew(projectDir(c.name), ProjectConfig{48000, 4}), 0);
         settle();
-        // then the window either keeps the screen with its content laid out over all of it,
-        // or leaves the maximised state for the stored size: never both at once.
-        if (c.layoutMaximized) {
-            EXPECT_TRUE(mt->isMaximized());
-            EXPECT_EQ(mt->size(), whole);
-        } else {
-            EXPECT_FALSE(mt->isMaximized());
-            EXPECT_EQ(mt->size(), QSize(500, 400).expandedTo(mt->minimumSize()));
-        }
+        // then the window keeps the screen the user maximised it on, with its content laid
+        // out over all of it, whatever size the layout stores for it
+        EXPECT_TRUE(mt->isMaximized());
+        EXPECT_EQ(mt->size(), whole);
         EXPECT_EQ(mt->centralWidget()->width(), mt->width());
         mt.reset();
     }

@@ -8,10 +8,15 @@
 #include "box/MTBoxControl.h"
 #include "control/settings/ColorSettings.h"
 #include "dialogs/help/HelpWindow.h"
+#include "basic/HotKey.h"
 #include "recording/RecordDialog.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
@@ -138,6 +143,54 @@ TEST_F(Guide, HelpIndexOpensTheGuideAtItsKeyTablesAndContentsAtItsTop)
     EXPECT_EQ(mt->helpWindow(), window);
     EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// A key of the main window's table reaches its action by the key alone, wherever the action
+// stands: the help index (Ctrl+F1) in no menu, the database manager only in a tool bar the
+// user may hide.
+TEST_F(Guide, TheKeysOfActionsOutsideTheMenusWorkWithEveryToolBarHidden)
+{
+    // Given the main window active with all its tool bars hidden
+    startIn("de");
+    mt->show();
+    QApplication::setActiveWindow(mt.get());
+    settle();
+    for (QToolBar *bar : mt->findChildren<QToolBar *>())
+        bar->hide();
+    settle();
+
+    // When each key of the main window's table whose action stands in no menu is pressed
+    const HotKeyList &keys = mt->Settings()->ShortCuts();
+    QStringList pressed;
+    for (int i = 0; i < keys.count(); ++i) {
+        const HotKey *key = keys.at(i);
+        if (key->Module() != QLatin1String("Hauptfenster") || key->Key().isEmpty())
+            continue;
+        QAction *action = nullptr;
+        for (QAction *a : mt->findChildren<QAction *>())
+            if (a->shortcut() == QKeySequence(key->Key()))
+                action = a;
+        ASSERT_NE(action, nullptr) << qPrintable(key->Command());
+        // (an action of no use at the moment, such as the database manager's without a
+        // database, is disabled and takes no key)
+        const auto associated = action->associatedObjects();
+        if (!action->isEnabled() ||
+            std::any_of(associated.begin(), associated.end(), [](QObject *o) { return qobject_cast<QMenu *>(o); }))
+            continue;
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(mt.get(), QKeySequence(key->Key()));
+        settle();
+        // Then its action runs, once
+        EXPECT_EQ(triggered.count(), 1) << qPrintable(key->Command() + " " + key->Key());
+        pressed << key->Command();
+    }
+    EXPECT_TRUE(pressed.contains("Hilfe Index")) << qPrintable(pressed.join(", "));
+
+    // And Ctrl+F1 showed the guide at its key tables
+    HelpWindow *window = mt->helpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->browser()->source().fragment(), "keys");
 }
 
 TEST(GuideFile, TheLanguagesGuideElseTheGermanElseThePlainOne)

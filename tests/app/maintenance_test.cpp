@@ -18,9 +18,13 @@
 #include "doc/track/TrackDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 namespace {
 
@@ -717,6 +721,55 @@ TEST_F(Cleanup, DetailsShowTheTakeListOfTheUnusedFiles)
     EXPECT_EQ(names, (QStringList{"MasterFX-2020-01-01T10_00_00.xml", "Ton 3.wav", "Ton 3.wav.rdd",
                                   "arranger-2020-01-01T10_00_00.xml"}));
     EXPECT_TRUE(QFileInfo::exists(project + "Ton 3.wav")) << "looking deletes nothing";
+}
+
+// A project folder deep below long folder names: each row of the list still ends with the
+// file's name, which is what the user reads it for; the beginning of the path gives way.
+TEST_F(Cleanup, TheListShowsTheEndOfEveryLongPath)
+{
+    // Given a project whose folder's path is wider than the list
+    project = home.file(QStringLiteral("Sendungen des ganzen Jahres mit einem langen Ordnernamen/"
+                                       "Beitrag über den langen Weg der Dateinamen durch die Ordner")) + "/";
+    QDir().mkpath(project);
+    build();
+    make();
+    ASSERT_EQ(mt->load(project, QString(), true), 0);
+    setProjectWindows(nullptr);
+
+    // When the clean-up's details are shown
+    QStringList problems;
+    int rowsSeen = 0;
+    dialogs.answerButton(1).answerDialog([&](QDialog &d) {
+        auto *list = qobject_cast<TakeList *>(&d);
+        if (!list)
+            return int(QDialog::Rejected);
+        list->show();
+        QApplication::processEvents();
+        QTreeWidget *view = list->takeList;
+        const QFontMetrics metrics(view->font());
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = view->topLevelItem(i);
+            const QString path = item->text(0);
+            const int room = view->visualItemRect(item).width() - 2 * margin;
+            if (metrics.horizontalAdvance(path) <= room)
+                problems << "not cut at all: " + path;
+            // Then each row, as the list draws it into its room, ends with the file's name
+            const QString shown = metrics.elidedText(path, view->textElideMode(), room);
+            if (!shown.endsWith(QFileInfo(path).fileName()))
+                problems << path + " shows as " + shown;
+            // and tells the whole path when pointed at
+            if (item->toolTip(0) != path)
+                problems << "no tool tip: " + path;
+            ++rowsSeen;
+        }
+        list->hide();
+        return int(QDialog::Accepted);
+    });
+    dialogs.answerButton(2);
+    EXPECT_EQ(mt->cleanupProject(), -938);
+    EXPECT_EQ(rowsSeen, 4);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
 TEST_F(Cleanup, AnAudioFileThatCouldNotBeOpenedIsNeverOffered)

@@ -39,6 +39,7 @@ TEST_F(StartupArgsTest, OptionsAndProjectPaths)
         QString locale;
         QString log;
         int dialog;
+        bool help = false; // the options are to be printed, nothing started
     };
     const Case cases[] = {
         {{}, "", false, "de", "", 0},
@@ -59,6 +60,11 @@ TEST_F(StartupArgsTest, OptionsAndProjectPaths)
         {{"-ShowNewProjectDialog"}, "", false, "de", "", 1},
         {{"-hidenewprojectdialog"}, "", false, "de", "", 2},
         {{"-locale", "en"}, "", false, "en", "", 0},
+        // Asked for the options: no project folder of that name.
+        {{"--help"}, "", false, "de", "", 0, true},
+        {{"-h"}, "", false, "de", "", 0, true},
+        {{"/p/one", "--HELP"}, "/p/one", false, "de", "", 0, true},
+        {{"-Log", "--help"}, "", false, "de", "--help", 0, false},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -69,6 +75,7 @@ TEST_F(StartupArgsTest, OptionsAndProjectPaths)
         EXPECT_EQ(a.localeCode, c.locale);
         EXPECT_EQ(a.logPath, c.log);
         EXPECT_EQ(a.newProjectDialog, c.dialog);
+        EXPECT_EQ(a.help, c.help);
     }
 }
 

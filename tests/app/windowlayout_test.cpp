@@ -1,13 +1,18 @@
-// The window layout file: all of its values round trip, and reading it runs the corrections.
+// The window layout file: all of its values round trip, and reading it runs the corrections;
+// a project's layout puts the window where it says on a screen with a window manager.
 
 #include "control/settings/MTSettings.h"
 #include "control/settings/MTSettingsFields.h"
 #include "app/WindowLayout.h"
 
+#include "EditorFixture.h"
 #include "TestUtil.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,93 @@ TEST_F(Layout, ReadingRunsTheCorrections)
     EXPECT_EQ(s.windowLeft, area.left()) << "beyond the right edge: back at the left";
     EXPECT_EQ(s.windowWidth, width);
     EXPECT_EQ(s.timermsec, 10) << "the validation ran over all settings";
+}
+
+} // namespace
+
+// ---- the window on a screen with a window manager ----
+
+namespace {
+
+// A window manager frames a window some moments after it is shown, so this runs on X11:
+// elsewhere the test runs itself again under Xvfb with openbox.
+class WindowPlace : public rmtest::EditorFixture {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") &&
+            (!rmtest::haveTool("xvfb-run") || !rmtest::haveTool("openbox") || !rmtest::haveTool("xprop")))
+            GTEST_SKIP() << "xvfb-run, openbox or xprop is missing";
+        EditorFixture::SetUp();
+    }
+    // True in the process under the window manager; otherwise runs the current test there and
+    // checks that it passed.
+    bool underWindowManager()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            return true;
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
+        // (libxkbcommon-x11 reads its keymap names past their end, which the strict string
+        // checks take for an overflow of ours.)
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":strict_string_checks=0");
+        const QString script = QStringLiteral(
+            "openbox & wm=$!\n"
+            "for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done\n"
+            "env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=\"$1\" \"$2\" \"$3\"; rc=$?\n"
+            "kill $wm; exit $rc\n");
+        const auto r = rmtest::run("xvfb-run", {"-a", "-s", "-screen 0 1600x1000x24", "sh", "-c", script, "sh", asan,
+                                                QCoreApplication::applicationFilePath(), filter});
+        EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+        EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.constData();
+        return false;
+    }
+    // Events until the window manager has framed the window and left it in place (at most a
+    // few seconds).
+    void settleFramed()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QRect last;
+        int still = 0;
+        while (waited.elapsed() < 5000 && still < 10) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            const QRect now = mt->frameGeometry();
+            still = now == last && !mt->windowHandle()->frameMargins().isNull() ? still + 1 : 0;
+            last = now;
+        }
+    }
+};
+
+TEST_F(WindowPlace, TheWindowStandsWhereItsProjectPutItStartAfterStart)
+{
+    if (!underWindowManager())
+        return;
+    // Given a saved project whose layout puts the window's frame at (100, 300)
+    make();
+    const QString dir = makeProject(QStringLiteral("Platz"), 1);
+    mt.reset();
+    QString layout = QString::fromUtf8(rmtest::readAll(dir + "settings.xml"));
+    for (const auto &[key, value] : {std::pair{"windowLeft", 100}, {"windowTop", 300}, {"windowWidth", 1200},
+                                     {"windowHeight", 600}})
+        layout.replace(QRegularExpression(QStringLiteral("<%1>[^<]*</%1>").arg(QLatin1String(key))),
+                       QStringLiteral("<%1>%2</%1>").arg(QLatin1String(key)).arg(value));
+    ASSERT_TRUE(rmtest::writeAll(dir + "settings.xml", layout.toUtf8()));
+    QFile::remove(dir + "settings.xml.log");
+
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        // When the program starts (its window shown) and opens the project, which it then
+        // saves with the layout as it finds it
+        make();
+        mt->finishStartup();
+        ASSERT_EQ(mt->load(dir, QString(), true), 0);
+        settleFramed();
+        // Then the window's frame stands where the layout says, every time
+        EXPECT_EQ(mt->frameGeometry().topLeft(), QPoint(100, 300));
+        ASSERT_EQ(mt->fileSave(), 0);
+        mt.reset();
+    }
 }
 
 } // namespace

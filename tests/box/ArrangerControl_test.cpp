@@ -100,9 +100,11 @@ TEST_F(ArrangerControl, DocumentLengthFollowsContentAndTheRecordingMinimum)
     EXPECT_EQ(control->docLength(), 0) << "no arrangement";
     bind(arrangementWith(2, 0));
     EXPECT_EQ(control->docLength(), 60 * kRate);
-    EXPECT_EQ(form->TotalTimeDisplay->time(), formatTime(60 * kRate));
+    // "Gesamtlänge" is what the arrangement holds, not the minute the views span.
+    EXPECT_EQ(form->TotalTimeDisplay->time(), formatTime(0));
     bind(arrangementWith(2, 30));
     EXPECT_EQ(control->docLength(), 60 * kRate);
+    EXPECT_EQ(form->TotalTimeDisplay->time(), formatTime(30 * kRate));
     bind(arrangementWith(2, 600));
     EXPECT_EQ(control->docLength(), 12 * 60 * kRate);
     // A long track recording: past 11.2 h the sum no longer fits 32 bits.

@@ -293,13 +293,12 @@ int clipsOnTrack(const QByteArray &arrangement, int track)
 }
 
 // The screen x of a time in the arranger's view, as its time axis shows it: the view starts
-// at 0 and spans the length the main window's "Gesamtlänge" shows.
+// at 0 and spans the whole document, the content rounded up to the next minute (the ruler
+// ends there), not the content's length that "Gesamtlänge" shows.
 int xOfTime(double seconds)
 {
     QWidget *view = arrangerView();
-    const QString total = shownTime(QStringLiteral("TotalTimeDisplay")); // "1:00.000"
-    const QStringList ms = total.split(QLatin1Char(':'));
-    const double length = ms.size() == 2 ? ms[0].toInt() * 60 + QLocale::c().toDouble(ms[1]) : 0.0;
+    const double length = view ? view->property("docLength").toDouble() / 48000.0 : 0.0;
     if (!view || length <= 0)
         return -1;
     return view->mapToGlobal(QPoint(int(std::lround(seconds / length * view->width())), 0)).x();

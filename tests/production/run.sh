@@ -7,6 +7,7 @@
 # "production: passed" or "production: failed". Every program it starts is stopped by its
 # PID, also on a time-out.
 # Usage: tests/production/run.sh [BUILD] [PART]   (PART "explore" only looks at the windows)
+case "${1:-}" in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac  # the comment above
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
