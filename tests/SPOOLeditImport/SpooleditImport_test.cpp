@@ -350,6 +350,8 @@ TEST(SpooleditText, BrokenClipFilesAreUnreadableNotFatal)
     const QByteArray head = "file=\"ab\"\r\nname=\"N\"\r\nstereo=0\r\nrate=1\r\nlength=1\r\n.def\r\n.vol\r\n.end\r\n";
     const Case cases[] = {
         {"huge repeat count", head + ".seq\r\n[B2147483647[L ifloc=1 setloc=2\r\n", false, 0},
+        {"negative repeat count", head + ".seq\r\n[B-1[L ifloc=1 setloc=2\r\n", false, 0},
+        {"smallest repeat count", head + ".seq\r\n[B-2147483648[L ifloc=1 setloc=2\r\n", false, 0},
         {"count without its braces", head + ".seq\r\n[B3[L ifloc=1 setloc=2 }\r\n", true, 1},
         {"unknown tag", head + ".seq\r\n[Q\r\n", false, 0},
         {"setloc missing", head + ".seq\r\n[C ifloc=1\r\n", false, 0},
