@@ -6496,6 +6496,12 @@ Please use the player built into SPOOLdb.</translation>
         <translation>Load error : a marker in clip &apos;%0&apos; could not be loaded completely.(Marker %1, %2, %3) %4 %5 
 </translation>
     </message>
+    <message>
+        <source>Datei &apos;%0&apos; hat die ungültige Spurnummer %1 und wurde nicht übernommen.
+</source>
+        <translation>File &apos;%0&apos; has the invalid track number %1 and was not taken over.
+</translation>
+    </message>
 </context>
 <context>
     <name>TakeList</name>

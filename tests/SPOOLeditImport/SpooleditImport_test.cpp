@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,7 +256,7 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
     const auto r = spooledit(p + "/alt.arg", dir.file("out"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(rmtest::lineValue(r.out, "rate"), "44100");
-    // One track entry, a sample on track 3: four tracks; the sample on -1 goes silently.
+    // One track entry, a sample on track 3: four tracks; the sample on -1 stays out, said.
     EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), "4");
     EXPECT_EQ(linesOf(r.out, "track"), (QList<QByteArray>{"0\tSprecher\t1\t1\t0\t1", "1\t\t1\t0\t0\t0",
                                                           "2\t\t1\t0\t0\t0", "3\t\t1\t0\t0\t1"}));
@@ -265,6 +267,7 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
     EXPECT_EQ(linesOf(r.out, "problem"),
               (QList<QByteArray>{"Blende der Datei 'c1.spf' \"Clip Eins\" wurde korrigiert.",
                                  "Blende der Datei 'c1.spf' \"Clip Eins\" wurde korrigiert.",
+                                 "Datei 'c1.spf' hat die ungültige Spurnummer -1 und wurde nicht übernommen.",
                                  "Datei 'gone.spf' \"\" konnte nicht gelesen werden.",
                                  "Kann Datei 'gone.spf' nicht dem Arrangement hinzufügen."}));
     EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
@@ -280,16 +283,20 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
 
 TEST(SpooleditText, TrackNumbersStopAtTheLimitAndNamesPrintAsWritten)
 {
-    // A corrupt track number grows the arrangement to 256 tracks at most; a track's name
-    // that looks like a placeholder is printed as the file spells it.
+    // A corrupt track number grows the arrangement to 256 tracks at most, one below zero
+    // places nothing and says so; a track's name that looks like a placeholder is printed as
+    // the file spells it.
     const struct {
         int trackNumber;
+        const char *tracks;
         QList<QByteArray> problems;
     } rows[] = {
-        {255,
+        {255, "256",
          {"Datei 'c.spf' \"\" konnte nicht gelesen werden.", "Kann Datei 'c.spf' nicht dem Arrangement hinzufügen."}},
-        {256, {"Kann Spur 256 nicht anlegen."}},
-        {300, {"Kann Spur 256 nicht anlegen."}},
+        {256, "256", {"Kann Spur 256 nicht anlegen."}},
+        {300, "256", {"Kann Spur 256 nicht anlegen."}},
+        {-1, "1", {"Datei 'c.spf' hat die ungültige Spurnummer -1 und wurde nicht übernommen."}},
+        {INT_MIN, "1", {"Datei 'c.spf' hat die ungültige Spurnummer -2147483648 und wurde nicht übernommen."}},
     };
     for (const auto &row : rows) {
         rmtest::TempDir dir;
@@ -301,7 +308,7 @@ TEST(SpooleditText, TrackNumbersStopAtTheLimitAndNamesPrintAsWritten)
                                                 .toUtf8());
         const auto r = spooledit(dir.file("a.arg"), dir.file("out"));
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), "256") << row.trackNumber;
+        EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), row.tracks) << row.trackNumber;
         EXPECT_EQ(linesOf(r.out, "track").value(0), "0\tSp%4x\t1\t0\t0\t0") << row.trackNumber;
         EXPECT_EQ(linesOf(r.out, "problem"), row.problems) << row.trackNumber;
     }
