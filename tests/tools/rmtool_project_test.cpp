@@ -178,4 +178,49 @@ TEST_F(RmtoolProject, SaveToAFullDiskRemovesWhatItMade)
     }
 }
 
+// The lines of a run that do not depend on how long it took.
+QByteArray withoutTimes(const QByteArray &out)
+{
+    QByteArray kept;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.startsWith("seconds:"))
+            kept += line + '\n';
+    return kept;
+}
+
+TEST_F(RmtoolProject, AnArrangementCutShortWhileItIsOpenedReadsAsOneCutBefore)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const QString wav = dir.file("clip.wav");
+    ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).exitCode, 0);
+    // Given an arrangement large enough to be read in one piece
+    ASSERT_EQ(tool({"project", "new", project, "--tracks", "16", "--rate", "48000", "--clips", "50", "--audio", wav})
+                  .exitCode,
+              0);
+    const QString arranger = QFileInfo(project + "/arranger.xml").canonicalFilePath();
+    const qint64 size = QFileInfo(arranger).size();
+    ASSERT_GT(size, 512 * 1024);
+    // and a copy of the project whose arrangement was cut to half its length before the open
+    const qint64 cut = size / 2;
+    const QString before = dir.file("vorher");
+    rmtest::copyTree(project, before);
+    ASSERT_TRUE(QFile::resize(before + "/arranger.xml", cut));
+    const auto expected = tool({"project", "open", before});
+    ASSERT_EQ(expected.exitCode, 0) << expected.err.constData();
+    ASSERT_TRUE(expected.err.contains("Premature end of document")) << expected.err.constData();
+
+    // When another program cuts the arrangement to the same length the moment the open
+    // starts on its content
+    const auto r = run("env", {"LD_PRELOAD=" + rmtest::binDir() + "/rm_shrinkfile.so", "RM_SHRINK_PATH=" + arranger,
+                               "RM_SHRINK_TO=" + QString::number(cut), rmtest::rmtool(), "project", "open", project});
+
+    // Then the open ends as it does with the file cut before: the same arrangement, the same
+    // problems, the parser's words, and no signal
+    EXPECT_EQ(QFileInfo(arranger).size(), cut) << "the file was not cut while it was opened";
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(withoutTimes(r.out), withoutTimes(expected.out));
+    EXPECT_EQ(QString::fromUtf8(r.err).replace(project, "P"), QString::fromUtf8(expected.err).replace(before, "P"));
+}
+
 } // namespace

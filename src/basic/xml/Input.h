@@ -131,7 +131,7 @@ private:
     int columnAt(qint64 offset) const;
 
     int _options;
-    // What keeps the stream's bytes (a file's mapping) while _data points into them.
+    // What keeps the stream's bytes (a file's buffer) while _data points into them.
     std::shared_ptr<const void> _keeper;
     QByteArray _data;
     std::unique_ptr<Parser> _parser;
