@@ -65,6 +65,13 @@
     </message>
 </context>
 <context>
+    <name>XML</name>
+    <message>
+        <source>Die Elemente sind tiefer als %1 Ebenen ineinander verschachtelt.</source>
+        <translation>The elements are nested deeper than %1 levels.</translation>
+    </message>
+</context>
+<context>
     <name>doc</name>
     <message>
         <source>Ladefehler : Eine Region in Clip &apos;%0&apos; konnte nicht vollständig geladen werden. (Region %1, %2, %3, %4) %5, %6
@@ -172,6 +179,12 @@
         <source>Ladefehler : Eine Clip-Platzierung in Spur &apos;%0&apos; wurde verworfen. %1
 </source>
         <translation>Load error: a clip placement in track &apos;%0&apos; was discarded. %1
+</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Der Arranger konnte nicht vollständig geladen werden. %0 (%1)
+</source>
+        <translation>Load error: the arranger could not be loaded completely. %0 (%1)
 </translation>
     </message>
 </context>
