@@ -2722,6 +2722,26 @@ conflict with other exported settings.</translation>
         <source>Beenden</source>
         <translation>Quit</translation>
     </message>
+    <message>
+        <source>die Datei fehlt</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>an ihrer Stelle steht ein Verzeichnis</source>
+        <translation>a folder stands in its place</translation>
+    </message>
+    <message>
+        <source>sie ist keine gewöhnliche Datei</source>
+        <translation>it is no regular file</translation>
+    </message>
+    <message>
+        <source>die Datei ist leer</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>ihr Format ist unbekannt, oder sie ist beschädigt</source>
+        <translation>its format is unknown, or it is damaged</translation>
+    </message>
 </context>
 <context>
     <name>MTArrangerControl</name>

@@ -5,6 +5,7 @@
 #include "control/settings/MTSettings.h"
 #include "VST/FXStackDoc.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "basic/XmlText.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
@@ -22,7 +23,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ProjectConfig ProjectConfig::fromSettings(const MTSettings &settings)
 {
@@ -239,13 +246,48 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     return result;
 }
 
+namespace {
+
+// Why an audio file could not be opened, in the user's words. Opened without waiting: a pipe
+// in its place must not hold the report.
+QString audioFailureReason(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return error == ENOENT ? QCoreApplication::translate("MT", "die Datei fehlt") : writeFailureInWords(error);
+    }
+    QString reason;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reason = writeFailureInWords(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = QCoreApplication::translate("MT", "an ihrer Stelle steht ein Verzeichnis");
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = QCoreApplication::translate("MT", "sie ist keine gewöhnliche Datei");
+    } else if (st.st_size == 0) {
+        reason = QCoreApplication::translate("MT", "die Datei ist leer");
+    } else {
+        char byte = 0;
+        if (::read(fd, &byte, 1) < 0)
+            reason = writeFailureInWords(errno);
+        else
+            reason = QCoreApplication::translate("MT", "ihr Format ist unbekannt, oder sie ist beschädigt");
+    }
+    ::close(fd);
+    return reason;
+}
+
+} // namespace
+
 void MTDoc::reportMutedAudioFiles(const QString &source)
 {
     QString muted;
     if (AudioFactory *fab = Globals::AudioFab()) {
         for (const QString &path : fab->openFilePaths())
             if (path.endsWith(QLatin1String(".alg")))
-                muted += path.chopped(4) + QLatin1Char('\n');
+                muted += path.chopped(4) + QStringLiteral(" (") + audioFailureReason(path.chopped(4))
+                    + QStringLiteral(")\n");
     }
     if (!muted.isEmpty())
         appendLoadError(QCoreApplication::translate("MT", "Es konnten nicht alle Audiodateien des Projektes "

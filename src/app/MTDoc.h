@@ -108,7 +108,8 @@ public:
     static bool hasLogFiles(const QString &dir);
     static void deleteLogFiles(const QString &dir);
     // Reports the audio files now open that play as silence from a placeholder (they could
-    // not be opened), naming them under `source`: the project or the file imported.
+    // not be opened), each with its reason, naming them under `source`: the project or the
+    // file imported. A load reports them itself.
     static void reportMutedAudioFiles(const QString &source);
     // Injection point of tests: called after each file a save writes and at each stage of
     // Save As, with the stage's name, so that a test can see the folders as a kill would

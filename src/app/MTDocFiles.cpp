@@ -191,6 +191,8 @@ int MTDoc::load(const QString &dir, const QString &postfix, const ProjectConfig 
     }
     loadFXStacks(postfix, journal);
     attachDocuments();
+    // Regions whose audio could not be opened play silence: the user learns which, and why.
+    reportMutedAudioFiles(_projectDir);
 
     if (_arranger) {
         _cutterClips[0] = nullptr;

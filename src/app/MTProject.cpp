@@ -79,9 +79,7 @@ int MT::load(const QString &dirIn, const QString &postFix, bool attach)
     if (rc == -936) {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nur teilweise geladen werden.").arg(dir),
                                {tr("Ok")}, 0, 0);
-    } else if (rc == 0) {
-        MTDoc::reportMutedAudioFiles(dir);
-    } else {
+    } else if (rc != 0) {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(dir),
                                {tr("Abbruch")}, 0, 0);
     }

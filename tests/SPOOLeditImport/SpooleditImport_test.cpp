@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -174,12 +175,14 @@ TEST(SpooleditXml, RegionsSharingFilesKeepTheirOwnParts)
     EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
               (QStringList{"a.wav:0+1000", "gone.wav.alg:0+500", "a.wav:2000+500", "a.wav:300+100",
                            "gone.wav.alg:100+600", "a.wav:0+1000"}));
-    // The file gone plays as silence, and the user is told so, once.
+    // The file gone plays as silence, and the user is told so, once, and why.
     const QList<QByteArray> problems = linesOf(r.out, "problem");
     EXPECT_EQ(problems.count("Es konnten nicht alle Audiodateien des Projektes \"" + dir.file("x.arr").toUtf8() + "\""), 1)
         << r.out.toStdString();
-    EXPECT_EQ(problems.count(dir.file("gone.wav").toUtf8()), 1) << r.out.toStdString();
-    EXPECT_EQ(problems.count(dir.file("a.wav").toUtf8()), 0);
+    EXPECT_EQ(problems.count(dir.file("gone.wav").toUtf8() + " (die Datei fehlt)"), 1) << r.out.toStdString();
+    const QByteArray present = dir.file("a.wav").toUtf8();
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(), [&](const QByteArray &l) { return l.startsWith(present); }),
+              0);
 }
 
 // The rate may stand anywhere in the file, and a file found broken only at its end is no

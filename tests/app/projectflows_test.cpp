@@ -179,9 +179,10 @@ TEST_F(ProjectFlows, AudioThatCannotBeOpenedIsNamedAsMutedAfterTheLoad)
     // When the file went missing and the project is opened again
     ASSERT_TRUE(QFile::remove(wav));
     ASSERT_EQ(mt->load(dir, QString(), true), 0);
-    // Then the load problems name the file, which plays as silence
+    // Then the load problems name the file, which plays as silence, and why
     EXPECT_EQ(shownProblems(), QString::fromUtf8("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen "
-                                                 "werden. Folgende Dateien wurden stummgeschaltet:\n%2\n")
+                                                 "werden. Folgende Dateien wurden stummgeschaltet:\n%2 (die Datei "
+                                                 "fehlt)\n")
                                    .arg(dir, wav));
     EXPECT_EQ(mt->Doc()->ProjectDir(), dir);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -221,6 +222,53 @@ TEST_F(RmtoolProject, AnArrangementCutShortWhileItIsOpenedReadsAsOneCutBefore)
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(withoutTimes(r.out), withoutTimes(expected.out));
     EXPECT_EQ(QString::fromUtf8(r.err).replace(project, "P"), QString::fromUtf8(expected.err).replace(before, "P"));
+}
+
+TEST_F(RmtoolProject, WhatAnOpenCouldNotReadIsSaidWithItsReason)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const QString wav = dir.file("clip.wav");
+    ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).exitCode, 0);
+    QByteArray deep;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 1000000; ++i)
+        deep += "</a>";
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &dir)> damage;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"clip audio gone", [](const QString &d) { return QFile::remove(d + "/clip.wav"); },
+         {"/clip.wav (die Datei fehlt)"}},
+        {"a folder in the clip audio's place",
+         [](const QString &d) { return QFile::remove(d + "/clip.wav") && QDir().mkpath(d + "/clip.wav/x"); },
+         {"/clip.wav (an ihrer Stelle steht ein Verzeichnis)"}},
+        {"empty clip audio", [](const QString &d) { return rmtest::writeAll(d + "/clip.wav", ""); },
+         {"/clip.wav (die Datei ist leer)"}},
+        {"clip audio that is no sound", [](const QString &d) { return rmtest::writeAll(d + "/clip.wav", "Notiz"); },
+         {"/clip.wav (ihr Format ist unbekannt, oder sie ist beschädigt)"}},
+        {"an arrangement nested a million levels deep",
+         [&](const QString &d) { return rmtest::writeAll(d + "/arranger.xml", "<Arrangement>" + deep + "</Arrangement>"); },
+         {"Der Arranger konnte nicht vollständig geladen werden", "Ebenen ineinander verschachtelt"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Given a project with a clip of its own audio, when a part of it is damaged
+        const QString d = project + QString::number(++n);
+        ASSERT_EQ(tool({"project", "new", d, "--tracks", "2", "--audio", wav, "--copy"}).exitCode, 0);
+        ASSERT_TRUE(c.damage(d));
+        // Then opening it names the problem with its reason
+        const auto r = tool({"project", "open", d});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_NE(lineValue(r.out, "problems"), "0") << r.out.constData();
+        const QString err = QString::fromUtf8(r.err);
+        for (const QString &text : c.said)
+            EXPECT_TRUE(err.contains(text)) << text.toStdString() << " in " << err.toStdString();
+    }
 }
 
 } // namespace
