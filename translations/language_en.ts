@@ -2742,6 +2742,34 @@ conflict with other exported settings.</translation>
         <source>ihr Format ist unbekannt, oder sie ist beschädigt</source>
         <translation>its format is unknown, or it is damaged</translation>
     </message>
+    <message>
+        <source>Das Arrangement &quot;%1&quot; konnte beim Öffnen nicht gelesen werden (%2).
+An seiner Stelle wurde ein leeres Arrangement bearbeitet.
+
+Soll die Datei durch das bearbeitete Arrangement ersetzt werden? Sonst bleibt sie, wie sie ist, und die Änderungen am Arrangement werden nicht gespeichert.</source>
+        <translation>The arrangement &quot;%1&quot; could not be read when the project was opened (%2).
+An empty arrangement was edited in its place.
+
+Shall the file be replaced by the edited arrangement? Otherwise it stays as it is, and the changes to the arrangement are not saved.</translation>
+    </message>
+    <message>
+        <source>Das Clipboard &quot;%1&quot; konnte beim Öffnen nicht gelesen werden (%2).
+An seiner Stelle wurde ein leeres Clipboard bearbeitet.
+
+Soll die Datei durch das bearbeitete Clipboard ersetzt werden? Sonst bleibt sie, wie sie ist, und die Änderungen am Clipboard werden nicht gespeichert.</source>
+        <translation>The clipboard &quot;%1&quot; could not be read when the project was opened (%2).
+An empty clipboard was edited in its place.
+
+Shall the file be replaced by the edited clipboard? Otherwise it stays as it is, and the changes to the clipboard are not saved.</translation>
+    </message>
+    <message>
+        <source>Datei behalten</source>
+        <translation>Keep file</translation>
+    </message>
+    <message>
+        <source>Datei ersetzen</source>
+        <translation>Replace file</translation>
+    </message>
 </context>
 <context>
     <name>MTArrangerControl</name>
@@ -4061,6 +4089,34 @@ The take %1 therefore cannot be deleted.</translation>
         <source>Die Projektdatei in &quot;%0&quot; ist nicht lesbar; Abtastrate, CD-Titel und Ansichten wurden auf ihre Vorgaben gesetzt.
 </source>
         <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
+</translation>
+    </message>
+    <message>
+        <source>an ihrer Stelle steht ein Verzeichnis</source>
+        <translation>a folder stands in its place</translation>
+    </message>
+    <message>
+        <source>sie ist keine gewöhnliche Datei</source>
+        <translation>it is no regular file</translation>
+    </message>
+    <message>
+        <source>sie enthält kein Arrangement</source>
+        <translation>it holds no arrangement</translation>
+    </message>
+    <message>
+        <source>sie enthält kein Clipboard</source>
+        <translation>it holds no clipboard</translation>
+    </message>
+    <message>
+        <source>Das Arrangement &quot;%0&quot; kann nicht gelesen werden (%1). An seiner Stelle zeigt das Projekt ein leeres Arrangement. Die Datei wird beim Speichern nicht überschrieben und beim nächsten Öffnen wieder gelesen.
+</source>
+        <translation>The arrangement &quot;%0&quot; cannot be read (%1). The project shows an empty arrangement in its place. The file is not overwritten when the project is saved and is read again at the next opening.
+</translation>
+    </message>
+    <message>
+        <source>Das Clipboard &quot;%0&quot; kann nicht gelesen werden (%1). An seiner Stelle zeigt das Projekt ein leeres Clipboard. Die Datei wird beim Speichern nicht überschrieben und beim nächsten Öffnen wieder gelesen.
+</source>
+        <translation>The clipboard &quot;%0&quot; cannot be read (%1). The project shows an empty clipboard in its place. The file is not overwritten when the project is saved and is read again at the next opening.
 </translation>
     </message>
 </context>

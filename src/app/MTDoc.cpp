@@ -137,6 +137,10 @@ int MTDoc::notify(ObservedSubject *subject, Event *event)
 {
     _modified = true;
     _snapshotNeeded = true;
+    if (subject == _arranger.get() && !_unread[ArrangementPart].path.isEmpty())
+        _standInChanged[ArrangementPart] = true;
+    if (subject == _cb.get() && !_unread[PoolPart].path.isEmpty())
+        _standInChanged[PoolPart] = true;
     return ObservedSubject::notify(new ChildChangedEvent(event, subject));
 }
 
@@ -145,6 +149,11 @@ int MTDoc::notify(ObservedSubject *subject, Event *event)
 void MTDoc::releaseDocuments()
 {
     detachDocuments();
+    // Whatever comes next is read anew or made new.
+    for (int part : {ArrangementPart, PoolPart}) {
+        _unread[part] = UnreadFile();
+        _standInChanged[part] = false;
+    }
     _arranger = nullptr;
     _cb = nullptr;
     _cutterClips[0] = nullptr;
@@ -168,6 +177,14 @@ void MTDoc::detachDocuments()
              _arranger.get(), _cb.get(), _masterFX.get(), _cutter1FX.get(), _cutter2FX.get()})
         if (s && s->isAttached(this))
             s->detach(this);
+}
+
+void MTDoc::replaceUnreadFile(int part)
+{
+    if (part != ArrangementPart && part != PoolPart)
+        return;
+    _unread[part] = UnreadFile();
+    _standInChanged[part] = false;
 }
 
 int MTDoc::createProjectDir(const QString &dir)
@@ -284,7 +301,10 @@ void MTDoc::reportMutedAudioFiles(const QString &source)
 {
     QString muted;
     if (AudioFactory *fab = Globals::AudioFab()) {
-        for (const QString &path : fab->openFilePaths())
+        QStringList paths = fab->openFilePaths();
+        paths.sort();
+        // Each with its reason: a missing file wants another step than one without permission.
+        for (const QString &path : std::as_const(paths))
             if (path.endsWith(QLatin1String(".alg")))
                 muted += path.chopped(4) + QStringLiteral(" (") + audioFailureReason(path.chopped(4))
                     + QStringLiteral(")\n");

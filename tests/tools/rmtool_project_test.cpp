@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -224,6 +225,83 @@ TEST_F(RmtoolProject, AnArrangementCutShortWhileItIsOpenedReadsAsOneCutBefore)
     EXPECT_EQ(QString::fromUtf8(r.err).replace(project, "P"), QString::fromUtf8(expected.err).replace(before, "P"));
 }
 
+TEST_F(RmtoolProject, AnArrangementThatCouldNotBeReadKeepsItsClipsAcrossAKill)
+{
+    if (!rmtest::haveTool("sox"))
+        GTEST_SKIP() << "sox is missing";
+    const QString wav = dir.file("clip.wav");
+    ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav, "synth", "0.1", "sine", "440"}).exitCode, 0);
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &)> block;
+    };
+    std::vector<Case> cases = {
+        {"a link in a circle", [](const QString &path) { return QFile::link("arranger.xml", path); }},
+        {"a folder in its place", [](const QString &path) { return QDir().mkpath(path + "/belegt"); }},
+    };
+    // Root reads a file of mode 000 all the same.
+    if (::geteuid() != 0)
+        cases.push_back({"no permission", [](const QString &path) {
+                             return rmtest::writeAll(path, "<Arrangement/>")
+                                 && QFile::setPermissions(path, QFileDevice::Permissions());
+                         }});
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Given a project with a clip placed and one in the pool
+        const QString d = project + QString::number(++n);
+        ASSERT_EQ(tool({"project", "new", d, "--tracks", "2", "--audio", wav, "--copy"}).exitCode, 0);
+        const QString arranger = d + "/arranger.xml";
+        const QString aside = dir.file("beiseite.xml");
+        QFile::remove(aside);
+        ASSERT_TRUE(QFile::rename(arranger, aside));
+        // whose arrangement cannot be read when it is opened
+        ASSERT_TRUE(c.block(arranger));
+        const auto open = tool({"project", "open", d});
+        EXPECT_EQ(lineValue(open.out, "load"), "-936");
+        EXPECT_EQ(lineValue(open.out, "unread"), arranger.toUtf8());
+        EXPECT_EQ(lineValue(open.out, "problems"), "1");
+        EXPECT_TRUE(open.err.contains(arranger.toUtf8())) << open.err.constData();
+
+        // When it is opened with its journals running, changed and killed
+        QProcess edit;
+        edit.start(rmtest::rmtool(), {"project", "edit", d, "--add-track", "Atmo", "--hold"});
+        ASSERT_TRUE(edit.waitForStarted());
+        QByteArray out;
+        while (!out.contains("holding") && edit.waitForReadyRead(20000))
+            out += edit.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("holding")) << out.constData();
+        ::kill(pid_t(edit.processId()), SIGKILL);
+        edit.waitForFinished();
+        // and saved while it still cannot be read
+        const auto save = tool({"project", "save", d});
+        EXPECT_EQ(lineValue(save.out, "save"), "0") << save.out.constData();
+        EXPECT_EQ(lineValue(save.out, "kept"), arranger.toUtf8());
+        // Then what stands there is left as it is
+        EXPECT_FALSE(QFileInfo(arranger).isFile()) << "written over";
+
+        // When the file reads again, and the project is opened and saved
+        const QFileInfo blocked(arranger);
+        if (blocked.isDir() && !blocked.isSymLink())
+            QDir(arranger).removeRecursively();
+        else
+            QFile::remove(arranger);
+        ASSERT_TRUE(QFile::rename(aside, arranger));
+        const auto back = tool({"project", "open", d});
+        // Then the file is the arrangement with its clip; the work on the stand-in is kept
+        // aside and said
+        EXPECT_EQ(lineValue(back.out, "load"), "0");
+        EXPECT_EQ(lineValue(back.out, "clips"), "1 1");
+        EXPECT_EQ(lineValue(back.out, "unread"), "");
+        EXPECT_TRUE(back.err.contains("arranger.xml.log.defekt")) << back.err.constData();
+        ASSERT_EQ(tool({"project", "save", d}).exitCode, 0);
+        const auto saved = tool({"project", "open", d});
+        EXPECT_EQ(lineValue(saved.out, "clips"), "1 1");
+        EXPECT_EQ(lineValue(saved.out, "tracks"), "2");
+        EXPECT_EQ(lineValue(saved.out, "journal"), "0");
+    }
+}
+
 TEST_F(RmtoolProject, WhatAnOpenCouldNotReadIsSaidWithItsReason)
 {
     if (!rmtest::haveTool("sox"))
@@ -253,6 +331,9 @@ TEST_F(RmtoolProject, WhatAnOpenCouldNotReadIsSaidWithItsReason)
         {"an arrangement nested a million levels deep",
          [&](const QString &d) { return rmtest::writeAll(d + "/arranger.xml", "<Arrangement>" + deep + "</Arrangement>"); },
          {"Der Arranger konnte nicht vollständig geladen werden", "Ebenen ineinander verschachtelt"}},
+        {"a pool nested a million levels deep",
+         [&](const QString &d) { return rmtest::writeAll(d + "/clipboard.xml", "<Clipboard>" + deep + "</Clipboard>"); },
+         {"clipboard.xml\" kann nicht gelesen werden", "Ebenen ineinander verschachtelt"}},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 // from one.
 
 #include "basic/ErrorException.h"
+#include "basic/XmlText.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
@@ -199,7 +200,8 @@ qsizetype validUtf8Prefix(const QByteArray &data, bool &endsInsideCharacter)
 
 } // namespace
 
-int CommandManager::startLogging(const QString &fileName, const DocumentObject *document, bool append)
+int CommandManager::startLogging(const QString &fileName, const DocumentObject *document, bool append,
+                                 const QString &standInFor)
 {
     if (fileName.isEmpty()) {
         RM_LOG_FAILURE("fileName.isEmpty()", rc::FILE_WRITE);
@@ -210,7 +212,7 @@ int CommandManager::startLogging(const QString &fileName, const DocumentObject *
     append = append && existing.exists() && (!existing.isFile() || !journalHoldsNothing(fileName));
     auto writer = std::make_unique<CommandLogWriter>(fileName);
     const qint64 completeSize = append && _cutJournal == fileName ? _cutJournalSize : -1;
-    RM_CHECK(writer->create(document, append, completeSize));
+    RM_CHECK(writer->create(document, append, completeSize, standInFor));
     _cutJournal.clear();
     _cutJournalSize = -1;
     if (!append)
@@ -239,6 +241,14 @@ int CommandManager::replayParse(const QString &fileName, const JournalDocumentKi
         doc->read(element);
         context.document = doc;
         doc->registerUids(this);
+    };
+    // Before the document only: the file the document stands in for.
+    auto readStandIn = [&](XML::Element &element) {
+        if (context.document)
+            throw StopParse{rc::JOURNAL_SEQUENCE};
+        QString name;
+        readXmlText(element, name);
+        context.standInFor = name.isEmpty() ? QStringLiteral("?") : name;
     };
     auto readCommand = [&](XML::Element &element) {
         const QString name = element.GetName();
@@ -282,7 +292,8 @@ int CommandManager::replayParse(const QString &fileName, const JournalDocumentKi
         }
         XML::MemoryInputStream stream(data);
         XML::Input input(stream, XML::Input::Fragment | XML::Input::StopAtCut);
-        input.Process({XML::Handler(kind.elementName, readDocument), XML::Handler("*", readCommand)});
+        input.Process({XML::Handler(kind.elementName, readDocument), XML::Handler("standIn", readStandIn),
+                       XML::Handler("*", readCommand)});
         context.cutTail = input.IsCut() && !damaged;
         context.completeSize = input.CompleteSize();
     } catch (const StopParse &stop) {

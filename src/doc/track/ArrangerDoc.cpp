@@ -299,7 +299,7 @@ void ArrangerDoc::read(XML::Element &element)
     }
 }
 
-ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path)
+ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path, QString *parseFailure)
 {
     if (path.isEmpty())
         return nullptr;
@@ -316,6 +316,8 @@ ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path)
         input.Process({XML::Handler("Arrangement", readRoot)});
     } catch (const XML::ParseException &e) {
         reportParseError(e);
+        if (parseFailure)
+            *parseFailure = parseFailureText(e);
     } catch (const XML::FileException &) {
     } catch (const ErrorException &) {
     }
