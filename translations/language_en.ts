@@ -4119,6 +4119,26 @@ The take %1 therefore cannot be deleted.</translation>
         <translation>The clipboard &quot;%0&quot; cannot be read (%1). The project shows an empty clipboard in its place. The file is not overwritten when the project is saved and is read again at the next opening.
 </translation>
     </message>
+    <message>
+        <source>keine Berechtigung zum Lesen</source>
+        <translation>no permission to read it</translation>
+    </message>
+    <message>
+        <source>ein Verweis, der im Kreis führt</source>
+        <translation>a link that leads in a circle</translation>
+    </message>
+    <message>
+        <source>ein Verweis, der ins Leere führt</source>
+        <translation>a link that leads nowhere</translation>
+    </message>
+    <message>
+        <source>ein Lesefehler des Datenträgers</source>
+        <translation>a read error of the disk</translation>
+    </message>
+    <message>
+        <source>die Freigabe ist nicht erreichbar</source>
+        <translation>the share cannot be reached</translation>
+    </message>
 </context>
 <context>
     <name>MTMainWindow</name>

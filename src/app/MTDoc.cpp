@@ -263,6 +263,31 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     return result;
 }
 
+QString MTDoc::readFailureInWords(int errnum)
+{
+    switch (errnum) {
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("MTDoc", "keine Berechtigung zum Lesen");
+    case ELOOP:
+        return QCoreApplication::translate("MTDoc", "ein Verweis, der im Kreis führt");
+    case ENOENT:
+        return QCoreApplication::translate("MTDoc", "ein Verweis, der ins Leere führt");
+    case EIO:
+        return QCoreApplication::translate("MTDoc", "ein Lesefehler des Datenträgers");
+    case ENOTCONN:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+        return QCoreApplication::translate("MTDoc", "die Freigabe ist nicht erreichbar");
+    default:
+        return writeFailureInWords(errnum);
+    }
+}
+
 namespace {
 
 // Why an audio file could not be opened, in the user's words. Opened without waiting: a pipe
@@ -272,12 +297,12 @@ QString audioFailureReason(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        return error == ENOENT ? QCoreApplication::translate("MT", "die Datei fehlt") : writeFailureInWords(error);
+        return error == ENOENT ? QCoreApplication::translate("MT", "die Datei fehlt") : MTDoc::readFailureInWords(error);
     }
     QString reason;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        reason = writeFailureInWords(errno);
+        reason = MTDoc::readFailureInWords(errno);
     } else if (S_ISDIR(st.st_mode)) {
         reason = QCoreApplication::translate("MT", "an ihrer Stelle steht ein Verzeichnis");
     } else if (!S_ISREG(st.st_mode)) {
@@ -287,7 +312,7 @@ QString audioFailureReason(const QString &path)
     } else {
         char byte = 0;
         if (::read(fd, &byte, 1) < 0)
-            reason = writeFailureInWords(errno);
+            reason = MTDoc::readFailureInWords(errno);
         else
             reason = QCoreApplication::translate("MT", "ihr Format ist unbekannt, oder sie ist beschädigt");
     }

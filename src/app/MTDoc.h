@@ -115,6 +115,10 @@ public:
     // not be opened), each with its reason, naming them under `source`: the project or the
     // file imported. A load reports them itself.
     static void reportMutedAudioFiles(const QString &source);
+    // Why a file that is there could not be opened or read, in the user's words: the usual
+    // reasons in German of our own (no permission, a link in a circle or into nothing, a
+    // share gone away, a damaged disk), any other as the system says it.
+    static QString readFailureInWords(int errnum);
     // Injection point of tests: called after each file a save writes and at each stage of
     // Save As, with the stage's name, so that a test can see the folders as a kill would
     // leave them at that moment.

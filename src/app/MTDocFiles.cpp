@@ -4,7 +4,6 @@
 
 #include "VST/FXStackDoc.h"
 #include "basic/Globals.h"
-#include "basic/WriteFailure.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "doc/clip/ClipRegion.h"
@@ -67,11 +66,11 @@ QString unreadableReason(const QString &path, const QString &parseFailure, int p
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return writeFailureInWords(errno);
+        return MTDoc::readFailureInWords(errno);
     QString reason;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        reason = writeFailureInWords(errno);
+        reason = MTDoc::readFailureInWords(errno);
     } else if (S_ISDIR(st.st_mode)) {
         reason = MTDocFilesText::tr("an ihrer Stelle steht ein Verzeichnis");
     } else if (!S_ISREG(st.st_mode)) {
@@ -79,7 +78,7 @@ QString unreadableReason(const QString &path, const QString &parseFailure, int p
     } else {
         char byte = 0;
         if (::read(fd, &byte, 1) < 0)
-            reason = writeFailureInWords(errno);
+            reason = MTDoc::readFailureInWords(errno);
     }
     ::close(fd);
     if (!reason.isEmpty())

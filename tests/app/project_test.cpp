@@ -400,23 +400,30 @@ TEST_F(Project, FailedImportLeavesAnEmptyProject)
 struct Obstacle {
     const char *what;
     std::function<bool(const QString &path)> make;
+    const char *reason; // the words the user reads (their start)
 };
 
 std::vector<Obstacle> obstacles()
 {
     std::vector<Obstacle> list = {
-        {"a link in a circle", [](const QString &path) { return QFile::link(QFileInfo(path).fileName(), path); }},
+        {"a link in a circle", [](const QString &path) { return QFile::link(QFileInfo(path).fileName(), path); },
+         "ein Verweis, der im Kreis führt"},
         {"a share gone away",
-         [](const QString &path) { return QFile::link("/nicht-mehr-eingehaengt/Sendungen/arranger.xml", path); }},
-        {"a folder in its place", [](const QString &path) { return QDir().mkpath(path + "/belegt"); }},
-        {"no such document in it", [](const QString &path) { return rmtest::writeAll(path, "<Notiz>x</Notiz>\n"); }},
+         [](const QString &path) { return QFile::link("/nicht-mehr-eingehaengt/Sendungen/arranger.xml", path); },
+         "ein Verweis, der ins Leere führt"},
+        {"a folder in its place", [](const QString &path) { return QDir().mkpath(path + "/belegt"); },
+         "an ihrer Stelle steht ein Verzeichnis"},
+        {"no such document in it", [](const QString &path) { return rmtest::writeAll(path, "<Notiz>x</Notiz>\n"); },
+         "sie enthält kein "},
     };
     // Root reads a file of mode 000 all the same.
     if (::geteuid() != 0)
-        list.push_back({"no permission", [](const QString &path) {
+        list.push_back({"no permission",
+                        [](const QString &path) {
                             return rmtest::writeAll(path, "<Arrangement/>") &&
                                 QFile::setPermissions(path, QFileDevice::Permissions());
-                        }});
+                        },
+                        "keine Berechtigung zum Lesen"});
     return list;
 }
 
@@ -474,7 +481,7 @@ TEST_F(Project, ADocumentThatCouldNotBeReadKeepsItsClipsWhenItReadsAgain)
                 EXPECT_EQ(opened.load(project), -936);
                 EXPECT_EQ(opened.unreadFile(p.part).path, file);
                 const QString reason = opened.unreadFile(p.part).reason;
-                EXPECT_FALSE(reason.isEmpty());
+                EXPECT_TRUE(reason.startsWith(QString::fromUtf8(o.reason))) << reason.toStdString();
                 EXPECT_TRUE(loadErrors().contains(file) && loadErrors().contains(reason)) << loadErrors().toStdString();
                 ASSERT_EQ(opened.startLogging(true, true, true), 0);
                 ASSERT_EQ(opened.save(), 0);

@@ -234,17 +234,22 @@ TEST_F(RmtoolProject, AnArrangementThatCouldNotBeReadKeepsItsClipsAcrossAKill)
     struct Case {
         const char *what;
         std::function<bool(const QString &)> block;
+        const char *reason;
     };
     std::vector<Case> cases = {
-        {"a link in a circle", [](const QString &path) { return QFile::link("arranger.xml", path); }},
-        {"a folder in its place", [](const QString &path) { return QDir().mkpath(path + "/belegt"); }},
+        {"a link in a circle", [](const QString &path) { return QFile::link("arranger.xml", path); },
+         "(ein Verweis, der im Kreis führt)"},
+        {"a folder in its place", [](const QString &path) { return QDir().mkpath(path + "/belegt"); },
+         "(an ihrer Stelle steht ein Verzeichnis)"},
     };
     // Root reads a file of mode 000 all the same.
     if (::geteuid() != 0)
-        cases.push_back({"no permission", [](const QString &path) {
+        cases.push_back({"no permission",
+                         [](const QString &path) {
                              return rmtest::writeAll(path, "<Arrangement/>")
                                  && QFile::setPermissions(path, QFileDevice::Permissions());
-                         }});
+                         },
+                         "(keine Berechtigung zum Lesen)"});
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,6 +267,7 @@ TEST_F(RmtoolProject, AnArrangementThatCouldNotBeReadKeepsItsClipsAcrossAKill)
         EXPECT_EQ(lineValue(open.out, "unread"), arranger.toUtf8());
         EXPECT_EQ(lineValue(open.out, "problems"), "1");
         EXPECT_TRUE(open.err.contains(arranger.toUtf8())) << open.err.constData();
+        EXPECT_TRUE(open.err.contains(c.reason)) << open.err.constData();
 
         // When it is opened with its journals running, changed and killed
         QProcess edit;
