@@ -164,8 +164,10 @@ set(RM_PCH_HEADERS
   <QObject> <QString> <QStringList>
   <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
   <mutex> <string> <vector>)
+# The tests' own printers of Qt's strings (tests/support/QtPrinters.h) come with GoogleTest:
+# every test file must see them, or files would print the same type differently.
 set(RM_TEST_PCH_HEADERS ${RM_PCH_HEADERS} <QRegularExpression> <QTemporaryDir>
-  <gtest/gtest.h>)
+  <gtest/gtest.h> "${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
 
 # rm_skip_pch_for_mocs(<target>): a target's collection of moc output is compiled without the
 # precompiled header. For most test programs it is empty, and loading the header took seconds;

@@ -2722,6 +2722,54 @@ conflict with other exported settings.</translation>
         <source>Beenden</source>
         <translation>Quit</translation>
     </message>
+    <message>
+        <source>die Datei fehlt</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>an ihrer Stelle steht ein Verzeichnis</source>
+        <translation>a folder stands in its place</translation>
+    </message>
+    <message>
+        <source>sie ist keine gewöhnliche Datei</source>
+        <translation>it is no regular file</translation>
+    </message>
+    <message>
+        <source>die Datei ist leer</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>ihr Format ist unbekannt, oder sie ist beschädigt</source>
+        <translation>its format is unknown, or it is damaged</translation>
+    </message>
+    <message>
+        <source>Das Arrangement &quot;%1&quot; konnte beim Öffnen nicht gelesen werden (%2).
+An seiner Stelle wurde ein leeres Arrangement bearbeitet.
+
+Soll die Datei durch das bearbeitete Arrangement ersetzt werden? Sonst bleibt sie, wie sie ist, und die Änderungen am Arrangement werden nicht gespeichert.</source>
+        <translation>The arrangement &quot;%1&quot; could not be read when the project was opened (%2).
+An empty arrangement was edited in its place.
+
+Shall the file be replaced by the edited arrangement? Otherwise it stays as it is, and the changes to the arrangement are not saved.</translation>
+    </message>
+    <message>
+        <source>Das Clipboard &quot;%1&quot; konnte beim Öffnen nicht gelesen werden (%2).
+An seiner Stelle wurde ein leeres Clipboard bearbeitet.
+
+Soll die Datei durch das bearbeitete Clipboard ersetzt werden? Sonst bleibt sie, wie sie ist, und die Änderungen am Clipboard werden nicht gespeichert.</source>
+        <translation>The clipboard &quot;%1&quot; could not be read when the project was opened (%2).
+An empty clipboard was edited in its place.
+
+Shall the file be replaced by the edited clipboard? Otherwise it stays as it is, and the changes to the clipboard are not saved.</translation>
+    </message>
+    <message>
+        <source>Datei behalten</source>
+        <translation>Keep file</translation>
+    </message>
+    <message>
+        <source>Datei ersetzen</source>
+        <translation>Replace file</translation>
+    </message>
 </context>
 <context>
     <name>MTArrangerControl</name>
@@ -4050,6 +4098,54 @@ The take %1 therefore cannot be deleted.</translation>
 </source>
         <translation>The project file in &quot;%0&quot; cannot be read; sample rate, CD titles and views were set to their defaults.
 </translation>
+    </message>
+    <message>
+        <source>an ihrer Stelle steht ein Verzeichnis</source>
+        <translation>a folder stands in its place</translation>
+    </message>
+    <message>
+        <source>sie ist keine gewöhnliche Datei</source>
+        <translation>it is no regular file</translation>
+    </message>
+    <message>
+        <source>sie enthält kein Arrangement</source>
+        <translation>it holds no arrangement</translation>
+    </message>
+    <message>
+        <source>sie enthält kein Clipboard</source>
+        <translation>it holds no clipboard</translation>
+    </message>
+    <message>
+        <source>Das Arrangement &quot;%0&quot; kann nicht gelesen werden (%1). An seiner Stelle zeigt das Projekt ein leeres Arrangement. Die Datei wird beim Speichern nicht überschrieben und beim nächsten Öffnen wieder gelesen.
+</source>
+        <translation>The arrangement &quot;%0&quot; cannot be read (%1). The project shows an empty arrangement in its place. The file is not overwritten when the project is saved and is read again at the next opening.
+</translation>
+    </message>
+    <message>
+        <source>Das Clipboard &quot;%0&quot; kann nicht gelesen werden (%1). An seiner Stelle zeigt das Projekt ein leeres Clipboard. Die Datei wird beim Speichern nicht überschrieben und beim nächsten Öffnen wieder gelesen.
+</source>
+        <translation>The clipboard &quot;%0&quot; cannot be read (%1). The project shows an empty clipboard in its place. The file is not overwritten when the project is saved and is read again at the next opening.
+</translation>
+    </message>
+    <message>
+        <source>keine Berechtigung zum Lesen</source>
+        <translation>no permission to read it</translation>
+    </message>
+    <message>
+        <source>ein Verweis, der im Kreis führt</source>
+        <translation>a link that leads in a circle</translation>
+    </message>
+    <message>
+        <source>ein Verweis, der ins Leere führt</source>
+        <translation>a link that leads nowhere</translation>
+    </message>
+    <message>
+        <source>ein Lesefehler des Datenträgers</source>
+        <translation>a read error of the disk</translation>
+    </message>
+    <message>
+        <source>die Freigabe ist nicht erreichbar</source>
+        <translation>the share cannot be reached</translation>
     </message>
 </context>
 <context>
@@ -6502,6 +6598,12 @@ Please use the player built into SPOOLdb.</translation>
         <source>Ladefehler : Eine Marke in Clip &apos;%0&apos; konnte nicht vollständig geladen werden.(Marke %1, %2, %3) %4 %5 
 </source>
         <translation>Load error : a marker in clip &apos;%0&apos; could not be loaded completely.(Marker %1, %2, %3) %4 %5 
+</translation>
+    </message>
+    <message>
+        <source>Datei &apos;%0&apos; hat die ungültige Spurnummer %1 und wurde nicht übernommen.
+</source>
+        <translation>File &apos;%0&apos; has the invalid track number %1 and was not taken over.
 </translation>
     </message>
 </context>

@@ -65,6 +65,13 @@
     </message>
 </context>
 <context>
+    <name>XML</name>
+    <message>
+        <source>Die Elemente sind tiefer als %1 Ebenen ineinander verschachtelt.</source>
+        <translation>The elements are nested deeper than %1 levels.</translation>
+    </message>
+</context>
+<context>
     <name>doc</name>
     <message>
         <source>Ladefehler : Eine Region in Clip &apos;%0&apos; konnte nicht vollständig geladen werden. (Region %1, %2, %3, %4) %5, %6
@@ -172,6 +179,24 @@
         <source>Ladefehler : Eine Clip-Platzierung in Spur &apos;%0&apos; wurde verworfen. %1
 </source>
         <translation>Load error: a clip placement in track &apos;%0&apos; was discarded. %1
+</translation>
+    </message>
+    <message>
+        <source>Das Journal &quot;%0&quot; wurde geführt, als &quot;%1&quot; nicht gelesen werden konnte. Die Datei ist wieder lesbar und wurde geladen; das Journal wurde nicht angewendet.</source>
+        <translation>The journal &quot;%0&quot; was kept while &quot;%1&quot; could not be read. The file is readable again and was loaded; the journal was not applied.</translation>
+    </message>
+    <message>
+        <source>Das Journal &quot;%0&quot; wurde geführt, als &quot;%1&quot; nicht gelesen werden konnte. Die Datei ist wieder lesbar und wurde geladen; das Journal wurde nicht angewendet und als &quot;%2&quot; aufbewahrt.</source>
+        <translation>The journal &quot;%0&quot; was kept while &quot;%1&quot; could not be read. The file is readable again and was loaded; the journal was not applied and was kept as &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%0 (Zeile %1, Spalte %2)</source>
+        <translation>%0 (line %1, column %2)</translation>
+    </message>
+    <message>
+        <source>Ladefehler : Der Arranger konnte nicht vollständig geladen werden. %0 (%1)
+</source>
+        <translation>Load error: the arranger could not be loaded completely. %0 (%1)
 </translation>
     </message>
 </context>

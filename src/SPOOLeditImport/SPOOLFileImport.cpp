@@ -152,7 +152,9 @@ bool SPOOLFileImport::parseSequence()
                 pendingCount = 0;
             } else {
                 pendingCount = intAt(t, k + 2).value_or(0);
-                if (pendingCount > kMaxCount)
+                // A count below zero repeats nothing the older editor could have meant,
+                // and counting one less from the smallest one wraps.
+                if (pendingCount < 0 || pendingCount > kMaxCount)
                     return false;
             }
             bTag = k;

@@ -2,7 +2,7 @@
 // The parse state of one clip file of the earlier editor: its header (audio file, name,
 // layout, rate, gain), named positions (".def"), volume nodes (".vol") and the cut list
 // (".seq"). A file that lacks what must be there is unreadable; so is one whose repeat
-// counts could make it run on for ever.
+// counts could make it run on for ever or are negative.
 
 #include <QByteArray>
 #include <QString>
@@ -29,7 +29,7 @@ struct SPOOLFileSequence {
 
 class SPOOLFileImport {
 public:
-    // Repeat counts above this make the file unreadable.
+    // Repeat counts above this, or below zero, make the file unreadable.
     static constexpr int kMaxCount = 65536;
 
     // 0, or -1 when the file cannot be opened.

@@ -223,7 +223,15 @@ ref_ptr<ArrangerDoc> SpooleditImport::readTextArrangement(const QString &path, i
                 break;
             }
         }
-        if (s.track < 0 || s.track >= arrangement->TrackCount())
+        if (s.track < 0) {
+            // No track of the older editor had a number below zero: the sample cannot be
+            // placed, and the user learns which one stayed out.
+            report(QT_TRANSLATE_NOOP("SpooleditImport",
+                    "Datei '%0' hat die ungültige Spurnummer %1 und wurde nicht übernommen.\n"),
+                   {s.clipFile, QString::number(s.track)});
+            continue;
+        }
+        if (s.track >= arrangement->TrackCount())
             continue;
         const ref_ptr<TrackDoc> t = arrangement->Track(s.track);
         const QString clipFile = findFile(s.clipFile, baseFolder);

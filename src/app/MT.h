@@ -374,6 +374,10 @@ private:
     void warnUnloggedOnce();
     int saveAsFromWorkDir(const QString &target, const QString &oldDir, bool &copied);
     void showSaveFailure(const QString &name, const QString &dir);
+    // Before a save into the project's folder: for each document that could not be read and
+    // whose stand-in was changed, whether the file stays (the default) or the stand-in
+    // replaces it. -938 when the user cancels the save.
+    int askAboutUnreadFiles();
     // The hand-over behind Project2DB, which tells the user when it fails.
     int exportToDB(QString &name);
     QString newProjectDir() const;

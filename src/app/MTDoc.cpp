@@ -5,6 +5,7 @@
 #include "control/settings/MTSettings.h"
 #include "VST/FXStackDoc.h"
 #include "basic/Globals.h"
+#include "basic/WriteFailure.h"
 #include "basic/XmlText.h"
 #include "basic/fileutil.h"
 #include "basic/log.h"
@@ -22,7 +23,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ProjectConfig ProjectConfig::fromSettings(const MTSettings &settings)
 {
@@ -130,6 +137,10 @@ int MTDoc::notify(ObservedSubject *subject, Event *event)
 {
     _modified = true;
     _snapshotNeeded = true;
+    if (subject == _arranger.get() && !_unread[ArrangementPart].path.isEmpty())
+        _standInChanged[ArrangementPart] = true;
+    if (subject == _cb.get() && !_unread[PoolPart].path.isEmpty())
+        _standInChanged[PoolPart] = true;
     return ObservedSubject::notify(new ChildChangedEvent(event, subject));
 }
 
@@ -138,6 +149,11 @@ int MTDoc::notify(ObservedSubject *subject, Event *event)
 void MTDoc::releaseDocuments()
 {
     detachDocuments();
+    // Whatever comes next is read anew or made new.
+    for (int part : {ArrangementPart, PoolPart}) {
+        _unread[part] = UnreadFile();
+        _standInChanged[part] = false;
+    }
     _arranger = nullptr;
     _cb = nullptr;
     _cutterClips[0] = nullptr;
@@ -161,6 +177,14 @@ void MTDoc::detachDocuments()
              _arranger.get(), _cb.get(), _masterFX.get(), _cutter1FX.get(), _cutter2FX.get()})
         if (s && s->isAttached(this))
             s->detach(this);
+}
+
+void MTDoc::replaceUnreadFile(int part)
+{
+    if (part != ArrangementPart && part != PoolPart)
+        return;
+    _unread[part] = UnreadFile();
+    _standInChanged[part] = false;
 }
 
 int MTDoc::createProjectDir(const QString &dir)
@@ -252,13 +276,76 @@ int MTDoc::importArranger(const QString &dir, const QString &source)
     return result;
 }
 
+QString MTDoc::readFailureInWords(int errnum)
+{
+    switch (errnum) {
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("MTDoc", "keine Berechtigung zum Lesen");
+    case ELOOP:
+        return QCoreApplication::translate("MTDoc", "ein Verweis, der im Kreis führt");
+    case ENOENT:
+        return QCoreApplication::translate("MTDoc", "ein Verweis, der ins Leere führt");
+    case EIO:
+        return QCoreApplication::translate("MTDoc", "ein Lesefehler des Datenträgers");
+    case ENOTCONN:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+        return QCoreApplication::translate("MTDoc", "die Freigabe ist nicht erreichbar");
+    default:
+        return writeFailureInWords(errnum);
+    }
+}
+
+namespace {
+
+// Why an audio file could not be opened, in the user's words. Opened without waiting: a pipe
+// in its place must not hold the report.
+QString audioFailureReason(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return error == ENOENT ? QCoreApplication::translate("MT", "die Datei fehlt") : MTDoc::readFailureInWords(error);
+    }
+    QString reason;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reason = MTDoc::readFailureInWords(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = QCoreApplication::translate("MT", "an ihrer Stelle steht ein Verzeichnis");
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = QCoreApplication::translate("MT", "sie ist keine gewöhnliche Datei");
+    } else if (st.st_size == 0) {
+        reason = QCoreApplication::translate("MT", "die Datei ist leer");
+    } else {
+        char byte = 0;
+        if (::read(fd, &byte, 1) < 0)
+            reason = MTDoc::readFailureInWords(errno);
+        else
+            reason = QCoreApplication::translate("MT", "ihr Format ist unbekannt, oder sie ist beschädigt");
+    }
+    ::close(fd);
+    return reason;
+}
+
+} // namespace
+
 void MTDoc::reportMutedAudioFiles(const QString &source)
 {
     QString muted;
     if (AudioFactory *fab = Globals::AudioFab()) {
-        for (const QString &path : fab->openFilePaths())
+        QStringList paths = fab->openFilePaths();
+        paths.sort();
+        // Each with its reason: a missing file wants another step than one without permission.
+        for (const QString &path : std::as_const(paths))
             if (path.endsWith(QLatin1String(".alg")))
-                muted += path.chopped(4) + QLatin1Char('\n');
+                muted += path.chopped(4) + QStringLiteral(" (") + audioFailureReason(path.chopped(4))
+                    + QStringLiteral(")\n");
     }
     if (!muted.isEmpty())
         appendLoadError(QCoreApplication::translate("MT", "Es konnten nicht alle Audiodateien des Projektes "

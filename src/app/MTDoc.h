@@ -14,6 +14,7 @@
 #include "doc/setup/EditorSetup.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -92,12 +93,14 @@ public:
     int replaceAudioFileDirs(const QString &oldPath, const QString &newPath);
 
     // ---- loading, saving, journals, snapshots ----
-    // 0, -936 (arrangement or pool missing), or the project file's code. A failed load
-    // leaves empty documents and no project directory.
+    // 0, -936 (arrangement or pool missing or unread), or the project file's code. A failed
+    // load leaves empty documents and no project directory.
     int load(const QString &dir, const QString &postfix = QString(), const ProjectConfig *config = nullptr);
     int save() { return saveAs(_projectDir); }
     // Writes the six files; only when all are written are the journals closed and their
     // files deleted. A failed save leaves journals, their files and the history as they were.
+    // Into the directory it was loaded from, an unread part's file is not written, and the
+    // journal of a stand-in that was changed stays.
     int saveAs(const QString &dir);
     int saveSnapShot(const QString &postfix, bool force);
     int startLogging(bool append, bool arrangement, bool pool);
@@ -107,10 +110,16 @@ public:
     int saveProjectLog();
     int checkFXModification();
     static bool hasLogFiles(const QString &dir);
-    static void deleteLogFiles(const QString &dir);
+    // keep: names of journal files (as this program writes them) that stay.
+    static void deleteLogFiles(const QString &dir, const QStringList &keep = QStringList());
     // Reports the audio files now open that play as silence from a placeholder (they could
-    // not be opened), naming them under `source`: the project or the file imported.
+    // not be opened), each with its reason, naming them under `source`: the project or the
+    // file imported. A load reports them itself.
     static void reportMutedAudioFiles(const QString &source);
+    // Why a file that is there could not be opened or read, in the user's words: the usual
+    // reasons in German of our own (no permission, a link in a circle or into nothing, a
+    // share gone away, a damaged disk), any other as the system says it.
+    static QString readFailureInWords(int errnum);
     // Injection point of tests: called after each file a save writes and at each stage of
     // Save As, with the stage's name, so that a test can see the folders as a kill would
     // leave them at that moment.
@@ -122,6 +131,24 @@ public:
     }
     // Whether the last load read a journal or a journal copy.
     bool loadedFromJournal() const { return _loadedFromJournal; }
+
+    // ---- documents that could not be read ----
+    // The arrangement (0) or the pool (1) whose file is in the project directory but could
+    // not be read at the last load: no permission, a link that leads nowhere or in a circle,
+    // a share gone away, a folder in its place, a file that holds no such document. The
+    // project shows an empty stand-in instead. The stand-in's journal says that it stands
+    // in (it is never replayed over the file once that reads again), and a save into the
+    // directory leaves the file as it is, until the user chooses to replace it.
+    enum Part { ArrangementPart = 0, PoolPart = 1 };
+    struct UnreadFile {
+        QString path;   // empty: the part was read
+        QString reason; // why not, in the user's words
+    };
+    const UnreadFile &unreadFile(int part) const { return _unread[part]; }
+    // Whether the stand-in of an unread part was changed since the load.
+    bool standInChanged(int part) const { return _standInChanged[part]; }
+    // The stand-in becomes the part's document: the next save writes it over the file.
+    void replaceUnreadFile(int part);
 
     void releaseDocuments();
     void attachDocuments();
@@ -150,6 +177,8 @@ private:
     bool _snapshotNeeded = false;
     int _sampleRate = 44100;
     bool _loadedFromJournal = false;
+    UnreadFile _unread[2];
+    bool _standInChanged[2] = {false, false};
 };
 
 // Reads a stack file (root "MasterFX" or "CutterFX") of a project directory: the journal

@@ -21,6 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The texts of this file, in the translation context "MTDoc" (lupdate reads the qualified calls).
@@ -44,6 +49,46 @@ struct PlaceholderScope {
     PlaceholderScope() { ClipRegion::usePlaceholders = true; }
     ~PlaceholderScope() { ClipRegion::usePlaceholders = false; }
 };
+
+// Two names of one directory: the same folder reached through a link or a trailing "/".
+bool sameDirectory(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(QDir(a).absolutePath()) == QDir::cleanPath(QDir(b).absolutePath());
+}
+
+// Why a document file that is there could not be read, in the user's words. Opened without
+// waiting (a pipe in its place must not hold the load), and read a byte: a share gone away
+// answers only then.
+QString unreadableReason(const QString &path, const QString &parseFailure, int part)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return MTDoc::readFailureInWords(errno);
+    QString reason;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reason = MTDoc::readFailureInWords(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = MTDocFilesText::tr("an ihrer Stelle steht ein Verzeichnis");
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = MTDocFilesText::tr("sie ist keine gewöhnliche Datei");
+    } else {
+        char byte = 0;
+        if (::read(fd, &byte, 1) < 0)
+            reason = MTDoc::readFailureInWords(errno);
+    }
+    ::close(fd);
+    if (!reason.isEmpty())
+        return reason;
+    if (!parseFailure.isEmpty())
+        return parseFailure;
+    return part == MTDoc::ArrangementPart ? MTDocFilesText::tr("sie enthält kein Arrangement")
+                                          : MTDocFilesText::tr("sie enthält kein Clipboard");
+}
 
 struct StackFile {
     const char *base;
@@ -165,33 +210,65 @@ int MTDoc::load(const QString &dir, const QString &postfix, const ProjectConfig 
     }
 
     bool haveArranger = false, havePool = false;
-    auto loadPart = [&](const QString &name, CommandManager &manager, const JournalDocumentKind &kind,
-                        const std::function<ref_ptr<DocumentObject>(const QString &)> &loadSaved) {
+    using SavedLoader = std::function<ref_ptr<DocumentObject>(const QString &, QString *)>;
+    auto loadPart = [&](int part, const QString &name, CommandManager &manager, const JournalDocumentKind &kind,
+                        const SavedLoader &loadSaved) {
         const QString log = findProjectFile(_projectDir, name + postfix + QStringLiteral(".xml.log"));
+        // A plain file is read; any other entry of the name (a folder, a link that leads
+        // nowhere, a device) is not, yet it is there: the user's document, not a missing one.
         const QString saved = findProjectFile(_projectDir, name + postfix + QStringLiteral(".xml"));
+        const QString entry = findProjectEntry(_projectDir, name + postfix + QStringLiteral(".xml"));
+        ref_ptr<DocumentObject> document;
+        bool standIn = false;
+        QString parseFailure;
         if (!log.isEmpty()) {
             const JournalRecovery r = recoverFromJournal(manager, log, saved, kind);
             // An empty journal beside the saved file holds no step: that is no restored work.
             if (!r.fromSavedFile || !r.keptAside.isEmpty())
                 journal = true;
-            return r.document;
+            document = r.document;
+            standIn = r.standIn;
+            if (standIn && !saved.isEmpty())
+                loadSaved(saved, &parseFailure); // only for the words of its failure
+        } else if (!saved.isEmpty()) {
+            document = loadSaved(saved, &parseFailure);
         }
-        return saved.isEmpty() ? ref_ptr<DocumentObject>() : loadSaved(saved);
+        if (!entry.isEmpty() && (!document || standIn)) {
+            // What shows instead is a stand-in: it must never take the file's place unasked.
+            _unread[part] = {entry, unreadableReason(entry, parseFailure, part)};
+            _standInChanged[part] = standIn && manager.undoCount() > 0;
+            const QString text = part == ArrangementPart
+                ? MTDocFilesText::tr("Das Arrangement \"%0\" kann nicht gelesen werden (%1). An seiner Stelle zeigt "
+                                     "das Projekt ein leeres Arrangement. Die Datei wird beim Speichern nicht "
+                                     "überschrieben und beim nächsten Öffnen wieder gelesen.\n")
+                : MTDocFilesText::tr("Das Clipboard \"%0\" kann nicht gelesen werden (%1). An seiner Stelle zeigt "
+                                     "das Projekt ein leeres Clipboard. Die Datei wird beim Speichern nicht "
+                                     "überschrieben und beim nächsten Öffnen wieder gelesen.\n");
+            appendLoadError(fillPlaceholders(text, {QDir::toNativeSeparators(entry), _unread[part].reason}));
+            return standIn ? document : ref_ptr<DocumentObject>();
+        }
+        return document;
     };
-    ref_ptr<DocumentObject> a = loadPart(QStringLiteral("arranger"), *_mtCmdMgr, arrangementJournalKind(),
-                                         [](const QString &p) { return ref_ptr<DocumentObject>(ArrangerDoc::loadFromFile(p)); });
+    ref_ptr<DocumentObject> a = loadPart(ArrangementPart, QStringLiteral("arranger"), *_mtCmdMgr,
+                                         arrangementJournalKind(), [](const QString &p, QString *failure) {
+                                             return ref_ptr<DocumentObject>(ArrangerDoc::loadFromFile(p, failure));
+                                         });
     if (ref_ptr<ArrangerDoc> arr = ref_ptr_cast<ArrangerDoc>(a)) {
         _arranger = arr;
-        haveArranger = true;
+        haveArranger = _unread[ArrangementPart].path.isEmpty();
     }
-    ref_ptr<DocumentObject> c = loadPart(QStringLiteral("ClipBoard"), *_cbCmdMgr, clipboardJournalKind(),
-                                         [](const QString &p) { return ref_ptr<DocumentObject>(ClipBoardDoc::loadFromFile(p)); });
+    ref_ptr<DocumentObject> c = loadPart(PoolPart, QStringLiteral("ClipBoard"), *_cbCmdMgr, clipboardJournalKind(),
+                                         [](const QString &p, QString *failure) {
+                                             return ref_ptr<DocumentObject>(ClipBoardDoc::loadFromFile(p, failure));
+                                         });
     if (ref_ptr<ClipBoardDoc> pool = ref_ptr_cast<ClipBoardDoc>(c)) {
         _cb = pool;
-        havePool = true;
+        havePool = _unread[PoolPart].path.isEmpty();
     }
     loadFXStacks(postfix, journal);
     attachDocuments();
+    // Regions whose audio could not be opened play silence: the user learns which, and why.
+    reportMutedAudioFiles(_projectDir);
 
     if (_arranger) {
         _cutterClips[0] = nullptr;
@@ -215,6 +292,12 @@ int MTDoc::saveAs(const QString &dir)
         return rc::PROJECT_DIR;
     }
     const QString oldDir = _projectDir;
+    // A part that could not be read keeps its file in the directory it came from: the
+    // stand-in shown instead is written only where it replaces nothing.
+    const bool loadedHere = !oldDir.isEmpty() && sameDirectory(oldDir, dir);
+    bool keep[2] = {false, false};
+    for (int part : {ArrangementPart, PoolPart})
+        keep[part] = loadedHere && !_unread[part].path.isEmpty();
     _projectDir = dir;
     setCurrentProjectDir(_projectDir);
 
@@ -232,13 +315,17 @@ int MTDoc::saveAs(const QString &dir)
     if (r != 0)
         return fail("DocumentObject::save( _projectDir + \"project.xml\" )", r);
     reachStage("project.xml");
-    r = _arranger->save(existingOrNew(_projectDir, QStringLiteral("arranger.xml")));
-    if (r != 0)
-        return fail("_arranger->save( _projectDir + \"arranger.xml\" )", r);
+    if (!keep[ArrangementPart]) {
+        r = _arranger->save(existingOrNew(_projectDir, QStringLiteral("arranger.xml")));
+        if (r != 0)
+            return fail("_arranger->save( _projectDir + \"arranger.xml\" )", r);
+    }
     reachStage("arranger.xml");
-    r = _cb->save(existingOrNew(_projectDir, QStringLiteral("clipboard.xml")));
-    if (r != 0)
-        return fail("_cb->save( _projectDir + \"clipboard.xml\" )", r);
+    if (!keep[PoolPart]) {
+        r = _cb->save(existingOrNew(_projectDir, QStringLiteral("clipboard.xml")));
+        if (r != 0)
+            return fail("_cb->save( _projectDir + \"clipboard.xml\" )", r);
+    }
     reachStage("clipboard.xml");
     const char *const names[3] = {"masterfx.xml", "Cutter1FX.xml", "Cutter2FX.xml"};
     const ref_ptr<FXStackDoc> stacks[3] = {_masterFX, _cutter1FX, _cutter2FX};
@@ -252,8 +339,22 @@ int MTDoc::saveAs(const QString &dir)
 
     _mtCmdMgr->closeLog();
     _cbCmdMgr->closeLog();
-    deleteLogFiles(_projectDir);
+    // A changed stand-in was not written: its journal holds that work until the file reads
+    // again (then it is kept aside) or the user replaces the file.
+    QStringList keptJournals;
+    if (keep[ArrangementPart] && _standInChanged[ArrangementPart])
+        keptJournals << QStringLiteral("arranger.xml.log");
+    if (keep[PoolPart] && _standInChanged[PoolPart])
+        keptJournals << QStringLiteral("clipboard.xml.log");
+    deleteLogFiles(_projectDir, keptJournals);
     reachStage("journals deleted");
+    // Written into another directory, the stand-in is that project's document now.
+    for (int part : {ArrangementPart, PoolPart}) {
+        if (!keep[part]) {
+            _unread[part] = UnreadFile();
+            _standInChanged[part] = false;
+        }
+    }
 
     // The marker of the directory; markers of other names (a renamed copy) go, a marker of
     // this name in another letter case stays as it is.
@@ -326,9 +427,14 @@ int MTDoc::startLogging(bool append, bool arrangement, bool pool)
     if (_projectDir.isEmpty())
         return rc::NO_OBJECT;
     // A journal found under another letter case goes on in that file, not beside it.
+    // The journal of a stand-in says so, so that it never replays over its file once that
+    // reads again.
+    const auto standsInFor = [this](int part) {
+        return _unread[part].path.isEmpty() ? QString() : QFileInfo(_unread[part].path).fileName();
+    };
     if (arrangement) {
         const int r = _mtCmdMgr->startLogging(existingOrNew(_projectDir, QStringLiteral("arranger.xml.log")),
-                                              _arranger.get(), append);
+                                              _arranger.get(), append, standsInFor(ArrangementPart));
         if (r != 0) {
             RM_LOG_FAILURE("_mtCmdMgr->startLogging( _projectDir + \"arranger.xml.log\", _arranger, append )", r);
             return r;
@@ -336,7 +442,7 @@ int MTDoc::startLogging(bool append, bool arrangement, bool pool)
     }
     if (pool) {
         const int r = _cbCmdMgr->startLogging(existingOrNew(_projectDir, QStringLiteral("clipboard.xml.log")),
-                                              _cb.get(), append);
+                                              _cb.get(), append, standsInFor(PoolPart));
         if (r != 0) {
             RM_LOG_FAILURE("_cbCmdMgr->startLogging( _projectDir + \"clipboard.xml.log\", _cb, append )", r);
             return r;
@@ -416,9 +522,11 @@ bool MTDoc::hasLogFiles(const QString &dir)
     return false;
 }
 
-void MTDoc::deleteLogFiles(const QString &dir)
+void MTDoc::deleteLogFiles(const QString &dir, const QStringList &keep)
 {
     for (const char *name : kLogFiles) {
+        if (keep.contains(QLatin1String(name)))
+            continue;
         const QString path = findProjectFile(dir, QString::fromLatin1(name));
         if (!path.isEmpty())
             QFile::remove(path);

@@ -80,9 +80,7 @@ int MT::load(const QString &dirIn, const QString &postFix, bool attach)
     if (rc == -936) {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nur teilweise geladen werden.").arg(dir),
                                {tr("Ok")}, 0, 0);
-    } else if (rc == 0) {
-        MTDoc::reportMutedAudioFiles(dir);
-    } else {
+    } else if (rc != 0) {
         userDialogs().question(tr("Projekt laden"), tr("Das Projekt \"%1\" konnte nicht geladen werden.").arg(dir),
                                {tr("Abbruch")}, 0, 0);
     }
@@ -346,10 +344,37 @@ int MT::fileOpenRecent(const QString &dir)
 
 // ---- save ----
 
+int MT::askAboutUnreadFiles()
+{
+    for (int part : {MTDoc::ArrangementPart, MTDoc::PoolPart}) {
+        // A stand-in nobody changed replaces nothing: the file simply stays.
+        if (!_doc->standInChanged(part))
+            continue;
+        const MTDoc::UnreadFile &unread = _doc->unreadFile(part);
+        const QString text = part == MTDoc::ArrangementPart
+            ? tr("Das Arrangement \"%1\" konnte beim Öffnen nicht gelesen werden (%2).\nAn seiner Stelle wurde ein "
+                 "leeres Arrangement bearbeitet.\n\nSoll die Datei durch das bearbeitete Arrangement ersetzt werden? "
+                 "Sonst bleibt sie, wie sie ist, und die Änderungen am Arrangement werden nicht gespeichert.")
+            : tr("Das Clipboard \"%1\" konnte beim Öffnen nicht gelesen werden (%2).\nAn seiner Stelle wurde ein "
+                 "leeres Clipboard bearbeitet.\n\nSoll die Datei durch das bearbeitete Clipboard ersetzt werden? "
+                 "Sonst bleibt sie, wie sie ist, und die Änderungen am Clipboard werden nicht gespeichert.");
+        const int answer =
+            userDialogs().question(tr("Projekt speichern"), text.arg(QDir::toNativeSeparators(unread.path), unread.reason),
+                                   {tr("Datei behalten"), tr("Datei ersetzen"), tr("Abbruch")}, 0, 2);
+        if (answer == 2 || answer < 0)
+            return -938;
+        if (answer == 1)
+            _doc->replaceUnreadFile(part);
+    }
+    return 0;
+}
+
 int MT::fileSave()
 {
     if (_doc->ProjectDir().isEmpty() || sameDir(_doc->ProjectDir(), newProjectDir()))
         return fileSaveAs();
+    if (askAboutUnreadFiles() != 0)
+        return -938;
     storeEditorSetups();
     clearWriteFailure();
     const int rc = _doc->save();

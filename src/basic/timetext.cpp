@@ -137,15 +137,30 @@ LocatorPos parseTime(const QString &text, int rate)
         return ok ? limited(double(v)) : 0;
     }
 
-    const QStringList parts = text.trimmed().split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // The sign stands in front of the whole text, as formatTime writes it ("-0:03.500" is
+    // three and a half seconds before zero): read into the first field alone, "-0" lost it
+    // and "-1:03.500" became -56.5 s. A field of its own carries none.
+    QString body = text.trimmed();
+    const bool negative = body.startsWith(QLatin1Char('-'));
+    if (negative || body.startsWith(QLatin1Char('+')))
+        body = body.mid(1);
+    const QStringList parts = body.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const auto signedPiece = [](const QString &piece) {
+        const QString t = piece.trimmed();
+        return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
+    };
     // Hours and minutes are whole numbers; anything beyond a few million hours is clamped
     // anyway, so the products below are exact in double.
-    const auto wholeNumber = [](const QString &piece) -> double {
-        return double(std::clamp<int64_t>(textToInt64(piece), -100000000, 100000000));
+    const auto wholeNumber = [&signedPiece](const QString &piece) -> double {
+        if (signedPiece(piece))
+            return 0.0;
+        return double(std::clamp<int64_t>(textToInt64(piece), 0, 100000000));
     };
     // Seconds and frames typed with a decimal comma ("1:23,5") mean what the point means;
     // read in the C locale alone, the piece counted as 0 and the locator went to 1:23.
-    const auto decimal = [](const QString &piece) { return textToDouble(withDecimalPoint(piece)); };
+    const auto decimal = [&signedPiece](const QString &piece) {
+        return signedPiece(piece) ? 0.0 : textToDouble(withDecimalPoint(piece));
+    };
     double total = 0.0;
     int next = 0;
     if (parts.size() >= 3)
@@ -161,15 +176,16 @@ LocatorPos parseTime(const QString &text, int rate)
             double frames = decimal(pieces[1]);
             if (!std::isfinite(frames))
                 frames = 0.0;
-            frames = std::clamp(frames, -1e9, 1e9);
+            frames = std::clamp(frames, 0.0, 1e9);
             total += double(int64_t(frames / framesPerSecond() * rate + 0.5));
         }
     } else {
         double seconds = secondsPart.isEmpty() ? 0.0 : decimal(secondsPart);
         if (!std::isfinite(seconds))
             seconds = 0.0;
-        seconds = std::clamp(seconds, -1e12, 1e12);
+        seconds = std::clamp(seconds, 0.0, 1e12);
         total += double(int64_t(seconds * rate + 0.5));
     }
-    return limited(total);
+    // The magnitude was rounded, so a position and its negative read back alike.
+    return limited(negative ? -total : total);
 }

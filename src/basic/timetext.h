@@ -27,6 +27,8 @@ void setFrameSeparator(QChar separator);
 // field.
 QString formatTime(LocatorPos pos, int rate = 0, bool fixedWidth = false);
 
-// The inverse, in the current mode; pieces that do not parse count as 0. The result is
-// limited to +-maxTimeLength at that rate, so no text can wrap into a wrong position.
+// The inverse, in the current mode; pieces that do not parse count as 0. A sign belongs in
+// front of the whole text and applies to all of it; a piece with a sign of its own does not
+// parse. The result is limited to +-maxTimeLength at that rate, so no text can wrap into a
+// wrong position.
 LocatorPos parseTime(const QString &text, int rate = 0);

@@ -20,8 +20,6 @@
 
 #include <algorithm>
 
-using masterlevels::gainText;
-
 void MTBoxControl::connectLevelWidgets()
 {
     if (!_box)
@@ -31,7 +29,7 @@ void MTBoxControl::connectLevelWidgets()
     connect(_box->MasterGainLineEdit, &WheelLineEdit::textEditFinished, this, &MTBoxControl::masterGainTextChanged);
     const double gain = Globals::AudioConfig().outputGain();
     _box->setMasterGain(gain);
-    _box->MasterGainLineEdit->setText(gainText(gain));
+    _box->MasterGainLineEdit->setText(masterlevels::gainText(gain));
 }
 
 void MTBoxControl::timer()

@@ -5,6 +5,7 @@
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "basic/levels.h"
+#include "basic/leveltext.h"
 #include "engine/interface/EngineInterfaces.h"
 #include "gui/widgets/MTSlider.h"
 #include "gui/widgets/VUMeterDisplay.h"
@@ -12,29 +13,12 @@
 
 #include <QPalette>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
 
 namespace masterlevels {
-
-namespace {
-
-bool leadingDb(const QString &text, double &dB)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:\\d+(?:[.,]\\d*)?|[.,]\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
-        return false;
-    bool ok = false;
-    dB = m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok && !std::isnan(dB);
-}
-
-} // namespace
 
 QString peakText(double dB)
 {
@@ -106,17 +90,22 @@ double gainFromSlider(MTBoxBase &form, int value)
 
 bool gainFromText(MTBoxBase &form, const QString &text, double &wanted)
 {
-    double dB = 0.0;
     // The field shows its own value as "-6.0dB" and a German user types "-6,5": both are
-    // numbers. Text without one leaves the gain alone rather than jumping to unity.
-    if (!leadingDb(text, dB)) {
+    // read as the other level fields read theirs. Text that is no number ("1.000,5",
+    // "0x10") leaves the gain alone rather than taking the digits in front of it.
+    bool ok = false;
+    const double dB = fieldNumber(text, &ok);
+    if (!ok) {
         wanted = Globals::AudioConfig().outputGain();
         form.MasterGainLineEdit->setText(gainText(wanted));
         return false;
     }
     const double g = double(dbToLinear(double(float(dB))));
     wanted = std::isfinite(g) ? g : 16.0;
-    Globals::AudioConfig().setOutputGain(std::clamp(wanted, 0.0, 16.0));
+    const double gain = std::clamp(wanted, 0.0, 16.0);
+    Globals::AudioConfig().setOutputGain(gain);
+    // The field shows the gain that plays, not the number typed beyond the loud end.
+    form.MasterGainLineEdit->setText(gainText(gain));
     const QSignalBlocker block(form.GainSlider);
     form.GainSlider->setValue(sliderValue(form, wanted));
     return true;

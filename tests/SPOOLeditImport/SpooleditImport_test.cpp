@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,12 +175,14 @@ TEST(SpooleditXml, RegionsSharingFilesKeepTheirOwnParts)
     EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
               (QStringList{"a.wav:0+1000", "gone.wav.alg:0+500", "a.wav:2000+500", "a.wav:300+100",
                            "gone.wav.alg:100+600", "a.wav:0+1000"}));
-    // The file gone plays as silence, and the user is told so, once.
+    // The file gone plays as silence, and the user is told so, once, and why.
     const QList<QByteArray> problems = linesOf(r.out, "problem");
     EXPECT_EQ(problems.count("Es konnten nicht alle Audiodateien des Projektes \"" + dir.file("x.arr").toUtf8() + "\""), 1)
         << r.out.toStdString();
-    EXPECT_EQ(problems.count(dir.file("gone.wav").toUtf8()), 1) << r.out.toStdString();
-    EXPECT_EQ(problems.count(dir.file("a.wav").toUtf8()), 0);
+    EXPECT_EQ(problems.count(dir.file("gone.wav").toUtf8() + " (die Datei fehlt)"), 1) << r.out.toStdString();
+    const QByteArray present = dir.file("a.wav").toUtf8();
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(), [&](const QByteArray &l) { return l.startsWith(present); }),
+              0);
 }
 
 // The rate may stand anywhere in the file, and a file found broken only at its end is no
@@ -254,7 +259,7 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
     const auto r = spooledit(p + "/alt.arg", dir.file("out"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(rmtest::lineValue(r.out, "rate"), "44100");
-    // One track entry, a sample on track 3: four tracks; the sample on -1 goes silently.
+    // One track entry, a sample on track 3: four tracks; the sample on -1 stays out, said.
     EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), "4");
     EXPECT_EQ(linesOf(r.out, "track"), (QList<QByteArray>{"0\tSprecher\t1\t1\t0\t1", "1\t\t1\t0\t0\t0",
                                                           "2\t\t1\t0\t0\t0", "3\t\t1\t0\t0\t1"}));
@@ -265,6 +270,7 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
     EXPECT_EQ(linesOf(r.out, "problem"),
               (QList<QByteArray>{"Blende der Datei 'c1.spf' \"Clip Eins\" wurde korrigiert.",
                                  "Blende der Datei 'c1.spf' \"Clip Eins\" wurde korrigiert.",
+                                 "Datei 'c1.spf' hat die ungültige Spurnummer -1 und wurde nicht übernommen.",
                                  "Datei 'gone.spf' \"\" konnte nicht gelesen werden.",
                                  "Kann Datei 'gone.spf' nicht dem Arrangement hinzufügen."}));
     EXPECT_EQ(savedRegions(dir.file("out/arranger.xml")),
@@ -280,16 +286,20 @@ TEST(SpooleditText, EarlierEditionArrangementWithClipFiles)
 
 TEST(SpooleditText, TrackNumbersStopAtTheLimitAndNamesPrintAsWritten)
 {
-    // A corrupt track number grows the arrangement to 256 tracks at most; a track's name
-    // that looks like a placeholder is printed as the file spells it.
+    // A corrupt track number grows the arrangement to 256 tracks at most, one below zero
+    // places nothing and says so; a track's name that looks like a placeholder is printed as
+    // the file spells it.
     const struct {
         int trackNumber;
+        const char *tracks;
         QList<QByteArray> problems;
     } rows[] = {
-        {255,
+        {255, "256",
          {"Datei 'c.spf' \"\" konnte nicht gelesen werden.", "Kann Datei 'c.spf' nicht dem Arrangement hinzufügen."}},
-        {256, {"Kann Spur 256 nicht anlegen."}},
-        {300, {"Kann Spur 256 nicht anlegen."}},
+        {256, "256", {"Kann Spur 256 nicht anlegen."}},
+        {300, "256", {"Kann Spur 256 nicht anlegen."}},
+        {-1, "1", {"Datei 'c.spf' hat die ungültige Spurnummer -1 und wurde nicht übernommen."}},
+        {INT_MIN, "1", {"Datei 'c.spf' hat die ungültige Spurnummer -2147483648 und wurde nicht übernommen."}},
     };
     for (const auto &row : rows) {
         rmtest::TempDir dir;
@@ -301,7 +311,7 @@ TEST(SpooleditText, TrackNumbersStopAtTheLimitAndNamesPrintAsWritten)
                                                 .toUtf8());
         const auto r = spooledit(dir.file("a.arg"), dir.file("out"));
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), "256") << row.trackNumber;
+        EXPECT_EQ(rmtest::lineValue(r.out, "tracks"), row.tracks) << row.trackNumber;
         EXPECT_EQ(linesOf(r.out, "track").value(0), "0\tSp%4x\t1\t0\t0\t0") << row.trackNumber;
         EXPECT_EQ(linesOf(r.out, "problem"), row.problems) << row.trackNumber;
     }
@@ -350,6 +360,8 @@ TEST(SpooleditText, BrokenClipFilesAreUnreadableNotFatal)
     const QByteArray head = "file=\"ab\"\r\nname=\"N\"\r\nstereo=0\r\nrate=1\r\nlength=1\r\n.def\r\n.vol\r\n.end\r\n";
     const Case cases[] = {
         {"huge repeat count", head + ".seq\r\n[B2147483647[L ifloc=1 setloc=2\r\n", false, 0},
+        {"negative repeat count", head + ".seq\r\n[B-1[L ifloc=1 setloc=2\r\n", false, 0},
+        {"smallest repeat count", head + ".seq\r\n[B-2147483648[L ifloc=1 setloc=2\r\n", false, 0},
         {"count without its braces", head + ".seq\r\n[B3[L ifloc=1 setloc=2 }\r\n", true, 1},
         {"unknown tag", head + ".seq\r\n[Q\r\n", false, 0},
         {"setloc missing", head + ".seq\r\n[C ifloc=1\r\n", false, 0},

@@ -271,7 +271,8 @@ TEST_F(Maintenance, AnImportNamesTheAudioFilesThatPlayAsSilence)
     ASSERT_EQ(mt->importSPOOLeditNX(), 0);
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
     EXPECT_EQ(problemWindowText(), QString::fromUtf8("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen "
-                                                     "werden. Folgende Dateien wurden stummgeschaltet:\n%2\n")
+                                                     "werden. Folgende Dateien wurden stummgeschaltet:\n%2 (die "
+                                                     "Datei fehlt)\n")
                                        .arg(file, missing));
     ASSERT_EQ(mt->Doc()->Arranger()->Track(0)->ClipCount(), 1);
     closeTextDialogs();

@@ -5,13 +5,16 @@
 #include "ProjectFixture.h"
 
 #include "VST/FXStackDoc.h"
+#include "doc/commands/pool/AddClipboardClipCommand.h"
 #include "doc/commands/pool/RemoveClipboardClipCommand.h"
 #include "doc/commands/track/TrackCommands.h"
 
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -390,6 +393,218 @@ TEST_F(Project, FailedImportLeavesAnEmptyProject)
     EXPECT_EQ(doc.SampleRate(), 32000);
     EXPECT_TRUE(doc.isModified());
     MTDoc::importer = nullptr;
+}
+
+// What stands where a document's file should be and makes it unreadable, for root as for a
+// normal user; the file itself waits aside until it is put back.
+struct Obstacle {
+    const char *what;
+    std::function<bool(const QString &path)> make;
+    const char *reason; // the words the user reads (their start)
+};
+
+std::vector<Obstacle> obstacles()
+{
+    std::vector<Obstacle> list = {
+        {"a link in a circle", [](const QString &path) { return QFile::link(QFileInfo(path).fileName(), path); },
+         "ein Verweis, der im Kreis führt"},
+        {"a share gone away",
+         [](const QString &path) { return QFile::link("/nicht-mehr-eingehaengt/Sendungen/arranger.xml", path); },
+         "ein Verweis, der ins Leere führt"},
+        {"a folder in its place", [](const QString &path) { return QDir().mkpath(path + "/belegt"); },
+         "an ihrer Stelle steht ein Verzeichnis"},
+        {"no such document in it", [](const QString &path) { return rmtest::writeAll(path, "<Notiz>x</Notiz>\n"); },
+         "sie enthält kein "},
+    };
+    // Root reads a file of mode 000 all the same.
+    if (::geteuid() != 0)
+        list.push_back({"no permission",
+                        [](const QString &path) {
+                            return rmtest::writeAll(path, "<Arrangement/>") &&
+                                QFile::setPermissions(path, QFileDevice::Permissions());
+                        },
+                        "keine Berechtigung zum Lesen"});
+    return list;
+}
+
+void clearObstacle(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+struct PartCase {
+    int part;
+    const char *file;
+};
+const PartCase kParts[] = {{MTDoc::ArrangementPart, "arranger.xml"}, {MTDoc::PoolPart, "clipboard.xml"}};
+
+// Placements over all tracks and clips of the pool.
+std::pair<int, int> clipCounts(const MTDoc &doc)
+{
+    int placed = 0;
+    for (int t = 0; t < doc.Arranger()->TrackCount(); ++t)
+        placed += doc.Arranger()->Track(t)->ClipCount();
+    return {placed, doc.ClipBoard()->ClipCount()};
+}
+
+TEST_F(Project, ADocumentThatCouldNotBeReadKeepsItsClipsWhenItReadsAgain)
+{
+    for (const PartCase &p : kParts) {
+        for (const Obstacle &o : obstacles()) {
+            SCOPED_TRACE(std::string(p.file) + ", " + o.what);
+            QDir(project).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(project));
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav(i), "synth", "0.2"}).exitCode, 0);
+            // Given a saved project of 20 placed clips and 3 in the pool
+            {
+                MTDoc doc;
+                fill(doc);
+                ASSERT_EQ(doc.saveAs(project), 0);
+            }
+            // whose arrangement or pool cannot be read when it is opened
+            const QString file = project + p.file;
+            const QString aside = dir.file("beiseite.xml");
+            QFile::remove(aside);
+            ASSERT_TRUE(QFile::rename(file, aside));
+            ASSERT_TRUE(o.make(file));
+            setCollectLoadErrors(true);
+            clearLoadErrors();
+            {
+                MTDoc opened;
+                // When it is opened, its journals run (as the editor starts them after every
+                // load), it is saved, and the program is killed
+                EXPECT_EQ(opened.load(project), -936);
+                EXPECT_EQ(opened.unreadFile(p.part).path, file);
+                const QString reason = opened.unreadFile(p.part).reason;
+                EXPECT_TRUE(reason.startsWith(QString::fromUtf8(o.reason))) << reason.toStdString();
+                EXPECT_TRUE(loadErrors().contains(file) && loadErrors().contains(reason)) << loadErrors().toStdString();
+                ASSERT_EQ(opened.startLogging(true, true, true), 0);
+                ASSERT_EQ(opened.save(), 0);
+                ASSERT_EQ(opened.startLogging(true, true, true), 0);
+                // Then the save left what stands there as it was
+                EXPECT_TRUE(QFileInfo(file).isSymLink() || QFileInfo(file).isDir() || !readAll(file).startsWith("<?xml"));
+            }
+            // When the file reads again and the project is opened and saved
+            clearObstacle(file);
+            ASSERT_TRUE(QFile::rename(aside, file));
+            clearLoadErrors();
+            {
+                MTDoc back;
+                EXPECT_EQ(back.load(project), 0);
+                EXPECT_TRUE(back.unreadFile(p.part).path.isEmpty());
+                EXPECT_EQ(clipCounts(back), std::make_pair(20, 3));
+                // The stand-in's journal held no step: nothing to tell
+                EXPECT_EQ(loadErrors(), QString());
+                ASSERT_EQ(back.save(), 0);
+            }
+            // Then the saved project still holds every clip
+            MTDoc saved;
+            EXPECT_EQ(saved.load(project), 0);
+            EXPECT_EQ(clipCounts(saved), std::make_pair(20, 3));
+            EXPECT_FALSE(saved.loadedFromJournal());
+        }
+    }
+}
+
+TEST_F(Project, WorkOnAStandInIsNeverReplayedOverItsFileAndIsKeptAside)
+{
+    for (const PartCase &p : kParts) {
+        SCOPED_TRACE(p.file);
+        QDir(project).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(project));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(run("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", wav(i), "synth", "0.2"}).exitCode, 0);
+        {
+            MTDoc doc;
+            fill(doc);
+            ASSERT_EQ(doc.saveAs(project), 0);
+        }
+        const QString file = project + p.file;
+        const QString aside = dir.file("beiseite.xml");
+        QFile::remove(aside);
+        ASSERT_TRUE(QFile::rename(file, aside));
+        ASSERT_TRUE(QFile::link(p.file, file));
+        setCollectLoadErrors(true);
+        clearLoadErrors();
+        // Given an unreadable document whose stand-in was changed before the program was killed
+        {
+            MTDoc opened;
+            ASSERT_EQ(opened.load(project), -936);
+            ASSERT_EQ(opened.startLogging(true, true, true), 0);
+            if (p.part == MTDoc::ArrangementPart)
+                ASSERT_EQ(opened.ArrangerCmdMgr()->executeCommand(new AddTrackCommand(opened.Arranger(), 0)), 0);
+            else
+                ASSERT_EQ(opened.ClipBoardCmdMgr()->executeCommand(
+                              new AddClipboardClipCommand(opened.ClipBoard(), clip(30), 0)),
+                          0);
+            EXPECT_TRUE(opened.standInChanged(p.part));
+        }
+        // When it is opened again while the file still cannot be read
+        {
+            MTDoc again;
+            EXPECT_EQ(again.load(project), -936);
+            // Then the stand-in comes back with its work, still standing in
+            EXPECT_EQ(again.unreadFile(p.part).path, file);
+            EXPECT_TRUE(again.standInChanged(p.part));
+            if (p.part == MTDoc::ArrangementPart)
+                EXPECT_EQ(again.Arranger()->TrackCount(), 9);
+            else
+                EXPECT_EQ(again.ClipBoard()->ClipCount(), 1);
+            // and a save leaves the file, and the journal that holds the work
+            ASSERT_EQ(again.save(), 0);
+            EXPECT_TRUE(QFileInfo(file).isSymLink());
+            EXPECT_TRUE(QFileInfo::exists(file + ".log"));
+            ASSERT_EQ(again.startLogging(true, true, true), 0);
+        }
+        // When the file reads again
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::rename(aside, file));
+        clearLoadErrors();
+        MTDoc back;
+        EXPECT_EQ(back.load(project), 0);
+        // Then the file is the document, and the stand-in's journal is kept aside, said
+        EXPECT_EQ(clipCounts(back), std::make_pair(20, 3));
+        EXPECT_EQ(back.Arranger()->TrackCount(), 8);
+        EXPECT_FALSE(QFileInfo::exists(file + ".log"));
+        EXPECT_TRUE(QFileInfo::exists(file + ".log.defekt"));
+        EXPECT_TRUE(loadErrors().contains(file + ".log.defekt")) << loadErrors().toStdString();
+    }
+}
+
+TEST_F(Project, AStandInReplacesItsFileOnlyWhenTheUserChoosesSo)
+{
+    MTDoc doc;
+    fill(doc);
+    ASSERT_EQ(doc.saveAs(project), 0);
+    const QString file = project + "arranger.xml";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link("arranger.xml", file));
+    MTDoc opened;
+    ASSERT_EQ(opened.load(project), -936);
+    ASSERT_EQ(opened.ArrangerCmdMgr()->executeCommand(new AddTrackCommand(opened.Arranger(), 0)), 0);
+    // Into another folder the stand-in is written: it replaces nothing there
+    const QString other = dir.file("Kopie") + "/";
+    ASSERT_EQ(opened.saveAs(other), 0);
+    EXPECT_TRUE(opened.unreadFile(MTDoc::ArrangementPart).path.isEmpty());
+    MTDoc copy;
+    EXPECT_EQ(copy.load(other), 0);
+    EXPECT_EQ(copy.Arranger()->TrackCount(), 9);
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    // Chosen to replace it, the file becomes the stand-in
+    MTDoc chosen;
+    ASSERT_EQ(chosen.load(project), -936);
+    ASSERT_EQ(chosen.ArrangerCmdMgr()->executeCommand(new AddTrackCommand(chosen.Arranger(), 0)), 0);
+    chosen.replaceUnreadFile(MTDoc::ArrangementPart);
+    ASSERT_EQ(chosen.save(), 0);
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    MTDoc replaced;
+    EXPECT_EQ(replaced.load(project), 0);
+    EXPECT_EQ(replaced.Arranger()->TrackCount(), 9);
 }
 
 } // namespace

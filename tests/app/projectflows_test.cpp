@@ -179,11 +179,98 @@ TEST_F(ProjectFlows, AudioThatCannotBeOpenedIsNamedAsMutedAfterTheLoad)
     // When the file went missing and the project is opened again
     ASSERT_TRUE(QFile::remove(wav));
     ASSERT_EQ(mt->load(dir, QString(), true), 0);
-    // Then the load problems name the file, which plays as silence
+    // Then the load problems name the file, which plays as silence, and why
     EXPECT_EQ(shownProblems(), QString::fromUtf8("Es konnten nicht alle Audiodateien des Projektes \"%1\"\ngeladen "
-                                                 "werden. Folgende Dateien wurden stummgeschaltet:\n%2\n")
+                                                 "werden. Folgende Dateien wurden stummgeschaltet:\n%2 (die Datei "
+                                                 "fehlt)\n")
                                    .arg(dir, wav));
     EXPECT_EQ(mt->Doc()->ProjectDir(), dir);
+}
+
+TEST_F(ProjectFlows, AnArrangementThatCouldNotBeReadIsNeitherJournalledNorSavedOverItsFile)
+{
+    // Given a saved project of three named tracks whose arrangement is a link in a circle
+    const QString dir = savedProject("Sendung am Abend", "Nachrichten");
+    const QString file = dir + "arranger.xml";
+    const QString aside = home.file("arranger.xml");
+    ASSERT_TRUE(QFile::rename(file, aside));
+    ASSERT_TRUE(QFile::link("arranger.xml", file));
+    const QString title = QString::fromUtf8("Es sind Fehler beim Laden aufgetreten:");
+    auto shownProblems = [&] {
+        QString shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title) {
+                if (auto *edit = w->findChild<QTextEdit *>())
+                    shown = edit->toPlainText();
+                w->close();
+            }
+        return shown;
+    };
+    auto restore = [&] {
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(aside, file));
+    };
+    make();
+
+    // When it is opened, the empty stand-in saved untouched, and the file reads again
+    dialogs.answerButton(0);
+    EXPECT_EQ(mt->load(dir, QString(), true), -936);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_TRUE(dialogs.calls()[0].message.text.contains("nur teilweise")) << dialogs.calls()[0].message.text.toStdString();
+    // Then the problems say which file and why
+    const QString shown = shownProblems();
+    EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(mt->Doc()->unreadFile(MTDoc::ArrangementPart).reason)) << shown.toStdString();
+    EXPECT_TRUE(mt->Doc()->isLogging());
+    dialogs.clear();
+    EXPECT_EQ(mt->fileSave(), 0);
+    EXPECT_TRUE(dialogs.calls().empty()) << "a stand-in nobody changed replaces nothing, unasked";
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    restore();
+    EXPECT_EQ(mt->load(dir, QString(), true), 0);
+    EXPECT_EQ(shownProblems(), QString());
+    // Then the arrangement is the file's
+    ASSERT_EQ(mt->Doc()->Arranger()->TrackCount(), 3);
+    EXPECT_EQ(mt->Doc()->Arranger()->Track(0)->Name(), "Nachrichten");
+    EXPECT_EQ(mt->fileSave(), 0);
+    {
+        MTDoc saved;
+        ASSERT_EQ(saved.load(dir), 0);
+        EXPECT_EQ(saved.Arranger()->Track(0)->Name(), "Nachrichten");
+    }
+
+    // When the project was closed (its journals end), the file cannot be read at the next
+    // opening, and the stand-in is changed and saved
+    mt->Doc()->discardLogs();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link("arranger.xml", file));
+    dialogs.answerButton(0);
+    EXPECT_EQ(mt->load(dir, QString(), true), -936);
+    shownProblems();
+    edit("Auf dem Ersatz");
+    dialogs.clear();
+    // Then the save asks first; kept, the file stays and the work stays in the journal
+    dialogs.answerButton(0);
+    EXPECT_EQ(mt->fileSave(), 0);
+    ASSERT_EQ(dialogs.callsOf(ScriptedUserDialogs::CallKind::Message).size(), 1u);
+    const auto asked = dialogs.calls()[0].message;
+    EXPECT_EQ(asked.title, "Projekt speichern");
+    EXPECT_TRUE(asked.text.contains(file)) << asked.text.toStdString();
+    EXPECT_EQ(asked.buttons, (QStringList{"Datei behalten", "Datei ersetzen", "Abbruch"}));
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(file + ".log"));
+    // Cancelled, nothing is saved; chosen to replace, the stand-in becomes the file
+    dialogs.clear();
+    dialogs.answerButton(2);
+    EXPECT_EQ(mt->fileSave(), -938);
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    dialogs.clear();
+    dialogs.answerButton(1);
+    EXPECT_EQ(mt->fileSave(), 0);
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    MTDoc replaced;
+    ASSERT_EQ(replaced.load(dir), 0);
+    EXPECT_EQ(replaced.Arranger()->Track(0)->Name(), "Auf dem Ersatz");
 }
 
 TEST_F(ProjectFlows, ACorruptWorkingDirectoryIsLeftAloneAtStartup)

@@ -148,6 +148,11 @@ TEST_F(ArrangerTemplates, TemplatesFromElsewhereBringNoNumberOntoTheClips)
          "<duckoutEnd>2147483647</duckoutEnd></Duck>",
          {"start Duckkurve setzen", "duckin A -2147483648 " + ramp, "duckout A 2147483647 " + ramp,
           "depth A 1.0000", "end 0"}},
+        // Ramps of a negative length: empty ramps, as a gesture leaves them at the most.
+        {"negative.duck",
+         "<Duck><duckinStart>-100</duckinStart><duckinLength>-48000</duckinLength>"
+         "<duckoutEnd>100</duckoutEnd><duckoutLength>-2147483648</duckoutLength></Duck>",
+         {"start Duckkurve setzen", "duckin A -100 0", "duckout A 100 0", "depth A 0.5000", "end 0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,6 +1,6 @@
 // The test programs' own machinery: answering modal dialogs, the watchdog that ends a test that
 // hangs, read-only folders for root, what JACK servers leave behind, the list ctest registers,
-// and the count of a run.
+// the count of a run, and how a failure shows Qt's strings.
 
 #include "support/ModalAnswer.h"
 #include "support/OwnProcess.h"
@@ -484,6 +484,40 @@ TEST(CountTests, GoogleTestsAreCountedFromTheirReportsAndALostReportFailsAllItsT
     EXPECT_EQ(r.out.trimmed(), "4 13 2");
     for (const char *named : {"B.*", "C.*", "D.*"})
         EXPECT_TRUE(r.err.contains(named)) << named << " " << r.err.constData();
+}
+
+TEST(QtPrinters, AFailedComparisonShowsQtStringsAsText)
+{
+    // Given texts the tests compare: German words, quotes, line ends, bytes that are no UTF-8
+    struct Case {
+        const char *what;
+        std::string printed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"QString", testing::PrintToString(QStringLiteral("Grüße \"an\"\tdich\n")),
+         "\"Grüße \\\"an\\\"\\tdich\\n\""},
+        {"null QString", testing::PrintToString(QString()), "null QString"},
+        {"QStringView", testing::PrintToString(QStringView(u"Spur")), "\"Spur\""},
+        {"QLatin1String", testing::PrintToString(QLatin1String("load: 0")), "\"load: 0\""},
+        {"QChar", testing::PrintToString(QChar(u'ä')), "'\"ä\"' (U+e4)"},
+        {"UTF-8 bytes", testing::PrintToString(QByteArray("Sendung mit Ümlaut\r\n")),
+         "\"Sendung mit Ümlaut\\r\\n\""},
+        {"binary bytes", testing::PrintToString(QByteArray("RIFF\xff\x00x", 7)), "\"RIFF\\xFF\\x00x\""},
+        {"a list of texts", testing::PrintToString(QStringList{"a", "b"}), "{ \"a\", \"b\" }"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.printed, c.expected) << c.what;
+
+    // When a comparison with a C string fails, then both sides read as text, not as an
+    // address or as a row of character codes
+    const QString title = QStringLiteral("Projekt");
+    const QByteArray line("load: 0");
+    const char *expected = "load: -936";
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(title, expected), "title\n    Which is: \"Projekt\"");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(title, expected), "expected\n    Which is: \"load: -936\"");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(line, expected), "line\n    Which is: \"load: 0\"");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(line, expected), "expected\n    Which is: \"load: -936\"");
 }
 
 } // namespace

@@ -118,6 +118,18 @@ TEST_F(TimeText, ParseTable)
         {2, 48000, "5'12,5", 48000LL * 5 + 24000},
         {2, 48000, "1:00:00'00.50", 48000LL * 3600 + 960},
         {2, 48000, "7", 48000LL * 7},
+        // A sign in front belongs to the whole time, as formatTime writes it; inside a
+        // field no text of ours has one.
+        {0, 48000, "-0:03.500", -168000},
+        {0, 48000, "-1:03.500", -(48000LL * 63 + 24000)},
+        {0, 48000, " -1:00:00 ", -3600LL * 48000},
+        {0, 48000, "+0:02", 96000},
+        {0, 48000, "1:-03.5", 48000LL * 60},
+        {0, 48000, "-1:-03.5", -48000LL * 60},
+        {0, 48000, "-0:-1", 0},
+        {2, 48000, "-0:05'05.00", -(48000LL * 5 + 9600)},
+        {2, 48000, "0:05'-5", 48000LL * 5},
+        {1, 48000, "-1234", -1234},
         {1, 48000, "1234", 1234},
         {1, 48000, "12x", 0},
         {1, 48000, "99999999999", 48000LL * 3600 * 10},
@@ -137,7 +149,9 @@ TEST_F(TimeText, FormattedPositionsReadBackWithinTheTextsResolution)
             // with a bias of a thousandth of a frame.
             const double tolerance = mode == 1 ? 0 : mode == 0 ? rate / 2000.0 : rate / 25.0 * 0.006 + 1;
             for (qint64 pos : {0LL, 1LL, 479LL, 22050LL, qint64(rate) - 1, qint64(rate) * 3599 + rate - 5,
-                               qint64(rate) * 36000 - 1, 123456789LL}) {
+                               qint64(rate) * 36000 - 1, 123456789LL, -1LL, -479LL, -22050LL,
+                               -(qint64(rate) * 3 + rate / 2), -(qint64(rate) * 63 + rate / 2),
+                               -(qint64(rate) * 3599 + rate - 5), -123456789LL}) {
                 for (bool fixed : {false, true}) {
                     const QString text = formatTime(LocatorPos(pos), rate, fixed);
                     EXPECT_LE(std::abs(parseTime(text, rate) - pos), tolerance)

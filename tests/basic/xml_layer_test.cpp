@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -779,6 +781,64 @@ TEST(XmlLayer, DamagedFilesFailCleanly)
                 input.Process({XML::Handler("Root", h), XML::Handler("*", h)});
             } catch (const XML::ParseException &) {
             }
+        }
+    }
+}
+
+// Elements nested n levels deep, each named "a".
+QByteArray nested(int n)
+{
+    QByteArray data;
+    data.reserve(qsizetype(n) * 7);
+    for (int i = 0; i < n; ++i)
+        data += "<a>";
+    for (int i = 0; i < n; ++i)
+        data += "</a>";
+    return data;
+}
+
+TEST(XmlLayer, DataNestedWithoutEndIsBrokenDataAndTheDeepestOfOursReads)
+{
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const int limit = XML::Input::kMaxDepth;
+    struct Case {
+        const char *what;
+        QByteArray data;
+        int options;
+        bool readable;
+    };
+    // A document's root is its first level; a journal's elements stand at the top.
+    const Case cases[] = {
+        {"a document a hundred thousand levels deep", decl + "<Root>" + nested(100000) + "</Root>", 0, false},
+        {"a journal a hundred thousand levels deep", decl + "<Root/>" + nested(100000), XML::Input::Fragment, false},
+        {"a journal read up to a cut, a hundred thousand levels deep", decl + "<Root/>" + nested(100000),
+         XML::Input::StopAtCut, false},
+        {"a document one level too deep", decl + "<Root>" + nested(limit) + "</Root>", 0, false},
+        {"a document as deep as allowed", decl + "<Root>" + nested(limit - 1) + "</Root>", 0, true},
+        {"a journal as deep as allowed", decl + "<Root/>" + nested(limit - 1), XML::Input::Fragment, true},
+    };
+    for (const Case &c : cases) {
+        // Given data nested that deep, when its elements are read level by level
+        XML::MemoryInputStream stream(c.data);
+        XML::Input input(stream, c.options);
+        int deepest = 0;
+        std::function<void(XML::Element &, int)> down = [&](XML::Element &e, int level) {
+            deepest = std::max(deepest, level);
+            e.Process({XML::Handler("*", [&](XML::Element &child) { down(child, level + 1); })});
+        };
+        QString error;
+        try {
+            input.Process({XML::Handler("*", [&](XML::Element &e) { down(e, 1); })});
+        } catch (const XML::ParseException &e) {
+            error = e.GetMessage();
+        }
+        // Then too deep a nesting is refused with its reason, and the deepest allowed reads
+        if (c.readable) {
+            EXPECT_EQ(error, QString()) << c.what;
+            EXPECT_EQ(deepest, (c.options & XML::Input::Fragment) ? limit - 1 : limit) << c.what;
+        } else {
+            EXPECT_TRUE(error.contains("verschachtelt")) << c.what << ": " << error.toStdString();
+            EXPECT_LE(deepest, limit) << c.what;
         }
     }
 }

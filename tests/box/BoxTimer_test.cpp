@@ -142,30 +142,35 @@ TEST_F(BoxTimer, TheMasterFieldReadsItsNumberAndIgnoresText)
     struct Case {
         const char *name;
         const char *text;
-        double gain; // < 0: unchanged
-        int slider;  // < 0: not checked
+        double gain;       // < 0: unchanged
+        const char *field; // what the field shows afterwards
+        int slider;        // < 0: not checked
     } cases[] = {
-        {"clamped loud", "30", 16.0, 0},
-        {"decimal comma", "-6,5", 0.473, -1},
-        {"its own display", "-6.5dB", 0.473, -1},
-        {"unity", "0", 1.0, 2000},
-        {"no number", "abc", -1, -1},
-        {"empty", "", -1, -1},
-        {"nan", "nan", -1, -1},
-        {"inf", "inf", -1, -1},
-        {"huge", "1e30", 16.0, 0},
+        {"clamped loud", "30", 16.0, "24.1dB", 0},
+        {"decimal comma", "-6,5", 0.473, "-6.5dB", -1},
+        {"its own display", "-6.5dB", 0.473, "-6.5dB", -1},
+        {"unity", "0", 1.0, "0.0dB", 2000},
+        {"no number", "abc", -1, "-6.0dB", -1},
+        {"empty", "", -1, "-6.0dB", -1},
+        {"nan", "nan", -1, "-6.0dB", -1},
+        {"inf", "inf", -1, "-6.0dB", -1},
+        {"huge", "1e30", 16.0, "24.1dB", 0},
+        {"largest double", "1e308", 16.0, "24.1dB", 0},
+        // Text with digits in front of what is no number is no number, as in the other level
+        // fields: neither the part before the thousands point nor the 0 of a hex prefix.
+        {"thousands point and comma", "1.000,5", -1, "-6.0dB", -1},
+        {"hex", "0x10", -1, "-6.0dB", -1},
+        {"trailing words", "3 laut", -1, "-6.0dB", -1},
     };
     for (const Case &c : cases) {
         Globals::AudioConfig().setOutputGain(0.5);
         box->MasterGainLineEdit->setText(QLatin1String(c.text));
         control->masterGainTextChanged(QLatin1String(c.text));
-        if (c.gain < 0) {
+        if (c.gain < 0)
             EXPECT_DOUBLE_EQ(gain(), 0.5) << c.name;
-            EXPECT_EQ(box->MasterGainLineEdit->text(), QStringLiteral("-6.0dB")) << c.name;
-        } else {
+        else
             EXPECT_NEAR(gain(), c.gain, 1e-3) << c.name;
-            EXPECT_EQ(box->MasterGainLineEdit->text(), QLatin1String(c.text)) << c.name;
-        }
+        EXPECT_EQ(box->MasterGainLineEdit->text(), QLatin1String(c.field)) << c.name;
         if (c.slider >= 0)
             EXPECT_EQ(box->GainSlider->value(), c.slider) << c.name;
     }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -320,9 +321,19 @@ TEST(SpooldbServer, DescriptorsAreReadOnlyFromRegularFilesNamedByAbsolutePaths)
             ::close(fd);
         }
     });
+    // On every way out, a failed ASSERT too: the writer waits for a reader that never came,
+    // and a thread still joinable when it is destroyed ends the whole program. A reader that
+    // does not wait lets it finish.
+    const auto joinWriter = qScopeGuard([&] {
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (reader >= 0)
+            ::close(reader);
+    });
     f.file("r.spd", descriptor);
     const QString oldCurrent = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(f.dir.path()));
+    const auto backHome = qScopeGuard([&] { QDir::setCurrent(oldCurrent); });
     struct Case {
         QString named;
         QString refused;
@@ -342,12 +353,6 @@ TEST(SpooldbServer, DescriptorsAreReadOnlyFromRegularFilesNamedByAbsolutePaths)
         EXPECT_TRUE(boxes[0].message.text.contains(c.refused)) << boxes[0].message.text.toStdString();
         EXPECT_LT(took.elapsed(), 5000);
     }
-    QDir::setCurrent(oldCurrent);
-    // The writer waits for a reader that never came: this one lets it finish.
-    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    writer.join();
-    if (reader >= 0)
-        ::close(reader);
 }
 
 TEST(SpooldbServer, HandOverAndCancel)

@@ -154,9 +154,10 @@ TEST_F(ArrctlTransport, TheMasterFieldReadsItsNumberAndLeavesTheGainForText)
         const char *text;
         QByteArray master;
     } cases[] = {
-        {"-6,5", "0.4732\t-6,5"},   {"-6.5dB", "0.4732\t-6.5dB"}, {"30", "16.0000\t30"},
-        {"1e30", "16.0000\t1e30"},  {"abc", "1.0000\t0.0dB"},     {"", "1.0000\t0.0dB"},
-        {"nan", "1.0000\t0.0dB"},   {"inf", "1.0000\t0.0dB"},
+        {"-6,5", "0.4732\t-6.5dB"},      {"-6.5dB", "0.4732\t-6.5dB"}, {"30", "16.0000\t24.1dB"},
+        {"1e30", "16.0000\t24.1dB"},     {"abc", "1.0000\t0.0dB"},     {"", "1.0000\t0.0dB"},
+        {"nan", "1.0000\t0.0dB"},        {"inf", "1.0000\t0.0dB"},     {"1.000,5", "1.0000\t0.0dB"},
+        {"0x10", "1.0000\t0.0dB"},
     };
     for (const Case &c : cases) {
         const auto r = arrctl({"master-text", c.text, "--no-save"});

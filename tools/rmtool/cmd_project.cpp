@@ -1,8 +1,9 @@
 // rmtool project new|open|save|snapshot|edit DIR ...: the project directory as the editor
 // keeps it (six files, journals and journal copies, snapshots), driven without a window.
 // Each command prints "load: RC" and/or "save: RC" as it applies, then "rate:", "tracks:",
-// "clips: PLACEMENTS POOLCLIPS", "modified:" and "journal:". It exits with 0 when every step
-// gave 0 (a load also with -936), else with 1.
+// "clips: PLACEMENTS POOLCLIPS", "modified:", "journal:" and one "unread: PATH" per document
+// whose file could not be read (a save into the project's folder keeps that file: "kept:
+// PATH"). It exits with 0 when every step gave 0 (a load also with -936), else with 1.
 //
 // The maintenance verbs: "cleanup" lists what the clean-up of the editor offers ("unused:"
 // per file, "count:", with --delete "deleted:"); "todb" saves and packs the project as the
@@ -130,6 +131,10 @@ void printState(const MTDoc &doc)
     std::printf("clips: %d %d\n", placements, doc.ClipBoard() ? doc.ClipBoard()->ClipCount() : 0);
     std::printf("modified: %d\n", doc.isModified() ? 1 : 0);
     std::printf("journal: %d\n", doc.loadedFromJournal() ? 1 : 0);
+    // A document whose file is there but could not be read: a stand-in shows instead.
+    for (int part : {MTDoc::ArrangementPart, MTDoc::PoolPart})
+        if (!doc.unreadFile(part).path.isEmpty())
+            std::printf("unread: %s\n", qPrintable(doc.unreadFile(part).path));
 }
 
 bool loadOk(int r) { return r == 0 || r == -936; }
@@ -305,6 +310,10 @@ int project(const QStringList &argsIn)
         std::printf("save: %d\n", s);
         if (s != 0 && lastWriteFailure() != 0)
             std::printf("reason: %s\n", std::strerror(lastWriteFailure()));
+        // Saved into its own folder, a document that could not be read keeps its file.
+        for (int part : {MTDoc::ArrangementPart, MTDoc::PoolPart})
+            if (s == 0 && !doc.unreadFile(part).path.isEmpty())
+                std::printf("kept: %s\n", qPrintable(doc.unreadFile(part).path));
         printState(doc);
         return loadOk(r) && s == 0 ? 0 : 1;
     }

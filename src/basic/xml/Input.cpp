@@ -4,6 +4,7 @@
 #include "basic/xml/Exceptions.h"
 #include "basic/xml/Streams.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <expat.h>
 
@@ -731,14 +732,30 @@ qint64 Input::GetPosition() const { return _parser->current().end; }
     throw ParseException(QString::fromUtf8(XML_ErrorString(_parser->errorCode())), GetLine(), GetColumn());
 }
 
+void Input::failTooDeep()
+{
+    _tooDeep = true;
+    // A root of its own in front of a journal's elements is no level of the file.
+    const int levels = kMaxDepth - ((_options & Fragment) ? 1 : 0);
+    throw ParseException(QCoreApplication::translate("XML", "Die Elemente sind tiefer als %1 Ebenen ineinander "
+                                                            "verschachtelt.")
+                             .arg(levels),
+                         GetLine(), GetColumn());
+}
+
 Input::Token Input::next()
 {
+    // Data nested without end (a million levels) would otherwise be walked level by level
+    // by readers that call themselves, or read as a document that holds nothing.
+    if (_tooDeep)
+        failTooDeep();
     if (_textHolder && !_parser->hasQueued())
         _textHolder->ownText();
     const Token t = _parser->next().type;
     switch (t) {
     case Token::StartElement:
-        ++_depth;
+        if (++_depth > kMaxDepth)
+            failTooDeep();
         break;
     case Token::EndElement:
         --_depth;

@@ -84,6 +84,10 @@ public:
         StopAtCut = 2,
     };
 
+    // Elements nested deeper than this make the data unreadable (ParseException): no file
+    // of ours comes near it, and the readers of nested clips call themselves once per level.
+    static constexpr int kMaxDepth = 1000;
+
     // Reads the whole stream at once (a FileException from it passes through).
     explicit Input(InputStream &stream, int options = 0);
     ~Input();
@@ -121,6 +125,7 @@ private:
     class Parser;
     Token next();
     [[noreturn]] void fail();
+    [[noreturn]] void failTooDeep();
     void dispatch(std::span<const Handler> handlers, void *target);
     void skipOpen(int level);
     void prepare(QByteArray data);
@@ -131,11 +136,13 @@ private:
     int columnAt(qint64 offset) const;
 
     int _options;
-    // What keeps the stream's bytes (a file's mapping) while _data points into them.
+    // What keeps the stream's bytes (a file's buffer) while _data points into them.
     std::shared_ptr<const void> _keeper;
     QByteArray _data;
     std::unique_ptr<Parser> _parser;
     int _depth = 0;
+    // Set once the data went deeper than kMaxDepth: every later step fails the same way.
+    bool _tooDeep = false;
     // Characters in front of the real data on its first line (the synthetic root).
     int _firstLineShift = 0;
     // A byte order mark in front of the data: no character of its first line.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -243,22 +244,47 @@ QByteArray FileInputStream::readAll()
 
 InputStream::Content FileInputStream::readContent()
 {
-    // Below this, reading costs no more than mapping.
-    constexpr qint64 kMapFrom = 256 * 1024;
+    // Below this, reading into the heap costs no more than the calls below.
+    constexpr qint64 kOwnBufferFrom = 256 * 1024;
     struct stat st {};
     const int fd = _file->handle();
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom
-        && st.st_size <= std::numeric_limits<qsizetype>::max() && _file->pos() == 0) {
-        const size_t size = size_t(st.st_size);
-        // Populated at once: one call instead of a fault per page.
-        void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            std::shared_ptr<const void> keeper(map, [size](const void *p) { ::munmap(const_cast<void *>(p), size); });
-            return {QByteArray::fromRawData(static_cast<const char *>(map), qsizetype(size)), std::move(keeper)};
-        }
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kOwnBufferFrom
+        || st.st_size > std::numeric_limits<qsizetype>::max() / 2 || _file->pos() != 0)
+        return {readAll(), nullptr};
+    // The file is read into memory, never mapped: a mapped file that another program cuts
+    // short faults with SIGBUS at its first page beyond the new end and takes the process
+    // with it; read, it only ends early, and the parser says so as of a file cut before.
+    // Fresh memory costs a page fault and a zeroed page per 4 KiB at its first write (a
+    // fifth of the loading of an arrangement of several megabytes, and ten times the read
+    // itself): the buffer is aligned for huge pages, asked for them, and made in one call.
+    constexpr size_t kHugePage = size_t(2) * 1024 * 1024;
+    const size_t size = size_t(st.st_size);
+    const size_t length = (size + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void *region = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED)
+        return {readAll(), nullptr};
+    std::shared_ptr<const void> keeper(region, [length](const void *p) { ::munmap(const_cast<void *>(p), length); });
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(region) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    char *const data = reinterpret_cast<char *>(start);
+    // Advice only: without huge pages (or on an older kernel) the read fills small ones.
+    ::madvise(data, length - kHugePage, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(data, length - kHugePage, MADV_POPULATE_WRITE);
+#endif
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data + got, size - got, off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileException(_path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break; // shortened since its size was taken
+        got += size_t(n);
     }
-    // A file system that cannot map, a pipe or a small file is read.
-    return {readAll(), nullptr};
+    // Grown since: what was there at the start is read (a writer of ours replaces documents
+    // whole; another program's half-written growth is no better than its start).
+    return {QByteArray::fromRawData(data, qsizetype(got)), std::move(keeper)};
 }
 
 } // namespace XML

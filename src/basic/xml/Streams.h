@@ -145,11 +145,10 @@ public:
     explicit FileInputStream(const QString &path);
     ~FileInputStream() override;
     QByteArray readAll() override;
-    // A large file is mapped, not read: copied into fresh memory, its every page was a page
-    // fault of its own, and a project's arrangement of several megabytes spent a fifth of
-    // its loading there. The file must not be cut short while the content is read, which no
-    // writer of ours does: documents are replaced whole, and a journal is cut back only by
-    // the writer that continues it, once it has been read.
+    // A large file is read into memory of huge pages made in one call: copied into fresh
+    // heap memory, its every page was a page fault of its own, and a project's arrangement
+    // of several megabytes spent a fifth of its loading there. A file cut short by another
+    // program while it is read gives the shorter content, never a signal.
     Content readContent() override;
     QString name() const override { return _path; }
 

@@ -68,7 +68,8 @@ void CommandLogWriter::guarded(F &&write)
     }
 }
 
-int CommandLogWriter::create(const DocumentObject *document, bool append, qint64 completeSize)
+int CommandLogWriter::create(const DocumentObject *document, bool append, qint64 completeSize,
+                             const QString &standInFor)
 {
     _output.reset();
     _stream.reset();
@@ -86,7 +87,7 @@ int CommandLogWriter::create(const DocumentObject *document, bool append, qint64
             _output = std::make_unique<XML::Output>(*_stream);
             _output->flush();
         } else {
-            startNew(document);
+            startNew(document, standInFor);
         }
     } catch (const XML::FileException &e) {
         logMessage("CommandLogWriter::create: %s", e.what());
@@ -100,7 +101,7 @@ int CommandLogWriter::create(const DocumentObject *document, bool append, qint64
     return rc::OK;
 }
 
-void CommandLogWriter::startNew(const DocumentObject *document)
+void CommandLogWriter::startNew(const DocumentObject *document, const QString &standInFor)
 {
     // A device (or pipe) given as the journal cannot be replaced by a file: written in place.
     // A link stays a link: its target is replaced.
@@ -112,6 +113,8 @@ void CommandLogWriter::startNew(const DocumentObject *document)
     reached("opened");
     _output = std::make_unique<XML::Output>(*_stream);
     _output->BeginDocument("1.0", "UTF-8", false);
+    if (!standInFor.isEmpty())
+        _output->WriteElement("standIn", toXmlText(standInFor));
     if (document)
         document->write(*_output);
     _output->flush();

@@ -38,8 +38,11 @@ public:
     // Opens the file, appending or replacing it; when not appending writes the declaration
     // and the document's element and syncs. -984 when the file cannot be opened or
     // written. A journal continued behind a cut last element is first shortened to
-    // completeSize (a negative size keeps the file as it is).
-    int create(const DocumentObject *document, bool append, qint64 completeSize = -1);
+    // completeSize (a negative size keeps the file as it is). A journal started new for a
+    // document that stands in for an unread file (standInFor) holds the element
+    // "standIn" with that file's name in front of the document.
+    int create(const DocumentObject *document, bool append, qint64 completeSize = -1,
+               const QString &standInFor = QString());
 
     // The temporary name a new journal is written under before it replaces the journal.
     static QString temporaryName(const QString &path);
@@ -78,7 +81,7 @@ public:
 private:
     template <class F>
     void guarded(F &&write);
-    void startNew(const DocumentObject *document);
+    void startNew(const DocumentObject *document, const QString &standInFor);
     static void reached(const char *stage);
     void fail(const char *what, const QString &reason);
 

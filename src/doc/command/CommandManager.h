@@ -50,6 +50,9 @@ struct ReplayContext {
     ref_ptr<DocumentObject> document;
     bool cutTail = false;
     qint64 completeSize = -1;
+    // The file the journal's document stood in for (see startLogging); empty for a journal
+    // of a document that was read.
+    QString standInFor;
 };
 
 // The journals of the arrangement ("Arrangement") and of the clip pool ("Clipboard").
@@ -124,7 +127,11 @@ public:
 
     // Journal: starts a new journal with the document's element, or continues an existing
     // one (append). -984 when the file cannot be written; the manager keeps its state.
-    int startLogging(const QString &fileName, const DocumentObject *document, bool append);
+    // standInFor names the file of a document that could not be read, for which the
+    // document given stands in: a journal started new says so in front of its document, so
+    // that its replay never passes for the file once that reads again.
+    int startLogging(const QString &fileName, const DocumentObject *document, bool append,
+                     const QString &standInFor = QString());
     bool isLogging() const { return _log != nullptr; }
     // A journal that failed while writing; the edits went on without it.
     bool journalBroken() const;

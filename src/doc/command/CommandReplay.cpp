@@ -2,6 +2,7 @@
 // from one.
 
 #include "basic/ErrorException.h"
+#include "basic/XmlText.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
 #include "basic/xml/XML.h"
@@ -276,7 +277,8 @@ qsizetype validUtf8Prefix(const QByteArray &data, bool &endsInsideCharacter)
 
 } // namespace
 
-int CommandManager::startLogging(const QString &fileName, const DocumentObject *document, bool append)
+int CommandManager::startLogging(const QString &fileName, const DocumentObject *document, bool append,
+                                 const QString &standInFor)
 {
     if (fileName.isEmpty()) {
         RM_LOG_FAILURE("fileName.isEmpty()", rc::FILE_WRITE);
@@ -287,7 +289,7 @@ int CommandManager::startLogging(const QString &fileName, const DocumentObject *
     append = append && existing.exists() && (!existing.isFile() || !journalHoldsNothing(fileName));
     auto writer = std::make_unique<CommandLogWriter>(fileName);
     const qint64 completeSize = append && _cutJournal == fileName ? _cutJournalSize : -1;
-    RM_CHECK(writer->create(document, append, completeSize));
+    RM_CHECK(writer->create(document, append, completeSize, standInFor));
     _cutJournal.clear();
     _cutJournalSize = -1;
     if (!append)
@@ -316,6 +318,14 @@ int CommandManager::replayParse(const QString &fileName, const JournalDocumentKi
         doc->read(element);
         context.document = doc;
         doc->registerUids(this);
+    };
+    // Before the document only: the file the document stands in for.
+    auto readStandIn = [&](XML::Element &element) {
+        if (context.document)
+            throw StopParse{rc::JOURNAL_SEQUENCE};
+        QString name;
+        readXmlText(element, name);
+        context.standInFor = name.isEmpty() ? QStringLiteral("?") : name;
     };
     auto readCommand = [&](XML::Element &element) {
         const QString name = element.GetName();
@@ -359,7 +369,8 @@ int CommandManager::replayParse(const QString &fileName, const JournalDocumentKi
         }
         XML::MemoryInputStream stream(data);
         XML::Input input(stream, XML::Input::Fragment | XML::Input::StopAtCut);
-        input.Process({XML::Handler(kind.elementName, readDocument), XML::Handler("*", readCommand)});
+        input.Process({XML::Handler(kind.elementName, readDocument), XML::Handler("standIn", readStandIn),
+                       XML::Handler("*", readCommand)});
         context.cutTail = input.IsCut() && !damaged;
         context.completeSize = input.CompleteSize();
     } catch (const StopParse &stop) {

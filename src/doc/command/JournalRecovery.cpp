@@ -89,6 +89,54 @@ JournalRecovery recoverFromJournal(CommandManager &manager, const QString &journ
     ref_ptr<DocumentObject> replayed = manager.replayDocument(journal, kind, &r, &context);
     result.replayResult = r;
     result.cutTail = context.cutTail;
+    if (!context.standInFor.isEmpty()) {
+        // The journal began on a stand-in for a file that could not be read. The file is
+        // the user's document: once it reads again, no stand-in passes for it.
+        ref_ptr<DocumentObject> saved;
+        if (!savedFile.isEmpty() && QFileInfo::exists(savedFile)) {
+            saved = kind.create();
+            if (saved->load(savedFile) != 0)
+                saved = nullptr;
+        }
+        if (!saved) {
+            result.standIn = true;
+            if (r == 0) {
+                result.document = replayed;
+                return result;
+            }
+            // A damaged stand-in's journal is handled as any damaged journal below.
+        } else {
+            const bool steps = manager.undoCount() > 0 || r != 0;
+            manager.clear();
+            result.document = saved;
+            result.fromSavedFile = true;
+            result.replayResult = 0;
+            if (!steps) {
+                logMessage("recoverFromJournal: %s stood in for %s and holds no step; the file reads again",
+                           qPrintable(journal), qPrintable(savedFile));
+                QFile::remove(journal);
+                return result;
+            }
+            QString aside = keptAsideName(journal);
+            if (!QFile::rename(journal, aside) && !QFile::copy(journal, aside))
+                aside.clear();
+            result.keptAside = aside;
+            logMessage("recoverFromJournal: %s stood in for %s, which reads again; kept as %s", qPrintable(journal),
+                       qPrintable(savedFile), aside.isEmpty() ? "(nothing)" : qPrintable(aside));
+            appendLoadError(
+                fillPlaceholders(
+                    aside.isEmpty()
+                        ? JournalRecoveryText::tr("Das Journal \"%0\" wurde geführt, als \"%1\" nicht gelesen werden "
+                                                  "konnte. Die Datei ist wieder lesbar und wurde geladen; das Journal "
+                                                  "wurde nicht angewendet.")
+                        : JournalRecoveryText::tr("Das Journal \"%0\" wurde geführt, als \"%1\" nicht gelesen werden "
+                                                  "konnte. Die Datei ist wieder lesbar und wurde geladen; das Journal "
+                                                  "wurde nicht angewendet und als \"%2\" aufbewahrt."),
+                    {nativeName(journal), nativeName(savedFile), nativeName(aside)})
+                + QLatin1Char('\n'));
+            return result;
+        }
+    }
     if (r == 0) {
         result.document = replayed;
         return result;

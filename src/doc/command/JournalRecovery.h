@@ -7,6 +7,11 @@
 // where there is none (the working project lives only in its journals), the journal's
 // document with the steps replayed before the damage is kept. An empty journal beside a
 // saved file is no journal: the saved file is loaded without a word.
+//
+// A journal whose document stood in for a saved file that could not be read is replayed
+// only while that file still cannot be read. Once the file reads again, the file is the
+// document: a journal without steps is deleted, one with steps is kept aside like a damaged
+// one and the user told, so that work done on the stand-in is not lost either.
 
 #include "doc/command/CommandManager.h"
 
@@ -22,6 +27,9 @@ struct JournalRecovery {
     bool fromSavedFile = false;
     // Where the damaged journal was put; empty when it was replayed.
     QString keptAside;
+    // The document is a stand-in's journal replayed, because its saved file still cannot
+    // be read.
+    bool standIn = false;
 };
 
 // The journal must exist. savedFile may be empty or name a missing file.

@@ -1,6 +1,7 @@
 #include "doc/command/LoadErrors.h"
 
 #include "basic/ErrorException.h"
+#include "basic/xml/Exceptions.h"
 
 #include <QCoreApplication>
 
@@ -49,4 +50,10 @@ void reportReplacedValue(const QString &owner, const QString &value, const QStri
                          {owner, value, element, QString::number(line)});
     if (!appendLoadError(text))
         throw ErrorException(-971);
+}
+
+QString parseFailureText(const XML::ParseException &e)
+{
+    return fillPlaceholders(QCoreApplication::translate("doc", "%0 (Zeile %1, Spalte %2)"),
+                            {e.GetMessage(), QString::number(e.GetLine()), QString::number(e.GetColumn())});
 }

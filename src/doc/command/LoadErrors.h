@@ -7,8 +7,16 @@
 
 #include <QStringList>
 
+namespace XML {
+class ParseException;
+}
+
 // Fills %0..%9 of a message in one pass, so a title that itself holds "%1" stays as it is.
 QString fillPlaceholders(const QString &text, const QStringList &values);
+
+// A broken file in the user's words: the parser's message and its place,
+// "<message> (Zeile <l>, Spalte <c>)".
+QString parseFailureText(const XML::ParseException &e);
 
 bool collectLoadErrors();
 void setCollectLoadErrors(bool on);

@@ -27,3 +27,22 @@ QString findProjectFile(const QString &dir, const QString &name)
     }
     return best.isEmpty() ? QString() : d.filePath(best);
 }
+
+QString findProjectEntry(const QString &dir, const QString &name)
+{
+    const QString file = findProjectFile(dir, name);
+    if (!file.isEmpty() || dir.isEmpty() || name.isEmpty())
+        return file;
+    const QDir d(dir);
+    const auto present = [](const QFileInfo &info) { return info.exists() || info.isSymLink(); };
+    if (present(QFileInfo(d.filePath(name))))
+        return d.filePath(name);
+    QString best;
+    QDirIterator it(d.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString entry = it.nextFileInfo().fileName();
+        if (entry.size() == name.size() && entry.compare(name, Qt::CaseInsensitive) == 0 && (best.isEmpty() || entry < best))
+            best = entry;
+    }
+    return best.isEmpty() ? QString() : d.filePath(best);
+}

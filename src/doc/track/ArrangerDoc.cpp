@@ -275,22 +275,31 @@ void ArrangerDoc::read(XML::Element &element)
     // A failure anywhere below ends the reading of the arrangement with one reported line;
     // what was read before it stays.
     bool failed = false;
+    QString reason;
     try {
         element.Process(handlers);
     } catch (const ErrorException &) {
         failed = true;
-    } catch (const XML::ParseException &) {
+    } catch (const XML::ParseException &e) {
         failed = true;
+        // The file itself is broken: the parser's words say how (cut short, nested without
+        // end), which the line number alone does not.
+        reason = e.GetMessage();
     }
     if (failed) {
-        const QString text = fillPlaceholders(
-            QCoreApplication::translate("doc", "Ladefehler : Der Arranger konnte nicht vollständig geladen werden. %0\n"),
-            {QString::number(element.GetInput().GetLine())});
+        const QString line = QString::number(element.GetInput().GetLine());
+        const QString text = reason.isEmpty()
+            ? fillPlaceholders(QCoreApplication::translate(
+                                   "doc", "Ladefehler : Der Arranger konnte nicht vollständig geladen werden. %0\n"),
+                               {line})
+            : fillPlaceholders(QCoreApplication::translate(
+                                   "doc", "Ladefehler : Der Arranger konnte nicht vollständig geladen werden. %0 (%1)\n"),
+                               {line, reason});
         appendLoadError(text);
     }
 }
 
-ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path)
+ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path, QString *parseFailure)
 {
     if (path.isEmpty())
         return nullptr;
@@ -307,6 +316,8 @@ ref_ptr<ArrangerDoc> ArrangerDoc::loadFromFile(const QString &path)
         input.Process({XML::Handler("Arrangement", readRoot)});
     } catch (const XML::ParseException &e) {
         reportParseError(e);
+        if (parseFailure)
+            *parseFailure = parseFailureText(e);
     } catch (const XML::FileException &) {
     } catch (const ErrorException &) {
     }

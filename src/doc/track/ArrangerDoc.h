@@ -98,7 +98,8 @@ public:
 
     // The arrangement file (root "Arrangement"): null for an empty path or when no
     // arrangement element was reached, else the arrangement as far as it could be read.
-    static ref_ptr<ArrangerDoc> loadFromFile(const QString &path);
+    // parseFailure (may be null) gets the parser's words and place when the file is broken.
+    static ref_ptr<ArrangerDoc> loadFromFile(const QString &path, QString *parseFailure = nullptr);
 
 private:
     void readTrack(XML::Element &element);

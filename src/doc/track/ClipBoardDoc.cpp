@@ -3,6 +3,7 @@
 #include "basic/xml/XML.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"
+#include "doc/command/LoadErrors.h"
 #include "doc/track/TrackEvents.h"
 #include "file/CanonicalDirs.h"
 
@@ -115,7 +116,7 @@ void ClipBoardDoc::read(XML::Element &element)
                      })});
 }
 
-ref_ptr<ClipBoardDoc> ClipBoardDoc::loadFromFile(const QString &path)
+ref_ptr<ClipBoardDoc> ClipBoardDoc::loadFromFile(const QString &path, QString *parseFailure)
 {
     if (path.isEmpty())
         return nullptr;
@@ -132,6 +133,8 @@ ref_ptr<ClipBoardDoc> ClipBoardDoc::loadFromFile(const QString &path)
         })});
     } catch (const XML::ParseException &e) {
         reportParseError(e);
+        if (parseFailure)
+            *parseFailure = parseFailureText(e);
         return result; // set only when the pool element was read to its end
     } catch (const XML::FileException &) {
         return nullptr;

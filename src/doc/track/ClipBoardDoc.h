@@ -41,8 +41,9 @@ public:
     int moveClip(int from, int to);
 
     // The pool file (root "Clipboard"): null for an empty path, a file that cannot be
-    // read, or any failure before the pool element was read to its end.
-    static ref_ptr<ClipBoardDoc> loadFromFile(const QString &path);
+    // read, or any failure before the pool element was read to its end. parseFailure (may
+    // be null) gets the parser's words and place when the file is broken.
+    static ref_ptr<ClipBoardDoc> loadFromFile(const QString &path, QString *parseFailure = nullptr);
 
 private:
     ClipDocList _clips;

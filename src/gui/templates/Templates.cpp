@@ -70,7 +70,8 @@ constexpr float kLongestTemplateLength = 2147483520.0f;
 // What a template may put on clips and placements. A value that is no number (nan, an
 // infinity) makes the file unusable; a finite one outside what its field means is pulled
 // into range as the gestures pull theirs: curve stretches to -1..1, the duck depth to 0..1,
-// a crossfade's shares of the overlap to 0..1 and a fade's lengths to 0..2^31.
+// a crossfade's shares of the overlap to 0..1, a fade's lengths to 0..2^31 and the duck
+// ramps' lengths to 0 and more (a gesture never makes one negative).
 bool usableTemplate(TrackClipData &d, const char *rootName)
 {
     const float values[] = {d.fadeinLen(),         d.fadeinStretchHor(),  d.fadeinStretchVer(),  d.fadeoutLen(),
@@ -85,8 +86,10 @@ bool usableTemplate(TrackClipData &d, const char *rootName)
     d.setFadein(length(d.fadeinLen()), stretch(d.fadeinStretchHor()), stretch(d.fadeinStretchVer()));
     d.setFadeout(length(d.fadeoutLen()), stretch(d.fadeoutStretchHor()), stretch(d.fadeoutStretchVer()));
     d.setDuckDepth(std::clamp(d.duckDepth(), 0.0f, 1.0f));
-    d.setDuckin(d.duckinStart(), d.duckinLength(), stretch(d.duckinStretchHor()), stretch(d.duckinStretchVer()));
-    d.setDuckout(d.duckoutEnd(), d.duckoutLength(), stretch(d.duckoutStretchHor()), stretch(d.duckoutStretchVer()));
+    d.setDuckin(d.duckinStart(), std::max(d.duckinLength(), 0), stretch(d.duckinStretchHor()),
+                stretch(d.duckinStretchVer()));
+    d.setDuckout(d.duckoutEnd(), std::max(d.duckoutLength(), 0), stretch(d.duckoutStretchHor()),
+                 stretch(d.duckoutStretchVer()));
     return true;
 }
 
