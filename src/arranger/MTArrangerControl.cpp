@@ -268,9 +268,10 @@ void MTArrangerControl::setDoc(ref_ptr<ArrangerDoc> doc)
         _doc = doc;
     if (_tracks)
         _tracks->setArrangement(_doc);
-    if (another) {
+    if (another && _doc) {
         // Locator and selection belong to the arrangement they were set in: another one
         // starts at its beginning without a selection, until its stored view is applied.
+        // Letting go of the arrangement (closing) leaves the engine's ranges alone.
         selectionChanged(-1, -1);
         _locator = 0;
         showLocator();
