@@ -336,6 +336,8 @@ const Row kRows[] = {
     {Dlg::History, "redoButton", "MT::editRedo", Journal, "", Prep::OneUndone},
     {Dlg::History, "okButton", "QDialog::accept", Closes, "", Prep::OneStep},
     {Dlg::History, "key:Return", "UndoRedoList::itemReturnPressed", Journal, "", Prep::OneStep},
+    // A key the tool window does not use itself still works the main window.
+    {Dlg::History, "key:Allgemein/Start/Stopp", "the main window's key → MTBoxControl::startStop", Play, "", Prep::OneStep},
 
     // ---- the guide ----
     {Dlg::Help, "helpHomeButton", "QTextBrowser::home", View, "helpBrowser", Prep::HelpLink},
