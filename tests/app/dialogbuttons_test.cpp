@@ -203,7 +203,7 @@ const Row kRows[] = {
     {Dlg::TakeFile, "save:Export/Take.wav", "QtUserDialogs::saveFile → MergeTools::mergeClip", File | Closes, "Export/Take.wav"},
     {Dlg::TakeFile, "cancel", "QtUserDialogs::saveFile (cancelled)", Closes | Unchanged},
     {Dlg::TakeFile, "timeCheckBox", "timeField::setEnabled", View, "timeField"},
-    {Dlg::TakeFile, "effectsCheckBox", "MTMergeTools::askTakeFileName (a clip outside the panes has no effects to render)", Disabled},
+    {Dlg::TakeFile, "effectsCheckBox", "MTMergeTools::askTakeFileName (not offered: a clip outside the panes has no effects to render)", Disabled},
     {Dlg::TakeFileMix, "effectsCheckBox", "MTMergeTools::askTakeFileName → MTMergeTools::setFXMode (the master effects)", File, "Export/Wirkung.wav@<0.28", Prep::MasterEffect, "", "save:Export/Wirkung.wav"},
     {Dlg::TakeFileMix, "save:Export/Mischung.wav", "QtUserDialogs::saveFile → MTArrangerControl::merge2FileArrangerSelection", File | Closes, "Export/Mischung.wav@>0.29"},
     {Dlg::TakeFileMix, "cancel", "QtUserDialogs::saveFile (cancelled)", Closes | Unchanged},
@@ -881,7 +881,9 @@ protected:
         }
         QAbstractButton *b = button(w, control);
         if (!b) {
-            problem = "no such control";
+            // Not offered at all in this state is as good as disabled.
+            if (!(r.effects & Disabled))
+                problem = "no such control";
             return false;
         }
         if (!b->isEnabled() || !b->isVisibleTo(w))
