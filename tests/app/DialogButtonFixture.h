@@ -170,7 +170,7 @@ inline QStringList windowState(QWidget *top)
         const QString name = widgetName(w, top);
         QString line = QStringLiteral("%1 %2%3").arg(name).arg(int(w->isVisibleTo(top))).arg(int(w->isEnabled()));
         if (auto *b = qobject_cast<QAbstractButton *>(w))
-            line += QStringLiteral(" \"%1\" %2").arg(b->text()).arg(int(b->isChecked()));
+            line += QStringLiteral(" \"%1\" %2 %3").arg(b->text()).arg(int(b->isChecked())).arg(b->property("pixmapState").toInt());
         else if (auto *l = qobject_cast<QLabel *>(w))
             line += " \"" + l->text() + '"';
         else if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -180,7 +180,7 @@ inline QStringList windowState(QWidget *top)
         else if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
             line += " \"" + s->text() + '"';
         else if (auto *s = qobject_cast<QSlider *>(w))
-            line += QStringLiteral(" %1").arg(s->value());
+            line += QStringLiteral(" %1 \"%2\"").arg(s->value()).arg(s->toolTip());
         else if (auto *t = qobject_cast<QTextBrowser *>(w))
             line += QStringLiteral(" %1 %2").arg(t->source().toString()).arg(t->verticalScrollBar()->value());
         else if (auto *t = qobject_cast<QTextEdit *>(w))
@@ -301,6 +301,7 @@ private:
 
 struct Picture {
     menutest::Snapshot main;
+    int playState = 0;
     QStringList dialog;
     QStringList settings;
     QString clipboard;
@@ -434,6 +435,7 @@ protected:
         p.settings = flattenSettings(p.main.settings);
         p.clipboard = QApplication::clipboard()->text();
         p.peerLines = int(database->log().size());
+        p.playState = box()->playState();
         return p;
     }
 
@@ -450,12 +452,18 @@ protected:
             for (CommandManager *m : {mt->Doc()->ArrangerCmdMgr(), mt->Doc()->ClipBoardCmdMgr(), mt->Doc()->ThirdCmdMgr()})
                 if (m)
                     steps << m->undoText(0) << m->redoText(0);
-        QStringList files;
+        QStringList files, added;
         // Qt's file dialog keeps its own history there.
         const auto ours = [](const QString &f) { return !f.contains(QLatin1String("/QtProject.conf ")); };
+        QStringList before;
+        for (const QString &f : a.main.files)
+            before << f.section(' ', 0, -3);
         for (const QString &f : b.main.files)
-            if (!a.main.files.contains(f) && ours(f))
+            if (!a.main.files.contains(f) && ours(f)) {
                 files << f.section(' ', 0, -3);
+                if (!before.contains(f.section(' ', 0, -3)))
+                    added << f.section(' ', 0, -3);
+            }
         for (const QString &f : a.main.files)
             if (!b.main.files.contains(f) && ours(f))
                 files << f.section(' ', 0, -3);
@@ -480,7 +488,7 @@ protected:
                     return l.section(' ', 1, 2);
             return QString();
         };
-        if (players(a.main) != players(b.main))
+        if (players(a.main) != players(b.main) || a.playState != b.playState)
             e |= Play;
         if (b.peerLines > a.peerLines)
             e |= Peer;
@@ -490,7 +498,9 @@ protected:
         if (!what.isEmpty()) {
             // A file's detail may end in its level: "PATH@<0.1" or "PATH@>0.4", the peak of
             // all its channels below or above that.
-            const QString part = what.section('@', 0, 0), level = what.section('@', 1);
+            // "+PATH": a file that was not there before.
+            const bool onlyNew = what.startsWith('+');
+            const QString part = what.section('@', 0, 0).mid(onlyNew ? 1 : 0), level = what.section('@', 1);
             const auto check = [&](unsigned kind, const QStringList &where, const char *label) {
                 if (!detailFirst(wanted, kind) || !(e & kind))
                     return;
@@ -502,7 +512,7 @@ protected:
                 notes << QStringLiteral("no %1 of \"%2\" among: %3").arg(QLatin1String(label), what, where.mid(0, 40).join(" ; "));
                 e &= ~kind;
             };
-            check(File, files, "file");
+            check(File, onlyNew ? added : files, "file");
             QStringList settingPaths;
             for (const QString &k : keys)
                 settingPaths << k.section('=', 0, 0) + '=' + k.section('=', 1).left(80);

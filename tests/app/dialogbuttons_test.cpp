@@ -34,12 +34,22 @@
 #include "gui/templates/TemplateSaveDialog.h"
 #include "gui/templates/Templates.h"
 #include "recording/ClipMixer.h"
+#include "app/ProjectEngine.h"
+#include "basic/AudioDevices.h"
+#include "support/OwnProcess.h"
+#include "recording/RecordDialog.h"
+#include "doc/clip/WritableClipDoc.h"
 
 #include <QButtonGroup>
 #include <QImage>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableWidget>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 #include <QTextBrowser>
 
 namespace {
@@ -49,7 +59,7 @@ using menutest::kRate;
 
 enum class Dlg {
     Cd, Mixer, Props, Marker, TakeCutter, TakeAsk, TakeFile, TakeFileMix, IoConfig, TemplateSave, Templates, Settings, Cleanup,
-    TakeList, History, Help, About
+    TakeList, History, Help, About, Record
 };
 
 struct DialogKind {
@@ -78,6 +88,7 @@ const DialogKind kDialogs[] = {
     {Dlg::History, "Undo-/Redo-Liste", "UndoRedoList", false, ""},
     {Dlg::Help, "Hilfe", "HelpWindow", false, ""},
     {Dlg::About, "Über", "AboutBox", true, ""},
+    {Dlg::Record, "Aufnahme", "RecordDialog", false, ""},
 };
 
 const DialogKind &kindOf(Dlg d)
@@ -93,7 +104,7 @@ enum class Prep {
     ExternalProps, Follow, Marker, MarkerEvent, Cutter, TemplateName, Templates, TrackStreamMissing, IoTwoStreams,
     IoPreset, Pending, AudioNotInProject, Reference, NoReference, KeyTyped, MidiBound, PatternColor, Unused, OneStep, OneUndone,
     HelpLink, HelpBack, MasterEffect, CutterEffect, WithInput, ColorChanged, MidiMessage, MidiBoundSelected,
-    MidiConflict, MidiFile
+    MidiConflict, MidiFile, RecReady, Recording, RecOutside, RecElsewhere, SplitByTime, SplitByLength
 };
 
 struct Row {
@@ -109,6 +120,7 @@ struct Row {
 };
 
 constexpr const char *kPlayWaits = "the CD dialog's preview has no player yet";
+constexpr const char *kMarkerWaits = "the recording window's markers have no command manager yet";
 
 // A note on of the first channel, as a MIDI keyboard sends it.
 constexpr uint32_t kNote = 0x7f3c90;
@@ -346,6 +358,37 @@ const Row kRows[] = {
 
     // ---- about box ----
     {Dlg::About, "key:Esc", "QDialog::reject", Closes},
+    // ---- recording window (on the JACK server, a tone on its inputs) ----
+    {Dlg::Record, "playButton", "RecordDialog::play → Recorder::start", File, "+Beitrag 1/Aufnahme", Prep::RecReady, "", "@recording"},
+    {Dlg::Record, "stopButton", "RecordDialog::stopButtonClicked → RecordDialog::stop", View, "playButton", Prep::Recording},
+    {Dlg::Record, "setMarkerButton", "RecordDialog::setMarker → AddMarkerCommand", View, "markerListView", Prep::Recording, "", "", kMarkerWaits},
+    {Dlg::Record, "cutButton", "RecordDialog::cutAudio", File, "+Beitrag 1/Aufnahme", Prep::Recording, "", "@secondFile"},
+    {Dlg::Record, "cutAndDropButton", "RecordDialog::cutAndDropAudio → MTClipBoardControl::addClip", Journal, "", Prep::Recording},
+    {Dlg::Record, "cutAndPlaceButton", "RecordDialog::cutAndPlaceAudio → MTArrangerControl::dropRecordClip", Journal, "", Prep::Recording},
+    {Dlg::Record, "deleteButton", "RecordDialog::deleteAudio (asked first)", File, "Beitrag 1/Aufnahme", Prep::Recording, "QMessageBox=Ja"},
+    {Dlg::Record, "OkButton", "RecordDialog::closeAndPlace → MTArrangerControl::addDropClip (put down with a click)", Journal | Closes, "", Prep::Recording, "", "@clickArranger"},
+    {Dlg::Record, "CancelButton", "RecordDialog::closeAndCancel (the question first)", Closes | Window, "QMessageBox", Prep::Recording, "QMessageBox=Ja"},
+    {Dlg::Record, "markerButton", "RecordDialog::markersToggled", View, "AdditionalInfo", Prep::RecReady},
+    {Dlg::Record, "moreOptionsButton", "RecordDialog::optionsToggled", View, "optionsFrame", Prep::RecReady},
+    {Dlg::Record, "Plus6dBButton", "RecordDialog::Plus6dBButtonClicked → Recorder::setGain", View, "sliderInput", Prep::RecReady},
+    {Dlg::Record, "deviceSetupButton", "RecordDialog::deviceSetupSelected (the patch bay)", File, "started", Prep::RecReady},
+    {Dlg::Record, "monitorInput", "RecordDialog::monitorInputToggled → Recorder::setMonitor", Sound, "", Prep::RecReady},
+    {Dlg::Record, "recordPlayback", "(the box is never shown)", Disabled, "", Prep::RecReady},
+    {Dlg::Record, "RecordOutsideProjectCheckBox", "RecordDialog::RecordOutSideProjectChanged (the choice kept while audio goes into the project)", Setting, "recordOutsideProjectDir", Prep::RecReady},
+    {Dlg::Record, "RecordOutsideProjectCheckBox", "RecordDialog::RecordOutSideProjectChanged (a folder of its own)", View, "PfadPushButton", Prep::RecElsewhere},
+    {Dlg::Record, "PfadPushButton", "RecordDialog::selectPathSelected", View | Window, "PfadLineEdit", Prep::RecOutside, "QFileDialog=dir:Aufnahmen"},
+    {Dlg::Record, "maxFileLenButton", "RecordDialog::publishSplitSettings (stored as the window closes)", Setting, "splitByTime", Prep::SplitByTime, "", "CancelButton"},
+    {Dlg::Record, "fixedTimesButton", "RecordDialog::publishSplitSettings (stored as the window closes)", Setting, "splitByTime", Prep::SplitByLength, "", "CancelButton"},
+    {Dlg::Record, "PegelSteuerungCheckBox", "RecordDialog::pegelValueChanged, the level fields enabled", View, "PegelStartLevelSpinBox", Prep::RecReady},
+    {Dlg::Record, "key:Aufnahme/Aufnahme starten", "the key table's RecordDialog::play", File, "+Beitrag 1/Aufnahme", Prep::RecReady, "", "@recording"},
+    {Dlg::Record, "key:Aufnahme/Start/Stopp im Arranger", "RecordDialog::startStopArrangement → MTArrangerControl::startStop", Play, "", Prep::RecReady},
+    {Dlg::Record, "key:Aufnahme/Marker setzen", "the key table's RecordDialog::setMarker", View, "markerListView", Prep::Recording, "", "", kMarkerWaits},
+    {Dlg::Record, "key:Aufnahme/Aufnahme in Arrangement übernehmen", "the key table's RecordDialog::cutAndPlaceAudio", Journal, "", Prep::Recording},
+    {Dlg::Record, "key:Aufnahme/Aufnahme in Clipboard übernehmen", "the key table's RecordDialog::cutAndDropAudio", Journal, "", Prep::Recording},
+    {Dlg::Record, "key:Aufnahme/neue Aufnahmedatei beginnen", "the key table's RecordDialog::cutAudio", File, "+Beitrag 1/Aufnahme", Prep::Recording, "", "@secondFile"},
+    {Dlg::Record, "key:Aufnahme/bisherige Aufnahme löschen", "the key table's RecordDialog::deleteAudio (asked first)", File, "Beitrag 1/Aufnahme", Prep::Recording, "QMessageBox=Ja"},
+    {Dlg::Record, "key:Aufnahme/Dialog schließen und Aufnahme ablegen", "the key table's RecordDialog::closeAndPlace (put down with a click)", Journal | Closes, "", Prep::Recording, "", "@clickArranger"},
+    {Dlg::Record, "key:Aufnahme/Dialog schließen und Aufnahme verwerfen", "the key table's RecordDialog::closeAndCancel", Closes | Window, "QMessageBox", Prep::Recording, "QMessageBox=Ja"},
 };
 // clang-format on
 
@@ -359,6 +402,9 @@ protected:
         // An empty plug-in folder: the settings' OK scans it in no time.
         QDir().mkpath(home.file("VST"));
         settings([this](MTSettings &s) { s.vstPluginDir = home.file("VST"); });
+        beforeEditor();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         startEditor();
         makeProject();
         // Takes ask for their name in the cutter; the arranger's go without a question.
@@ -384,6 +430,15 @@ protected:
         fxtest::catalogue();
         keepFiles();
     }
+
+    // What a suite of another sound card sets up before the editor starts.
+    virtual void beforeEditor() {}
+    // A tone on the inputs, where there are any.
+    virtual void connectTone() {}
+    // The rows of the recording window run on the JACK server, the others on a player that
+    // only keeps its state.
+    static bool onJack(Dlg d) { return d == Dlg::Record; }
+    bool _jack = false;
 
     // ---- opening, as the user does ----
     QAction *boxAction(const QString &text) const
@@ -495,6 +550,9 @@ protected:
         case Dlg::About:
             mt->helpAboutAction->trigger();
             break;
+        case Dlg::Record:
+            triggerBoxAction(QStringLiteral("Aufnahmedialog öffnen"));
+            break;
         }
     }
 
@@ -517,6 +575,8 @@ protected:
             return mt->undoRedoList();
         case Dlg::Help:
             return mt->helpWindow();
+        case Dlg::Record:
+            return mt->recordDialog();
         default:
             return nullptr;
         }
@@ -622,6 +682,25 @@ protected:
             EXPECT_EQ(other.save(home.file("Andere.midi")), 0);
             break;
         }
+        case Prep::RecReady:
+        case Prep::Recording:
+        case Prep::RecOutside:
+        case Prep::RecElsewhere: {
+            // The window as the user left it, recording into the project unless a row says.
+            RecorderSettings &r = mt->Settings()->recorderSettings;
+            r.optionsShown = true;
+            r.markersShown = true;
+            const bool outside = p == Prep::RecOutside || p == Prep::RecElsewhere;
+            r.recordOutsideProjectDir = p == Prep::RecOutside;
+            mt->Settings()->audioInProjectDir = !outside;
+            break;
+        }
+        case Prep::SplitByTime:
+        case Prep::SplitByLength:
+            mt->Settings()->recorderSettings.optionsShown = true;
+            // As the window was left last time.
+            mt->Settings()->recorderSettings.splitByTime = p == Prep::SplitByTime;
+            break;
         case Prep::OneStep:
         case Prep::OneUndone:
             arranger()->setTrackName(mt->Doc()->Arranger()->Track(0), QStringLiteral("Moderation"));
@@ -691,6 +770,26 @@ protected:
             if (auto *s = qobject_cast<SettingsDialog *>(w); s && s->audioInProjectDir->isChecked()) {
                 s->audioInProjectDir->click();
                 s->buttonApply->click();
+            }
+            break;
+        case Prep::RecReady:
+        case Prep::Recording:
+        case Prep::RecOutside:
+        case Prep::RecElsewhere:
+            if (r.effects & Sound)
+                connectTone();
+            if (auto *rec = qobject_cast<RecordDialog *>(w)) {
+                // The recorder is prepared once the input is attached.
+                waitFor([rec] { return rec->playButton->isEnabled(); });
+                if (r.prep == Prep::Recording) {
+                    rec->playButton->click();
+                    waitFor([rec] { return recordingSeconds(rec) >= 0.5; });
+                }
+                if (r.prep == Prep::RecOutside && !rec->RecordOutsideProjectCheckBox->isChecked())
+                    rec->RecordOutsideProjectCheckBox->click();
+                // A key of the window's table is pressed where no field takes it as typing.
+                if (QByteArray(r.control).startsWith("key:"))
+                    rec->markerButton->setFocus(Qt::MouseFocusReason);
             }
             break;
         case Prep::WithInput:
@@ -806,11 +905,62 @@ protected:
     // What the user does after the control, outside its dialog.
     void userStep(const QString &step)
     {
+        if (step == QLatin1String("recording") || step == QLatin1String("secondFile")) {
+            // The recording is under way in its file, or in a second one.
+            RecordDialog *rec = mt->recordDialog();
+            const int files = step == QLatin1String("recording") ? 1 : 2;
+            waitFor([rec, files] {
+                const ref_ptr<WritableClipDoc> clip = rec && rec->recorder() ? rec->recorder()->Clip() : nullptr;
+                return rec->recordState() == 3 && clip && clip->RegionCount() >= files && recordingSeconds(rec) >= 0.5;
+            });
+        }
+        if (step == QLatin1String("clickArranger"))
+            // The clip hanging on the mouse is put down with a click on the third track.
+            if (ArrangerEdit *view = arranger()->tracks()) {
+                const QPoint at(view->width() / 3, std::min(view->height() - 2, 70));
+                QTest::mouseMove(view, at);
+                QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+                // The controller places it when it serves the view's queue, at its next tick.
+                waitFor([view] { return view->hangingClips().isEmpty() && view->dropQueueLength() == 0; });
+            }
         if (step == QLatin1String("clickClip1"))
             // A click on the clip of the second track.
             if (const ref_ptr<ClipDoc> clip = arrangementClip(1))
                 arranger()->tracks()->toggleSelected(clip, false);
         settle();
+    }
+
+    // Waits, handling events, until done says so (at most 15 s on a busy machine).
+    template <typename Done>
+    static bool waitFor(Done done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 15000)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    static double recordingSeconds(RecordDialog *rec)
+    {
+        const ref_ptr<WritableClipDoc> clip = rec && rec->recorder() ? rec->recorder()->Clip() : nullptr;
+        return clip ? double(clip->Length()) / kRate : 0.0;
+    }
+    // The loudest the program's two output ports on the JACK server were over seconds, as
+    // jack_rec records them.
+    double loudestOnPorts(int seconds)
+    {
+        const QString taken = scratch.file(QStringLiteral("ports-%1.wav").arg(++_portRecordings));
+        const auto r = rmtest::run("jack_rec", rmtest::jackRecArguments(taken, seconds, {"PortAudio:out_0", "PortAudio:out_1"}));
+        if (r.exitCode != 0)
+            return -1.0;
+        double loudest = 0;
+        for (const auto &channel : readChannels(taken))
+            for (float v : channel)
+                loudest = std::max(loudest, double(std::fabs(v)));
+        return loudest;
     }
 
     // ---- finding and using a control ----
@@ -935,11 +1085,13 @@ protected:
             settle();
             closed = !alive || !alive->isVisible();
             dialogAfter = windowState(alive);
-            if (alive && alive->isVisible() && *r.then) {
+            if (*r.then == '@') {
+                userStep(QString::fromUtf8(r.then + 1));
+                if (alive && alive->isVisible())
+                    dialogAfter = windowState(alive);
+            } else if (alive && alive->isVisible() && *r.then) {
                 const QString then = QString::fromUtf8(r.then);
-                if (then.startsWith('@'))
-                    userStep(then.mid(1));
-                else if (then.contains(':'))
+                if (then.contains(':'))
                     act(alive, then);
                 else if (QAbstractButton *b = button(alive, then))
                     b->click();
@@ -963,6 +1115,7 @@ protected:
             }
             prepareDialog(r, w);
             before = picture(nullptr);
+            const double quiet = (r.effects & Sound) ? loudestOnPorts(1) : 0.0;
             {
                 _expected = *r.answers != 0;
                 AnswerChain chain(parseAnswers(r.answers), actAndNote, what);
@@ -970,6 +1123,8 @@ protected:
                 _expected = false;
             }
             after = picture(nullptr);
+            if ((r.effects & Sound) && quiet < 0.01 && loudestOnPorts(2) > 0.05)
+                _sound = true;
         } else {
             before = picture(nullptr);
             std::vector<Answer> steps = parseAnswers(k.opening);
@@ -1005,6 +1160,9 @@ protected:
         after.dialog = dialogAfter;
         QStringList notes;
         unsigned e = seen(before, after, QString::fromUtf8(r.what), r.effects, notes);
+        if (_sound)
+            e |= Sound;
+        _sound = false;
         if (closed)
             e |= Closes;
         if (!usable)
@@ -1051,6 +1209,9 @@ protected:
     void restore(const std::vector<int> &base)
     {
         rmtest::ModalWatch::closeEverythingOpen();
+        // The recording window goes as at the end of the program: the recording stops and
+        // stays on disk, nothing is asked.
+        delete mt->recordDialog();
         if (box()->playState() != 0)
             box()->stop(false);
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -1090,100 +1251,119 @@ protected:
             _keep << it.next();
     }
 
+    // Every row of the table, with the project loaded.
+    void everyRow()
+    {
+        const QString only = qEnvironmentVariable("RM_ROW_ONLY");
+        for (const Row &r : kRows)
+            if (!r.waiting && onJack(r.dialog) == _jack
+                && (only.isEmpty() || QString::fromUtf8(kindOf(r.dialog).name + QByteArray(" ") + r.control).contains(only)))
+                run(r);
+        EXPECT_TRUE(report.isEmpty()) << report.size() << " controls:\n" << qPrintable(report.join('\n'));
+    }
+
+    // Every button each dialog really has is in the table, and every key a button carries.
+    void tableHoldsEveryButtonAndKey()
+    {
+        QStringList missing;
+        for (const DialogKind &k : kDialogs) {
+            if (onJack(k.id) != _jack)
+                continue;
+            rmtest::testMadeProgress();
+            std::vector<int> base;
+            for (CommandManager *m : managers()) {
+                base.push_back(m->undoCount());
+                base.push_back(m->redoCount());
+            }
+            // The state its first row asks for, so that the dialog comes up.
+            Prep prep = Prep::None;
+            for (const Row &r : kRows)
+                if (r.dialog == k.id) {
+                    prep = r.prep;
+                    break;
+                }
+            prepare(prep);
+            QStringList buttons, keys;
+            const auto collect = [&](QWidget *w) {
+                for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                    if (partOfQtWidget(b, w))
+                        continue;
+                    // Of Qt's file dialog only what the program adds below the file list.
+                    if (qobject_cast<QFileDialog *>(w) && !b->objectName().endsWith(QLatin1String("CheckBox")))
+                        continue;
+                    buttons << buttonName(b);
+                    if (!b->shortcut().isEmpty() && b->isVisibleTo(w))
+                        keys << b->shortcut().toString();
+                }
+                // The window's own key table.
+                for (QShortcut *sc : w->findChildren<QShortcut *>())
+                    if (sc->parentWidget() == w && sc->isEnabled())
+                        keys << sc->key().toString();
+            };
+            if (!k.modal) {
+                open(k.id, prep);
+                settle();
+                QWidget *w = window(k.id);
+                if (!w) {
+                    missing << QString::fromUtf8(k.name) + ": did not open";
+                    continue;
+                }
+                collect(w);
+            } else {
+                std::vector<Answer> steps = parseAnswers(k.opening);
+                steps.push_back({QString::fromLatin1(k.cls), QStringLiteral("@look")});
+                _answered.clear();
+                AnswerChain chain(steps,
+                                  [&](QWidget *w, const QString &a) {
+                                      _answered << w;
+                                      if (a == QLatin1String("@look")) {
+                                          collect(w);
+                                          rmtest::ModalWatch::closeEverythingOpen();
+                                      } else {
+                                          act(w, a);
+                                      }
+                                  },
+                                  QString::fromUtf8(k.name));
+                open(k.id, prep);
+                settle();
+            }
+            for (const QString &b : buttons) {
+                bool known = false;
+                for (const Row &r : kRows)
+                    known = known || (QString::fromLatin1(kindOf(r.dialog).cls) == QLatin1String(k.cls)
+                                      && QString::fromUtf8(r.control) == b);
+                if (!known)
+                    missing << QStringLiteral("%1: button \"%2\"").arg(QString::fromUtf8(k.name), b);
+            }
+            for (const QString &key : keys) {
+                bool known = false;
+                for (const Row &r : kRows) {
+                    const QString control = QString::fromUtf8(r.control);
+                    known = known || (r.dialog == k.id && control.startsWith(QLatin1String("key:"))
+                                      && keyOf(control.mid(4)) == QKeySequence(key));
+                }
+                if (!known)
+                    missing << QStringLiteral("%1: key %2").arg(QString::fromUtf8(k.name), key);
+            }
+            restore(base);
+        }
+        EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join('\n'));
+    }
+
     QStringList _keep;
     QStringList report;
+    bool _sound = false;
+    int _portRecordings = 0;
 };
 
-// Every row of the table, with the project loaded.
 TEST_F(DialogButtons, EveryButtonKeyAndMenuEntryOfEveryDialogShowsItsEffectOrIsDisabled)
 {
-    const QString only = qEnvironmentVariable("RM_ROW_ONLY");
-    for (const Row &r : kRows)
-        if (!r.waiting && (only.isEmpty() || QString::fromUtf8(kindOf(r.dialog).name + QByteArray(" ") + r.control).contains(only)))
-            run(r);
-    EXPECT_TRUE(report.isEmpty()) << report.size() << " controls:\n" << qPrintable(report.join('\n'));
+    everyRow();
 }
 
-// Every button each dialog really has is in the table, and every key a button carries.
 TEST_F(DialogButtons, TheTableHoldsEveryButtonAndKeyOfEveryDialog)
 {
-    QStringList missing;
-    for (const DialogKind &k : kDialogs) {
-        rmtest::testMadeProgress();
-        std::vector<int> base;
-        for (CommandManager *m : managers()) {
-            base.push_back(m->undoCount());
-            base.push_back(m->redoCount());
-        }
-        // The state its first row asks for, so that the dialog comes up.
-        Prep prep = Prep::None;
-        for (const Row &r : kRows)
-            if (r.dialog == k.id) {
-                prep = r.prep;
-                break;
-            }
-        prepare(prep);
-        QStringList buttons, keys;
-        const auto collect = [&](QWidget *w) {
-            for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-                if (partOfQtWidget(b, w))
-                    continue;
-                // Of Qt's file dialog only what the program adds below the file list.
-                if (qobject_cast<QFileDialog *>(w) && !b->objectName().endsWith(QLatin1String("CheckBox")))
-                    continue;
-                buttons << buttonName(b);
-                if (!b->shortcut().isEmpty() && b->isVisibleTo(w))
-                    keys << b->shortcut().toString();
-            }
-        };
-        if (!k.modal) {
-            open(k.id, prep);
-            settle();
-            QWidget *w = window(k.id);
-            if (!w) {
-                missing << QString::fromUtf8(k.name) + ": did not open";
-                continue;
-            }
-            collect(w);
-        } else {
-            std::vector<Answer> steps = parseAnswers(k.opening);
-            steps.push_back({QString::fromLatin1(k.cls), QStringLiteral("@look")});
-            _answered.clear();
-            AnswerChain chain(steps,
-                              [&](QWidget *w, const QString &a) {
-                                  _answered << w;
-                                  if (a == QLatin1String("@look")) {
-                                      collect(w);
-                                      rmtest::ModalWatch::closeEverythingOpen();
-                                  } else {
-                                      act(w, a);
-                                  }
-                              },
-                              QString::fromUtf8(k.name));
-            open(k.id, prep);
-            settle();
-        }
-        for (const QString &b : buttons) {
-            bool known = false;
-            for (const Row &r : kRows)
-                known = known || (QString::fromLatin1(kindOf(r.dialog).cls) == QLatin1String(k.cls)
-                                  && QString::fromUtf8(r.control) == b);
-            if (!known)
-                missing << QStringLiteral("%1: button \"%2\"").arg(QString::fromUtf8(k.name), b);
-        }
-        for (const QString &key : keys) {
-            bool known = false;
-            for (const Row &r : kRows) {
-                const QString control = QString::fromUtf8(r.control);
-                known = known || (r.dialog == k.id && control.startsWith(QLatin1String("key:"))
-                                  && keyOf(control.mid(4)) == QKeySequence(key));
-            }
-            if (!known)
-                missing << QStringLiteral("%1: key %2").arg(QString::fromUtf8(k.name), key);
-        }
-        restore(base);
-    }
-    EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join('\n'));
+    tableHoldsEveryButtonAndKey();
 }
 
 // The rows whose mend is still to come are named, not run.
@@ -1196,6 +1376,139 @@ TEST_F(DialogButtons, RowsWaitingForTheirMend)
                                                          QString::fromUtf8(r.control), QString::fromUtf8(r.waiting));
     if (!waiting.isEmpty())
         GTEST_SKIP() << qPrintable(waiting.join("; "));
+}
+
+// ---- the recording window, on a JACK server with the dummy driver ----
+
+RM_OWN_PROCESS("RecordingWindowButtons",
+               "starts a JACK server, which PortAudio finds only when it starts, and makes it the default server of the process");
+
+// The server is stopped at exit, by a handler registered before PortAudio starts, so that it
+// runs after PortAudio has ended (its JACK layer fails when it ends after the server).
+qint64 g_recordServerPid = 0;
+QString g_recordServerName;
+
+void stopRecordServerAtExit()
+{
+    if (g_recordServerPid <= 0)
+        return;
+    const pid_t pid = pid_t(g_recordServerPid);
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
+        ::usleep(50000);
+    if (::kill(pid, 0) == 0)
+        ::kill(pid, SIGKILL);
+    for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
+        ::usleep(50000);
+    rmtest::removeJackLeftovers(g_recordServerName, g_recordServerPid);
+}
+
+class RecordingWindowButtons : public DialogButtons {
+protected:
+    void SetUp() override
+    {
+        if (!rmtest::haveTool("jackd") || !rmtest::haveTool("jack_wait") || !rmtest::haveTool("jack_metro")
+            || !rmtest::haveTool("jack_connect") || !rmtest::haveTool("jack_rec") || !rmtest::haveTool("jack_lsp") || !rmtest::haveTool("sox"))
+            GTEST_SKIP() << "jackd, its tools or sox is missing";
+        if (g_recordServerPid == 0) {
+            g_recordServerName = QStringLiteral("rmtest-rec-%1").arg(QCoreApplication::applicationPid());
+            QProcess server;
+            server.setProgram("jackd");
+            server.setArguments({"-n", g_recordServerName, "-d", "dummy", "-r", "48000", "-p", "256"});
+            server.setStandardOutputFile(QProcess::nullDevice());
+            server.setStandardErrorFile(QProcess::nullDevice());
+            ASSERT_TRUE(server.startDetached(&g_recordServerPid));
+            std::atexit(&stopRecordServerAtExit);
+        }
+        ASSERT_TRUE(rmtest::useJackServer(g_recordServerName)) << "the JACK server does not answer";
+        _jack = true;
+        // A program of its own for the patch bay the window's setup button starts.
+        _path = qgetenv("PATH");
+        DialogButtons::SetUp();
+    }
+
+    // A tone on both inputs of the editor's client, as a microphone gives.
+    void connectTone() override
+    {
+        if (tone.state() == QProcess::NotRunning) {
+            // A name of its own each time: a client killed before keeps its name a while.
+            static int tones = 0;
+            _toneName = QStringLiteral("rmton%1").arg(++tones);
+            tone.setProgram("jack_metro");
+            tone.setArguments({"-n", _toneName, "-b", "60", "-D", "900", "-f", "1000", "-A", "0.5"});
+            tone.setStandardOutputFile(QProcess::nullDevice());
+            tone.setStandardErrorFile(QProcess::nullDevice());
+            rmtest::endWithThisProcess(tone);
+            tone.start();
+            ASSERT_TRUE(tone.waitForStarted(5000));
+        }
+        const QString port = _toneName + QStringLiteral(":60_bpm");
+        QStringList inputs;
+        EXPECT_TRUE(waitFor([&inputs] {
+            inputs.clear();
+            for (const QByteArray &line : rmtest::run("jack_lsp", {}).out.split('\n'))
+                if (line.startsWith("PortAudio") && line.contains(":in_"))
+                    inputs << QString::fromUtf8(line);
+            return inputs.size() >= 2;
+        })) << "the editor has no inputs on the server";
+        for (const QString &in : inputs.mid(inputs.size() - 2))
+            EXPECT_TRUE(waitFor([&port, &in] { return rmtest::run("jack_connect", {port, in}).exitCode == 0; }))
+                << "the tone does not reach " << qPrintable(in);
+    }
+    void TearDown() override
+    {
+        if (tone.state() != QProcess::NotRunning) {
+            tone.kill();
+            tone.waitForFinished(5000);
+        }
+        DialogButtons::TearDown();
+        if (!_path.isEmpty())
+            qputenv("PATH", _path);
+    }
+    void beforeEditor() override
+    {
+        const QString bin = home.file("bin");
+        QDir().mkpath(bin);
+        for (const char *program : {"pavucontrol", "qjackctl"}) {
+            const QString path = bin + '/' + QLatin1String(program);
+            rmtest::writeAll(path, "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", (bin + ':').toUtf8() + _path);
+        // The devices of the JACK server; PortAudio opens its client on it as it starts, one
+        // test process at a time.
+        setAudioDeviceInfo(nullptr);
+        {
+            rmtest::JackClientOpening opening;
+            (void)audioDeviceInfo().deviceCount();
+        }
+        int system = -1;
+        for (int d = 0; d < audioDeviceInfo().deviceCount(); ++d)
+            if (audioDeviceInfo().deviceName(d) == QLatin1String("system"))
+                system = d;
+        ASSERT_GE(system, 0) << "the JACK server offers no device \"system\"";
+        setProjectEngineFactory(&createApplicationEngine);
+        settings([system](MTSettings &s) {
+            s.audioDeviceConfig.inputDevice = system;
+            s.audioDeviceConfig.outputDevice = system;
+            s.audioDeviceConfig.sampleRate = 48000;
+            s.audioDeviceConfig.framesPerBuffer = 256;
+        });
+    }
+
+    QProcess tone;
+    QString _toneName;
+    QByteArray _path;
+};
+
+TEST_F(RecordingWindowButtons, EveryButtonAndKeyOfTheRecordingWindowShowsItsEffectOrIsDisabled)
+{
+    everyRow();
+}
+
+TEST_F(RecordingWindowButtons, TheTableHoldsEveryButtonAndKeyOfTheRecordingWindow)
+{
+    tableHoldsEveryButtonAndKey();
 }
 
 } // namespace
