@@ -281,14 +281,6 @@ public:
                 _what[k].c_str(), rmtest::kModalDeadlineMs));
         }
     }
-    bool allGiven() const
-    {
-        for (const auto &s : _state)
-            if (!s.given)
-                return false;
-        return true;
-    }
-
 private:
     struct State {
         bool given = false;
@@ -410,10 +402,6 @@ protected:
                 d->reject();
             else
                 w->close();
-            return;
-        }
-        if (verb == "key") {
-            QTest::keyClick(w, QKeySequence(arg)[0].key(), QKeySequence(arg)[0].keyboardModifiers());
             return;
         }
         // A button by its object name or its text.
@@ -582,7 +570,6 @@ protected:
     QTimer _sweeper;
     QPointer<QWidget> _stray;
     QElapsedTimer _straySince;
-    bool _expected = false;
     // The windows an answer was given in: they stay open while the answer works in them.
     QList<QPointer<QWidget>> _answered;
     int _modalsSeen = 0;

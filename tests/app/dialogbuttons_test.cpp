@@ -6,18 +6,24 @@
 // keys and the arranger; the control is clicked or its key pressed, what it asks is
 // answered in the program's own Qt dialogs, and it must show its effect (a step in an undo
 // history, a file, a setting, a window, what a widget shows, a player, the clipboard, the
-// database program told) or be disabled. The table names for each the receiver that
-// carries it out, and every button a dialog really has must be in it.
+// database program told) or be disabled. The recording window records from a JACK server
+// with the dummy driver and a tone on its inputs (its own suite: the server must run before
+// PortAudio starts). The table names for each the receiver that carries it out, and every
+// button and key a dialog really has must be in it.
 
 #include "DialogButtonFixture.h"
-
 #include "VST/FxTestUtil.h"
+#include "support/OwnProcess.h"
 
+#include "VST/FXStackDoc.h"
 #include "app/AboutBox.h"
 #include "app/MTMainWindow.h"
+#include "app/ProjectEngine.h"
+#include "app/midi/MidiControllerInput.h"
 #include "arranger/ArrangerMarkers.h"
-#include "control/settings/ColorSettings.h"
+#include "basic/AudioDevices.h"
 #include "cd/MTCDRDialog.h"
+#include "control/settings/ColorSettings.h"
 #include "cutter/ClipPropertyDialog.h"
 #include "cutter/TakeList.h"
 #include "dialogs/help/HelpWindow.h"
@@ -25,20 +31,15 @@
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/marker/MTMarkerDialog.h"
 #include "dialogs/settings/SettingsDialog.h"
+#include "doc/clip/WritableClipDoc.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ClipBoardDoc.h"
-#include "VST/FXStackDoc.h"
-#include "app/midi/MidiControllerInput.h"
 #include "gui/take/CreateTakeDialog.h"
 #include "gui/templates/ManageTemplatesDialog.h"
 #include "gui/templates/TemplateSaveDialog.h"
 #include "gui/templates/Templates.h"
 #include "recording/ClipMixer.h"
-#include "app/ProjectEngine.h"
-#include "basic/AudioDevices.h"
-#include "support/OwnProcess.h"
 #include "recording/RecordDialog.h"
-#include "doc/clip/WritableClipDoc.h"
 
 #include <QButtonGroup>
 #include <QImage>
@@ -46,11 +47,11 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTextBrowser>
 
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
-#include <QTextBrowser>
 
 namespace {
 
@@ -100,9 +101,9 @@ const DialogKind &kindOf(Dlg d)
 }
 
 enum class Prep {
-    None, ArrClip, ArrRange, LocatorAt2s, CdTracks, CdTracksSecond, CdTrackOpen, CdFolder, CdExport, MixerTwo,
+    None, ArrClip, ArrRange, LocatorAt2s, CdTracks, CdTracksSecond, CdTrackOpen, CdFolder, CdExport,
     ExternalProps, Follow, Marker, MarkerEvent, Cutter, TemplateName, Templates, TrackStreamMissing, IoTwoStreams,
-    IoPreset, Pending, AudioNotInProject, Reference, NoReference, KeyTyped, MidiBound, PatternColor, Unused, OneStep, OneUndone,
+    IoPreset, Pending, AudioNotInProject, Reference, NoReference, KeyTyped, PatternColor, Unused, OneStep, OneUndone,
     HelpLink, HelpBack, MasterEffect, CutterEffect, WithInput, ColorChanged, MidiMessage, MidiBoundSelected,
     MidiConflict, MidiFile, RecReady, Recording, RecOutside, RecElsewhere, SplitByTime, SplitByLength
 };
@@ -115,7 +116,9 @@ struct Row {
     const char *what = ""; // the detail of the first of Setting, File, Journal, View, Window the row names
     Prep prep = Prep::None;
     const char *answers = ""; // what the windows it brings up are answered with, in order
-    const char *then = "";    // a button of the dialog pressed afterwards while it is open
+    // What follows while the dialog is open: a button of it, an answer of act() ("save:…"),
+    // or "@step", a step of the user outside the dialog.
+    const char *then = "";
     const char *waiting = nullptr; // why the row waits for its mend (it is not run meanwhile)
 };
 
@@ -735,8 +738,6 @@ protected:
                 effects->click();
         }
         switch (r.prep) {
-        case Prep::Follow:
-            break;
         case Prep::TemplateName:
             if (auto *edit = w->findChild<QLineEdit *>())
                 edit->setText(QStringLiteral("Studio"));
@@ -854,14 +855,6 @@ protected:
                 s->NewKeyText->setFocus();
                 QTest::keyClick(s->NewKeyText, taken[0].key(), taken[0].keyboardModifiers());
             }
-            break;
-        case Prep::MidiBound:
-            if (auto *s = qobject_cast<SettingsDialog *>(w))
-                for (int i = 0; i < s->MIDICommandlistBox->topLevelItemCount(); ++i)
-                    if (!s->MIDICommandlistBox->topLevelItem(i)->text(1).isEmpty()) {
-                        s->MIDICommandlistBox->setCurrentItem(s->MIDICommandlistBox->topLevelItem(i));
-                        break;
-                    }
             break;
         case Prep::PatternColor:
             if (auto *list = w->findChild<QListWidget *>(QStringLiteral("colorList")))
@@ -1049,8 +1042,6 @@ protected:
         const DialogKind &k = kindOf(r.dialog);
         const QString what = QStringLiteral("%1 \"%2\" → %3").arg(QString::fromUtf8(k.name), QString::fromUtf8(r.control),
                                                                  QString::fromUtf8(r.receiver));
-        if (qEnvironmentVariableIsSet("RM_ROW_TRACE"))
-            fprintf(stderr, "ROW %lld %s\n", (long long)QDateTime::currentMSecsSinceEpoch(), qPrintable(what));
         strayModals.clear();
         answerFaults.clear();
         _modalClasses.clear();
@@ -1117,10 +1108,8 @@ protected:
             before = picture(nullptr);
             const double quiet = (r.effects & Sound) ? loudestOnPorts(1) : 0.0;
             {
-                _expected = *r.answers != 0;
                 AnswerChain chain(parseAnswers(r.answers), actAndNote, what);
                 useControl(w);
-                _expected = false;
             }
             after = picture(nullptr);
             if ((r.effects & Sound) && quiet < 0.01 && loudestOnPorts(2) > 0.05)
@@ -1132,7 +1121,6 @@ protected:
             for (const Answer &a : parseAnswers(r.answers))
                 steps.push_back(a);
             {
-                _expected = true;
                 AnswerChain chain(steps,
                                   [&](QWidget *w, const QString &a) {
                                       if (a == QLatin1String("@row")) {
@@ -1152,7 +1140,6 @@ protected:
                                   what);
                 open(r.dialog, r.prep);
                 settle();
-                _expected = false;
             }
             after = picture(nullptr);
         }
@@ -1254,10 +1241,8 @@ protected:
     // Every row of the table, with the project loaded.
     void everyRow()
     {
-        const QString only = qEnvironmentVariable("RM_ROW_ONLY");
         for (const Row &r : kRows)
-            if (!r.waiting && onJack(r.dialog) == _jack
-                && (only.isEmpty() || QString::fromUtf8(kindOf(r.dialog).name + QByteArray(" ") + r.control).contains(only)))
+            if (!r.waiting && onJack(r.dialog) == _jack)
                 run(r);
         EXPECT_TRUE(report.isEmpty()) << report.size() << " controls:\n" << qPrintable(report.join('\n'));
     }
@@ -1297,7 +1282,7 @@ protected:
                 }
                 // The window's own key table.
                 for (QShortcut *sc : w->findChildren<QShortcut *>())
-                    if (sc->parentWidget() == w && sc->isEnabled())
+                    if (sc->parent() == w && sc->isEnabled())
                         keys << sc->key().toString();
             };
             if (!k.modal) {

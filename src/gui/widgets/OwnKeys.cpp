@@ -77,7 +77,7 @@ private:
             if (b->window() == _window && b->isVisible() && b->isEnabled() && matches(b->shortcut()))
                 return b;
         for (QShortcut *s : _window->findChildren<QShortcut *>())
-            if (s->parentWidget() && s->parentWidget()->window() == _window && s->isEnabled())
+            if (auto *owner = qobject_cast<QWidget *>(s->parent()); owner && owner->window() == _window && s->isEnabled())
                 for (const QKeySequence &k : s->keys())
                     if (matches(k))
                         return s;
