@@ -25,6 +25,8 @@
 #include "gui/QPixmapButton.h"
 #include "gui/widgets/FocusControl.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -229,6 +231,7 @@ void MTBoxControl::openCDDialog()
         connect(_arranger.get(), &MTArrangerControl::LocatorChanged, dialog, [cd](LocatorPos pos) { cd->setLocator(pos); });
         connect(dialog, &QObject::destroyed, this, [this] { _cdConnected = false; });
         connectCdTrackRequests(dialog);
+        shareCdTrackKeys(dialog);
     }
     cd->openFor(_doc, _arranger ? _arranger->locator() : 0);
 }
@@ -251,6 +254,28 @@ void MTBoxControl::connectCdTrackRequests(QObject *dialog)
         if (dialog->metaObject()->indexOfSignal(pair[0] + 1) < 0)
             continue;
         connect(dialog, pair[0], _arranger.get(), pair[1]);
+    }
+}
+
+void MTBoxControl::shareCdTrackKeys(QWidget *dialog)
+{
+    // The dialog is a window of its own: the keys of the main window's actions do not reach
+    // into it, so its buttons for the same commands take them over.
+    static const char *const pairs[][2] = {{"addButton", "Trackanfang setzen"},
+                                           {"endButton", "Trackende setzen"},
+                                           {"nextButton", "Neuen Track setzen"},
+                                           {"upButton", "Index höher"},
+                                           {"downButton", "Index tiefer"}};
+    for (const auto &[buttonName, command] : pairs) {
+        auto *button = dialog->findChild<QAbstractButton *>(QLatin1String(buttonName));
+        QAction *action = nullptr;
+        for (const QPointer<QAction> &a : _madeActions)
+            if (a && a->objectName() == QString::fromUtf8(command))
+                action = a;
+        if (!button || !action)
+            continue;
+        button->setShortcut(action->shortcut());
+        connect(action, &QAction::changed, button, [button, action] { button->setShortcut(action->shortcut()); });
     }
 }
 

@@ -215,6 +215,9 @@ private:
     void faderStartStop(float value);
     // The CD dialog's track requests to the arranger's CD slots.
     void connectCdTrackRequests(QObject *dialog);
+    // The CD dialog's track buttons answer the keys of the box's actions for the same
+    // CD-track commands, now and after the keys change.
+    void shareCdTrackKeys(QWidget *dialog);
     int _play(LocatorPos start, const LoopSettings &loop);
     void connectLevelWidgets();
     // Cutter index's locator at pos of the arrangement, when its clip lies on a track.

@@ -27,6 +27,7 @@
 #include "file/AudioFactory.h"
 #include "file/AudioFile.h"
 #include "gui/widgets/MTSlider.h"
+#include "gui/widgets/OwnKeys.h"
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QCheckBox>
@@ -222,6 +223,8 @@ ClipPropertyDialog *ClipPropertyDialog::existing() { return g_window; }
 ClipPropertyDialog::ClipPropertyDialog(IClipPropertyHost &host, QWidget *parent)
     : ClipProperties(parent, Qt::Window | Qt::Tool), _host(host)
 {
+    // A tool window of the main window, whose own keys (Escape) come first.
+    keepOwnKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
     if (!g_window)
         g_window = this;

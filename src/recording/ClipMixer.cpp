@@ -14,6 +14,7 @@
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "doc/track/TrackEvents.h"
+#include "gui/widgets/OwnKeys.h"
 #include "recording/DetectPeak.h"
 
 #include <QEvent>
@@ -156,6 +157,8 @@ void SampleMixer::languageChange()
 ClipMixer::ClipMixer(IClipMixerHost &host, QWidget *parent, const char *name, Qt::WindowFlags flags)
     : SampleMixer(parent, name, flags), _host(host)
 {
+    // A tool window of the main window, whose own keys (Escape) come first.
+    keepOwnKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(merge2FileButton, &QPushButton::clicked, this, &ClipMixer::merge2File);

@@ -86,7 +86,10 @@ QString MTMergeTools::askTakeFileName(int sourceChannels, int &channelMode, Loca
     CustomFileDialog::TakeOptions options;
     options.hideLeftRight = sourceChannels < 2;
     options.channelSelection = 0;
-    options.includeEffects = _host.settings().fxMergeDefault;
+    // Offered only where there are effects to render: a caller outside the panes (the clip
+    // property window) has none, and the box would change nothing.
+    if (fxModeIfEffects != 0)
+        options.includeEffects = _host.settings().fxMergeDefault;
     const QString origText = formatTime(length);
     options.timeText = origText;
     const QString path = CustomFileDialog::getTakeFileName(

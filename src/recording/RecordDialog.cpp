@@ -17,6 +17,7 @@
 #include "file/AudioFormat.h"
 #include "gui/QPixmapButton.h"
 #include "gui/QTimeDisplay.h"
+#include "gui/widgets/OwnKeys.h"
 #include "gui/widgets/VUMeterDisplay.h"
 #include "gui/widgets/WheelLineEdit.h"
 #include "recording/RecordingRules.h"
@@ -157,6 +158,8 @@ int bytesPerSampleOf(const QString &formatName)
 RecordDialog::RecordDialog(const QString &caption, QWidget *parent, const char *name, Qt::WindowFlags flags)
     : AudioRecorder(parent, name, flags), _caption(caption)
 {
+    // A tool window of the main window: its key table comes before the main window's.
+    keepOwnKeys(this);
     // The caption the main controller gives names the window in the German interface.
     if (!caption.isEmpty())
         setWindowTitle(caption);

@@ -303,7 +303,8 @@ protected:
                  .arg(box()->LoopMode())
                  .arg(box()->Ring().count())
                  .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
-        v << QStringLiteral("players %1 %2 %3").arg(playing->main.state).arg(playing->preview.state).arg(playing->main.speedIndex);
+        if (playing)
+            v << QStringLiteral("players %1 %2 %3").arg(playing->main.state).arg(playing->preview.state).arg(playing->main.speedIndex);
         if (ArrangerEdit *view = arranger()->tracks()) {
             v << QStringLiteral("tracks %1 %2").arg(view->trackViewStart()).arg(view->trackViewLength());
             QStringList selected;

@@ -1,6 +1,7 @@
 #include "dialogs/history/UndoRedoList.h"
 
 #include "doc/command/CommandManager.h"
+#include "gui/widgets/OwnKeys.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -48,6 +49,8 @@ QColor UndoRedoListViewItem::redoColor(const QColor &window)
 
 UndoRedoList::UndoRedoList(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags) : QDialog(parent)
 {
+    // A tool window of the main window, whose own keys come first.
+    keepOwnKeys(this);
     if (name)
         setObjectName(QString::fromUtf8(name));
     setModal(modal);

@@ -14,6 +14,7 @@
 #include "doc/commands/track/SetTrackOutputDeviceCommand.h"
 #include "doc/track/ArrangerDoc.h"
 #include "gui/templates/Templates.h"
+#include "gui/widgets/OwnKeys.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -74,6 +75,8 @@ int ChangeTrackIO::process(CommandGroup *grp, ref_ptr<TrackDoc> track)
 IOConfigDialog::IOConfigDialog(QWidget *parent, IIOConfigHost *host)
     : QDialog(parent, Qt::Tool | Qt::Dialog), _host(host)
 {
+    // A tool window of the main window, whose own keys (Alt+S) come first.
+    keepOwnKeys(this);
     setObjectName(QStringLiteral("IOConfigDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();

@@ -2,6 +2,7 @@
 
 #include "basic/timetext.h"
 #include "dialogs/marker/MarkerCommand.h"
+#include "gui/widgets/OwnKeys.h"
 #include "gui/widgets/WheelLineEdit.h"
 
 #include <QCheckBox>
@@ -42,6 +43,8 @@ Field fieldOf(int f)
 MTMarkerDialog::MTMarkerDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
+    // A tool window of the main window, whose own keys come first.
+    keepOwnKeys(this);
     if (name)
         setObjectName(QString::fromUtf8(name));
     setModal(modal);

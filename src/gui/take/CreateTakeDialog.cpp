@@ -132,6 +132,21 @@ void CreateTakeDialog::languageChange()
     buttonOkArranger->setToolTip(tr("Neuen Take direkt im Arranger ablegen."));
     buttonOkCutter->setText(tr("In &Cutter"));
     buttonOkCutter->setToolTip(tr("Neuen Take direkt in die Selektion des Cutters einsetzen."));
+    updateCancelKey();
+}
+
+void CreateTakeDialog::showEvent(QShowEvent *event)
+{
+    // The callers hide the buttons they do not offer after the dialog was made.
+    updateCancelKey();
+    QDialog::showEvent(event);
+}
+
+void CreateTakeDialog::updateCancelKey()
+{
+    // A key two buttons share clicks neither: it goes to the arranger while that is offered.
+    const QString cancel = tr("&Abbrechen");
+    buttonCancel->setText(buttonOkArranger->isHidden() ? cancel : QString(cancel).remove(QLatin1Char('&')));
 }
 
 void CreateTakeDialog::dropToArranger() { done(ToArranger); }

@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 
 class CreateTakeDialog : public QDialog {
     Q_OBJECT
@@ -70,6 +71,13 @@ public slots:
     void dropToClipboard();
     void dropToCutter();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // "&Abbrechen" and "In &Arranger" share Alt+A: while both are offered the key belongs to
+    // the arranger (as its tip says) and Escape cancels.
+    void updateCancelKey();
+
     QString _proposedTime;
 };

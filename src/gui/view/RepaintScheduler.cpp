@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <set>
 
 int RepaintScheduler::holdCount = 0;
@@ -80,11 +81,20 @@ void RepaintScheduler::flush()
         return;
     // Each entry leaves the set before it paints, and the set is read afresh every time:
     // a widget scheduled by another's painting is painted in the same flush, and one
-    // destroyed by another's painting has already left the set.
+    // destroyed by another's painting has already left the set. A widget paints once per
+    // flush: one that schedules itself again while it paints (a waveform whose display data
+    // is still being made, drawn again once it is there) waits for the next tick. Painted
+    // again at once, it kept the flush running for ever, and with it the event processing
+    // of the display data's own progress, which was waiting for the flush to end.
     auto &p = pending();
-    while (!p.empty()) {
-        QWidget *w = *p.begin();
-        p.erase(p.begin());
+    std::set<QWidget *> painted;
+    for (;;) {
+        const auto next = std::find_if(p.begin(), p.end(), [&painted](QWidget *w) { return !painted.count(w); });
+        if (next == p.end())
+            break;
+        QWidget *w = *next;
+        p.erase(next);
+        painted.insert(w);
         if (auto *s = dynamic_cast<RepaintScheduler *>(w))
             s->repaintNow();
         else

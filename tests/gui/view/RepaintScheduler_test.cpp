@@ -144,6 +144,37 @@ TEST(RepaintScheduler, WidgetScheduledByAnothersPaintIsPaintedInTheSameFlush)
     EXPECT_EQ(second.paints, 1);
 }
 
+// A waveform whose display data is still being made schedules its view again while it
+// paints; two views that do so in turn, each on the other's paint and its own.
+TEST(RepaintScheduler, WidgetsSchedulingThemselvesWhilePaintingWaitForTheNextTick)
+{
+    drain();
+    Counted first, second;
+    first.paints = second.paints = 0;
+    // Bounded, so that a flush that paints them again at once ends all the same.
+    int schedules = 0;
+    const auto again = [&schedules](Counted &self, Counted &other) {
+        if (++schedules > 1000)
+            return;
+        self.scheduleRepaint();
+        other.scheduleRepaint();
+    };
+    first.onPaint = [&] { again(first, second); };
+    second.onPaint = [&] { again(second, first); };
+    first.scheduleRepaint();
+    RepaintScheduler::flush();
+    EXPECT_EQ(first.paints, 1);
+    EXPECT_EQ(second.paints, 1);
+    EXPECT_TRUE(RepaintScheduler::isPending(&first));
+    EXPECT_TRUE(RepaintScheduler::isPending(&second));
+    // The next flush paints each once more.
+    RepaintScheduler::flush();
+    EXPECT_EQ(first.paints, 2);
+    EXPECT_EQ(second.paints, 2);
+    first.onPaint = second.onPaint = nullptr;
+    drain();
+}
+
 TEST(RepaintScheduler, OneSharedTimerForAnyNumberOfSchedulers)
 {
     Counted a;
