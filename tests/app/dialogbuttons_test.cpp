@@ -119,11 +119,7 @@ struct Row {
     // What follows while the dialog is open: a button of it, an answer of act() ("save:…"),
     // or "@step", a step of the user outside the dialog.
     const char *then = "";
-    const char *waiting = nullptr; // why the row waits for its mend (it is not run meanwhile)
 };
-
-constexpr const char *kPlayWaits = "the CD dialog's preview has no player yet";
-constexpr const char *kMarkerWaits = "the recording window's markers have no command manager yet";
 
 // A note on of the first channel, as a MIDI keyboard sends it.
 constexpr uint32_t kNote = 0x7f3c90;
@@ -135,7 +131,7 @@ const Row kRows[] = {
     {Dlg::Cd, "addButton", "MTCDRDialog::add → MTArrangerControl::actionNewCDTrack", Journal, "", Prep::LocatorAt2s},
     {Dlg::Cd, "endButton", "MTCDRDialog::end → MTArrangerControl::actionEndCDTrack", Journal, "", Prep::CdTrackOpen},
     {Dlg::Cd, "nextButton", "MTCDRDialog::next → MTArrangerControl::actionAppendCDTrack", Journal, "", Prep::LocatorAt2s},
-    {Dlg::Cd, "playButton", "MTCDRDialog::play → the box player", Play | View, "playButton", Prep::CdTracks, "", "", kPlayWaits},
+    {Dlg::Cd, "playButton", "MTCDRDialog::play → the box player", Play | View, "playButton", Prep::CdTracks},
     {Dlg::Cd, "upButton", "MTCDRDialog::up → MTArrangerControl::setCDTrackIdx", Journal, "", Prep::CdTracks},
     {Dlg::Cd, "downButton", "MTCDRDialog::down → MTArrangerControl::setCDTrackIdx", Journal, "", Prep::CdTracksSecond},
     {Dlg::Cd, "removeButton", "MTCDRDialog::remove → MTArrangerControl::removeCDTrack", Journal, "", Prep::CdTracks},
@@ -364,7 +360,7 @@ const Row kRows[] = {
     // ---- recording window (on the JACK server, a tone on its inputs) ----
     {Dlg::Record, "playButton", "RecordDialog::play → Recorder::start", File, "+Beitrag 1/Aufnahme", Prep::RecReady, "", "@recording"},
     {Dlg::Record, "stopButton", "RecordDialog::stopButtonClicked → RecordDialog::stop", View, "playButton", Prep::Recording},
-    {Dlg::Record, "setMarkerButton", "RecordDialog::setMarker → AddMarkerCommand", View, "markerListView", Prep::Recording, "", "", kMarkerWaits},
+    {Dlg::Record, "setMarkerButton", "RecordDialog::setMarker → AddMarkerCommand", View, "markerListView", Prep::Recording},
     {Dlg::Record, "cutButton", "RecordDialog::cutAudio", File, "+Beitrag 1/Aufnahme", Prep::Recording, "", "@secondFile"},
     {Dlg::Record, "cutAndDropButton", "RecordDialog::cutAndDropAudio → MTClipBoardControl::addClip", Journal, "", Prep::Recording},
     {Dlg::Record, "cutAndPlaceButton", "RecordDialog::cutAndPlaceAudio → MTArrangerControl::dropRecordClip", Journal, "", Prep::Recording},
@@ -385,7 +381,7 @@ const Row kRows[] = {
     {Dlg::Record, "PegelSteuerungCheckBox", "RecordDialog::pegelValueChanged, the level fields enabled", View, "PegelStartLevelSpinBox", Prep::RecReady},
     {Dlg::Record, "key:Aufnahme/Aufnahme starten", "the key table's RecordDialog::play", File, "+Beitrag 1/Aufnahme", Prep::RecReady, "", "@recording"},
     {Dlg::Record, "key:Aufnahme/Start/Stopp im Arranger", "RecordDialog::startStopArrangement → MTArrangerControl::startStop", Play, "", Prep::RecReady},
-    {Dlg::Record, "key:Aufnahme/Marker setzen", "the key table's RecordDialog::setMarker", View, "markerListView", Prep::Recording, "", "", kMarkerWaits},
+    {Dlg::Record, "key:Aufnahme/Marker setzen", "the key table's RecordDialog::setMarker", View, "markerListView", Prep::Recording},
     {Dlg::Record, "key:Aufnahme/Aufnahme in Arrangement übernehmen", "the key table's RecordDialog::cutAndPlaceAudio", Journal, "", Prep::Recording},
     {Dlg::Record, "key:Aufnahme/Aufnahme in Clipboard übernehmen", "the key table's RecordDialog::cutAndDropAudio", Journal, "", Prep::Recording},
     {Dlg::Record, "key:Aufnahme/neue Aufnahmedatei beginnen", "the key table's RecordDialog::cutAudio", File, "+Beitrag 1/Aufnahme", Prep::Recording, "", "@secondFile"},
@@ -1074,6 +1070,9 @@ protected:
             QPointer<QWidget> alive(w);
             usable = trigger(r, w, problem);
             settle();
+            // The recording window shows what its recorder did on its next tick.
+            if (r.dialog == Dlg::Record)
+                QTest::qWait(120);
             closed = !alive || !alive->isVisible();
             dialogAfter = windowState(alive);
             if (*r.then == '@') {
@@ -1242,7 +1241,7 @@ protected:
     void everyRow()
     {
         for (const Row &r : kRows)
-            if (!r.waiting && onJack(r.dialog) == _jack)
+            if (onJack(r.dialog) == _jack)
                 run(r);
         EXPECT_TRUE(report.isEmpty()) << report.size() << " controls:\n" << qPrintable(report.join('\n'));
     }
@@ -1349,18 +1348,6 @@ TEST_F(DialogButtons, EveryButtonKeyAndMenuEntryOfEveryDialogShowsItsEffectOrIsD
 TEST_F(DialogButtons, TheTableHoldsEveryButtonAndKeyOfEveryDialog)
 {
     tableHoldsEveryButtonAndKey();
-}
-
-// The rows whose mend is still to come are named, not run.
-TEST_F(DialogButtons, RowsWaitingForTheirMend)
-{
-    QStringList waiting;
-    for (const Row &r : kRows)
-        if (r.waiting)
-            waiting << QStringLiteral("%1 \"%2\": %3").arg(QString::fromUtf8(kindOf(r.dialog).name),
-                                                         QString::fromUtf8(r.control), QString::fromUtf8(r.waiting));
-    if (!waiting.isEmpty())
-        GTEST_SKIP() << qPrintable(waiting.join("; "));
 }
 
 // ---- the recording window, on a JACK server with the dummy driver ----
