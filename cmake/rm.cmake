@@ -91,21 +91,38 @@ if(RM_UNITY)
   add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
-# rm_add_folder_library(<target> [DEPS ...]): a static library of every .cpp below the
-# calling folder. A folder without sources yet becomes an interface library, so the
-# chain of folders exists from the start.
+# rm_add_folder_library(<target> [DEPS ...] [PROGRAM_SOURCES ...]): a static library of every
+# .cpp below the calling folder, but for sub-folders with a CMakeLists.txt of their own (each
+# a library of its own). A folder without sources yet becomes an interface library, so the
+# chain of folders exists from the start. PROGRAM_SOURCES (files of the folder) are compiled
+# into every program that links the library, directly or through others, instead of into
+# the library: a layer's start (the window layer's dialogs, the sound layer's devices) is
+# then in place in exactly the programs that have the layer, whatever else they use of it.
 function(rm_add_folder_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROGRAM_SOURCES" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # A folder's program entry (main.cpp) is built as the executable, not into the library.
   list(FILTER _srcs EXCLUDE REGEX "/main\\.cpp$")
+  file(GLOB_RECURSE _sub_libraries CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_sub ${_sub_libraries})
+    get_filename_component(_sub_dir ${_sub} DIRECTORY)
+    list(FILTER _srcs EXCLUDE REGEX "^${_sub_dir}/")
+  endforeach()
+  set(_program_srcs "")
+  foreach(_p ${ARG_PROGRAM_SOURCES})
+    list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_p})
+    list(APPEND _program_srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_p})
+  endforeach()
   set(_cpp ${_srcs})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   if(_cpp)
     add_library(${target} STATIC ${_srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    foreach(_p ${_program_srcs})
+      target_sources(${target} INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${_p}>)
+    endforeach()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     # A folder whose headers declare Qt objects compiles their moc output with the header too.
     set(_hdrs ${_srcs})

@@ -1,4 +1,4 @@
-#include "basic/AsioDevices.h"
+#include "sound/AsioDevices.h"
 
 #include <portaudio.h>
 

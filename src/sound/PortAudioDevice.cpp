@@ -2,9 +2,9 @@
 // library is held through the process-wide count, so the device list and the streams share
 // one initialisation.
 
-#include "engine/device/AudioStreamDevice.h"
+#include "sound/PortAudioDevice.h"
 
-#include "basic/PortAudioLibrary.h"
+#include "sound/PortAudioLibrary.h"
 #include "basic/log.h"
 
 #include <portaudio.h>

@@ -1,4 +1,4 @@
-#include "engine/midi/PortMidiOutput.h"
+#include "sound/PortMidiOutput.h"
 
 #include <portmidi.h>
 

@@ -1,4 +1,4 @@
-#include "basic/PortAudioLibrary.h"
+#include "sound/PortAudioLibrary.h"
 
 #include <gtest/gtest.h>
 #include <portaudio.h>

@@ -1,6 +1,7 @@
-#include "basic/QtUserDialogs.h"
+#include "basic/gui/QtUserDialogs.h"
 
 #include "basic/gui/MimeSourceFactory.h"
+#include "basic/gui/QtColor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,10 +146,10 @@ QString QtUserDialogs::textInput(const QString &title, const QString &label, con
     return accepted ? result : QString();
 }
 
-QColor QtUserDialogs::chooseColor(const QColor &initial, const QString &title, bool alpha)
+ArgbColor QtUserDialogs::chooseColor(ArgbColor initial, const QString &title, bool alpha)
 {
-    return QColorDialog::getColor(initial, dialogParent(), title,
-                                  alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions());
+    return toArgb(QColorDialog::getColor(toQColor(initial), dialogParent(), title,
+                                         alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions()));
 }
 
 int QtUserDialogs::chooseItem(const QString &title, const QStringList &items, int current)

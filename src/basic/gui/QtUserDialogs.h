@@ -15,7 +15,7 @@ public:
     bool newProject(NewProjectRequest &request) override;
     SaveFileAnswer saveFile(const SaveFileRequest &request) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
-    QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
+    ArgbColor chooseColor(ArgbColor initial, const QString &title, bool alpha) override;
     int chooseItem(const QString &title, const QStringList &items, int current) override;
     int execDialog(QDialog &dialog) override;
 };

@@ -1,4 +1,6 @@
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
+
+#include "basic/gui/QtColor.h"
 
 #include <QDialog>
 
@@ -162,16 +164,16 @@ QString ScriptedUserDialogs::textInput(const QString &title, const QString &labe
     return accepted ? a.texts.value(0) : QString();
 }
 
-QColor ScriptedUserDialogs::chooseColor(const QColor &initial, const QString &title, bool alpha)
+ArgbColor ScriptedUserDialogs::chooseColor(ArgbColor initial, const QString &title, bool alpha)
 {
     Call &call = record(CallKind::Color);
     call.caption = title;
-    call.color = initial;
+    call.color = toQColor(initial);
     call.alpha = alpha;
     Answer a;
     call.answered = take(AnswerKind::Color, a);
     const QString name = a.texts.value(0);
-    return call.answered && !name.isEmpty() ? QColor(name) : QColor();
+    return call.answered && !name.isEmpty() ? toArgb(QColor(name)) : ArgbColor();
 }
 
 std::vector<ScriptedUserDialogs::Call> ScriptedUserDialogs::callsOf(CallKind kind) const

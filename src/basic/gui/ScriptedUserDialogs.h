@@ -6,6 +6,8 @@
 
 #include "basic/UserInterface.h"
 
+#include <QColor>
+
 #include <deque>
 #include <optional>
 #include <functional>
@@ -82,7 +84,7 @@ public:
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString existingDirectory(const QString &caption, const QString &dir) override;
     QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override;
-    QColor chooseColor(const QColor &initial, const QString &title, bool alpha) override;
+    ArgbColor chooseColor(ArgbColor initial, const QString &title, bool alpha) override;
     int chooseItem(const QString &title, const QStringList &items, int current) override;
     bool newProject(NewProjectRequest &request) override;
     SaveFileAnswer saveFile(const SaveFileRequest &request) override;

@@ -6,7 +6,7 @@
 
 #include "Subcommand.h"
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/ref_ptr.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/track/ClipBoardDoc.h"

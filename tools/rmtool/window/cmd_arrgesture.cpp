@@ -13,7 +13,7 @@
 #include "arranger/ArrangerPanel.h"
 #include "arranger/ArrangerRequestLog.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/vunoSettings.h"
 #include "doc/clip/ClipReaders.h"
 #include "gui/templates/Templates.h"

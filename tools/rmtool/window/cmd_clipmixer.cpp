@@ -8,7 +8,7 @@
 #include "Subcommand.h"
 
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/levels.h"
 #include "basic/leveltext.h"
 #include "control/IClipMixerHost.h"

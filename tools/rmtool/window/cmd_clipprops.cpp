@@ -12,7 +12,7 @@
 
 #include "app/MTDoc.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/levels.h"
 #include "control/IClipPropertyHost.h"
 #include "control/settings/MTSettings.h"

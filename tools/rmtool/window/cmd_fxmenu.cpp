@@ -7,7 +7,7 @@
 
 #include "VST/FXStackDoc.h"
 #include "VST/vnVSTHost.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "gui/fxrack/FXRackControl.h"
 
 #include <QWidget>

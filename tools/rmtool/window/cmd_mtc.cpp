@@ -33,6 +33,7 @@
 #include "engine/device/AudioStreamDevice.h"
 #include "engine/device/EngineState.h"
 #include "engine/midi/MidiCaptureSink.h"
+#include "sound/PortAudioDevice.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -34,6 +34,7 @@
 #include "engine/interface/IBlockProcessor.h"
 #include "file/AudioFile.h"
 #include "file/SoundTouchTimeStretch.h"
+#include "sound/PortAudioDevice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

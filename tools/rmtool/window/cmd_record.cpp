@@ -27,6 +27,7 @@
 #include "engine/device/AudioStreamDevice.h"
 #include "engine/device/EngineState.h"
 #include "file/AudioFile.h"
+#include "sound/PortAudioDevice.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -25,7 +25,7 @@
 #include "app/record/RecorderPort.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
-#include "basic/PortAudioLibrary.h"
+#include "sound/PortAudioLibrary.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/clip/WritableClipDoc.h"
@@ -50,6 +50,7 @@
 #include <QTimer>
 
 #include "gui/widgets/WheelLineEdit.h"
+#include "sound/PortAudioDevice.h"
 
 #include <algorithm>
 #include <atomic>

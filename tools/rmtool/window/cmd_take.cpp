@@ -31,7 +31,7 @@
 #include "app/engine/MTEngine.h"
 #include "basic/Globals.h"
 #include "basic/resultcodes.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/vunoSettings.h"
 #include "control/ClipRing.h"
 #include "control/ControllerInterfaces.h"
