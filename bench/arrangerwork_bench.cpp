@@ -15,7 +15,7 @@
 #include "arranger/MTArrangerControl.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "box/IBoxHost.h"
 #include "box/MTBox.h"
 #include "box/MTBoxBase.h"

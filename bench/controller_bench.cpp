@@ -14,7 +14,7 @@
 #include "control/settings/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/startup.h"
 #include "basic/vunoSettings.h"
 #include "doc/clip/ClipReaders.h"

@@ -10,7 +10,7 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerMenus.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "box/ClipBoardControl.h"
 #include "control/ClipRing.h"
 #include "control/IClipBoardHost.h"

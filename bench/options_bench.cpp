@@ -9,7 +9,7 @@
 #include "app/MT.h"
 #include "control/settings/MTSettings.h"
 #include "app/MimeSourceFactory_mtlib.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/startup.h"
 #include "basic/vunoSettings.h"
 

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPolygon>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include "CheckingDatabaseHost.h"
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "dde/DdeLink.h"
 #include "dde/DigasServer.h"
 #include "dde/SpooldbServer.h"

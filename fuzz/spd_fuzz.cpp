@@ -5,7 +5,7 @@
 
 #include "CheckingDatabaseHost.h"
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "dde/SpooldbServer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

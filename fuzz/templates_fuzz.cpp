@@ -11,7 +11,7 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/AudioConfiguration.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "box/MTBoxBase.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"

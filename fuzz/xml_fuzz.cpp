@@ -5,7 +5,6 @@
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"
 
-#include <QColor>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     XML::Input input(stream, options);
     Uid uid;
     QString text;
-    QColor colour;
+    ArgbColor colour;
     int i = 0;
     unsigned u = 0;
     double d = 0;

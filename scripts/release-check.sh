@@ -19,7 +19,7 @@ jobs=${1:-$(nproc)}
 status=0
 result() { echo "release-check: $1 $2"; [ "$2" = passed ] || status=1; }
 
-for f in build/bin/rmtool build/bin/reelmonarch build-asan/bin/tools_tests; do
+for f in build/bin/rmtool build/bin/rmtool-window build/bin/reelmonarch build-asan/bin/tools_tests; do
   if [ ! -x "$f" ]; then
     echo "release-check: $f is missing (scripts/build-release.sh, and the build-asan tree of ./test.sh)"
     exit 2

@@ -17,6 +17,7 @@
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "VST/FXStackDoc.h"
+#include "basic/gui/QtColor.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void BoxControlHolder::enableRecord(bool on)
 
 void BoxControlHolder::applyColors(const ColorSettings &colors)
 {
-    firstColor = colors.color(0);
+    firstColor = toQColor(colors.color(0));
     if (_control)
         _control->applyColors(colors);
     note("applyColors", true);
@@ -342,7 +343,7 @@ int ClipBoardHolder::addTakesFromClip(const ref_ptr<ClipDoc> &clip)
 
 void ClipBoardHolder::applyColors(const ColorSettings &colors)
 {
-    firstColor = colors.color(0);
+    firstColor = toQColor(colors.color(0));
     note("applyColors", true);
 }
 

@@ -19,6 +19,7 @@
 
 class MTArrangerControl;
 
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 

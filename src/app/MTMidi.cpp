@@ -13,6 +13,8 @@
 #include "app/midi/MidiControllerInput.h"
 #include "app/settings/SettingsSeams.h"
 #include "basic/HotKey.h"
+#include "basic/gui/HotKeyAccel.h"
+#include "basic/gui/ShortcutBinding.h"
 #include "basic/log.h"
 #include "gui/ClickLabel.h"
 
@@ -177,7 +179,7 @@ void MT::registerHotKeys()
     };
     const QString module = QString::fromUtf8(kMainWindowModule);
     for (const Entry &e : entries) {
-        _settings->applyShortcut(-1, module, QString::fromUtf8(e.command), QString::fromUtf8(e.key), nullptr, e.action);
+        applyShortcut(*_settings, -1, module, QString::fromUtf8(e.command), QString::fromUtf8(e.key), nullptr, e.action);
         // A key reaches an action only through a widget that shows it: the help index
         // stands in no menu, the database manager only in a tool bar the user may hide.
         // The window itself carries every action of its key table.

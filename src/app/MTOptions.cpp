@@ -19,6 +19,7 @@
 #include "basic/UserInterface.h"
 #include "basic/vunoSettings.h"
 #include "gui/QTimeDisplay.h"
+#include "gui/SettingsOnScreen.h"
 #include "gui/TimeToolbar.h"
 
 #include <QAction>
@@ -140,7 +141,7 @@ void MT::applyColorSettings(const ColorSettings &colors)
     if (_controllers.pool)
         _controllers.pool->applyColors(colors);
     if (_timeToolbar)
-        colors.applyToWidget(_timeToolbar->display());
+        applyToWidget(colors, _timeToolbar->display());
     if (_settingsDialog)
         _settingsDialog->applyPreviewColors(toColorScheme(colors));
     const auto repaintAll = [](const auto &widgets) {

@@ -8,6 +8,7 @@
 #include "arranger/TrackHeadScrollView.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
+#include "basic/gui/QtColor.h"
 #include "basic/log.h"
 #include "basic/timetext.h"
 #include "control/IArrangerHost.h"
@@ -292,8 +293,8 @@ void MTArrangerControl::setDoc(ref_ptr<ArrangerDoc> doc)
         }
         if (_markerLine && _host) {
             const ColorSettings &c = _host->settings().colorSettings;
-            _markerLine->setMarkerLists(_doc->TextMarkers(), c.color(6));
-            _markerLine->addMarkerList(_doc->CDMarkers(), c.color(7));
+            _markerLine->setMarkerLists(_doc->TextMarkers(), toQColor(c.color(6)));
+            _markerLine->addMarkerList(_doc->CDMarkers(), toQColor(c.color(7)));
         }
         timeViewChanged(0, docLength());
     } else {

@@ -6,6 +6,7 @@
 #include "arranger/TextMarkerBar.h"
 #include "arranger/TrackHeadControl.h"
 #include "arranger/TrackHeadScrollView.h"
+#include "basic/gui/QtColor.h"
 #include "basic/levels.h"
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -19,6 +20,7 @@
 #include "engine/level/LevelInfo.h"
 #include "gui/QPixmapButton.h"
 #include "gui/QTimeDisplay.h"
+#include "gui/SettingsOnScreen.h"
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/PositionBar.h"
 #include "gui/widgets/VUMeterDisplay.h"
@@ -36,7 +38,7 @@ QColor schemeColor(const ColorSettings &colors, const char *key)
     const QString name = QString::fromUtf8(key);
     for (int i = 0; i < ColorSettings::kColorCount; ++i)
         if (colorKey(i) == name)
-            return colors.color(i);
+            return toQColor(colors.color(i));
     return QColor();
 }
 
@@ -85,10 +87,10 @@ void MTArrangerControl::applyColors(const ColorSettings &colors)
         }
     }
     for (QTimeDisplay *display : {_locatorDisplay, _selectionDisplay, _totalDisplay})
-        colors.applyToWidget(display);
+        applyToWidget(colors, display);
     if (_captionFrame) {
         static const QPalette::ColorRole skipped[2] = {QPalette::Window, QPalette::WindowText};
-        colors.applyPalette(_captionFrame, skipped, 2);
+        applyPalette(colors, _captionFrame, skipped, 2);
     }
     shadeTrackHeads(_tracks ? _tracks->otoneTrack() : -1, colors);
     colourCaption();

@@ -1,78 +1,25 @@
 #include "basic/AudioDevices.h"
 
-#include "basic/PortAudioLibrary.h"
-
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-
-#include <portaudio.h>
-
-#include <memory>
-#include <mutex>
 
 namespace {
 
-// PortAudio's device list is fixed between Pa_Initialize and Pa_Terminate, so device
-// indices stored in configurations stay valid for the whole run.
-class PortAudioDeviceInfo : public IAudioDeviceInfo {
+// A program without the sound layer (a command-line tool) sees no devices.
+class NoAudioDevices : public IAudioDeviceInfo {
 public:
-    PortAudioDeviceInfo() { _ok = portaudio::acquire() == 0; }
-    ~PortAudioDeviceInfo() override
-    {
-        if (_ok)
-            portaudio::release();
-    }
-
-    int deviceCount() const override { return _ok ? std::max(0, int(Pa_GetDeviceCount())) : 0; }
-    QString deviceName(int device) const override
-    {
-        const PaDeviceInfo *d = info(device);
-        return d && d->name ? QString::fromUtf8(d->name) : QString();
-    }
-    int maxInputChannels(int device) const override
-    {
-        const PaDeviceInfo *d = info(device);
-        return d ? d->maxInputChannels : 0;
-    }
-    int maxOutputChannels(int device) const override
-    {
-        const PaDeviceInfo *d = info(device);
-        return d ? d->maxOutputChannels : 0;
-    }
+    int deviceCount() const override { return 0; }
+    QString deviceName(int) const override { return QString(); }
+    int maxInputChannels(int) const override { return 0; }
+    int maxOutputChannels(int) const override { return 0; }
     bool namesChannels(int) const override { return false; }
     int channelName(int, int, bool, QString &) const override { return -996; }
     int loadDeviceInfo(int) override { return 0; }
-
-    bool openMixer(int, bool input) override
-    {
-        // A fixed program with fixed arguments and no shell: nothing from a device name
-        // or a settings file reaches the command line.
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
-        if (program.isEmpty())
-            return false;
-        return QProcess::startDetached(program, {input ? QStringLiteral("--tab=4") : QStringLiteral("--tab=3")});
-    }
-
-private:
-    const PaDeviceInfo *info(int device) const
-    {
-        if (!_ok || device < 0 || device >= deviceCount())
-            return nullptr;
-        return Pa_GetDeviceInfo(PaDeviceIndex(device));
-    }
-
-    bool _ok = false;
+    bool openMixer(int, bool) override { return false; }
 };
 
 IAudioDeviceInfo *g_installed = nullptr;
-
-IAudioDeviceInfo &portAudioInfo()
-{
-    static PortAudioDeviceInfo info;
-    return info;
-}
+IAudioDeviceInfo &(*g_layer)() = nullptr;
 
 // The texts of this file, in the translation context "DeviceIOConfig" (lupdate reads the qualified calls).
 struct AudioDevicesText {
@@ -117,7 +64,22 @@ QStringList nameWords(const QString &text)
 
 IAudioDeviceInfo &audioDeviceInfo()
 {
-    return g_installed ? *g_installed : portAudioInfo();
+    if (g_installed)
+        return *g_installed;
+    if (g_layer)
+        return g_layer();
+    static NoAudioDevices none;
+    return none;
+}
+
+bool haveAudioDeviceLayer()
+{
+    return g_installed || g_layer;
+}
+
+void setDefaultAudioDeviceInfo(IAudioDeviceInfo &(*layer)())
+{
+    g_layer = layer;
 }
 
 void setAudioDeviceInfo(IAudioDeviceInfo *info)

@@ -2,7 +2,7 @@
 // What the routing documents and dialogs ask of the audio-device layer: which devices
 // exist, how many channels they have in each direction and what their channels are called.
 // Everything goes through IAudioDeviceInfo so that tests can describe any sound card; the
-// default implementation asks PortAudio.
+// sound layer (sound/, installed in every program that links it) asks PortAudio.
 
 #include <QString>
 #include <QStringList>
@@ -33,10 +33,16 @@ public:
     static constexpr int kNotInitialised = -10000;
 };
 
-// The layer in use: the PortAudio one unless a test installed its own.
+// The layer in use: the one a test installed, else the sound layer's (PortAudio); a program
+// without the sound layer sees no devices.
 IAudioDeviceInfo &audioDeviceInfo();
-// Not owned; null goes back to PortAudio.
+// Not owned; null goes back to the sound layer's.
 void setAudioDeviceInfo(IAudioDeviceInfo *info);
+// The sound layer's, installed by it.
+void setDefaultAudioDeviceInfo(IAudioDeviceInfo &(*layer)());
+// Whether devices are known at all: false in a program without the sound layer (and no test
+// layer), where a device that is not listed may well exist.
+bool haveAudioDeviceLayer();
 
 // Channel-name flags of channelNames.
 enum ChannelNameFlags {

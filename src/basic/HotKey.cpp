@@ -1,16 +1,10 @@
 #include "basic/HotKey.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QShortcut>
-#include <QTextEdit>
-#include <QWidget>
 
 namespace {
+
+KeyTextForms g_keyForms;
 
 struct KeyName {
     int key;
@@ -125,10 +119,10 @@ QString keyToText(int keyCode)
         if (keyPart.isEmpty() && key > 0 && key <= 0x10FFFF) {
             const char32_t ch = char32_t(key);
             keyPart = QString::fromUcs4(&ch, 1);
-        } else if (keyPart.isEmpty() && key > 0) {
+        } else if (keyPart.isEmpty() && key > 0 && g_keyForms.qtName) {
             // Keys the historical table never knew (Qt grew many): Qt's own English name,
             // which is not translated either, rather than losing the binding.
-            keyPart = QKeySequence(key).toString(QKeySequence::PortableText);
+            keyPart = g_keyForms.qtName(key);
         }
     }
 
@@ -141,21 +135,23 @@ QString normalizeKeyText(const QString &text)
 {
     if (text.isEmpty())
         return QString();
-    // NativeText parses the translated modifier and key names of the current language and
-    // falls back to the English ones, so "Strg+S" and "Ctrl+S" both arrive here as one key.
-    const QKeySequence seq(text, QKeySequence::NativeText);
-    if (seq.isEmpty())
-        return QString();
-    return keyToText(seq[0].toCombined());
+    if (!g_keyForms.parse)
+        return text;
+    const int key = g_keyForms.parse(text);
+    return key ? keyToText(key) : QString();
+}
+
+void setKeyTextForms(const KeyTextForms &forms)
+{
+    g_keyForms = forms;
 }
 
 QString HotKey::keyText() const
 {
     if (_key.isEmpty())
         return QString();
-    const QKeySequence seq(_key, QKeySequence::PortableText);
     // A key text Qt cannot parse (a MIDI event description) is shown as it is.
-    const QString shown = seq.isEmpty() ? QString() : seq.toString(QKeySequence::NativeText);
+    const QString shown = g_keyForms.shown ? g_keyForms.shown(_key) : QString();
     return shown.isEmpty() ? _key : shown;
 }
 
@@ -250,67 +246,4 @@ void HotKeyList::removeUnused()
         if (!_keys.at(i)->isUsed())
             _keys.remove(i);
     }
-}
-
-HotKeyAccel::~HotKeyAccel()
-{
-    clear();
-}
-
-void HotKeyAccel::clear()
-{
-    for (QShortcut *s : _shortcuts)
-        delete s;
-    _shortcuts.clear();
-    _ids.clear();
-    _returnId = -999;
-    _enterId = -999;
-}
-
-void HotKeyAccel::setup(const QString &module, QWidget *window, const HotKeyList &list)
-{
-    clear();
-    if (!window)
-        return;
-    for (int i = 0; i < list.count(); ++i) {
-        const HotKey *k = list.at(i);
-        if (k->Module() != module || k->Key().isEmpty())
-            continue;
-        insertKey(k->Key(), window, i);
-    }
-}
-
-bool HotKeyAccel::insertKey(const QString &key, QWidget *window, int id, bool ambiguousToo)
-{
-    const QKeySequence seq(key, QKeySequence::PortableText);
-    if (!window || seq.isEmpty())
-        return false;
-    auto *s = new QShortcut(seq, window);
-    connect(s, &QShortcut::activated, this, [this, id] { emit activated(id); });
-    if (ambiguousToo)
-        connect(s, &QShortcut::activatedAmbiguously, this, [this, id] { emit activated(id); });
-    _shortcuts.push_back(s);
-    _ids.push_back(id);
-    const int combined = seq[0].toCombined();
-    if (combined == Qt::Key_Return)
-        _returnId = id;
-    else if (combined == Qt::Key_Enter)
-        _enterId = id;
-    return true;
-}
-
-bool HotKeyAccel::forwardReturn(int id, QWidget *fallback) const
-{
-    if (id < 0 || (id != _returnId && id != _enterId))
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QTextEdit *>(focus) && !qobject_cast<QPlainTextEdit *>(focus))
-        return false;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\n"));
-    // Straight to the widget: the application would hand an ignored key on to the parents
-    // and the window, and we want the text field's own verdict.
-    static_cast<QObject *>(focus)->event(&press);
-    if (!press.isAccepted() && fallback)
-        fallback->setFocus();
-    return true;
 }

@@ -4,15 +4,9 @@
 // one interface language still works under another; display texts are made from it on
 // demand.
 
-#include <QObject>
 #include <QString>
 
 #include "basic/vnVector.h"
-
-#include <vector>
-
-class QShortcut;
-class QWidget;
 
 namespace XML {
 class Output;
@@ -25,7 +19,22 @@ QString keyToText(int keyCode);
 
 // Parses a key text (English or in the current interface language, as Qt's key-sequence
 // parser accepts it) and gives keyToText of its first key; empty for empty or unparsable text.
+// Without the window layer's key forms the text is kept as written.
 QString normalizeKeyText(const QString &text);
+
+// What reading and showing key texts needs of Qt's key sequences, which belong to the window
+// layer (basic/gui installs them in every program that links it). A program without it, a
+// command-line tool, keeps key texts as they are written.
+struct KeyTextForms {
+    // The first key of a text in the interface language or English, with its modifier bits;
+    // 0 when the text names no key.
+    int (*parse)(const QString &text) = nullptr;
+    // Qt's English name of a key the historical table lacks.
+    QString (*qtName)(int key) = nullptr;
+    // A stored key text in the interface language; empty when it is no key text.
+    QString (*shown)(const QString &portableText) = nullptr;
+};
+void setKeyTextForms(const KeyTextForms &forms);
 
 class HotKey {
 public:
@@ -41,7 +50,8 @@ public:
     void setKeyNormalized(const QString &text) { _key = normalizeKeyText(text); }
     void setKey(const QString &text) { _key = text; }
 
-    // The key in the current interface language, for menus and tool tips.
+    // The key in the current interface language, for menus and tool tips (as stored without
+    // the window layer).
     QString keyText() const;
     QString translatedModule() const;
     QString translatedCommand() const;
@@ -103,40 +113,4 @@ private:
 
     vnPtrVector<HotKey> _keys;
     bool _normalize;
-};
-
-// The shortcuts of one module installed on a window, one QShortcut per bound key. The id
-// of a shortcut is its binding's index in the list, so a window can dispatch through
-// vunoSettings::applyShortcut.
-class HotKeyAccel : public QObject {
-    Q_OBJECT
-public:
-    explicit HotKeyAccel(QObject *parent = nullptr) : QObject(parent) {}
-    ~HotKeyAccel() override;
-
-    // Replaces the shortcuts on the window by those of the module.
-    void setup(const QString &module, QWidget *window, const HotKeyList &list);
-    // One more shortcut on the window, reported with id; false for an empty or unreadable key.
-    // With ambiguousToo a key that several shortcuts of the window share still reports.
-    bool insertKey(const QString &key, QWidget *window, int id, bool ambiguousToo = false);
-    // Removes every shortcut.
-    void clear();
-    // Return and Enter first complete a text being typed in a line or text edit.
-    bool forwardReturn(int id, QWidget *fallback) const;
-
-    int returnId() const { return _returnId; }
-    int enterId() const { return _enterId; }
-    int shortcutCount() const { return int(_shortcuts.size()); }
-    QShortcut *shortcut(int i) const { return _shortcuts[size_t(i)]; }
-    int idOf(int i) const { return _ids[size_t(i)]; }
-
-signals:
-    void activated(int id);
-
-private:
-
-    std::vector<QShortcut *> _shortcuts;
-    std::vector<int> _ids;
-    int _returnId = -999;
-    int _enterId = -999;
 };

@@ -1,9 +1,5 @@
 #include "basic/UserInterface.h"
 
-#include "basic/QtUserDialogs.h"
-#include "basic/ScriptedUserDialogs.h"
-
-#include <QApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
@@ -11,56 +7,58 @@
 namespace {
 
 std::atomic<IUserDialogs *> g_installed{nullptr};
+IUserDialogs &(*g_windowDialogs)() = nullptr;
 
-// Without a screen (no application object, or the offscreen platform of tests and batch
-// runs) a modal dialog could never be closed: every question is answered as cancelled and
-// reported on the console instead.
-class HeadlessUserDialogs : public ScriptedUserDialogs {
+// A program without windows (a command-line tool) has no one to ask: every question is
+// answered as cancelled and reported on the console instead.
+class CancellingUserDialogs : public IUserDialogs {
 public:
     MessageAnswer message(const MessageRequest &request) override
     {
         qWarning("unanswered message box \"%s\": %s", qUtf8Printable(request.title), qUtf8Printable(request.text));
-        return ScriptedUserDialogs::message(request);
+        MessageAnswer answer;
+        answer.button = request.escapeButton;
+        return answer;
     }
     int chooseMenu(const std::vector<MenuItem> &items) override
     {
         qWarning("unanswered menu of %d items", int(items.size()));
-        return ScriptedUserDialogs::chooseMenu(items);
+        return -1;
     }
-    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override
+    QString openFileName(const QString &caption, const QString &, const QString &) override
     {
         warnChooser(caption);
-        return ScriptedUserDialogs::openFileName(caption, dir, filter);
+        return QString();
     }
-    QStringList openFileNames(const QString &caption, const QString &dir, const QString &filter) override
+    QStringList openFileNames(const QString &caption, const QString &, const QString &) override
     {
         warnChooser(caption);
-        return ScriptedUserDialogs::openFileNames(caption, dir, filter);
+        return {};
     }
-    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override
+    QString saveFileName(const QString &caption, const QString &, const QString &) override
     {
         warnChooser(caption);
-        return ScriptedUserDialogs::saveFileName(caption, dir, filter);
+        return QString();
     }
-    QString existingDirectory(const QString &caption, const QString &dir) override
+    QString existingDirectory(const QString &caption, const QString &) override
     {
         warnChooser(caption);
-        return ScriptedUserDialogs::existingDirectory(caption, dir);
+        return QString();
     }
-    QString textInput(const QString &title, const QString &label, const QString &text, bool *ok) override
+    QString textInput(const QString &title, const QString &, const QString &, bool *ok) override
     {
         warnChooser(title);
-        return ScriptedUserDialogs::textInput(title, label, text, ok);
+        if (ok)
+            *ok = false;
+        return QString();
     }
-
-    int chooseItem(const QString &title, const QStringList &items, int current) override
+    int chooseItem(const QString &title, const QStringList &, int) override
     {
         warnChooser(title);
-        return ScriptedUserDialogs::chooseItem(title, items, current);
+        return -1;
     }
-
-    // Cancelling the new-project dialog at start-up ends the program: a batch run without a
-    // screen takes the proposed project instead, so it can still open and check a project.
+    // Cancelling the new-project dialog at start-up ends the program: a batch run takes the
+    // proposed project instead, so it can still open and check a project.
     bool newProject(NewProjectRequest &request) override
     {
         qWarning("unanswered new-project dialog: taking \"%s\"", qUtf8Printable(request.dir));
@@ -70,12 +68,20 @@ public:
     SaveFileAnswer saveFile(const SaveFileRequest &request) override
     {
         warnChooser(request.caption);
-        return ScriptedUserDialogs::saveFile(request);
+        SaveFileAnswer result;
+        result.filter = request.selectedFilter;
+        result.checked = request.checked;
+        result.channel = request.channel;
+        result.includeEffects = request.includeEffects;
+        result.timeChecked = request.timeChecked;
+        result.timeText = request.timeText;
+        return result;
     }
-    int execDialog(QDialog &dialog) override
+    // Only the window layer makes dialogs; it answers them itself.
+    int execDialog(QDialog &) override
     {
-        warnChooser(dialogCaption(dialog));
-        return ScriptedUserDialogs::execDialog(dialog);
+        warnChooser(QString());
+        return 0;
     }
 
 private:
@@ -84,12 +90,10 @@ private:
 
 IUserDialogs &defaultDialogs()
 {
-    static QtUserDialogs qt;
-    static HeadlessUserDialogs headless;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return headless;
-    return qt;
+    if (g_windowDialogs)
+        return g_windowDialogs();
+    static CancellingUserDialogs cancelling;
+    return cancelling;
 }
 
 MessageRequest makeRequest(MessageKind kind, const QString &title, const QString &text)
@@ -194,7 +198,12 @@ int IUserDialogs::execDialog(QDialog &)
     return 0;
 }
 
-QColor IUserDialogs::chooseColor(const QColor &, const QString &, bool)
+ArgbColor IUserDialogs::chooseColor(ArgbColor, const QString &, bool)
 {
-    return QColor();
+    return ArgbColor();
+}
+
+void setWindowDialogs(IUserDialogs &(*dialogs)())
+{
+    g_windowDialogs = dialogs;
 }

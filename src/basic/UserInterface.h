@@ -1,11 +1,13 @@
 #pragma once
 // The one seam through which the program asks the user anything: modal questions and
 // message boxes, pop-up menus, file and folder choosers, short text input. The GUI answers
-// with Qt dialogs (QtUserDialogs); tests and headless tools install scripted answers
-// (ScriptedUserDialogs), so nothing ever waits on a modal loop that nobody can close.
+// with Qt dialogs (basic/gui/QtUserDialogs); tests and headless tools install scripted
+// answers (basic/gui/ScriptedUserDialogs), so nothing ever waits on a modal loop that nobody
+// can close. The seam itself needs no window system.
 // Texts are passed through as given: the callers hand in the German texts.
 
-#include <QColor>
+#include "basic/ArgbColor.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -120,9 +122,9 @@ public:
     // preselected): its index, -1 when cancelled. Dialogs that offer none answer as cancelled.
     virtual int chooseItem(const QString &title, const QStringList &items, int current);
 
-    // A colour from the colour dialog, with its alpha channel when alpha is set; an invalid
-    // colour when cancelled. Dialogs that offer none answer as cancelled.
-    virtual QColor chooseColor(const QColor &initial, const QString &title, bool alpha);
+    // A colour from the colour dialog, with its alpha channel when alpha is set; no colour
+    // when cancelled. Dialogs that offer none answer as cancelled.
+    virtual ArgbColor chooseColor(ArgbColor initial, const QString &title, bool alpha);
 
     // The new-project dialog; false when cancelled. Without an own form: cancelled.
     virtual bool newProject(NewProjectRequest &request);
@@ -144,10 +146,13 @@ public:
     void critical(const QString &title, const QString &text);
 };
 
-// The installed dialogs. Without any installed: the Qt ones, or, where no dialog could be
-// shown (no QApplication, the offscreen platform), ones that answer every call as
-// cancelled and warn on the console, so an unscripted question never hangs a test.
+// The installed dialogs. Without any installed: the window layer's (the Qt ones, or, where
+// no dialog could be shown: no QApplication, the offscreen platform, ones that answer every
+// call as cancelled and warn on the console, so an unscripted question never hangs a test);
+// in a program without the window layer, ones that answer as cancelled and warn likewise.
 IUserDialogs &userDialogs();
+// The window layer's dialogs (basic/gui installs them in every program that links it).
+void setWindowDialogs(IUserDialogs &(*dialogs)());
 // The entry of a ";;"-separated name filter whose "*.ext" patterns match path's name, else
 // the first entry; empty for an empty filter.
 QString filterEntryForPath(const QString &filter, const QString &path);

@@ -118,9 +118,9 @@ void readXmlTextLatin1(XML::Element &element, void *target)
     readText(element, *static_cast<QString *>(target), [](const QByteArray &b) { return QString::fromLatin1(b); });
 }
 
-QByteArray colorToXmlText(const QColor &color)
+QByteArray colorToXmlText(ArgbColor color)
 {
-    return "#" + QByteArray::number(quint32(color.rgba()), 16);
+    return "#" + QByteArray::number(quint32(color.argb()), 16);
 }
 
 void readXmlColor(XML::Element &element, void *target)
@@ -137,5 +137,5 @@ void readXmlColor(XML::Element &element, void *target)
     else
         value = quint32(text.toLongLong(&ok, 10));
     if (ok)
-        static_cast<QColor *>(target)->setRgb(QRgb(value));
+        *static_cast<ArgbColor *>(target) = ArgbColor::fromRgb(value);
 }

@@ -3,8 +3,9 @@
 // before they reach XML::Output, and every string handler reads them back here, so the two
 // directions stay one pair.
 
+#include "basic/ArgbColor.h"
+
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 namespace XML {
@@ -27,7 +28,7 @@ void readXmlText(XML::Element &element, QString &target);
 void readXmlTextLatin1(XML::Element &element, void *target);
 
 // "#" and the 32-bit ARGB value in lower-case hex without leading zeros ("#ff336699").
-QByteArray colorToXmlText(const QColor &color);
-// Element handler; target is a QColor*. "#" and hex digits, or a decimal number, taken as
+QByteArray colorToXmlText(ArgbColor color);
+// Element handler; target is an ArgbColor*. "#" and hex digits, or a decimal number, taken as
 // the colour's RGB value (opaque). Empty or unreadable text leaves the colour as it was.
 void readXmlColor(XML::Element &element, void *target);

@@ -15,7 +15,7 @@
 
 namespace {
 
-QByteArray nativePath(const QString &path)
+QByteArray jobNativePath(const QString &path)
 {
     return QFile::encodeName(path);
 }
@@ -25,7 +25,7 @@ QByteArray nativePath(const QString &path)
 // may be another user's trap in a shared place, and is refused.
 bool makePrivateDir(const QString &dir)
 {
-    const QByteArray p = nativePath(dir);
+    const QByteArray p = jobNativePath(dir);
     if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
@@ -68,7 +68,7 @@ QString tempFileName(const QString &subdir, const QString &prefix)
     const QString name = toSafeFileName(prefix.isEmpty() ? QStringLiteral("temp") : prefix);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString path = uniqueFileName(name, dir, QStringLiteral("_%0"));
-        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(jobNativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -85,13 +85,13 @@ QString defaultJobFilePath()
     const QString dir = productUserDataDir();
     if (!makePath(dir))
         return QString();
-    ::chmod(nativePath(dir).constData(), 0700);
+    ::chmod(jobNativePath(dir).constData(), 0700);
     return dir + QStringLiteral("jobfile");
 }
 
 bool appendLineToFile(const QString &path, const QString &line)
 {
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(jobNativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const QByteArray data = (line + QLatin1Char('\n')).toUtf8();
@@ -121,7 +121,7 @@ bool processJobFile(const QString &path, const QStringList &allowedDirs)
             name.chop(1);
         if (name.isEmpty())
             continue;
-        const QByteArray native = nativePath(name);
+        const QByteArray native = jobNativePath(name);
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
@@ -144,7 +144,7 @@ bool processJobFile(const QString &path, const QStringList &allowedDirs)
         kept << name;
     }
 
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(jobNativePath(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return true; // read and worked off; the list stays as it was for the next start
     ::fchmod(fd, 0600);

@@ -19,7 +19,7 @@ struct StartupState {
     std::vector<Hook> hooks;
 };
 
-StartupState &state()
+StartupState &startupState()
 {
     static StartupState s;
     return s;
@@ -27,14 +27,14 @@ StartupState &state()
 
 QString readText(QString StartupState::*field)
 {
-    StartupState &s = state();
+    StartupState &s = startupState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.*field;
 }
 
 void writeText(QString StartupState::*field, const QString &value)
 {
-    StartupState &s = state();
+    StartupState &s = startupState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.*field = value;
 }
@@ -69,14 +69,14 @@ QLocale currentLanguageLocale()
 
 void addStartupHook(const QString &name, StartupStep step)
 {
-    StartupState &s = state();
+    StartupState &s = startupState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.hooks.push_back({name, std::move(step), false});
 }
 
 int registerClipTypesAndCodecs()
 {
-    StartupState &s = state();
+    StartupState &s = startupState();
     for (std::size_t i = 0;; ++i) {
         StartupStep step;
         QString name;

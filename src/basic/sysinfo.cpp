@@ -1,7 +1,5 @@
 #include "basic/sysinfo.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSysInfo>
 #include <cmath>
 #include <mutex>
@@ -66,15 +64,4 @@ bool isWindows7OrLater()
 bool isWindows8OrLater()
 {
     return true;
-}
-
-int systemDpi()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return 96;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 96;
-    const int dpi = int(std::lround(screen->logicalDotsPerInch()));
-    return dpi > 0 ? dpi : 96;
 }

@@ -16,6 +16,3 @@ QString userName();
 // the newer paths exist, so both answer true.
 bool isWindows7OrLater();
 bool isWindows8OrLater();
-
-// Logical dots per inch of the primary screen (96 without a screen or application).
-int systemDpi();

@@ -6,11 +6,8 @@
 #include "basic/fileutil.h"
 #include "basic/xml/XML.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QWidget>
 
 #include <cstdio>
 #include <utility>
@@ -159,8 +156,7 @@ QString vunoSettings::appendKeyToText(const QString &text, const HotKey *key)
     return result;
 }
 
-bool vunoSettings::applyShortcut(int index, const QString &module, const QString &command, const QString &defaultKey,
-                                 QWidget *widget, QAction *action)
+bool vunoSettings::applyShortcut(int index, const QString &module, const QString &command, const QString &defaultKey)
 {
     if (index >= 0) {
         const HotKey *k = _shortCuts.at(index);
@@ -169,13 +165,6 @@ bool vunoSettings::applyShortcut(int index, const QString &module, const QString
     HotKey *k = _shortCuts.find(module, command);
     if (!k)
         k = _shortCuts.set(module, command, defaultKey);
-    if (widget)
-        widget->setToolTip(appendKeyToText(widget->toolTip(), k));
-    if (action) {
-        action->setShortcut(QKeySequence(k->Key(), QKeySequence::PortableText));
-        action->setToolTip(appendKeyToText(action->toolTip(), k));
-        k->setBoundToAction(true);
-    }
     k->setUsed(true);
     return false;
 }

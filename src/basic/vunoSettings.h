@@ -17,9 +17,6 @@
 
 #include <vector>
 
-class QAction;
-class QWidget;
-
 namespace XML {
 class Output;
 class Handler;
@@ -90,11 +87,10 @@ public:
     const HotKeyList &ShortCuts() const { return _shortCuts; }
 
     // With a negative index: registers (module, command) with its default key when it is
-    // new, shows the key in the widget's and the action's tool tip, binds the action to
-    // it, marks it used, and gives false. With an index: true when the binding at that
+    // new, marks it used, and gives false (basic/gui/ShortcutBinding.h also shows the key on
+    // a widget and binds an action to it). With an index: true when the binding at that
     // index is this module's command (dispatch of a HotKeyAccel id).
-    bool applyShortcut(int index, const QString &module, const QString &command, const QString &defaultKey,
-                       QWidget *widget = nullptr, QAction *action = nullptr);
+    bool applyShortcut(int index, const QString &module, const QString &command, const QString &defaultKey);
     // The text with " (key)" at its end, replacing a key suffix it already carries.
     static QString appendKeyToText(const QString &text, const HotKey *key);
 

@@ -2,6 +2,7 @@
 // colours. Importing, copying and merging audio live in ClipBoardControlImport.cpp.
 
 #include "box/ClipBoardControl.h"
+#include "basic/gui/QtColor.h"
 
 #include "basic/log.h"
 #include "basic/resultcodes.h"
@@ -273,10 +274,10 @@ void MTClipBoardControl::applyColors(const ColorSettings &colors)
     if (!form)
         return;
     if (auto *list = form->findChild<ClipListView *>(QStringLiteral("clipBoard"))) {
-        list->setClipColor(colors.color(43));
-        list->setTakeColor(colors.color(42));
-        list->setNotInCBColor(colors.color(44));
-        list->setSelectedColor(colors.color(45));
+        list->setClipColor(toQColor(colors.color(43)));
+        list->setTakeColor(toQColor(colors.color(42)));
+        list->setNotInCBColor(toQColor(colors.color(44)));
+        list->setSelectedColor(toQColor(colors.color(45)));
         list->setMultiSelection(true);
     }
     const std::pair<const char *, int> buttons[] = {
@@ -284,7 +285,7 @@ void MTClipBoardControl::applyColors(const ColorSettings &colors)
     for (const auto &[name, index] : buttons)
         if (auto *button = form->findChild<QAbstractButton *>(QLatin1String(name))) {
             QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, colors.color(index));
+            palette.setColor(QPalette::Button, toQColor(colors.color(index)));
             button->setPalette(palette);
         }
 }

@@ -10,6 +10,7 @@
 #include "doc/clip/ClipRegion.h"
 #include "file/AudioFile.h"
 #include "basic/Globals.h"
+#include "basic/gui/QtColor.h"
 #include "gui/QPixmapButton.h"
 #include "gui/view/ClipDrag.h"
 
@@ -469,7 +470,7 @@ QColor ClipListItem::baseColor() const
             return view->notInCBColor();
         return _clip->isTake() ? view->takeColor() : view->clipColor();
     }
-    return _clip->Color();
+    return toQColor(_clip->Color());
 }
 
 QColor ClipListItem::rowColor() const

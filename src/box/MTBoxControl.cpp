@@ -23,6 +23,7 @@
 #include "cutter/MTClipEditor.h"
 #include "engine/interface/EngineInterfaces.h"
 #include "gui/QPixmapButton.h"
+#include "gui/SettingsOnScreen.h"
 #include "gui/widgets/FocusControl.h"
 
 #include <QAbstractButton>
@@ -120,7 +121,7 @@ void MTBoxControl::applyColors(const ColorSettings &colors)
     if (_arranger)
         _arranger->applyColors(colors);
     QPalette palette = QApplication::palette();
-    colors.fillColorGroup(palette);
+    fillColorGroup(colors, palette);
     if (palette != QApplication::palette()) {
         QApplication::setPalette(palette);
         ++_paletteInstalls;

@@ -9,6 +9,7 @@
 #include "arranger/MTArrangerControl.h"
 #include "basic/gui/MimeSourceFactory.h"
 #include "basic/HotKey.h"
+#include "basic/gui/ShortcutBinding.h"
 #include "control/IArrangerHost.h"
 #include "control/settings/MTSettings.h"
 #include "engine/interface/EngineInterfaces.h"
@@ -376,8 +377,8 @@ bool MTBoxControl::setupHotKeyAction(int id, const HotKeyActionEntry &entry, QPo
     }
     if (!settings)
         return false;
-    return settings->applyShortcut(id, entry.module, entry.command, entry.defaultKey, nullptr,
-                                   id < 0 ? slot.data() : nullptr);
+    return applyShortcut(*settings, id, entry.module, entry.command, entry.defaultKey, nullptr,
+                         id < 0 ? slot.data() : nullptr);
 }
 
 QAction *MTBoxControl::setupHotKeyAction(const CutterHotKeyAction &a, QObject *receiver, const char *slot)

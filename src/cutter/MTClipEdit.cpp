@@ -1,5 +1,6 @@
 // The cutter view's state, geometry and drawing; its gestures are in MTClipEditMouse.cpp.
 #include "cutter/MTClipEdit.h"
+#include "basic/gui/QtColor.h"
 
 #include "basic/laneRect.h"
 #include "basic/timetext.h"
@@ -425,7 +426,7 @@ void MTClipEdit::drawWaveform(QPainter &p)
     }
     for (int i = 0; i < rows; ++i)
         _lanes.push_back(laneRect(_waveRect, i, rows, _channelSpacing, false));
-    const QColor wave = _useClipColor ? clip->Color() : _clipColor;
+    const QColor wave = _useClipColor ? toQColor(clip->Color()) : _clipColor;
     if (rows <= 0 || n <= 0 || px <= 0) {
         drawBorders(p);
         drawZeroLines(p, rows);

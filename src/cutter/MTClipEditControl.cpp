@@ -5,6 +5,7 @@
 #include "basic/startup.h"
 #include "basic/Globals.h"
 #include "basic/gui/MimeSourceFactory.h"
+#include "basic/gui/QtColor.h"
 #include "basic/gui/guiscale.h"
 #include "basic/levels.h"
 #include "basic/leveltext.h"
@@ -25,6 +26,7 @@
 #include "doc/setup/MTBoxControlSetupCommand.h"
 #include "gui/QPixmapButton.h"
 #include "gui/QTimeDisplay.h"
+#include "gui/SettingsOnScreen.h"
 #include "gui/widgets/AxisLine.h"
 #include "gui/widgets/FocusControl.h"
 #include "gui/widgets/MTSlider.h"
@@ -51,7 +53,7 @@ QColor schemeColor(const ColorSettings &colors, const char *key)
     const QString name = QString::fromUtf8(key);
     for (int i = 0; i < ColorSettings::kColorCount; ++i)
         if (colorKey(i) == name)
-            return colors.color(i);
+            return toQColor(colors.color(i));
     return QColor(Qt::black);
 }
 
@@ -307,9 +309,9 @@ void MTClipEditControl::setEditor(const ColorSettings &colors)
                                                                 : "Clip-Editor Inaktive Balance Kurve"));
     v->setVolMarkerColor(schemeColor(colors, v->editVolMarker() ? "Clip-Editor Lautstärke Kurve"
                                                                 : "Clip-Editor Inaktive Lautstärke Kurve"));
-    colors.applyToWidget(_form->totalTimeDisplay);
-    colors.applyToWidget(_form->locatorDisplay);
-    colors.applyToWidget(_form->realTimeDisplay);
+    applyToWidget(colors, _form->totalTimeDisplay);
+    applyToWidget(colors, _form->locatorDisplay);
+    applyToWidget(colors, _form->realTimeDisplay);
     applyFocusColors(colors, isFocused());
     ClipPositionBar *bar = _form->positionBar;
     bar->setMarkerColor(schemeColor(colors, "Clip-Editor Textmarker"));
@@ -323,7 +325,7 @@ void MTClipEditControl::applyFocusColors(const ColorSettings &colors, bool focus
     for (QWidget *w : {static_cast<QWidget *>(_form->Caption), static_cast<QWidget *>(_form->titleEdit),
                        static_cast<QWidget *>(_form->gainSlider), static_cast<QWidget *>(_form->panSlider),
                        static_cast<QWidget *>(_form->gainEdit), static_cast<QWidget *>(_form->panEdit)})
-        colors.applyEditColors(w, focused);
+        applyEditColors(colors, w, focused);
     const QColor button = schemeColor(colors, focused ? "aktives Editfenster" : "inaktives Editfenster");
     for (QWidget *w : {static_cast<QWidget *>(_form->maximizeButton), static_cast<QWidget *>(_form->closeButton)}) {
         QPalette pal = w->palette();

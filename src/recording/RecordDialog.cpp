@@ -3,6 +3,8 @@
 #include "basic/Globals.h"
 #include "basic/HotKey.h"
 #include "basic/fileutil.h"
+#include "basic/gui/HotKeyAccel.h"
+#include "basic/gui/ShortcutBinding.h"
 #include "basic/levels.h"
 #include "basic/log.h"
 #include "control/settings/MTSettings.h"
@@ -442,8 +444,8 @@ bool RecordDialog::recorderKeyAction(int id)
         return false;
     for (const KeyRow &row : kKeyRows) {
         QWidget *button = row.button ? findChild<QWidget *>(QLatin1String(row.button)) : nullptr;
-        if (!settings->applyShortcut(id, QLatin1String(kModule), QString::fromUtf8(row.command),
-                                     QLatin1String(row.defaultKey), button))
+        if (!applyShortcut(*settings, id, QLatin1String(kModule), QString::fromUtf8(row.command),
+                           QLatin1String(row.defaultKey), button))
             continue;
         const QByteArray command(row.command);
         if (command == "Aufnahme starten") {

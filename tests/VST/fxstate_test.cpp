@@ -5,7 +5,7 @@
 #include "FxTestUtil.h"
 #include "VST/FXStackDoc.h"
 #include "VST/FXStateChunk.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/base64.h"
 #include "basic/resultcodes.h"
 #include "doc/command/LoadErrors.h"

@@ -11,7 +11,7 @@
 #include "support/ModalAnswer.h"
 #include "support/TestWatchdog.h"
 
-#include "basic/QtUserDialogs.h"
+#include "basic/gui/QtUserDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

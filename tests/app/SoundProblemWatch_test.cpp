@@ -1,5 +1,5 @@
 #include "app/SoundProblemWatch.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 
 #include <gtest/gtest.h>
 

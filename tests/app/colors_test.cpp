@@ -6,8 +6,10 @@
 #include "app/settings/AppStyle.h"
 
 #include "TestUtil.h"
+#include "basic/gui/QtColor.h"
 
 #include "basic/xml/XML.h"
+#include "gui/SettingsOnScreen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,11 +51,11 @@ protected:
 TEST_F(Colors, DefaultsDerivedFromQtColours)
 {
     const ColorSettings c;
-    EXPECT_EQ(c.color(17), QColor(0, 0, 127));
-    EXPECT_EQ(c.color(21), QColor(127, 127, 255));
-    EXPECT_EQ(c.color(51), QColor(51, 51, 255));
-    EXPECT_EQ(c.color(28), QColor(127, 0, 0));
-    EXPECT_EQ(c.color(38), QColor(80, 80, 82));
+    EXPECT_EQ(c.color(17), ArgbColor(0, 0, 127));
+    EXPECT_EQ(c.color(21), ArgbColor(127, 127, 255));
+    EXPECT_EQ(c.color(51), ArgbColor(51, 51, 255));
+    EXPECT_EQ(c.color(28), ArgbColor(127, 0, 0));
+    EXPECT_EQ(c.color(38), ArgbColor(80, 80, 82));
     EXPECT_TRUE(c.color(55).isValid()) << "taken from the application palette";
     EXPECT_EQ(c.backgroundImage, "$TemplatePath/back/back.png");
 }
@@ -71,7 +73,7 @@ TEST_F(Colors, ElementNamesAndKeys)
 TEST_F(Colors, WrittenInHexAndReadInHexOrDecimal)
 {
     ColorSettings c;
-    c.setColor(0, QColor(0, 0, 0));
+    c.setColor(0, ArgbColor(0, 0, 0));
     const QByteArray xml = written([&](XML::Output &out) { c.write(out); });
     EXPECT_TRUE(xml.contains("<Spuren_Hintergrund>#ff000000</Spuren_Hintergrund>"));
     EXPECT_TRUE(xml.contains(QString("<Spuren_ausgewählter_Clip>#ffb44646</Spuren_ausgewählter_Clip>").toUtf8()));
@@ -81,8 +83,8 @@ TEST_F(Colors, WrittenInHexAndReadInHexOrDecimal)
     readBack("<root><Spuren_Text>16711680</Spuren_Text><Spuren_Clip_stummgeschaltet2>#ff010203"
              "</Spuren_Clip_stummgeschaltet2></root>",
              &ColorSettings::read, &d);
-    EXPECT_EQ(d.color(2), QColor(255, 0, 0));
-    EXPECT_EQ(d.color(19), QColor(1, 2, 3));
+    EXPECT_EQ(d.color(2), ArgbColor(255, 0, 0));
+    EXPECT_EQ(d.color(19), ArgbColor(1, 2, 3));
     EXPECT_EQ(d.color(3), ColorSettings().color(3));
 }
 
@@ -113,11 +115,11 @@ TEST_F(Colors, PaletteTakesTheImageUnlessBackgroundIsSkipped)
     image.fill(Qt::green);
     ASSERT_TRUE(image.save(dir.file("back/back.png")));
     ColorSettings c;
-    c.setColor(55, QColor(10, 10, 10));
-    c.setColor(59, QColor(200, 0, 0));
+    c.setColor(55, ArgbColor(10, 10, 10));
+    c.setColor(59, ArgbColor(200, 0, 0));
 
     QPalette p;
-    c.fillColorGroup(p);
+    fillColorGroup(c, p);
     EXPECT_FALSE(p.brush(QPalette::Active, QPalette::Window).texture().isNull());
     EXPECT_FALSE(p.brush(QPalette::Active, QPalette::Button).texture().isNull());
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Button), QColor(200, 0, 0));
@@ -126,7 +128,7 @@ TEST_F(Colors, PaletteTakesTheImageUnlessBackgroundIsSkipped)
     const QPalette::ColorRole skipped[] = {QPalette::Window};
     QPalette q;
     const QColor before = q.color(QPalette::Active, QPalette::Window);
-    c.fillColorGroup(q, skipped, 1);
+    fillColorGroup(c, q, skipped, 1);
     EXPECT_TRUE(q.brush(QPalette::Active, QPalette::Button).texture().isNull());
     EXPECT_EQ(q.color(QPalette::Active, QPalette::Button), QColor(200, 0, 0)) << "the button colour without image";
     EXPECT_EQ(q.color(QPalette::Active, QPalette::Window), before);
@@ -134,7 +136,7 @@ TEST_F(Colors, PaletteTakesTheImageUnlessBackgroundIsSkipped)
     // An image that cannot be loaded leaves the plain colours.
     c.backgroundImage = dir.file("fehlt.png");
     QPalette r;
-    c.fillColorGroup(r);
+    fillColorGroup(c, r);
     EXPECT_TRUE(r.brush(QPalette::Active, QPalette::Window).texture().isNull());
     EXPECT_EQ(r.color(QPalette::Active, QPalette::Window), QColor(10, 10, 10));
 }
@@ -143,11 +145,11 @@ TEST_F(Colors, EditColorsFollowTheActiveState)
 {
     ColorSettings c;
     QWidget w;
-    c.applyEditColors(&w, true);
-    EXPECT_EQ(w.palette().color(QPalette::Inactive, QPalette::Base), c.color(51));
-    EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Text), c.color(53));
-    c.applyEditColors(&w, false);
-    EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Base), c.color(52));
+    applyEditColors(c, &w, true);
+    EXPECT_EQ(w.palette().color(QPalette::Inactive, QPalette::Base), toQColor(c.color(51)));
+    EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Text), toQColor(c.color(53)));
+    applyEditColors(c, &w, false);
+    EXPECT_EQ(w.palette().color(QPalette::Active, QPalette::Base), toQColor(c.color(52)));
 }
 
 // The ink of a text in a picture: of the pixels that differ from the most common colour
@@ -199,7 +201,7 @@ TEST_P(DisabledEntries, MenuDrawsADisabledEntryGreyAndAnEnabledOneInTheTextColou
     // as the box does
     applyAppStyle(GetParam());
     QPalette palette = QApplication::palette();
-    ColorSettings().fillColorGroup(palette);
+    fillColorGroup(ColorSettings(), palette);
     QApplication::setPalette(palette);
 
     // When a menu with an enabled and a disabled entry is drawn
@@ -230,14 +232,14 @@ TEST_F(Colors, DisabledGroupGreysEveryTextRoleThatIsNotSkipped)
 {
     ColorSettings c;
     QPalette p;
-    c.fillColorGroup(p);
+    fillColorGroup(c, p);
     for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
         EXPECT_EQ(p.color(QPalette::Disabled, role), QColor(128, 128, 128)) << int(role);
     // A skipped role is not greyed: the disabled group takes it as the active one has it.
     const QPalette::ColorRole skipped[] = {QPalette::Text};
     QPalette q;
     q.setColor(QPalette::Active, QPalette::Text, QColor(10, 20, 30));
-    c.fillColorGroup(q, skipped, 1);
+    fillColorGroup(c, q, skipped, 1);
     EXPECT_EQ(q.color(QPalette::Disabled, QPalette::Text), QColor(10, 20, 30));
 }
 
@@ -250,7 +252,7 @@ TEST(TextFormats, ColourAsSignedNumber)
     g.italic = true;
     g.pointSize = 11;
     readBack("<root><color>255</color><family>DejaVu &amp; Co</family></root>", &TextFormat::read, &g);
-    EXPECT_EQ(g.color, QColor(0, 0, 255));
+    EXPECT_EQ(g.color, ArgbColor(0, 0, 255));
     EXPECT_EQ(g.family, "DejaVu & Co");
     EXPECT_TRUE(g.italic) << "absent children keep their values";
     EXPECT_EQ(g.pointSize, 11);
@@ -259,7 +261,7 @@ TEST(TextFormats, ColourAsSignedNumber)
     h.italic = h.bold = h.underline = true;
     h.family = "Liberation Serif";
     h.pointSize = 9;
-    h.color = QColor(1, 2, 3);
+    h.color = ArgbColor(1, 2, 3);
     h.alignment = 0x84;
     TextFormat back;
     readBack(written([&](XML::Output &out) { h.write(out); }), &TextFormat::read, &back);

@@ -22,6 +22,7 @@
 #include "app/midi/MidiControllerInput.h"
 #include "arranger/ArrangerMarkers.h"
 #include "basic/AudioDevices.h"
+#include "basic/gui/QtColor.h"
 #include "cd/MTCDRDialog.h"
 #include "control/settings/ColorSettings.h"
 #include "cutter/ClipPropertyDialog.h"
@@ -412,7 +413,7 @@ protected:
         mt->Settings()->ShortCuts().save(home.file("Andere.keys"));
         mt->Settings()->MidiShortCuts().save(home.file("Andere.midi"));
         ColorSettings night = mt->Settings()->colorSettings;
-        night.setColor(0, QColor(12, 34, 56));
+        night.setColor(0, toArgb(QColor(12, 34, 56)));
         ASSERT_EQ(night.save(home.file("Nacht.colors")), 0);
         QImage pattern(16, 16, QImage::Format_RGB32);
         pattern.fill(QColor(40, 80, 120));

@@ -5,6 +5,7 @@
 
 #include "app/MTApplication.h"
 #include "app/SettingsFiles.h"
+#include "basic/gui/QtColor.h"
 #include "box/MTBoxControl.h"
 #include "control/settings/ColorSettings.h"
 #include "dialogs/help/HelpWindow.h"
@@ -290,14 +291,14 @@ TEST_F(Schemes, TheMenuListsTheShippedSchemesAndAUsersOwnTakesTheirPlace)
 
     // When the user keeps a scheme of the same name and one of their own
     ColorSettings own = ColorSettings();
-    own.setColor(0, QColor(10, 20, 30));
+    own.setColor(0, ArgbColor(10, 20, 30));
     ASSERT_EQ(own.save(MTSettings::settingsDir() + "Dunkel.colors"), 0);
     ASSERT_EQ(own.save(MTSettings::settingsDir() + "abend.colors"), 0);
 
     // Then each name is listed once, in order, and the user's scheme is the one applied
     EXPECT_EQ(entries(menu()), QStringList({"abend", "Dunkel", "Standard"}));
     entry(menu(), "Dunkel")->trigger();
-    EXPECT_EQ(mt->Settings()->colorSettings.color(0), QColor(10, 20, 30));
+    EXPECT_EQ(mt->Settings()->colorSettings.color(0), ArgbColor(10, 20, 30));
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
@@ -308,8 +309,8 @@ TEST_F(Schemes, DarkColoursTheProgramAndStandardBringsTheDefaultBack)
     entry(menu(), "Dunkel")->trigger();
     // Then the settings hold it and the window is drawn in it
     const ColorSettings &now = mt->Settings()->colorSettings;
-    EXPECT_EQ(now.color(0), QColor(30, 30, 34)) << "track background";
-    EXPECT_EQ(now.color(55), QColor(53, 53, 58));
+    EXPECT_EQ(now.color(0), ArgbColor(30, 30, 34)) << "track background";
+    EXPECT_EQ(now.color(55), ArgbColor(53, 53, 58));
     EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Window), QColor(53, 53, 58));
     EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Base), QColor(35, 35, 40));
 
@@ -341,15 +342,15 @@ TEST(ShippedSchemes, StandardIsTheBuiltInSchemeOnTheProgramsStyleAndDarkNamesEve
                                           QPalette::Text,   QPalette::Button,     QPalette::ButtonText,
                                           QPalette::Highlight, QPalette::HighlightedText, QPalette::BrightText};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(standard.color(55 + i), p.color(QPalette::Active, roles[i])) << colorKey(55 + i).toStdString();
+        EXPECT_EQ(toQColor(standard.color(55 + i)), p.color(QPalette::Active, roles[i])) << colorKey(55 + i).toStdString();
 
     // Every colour of the dark scheme is in its file: none keeps a colour it did not name.
     ColorSettings dark;
     for (int i = 0; i < ColorSettings::kColorCount; ++i)
-        dark.setColor(i, QColor(1, 2, 3));
+        dark.setColor(i, ArgbColor(1, 2, 3));
     ASSERT_EQ(dark.load(shipped + "Dunkel.colors"), 0);
     for (int i = 0; i < ColorSettings::kColorCount; ++i)
-        EXPECT_NE(dark.color(i), QColor(1, 2, 3)) << colorKey(i).toStdString();
+        EXPECT_NE(dark.color(i), ArgbColor(1, 2, 3)) << colorKey(i).toStdString();
     EXPECT_TRUE(dark.backgroundImage.isEmpty());
 }
 

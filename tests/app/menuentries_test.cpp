@@ -475,7 +475,7 @@ protected:
             break;
         case Prep::ColourScheme: {
             ColorSettings scheme = mt->Settings()->colorSettings;
-            scheme.setColor(0, QColor(12, 34, 56));
+            scheme.setColor(0, ArgbColor(12, 34, 56));
             EXPECT_EQ(scheme.save(QDir(MTSettings::settingsDir()).filePath("Nacht.colors")), 0);
             break;
         }

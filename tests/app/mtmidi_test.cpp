@@ -10,6 +10,7 @@
 #include "app/midi/MidiControllerInput.h"
 #include "app/midi/ScriptedMidiBackend.h"
 #include "basic/HotKey.h"
+#include "basic/gui/HotKeyAccel.h"
 #include "engine/midi/MidiOutput.h"
 #include "gui/ClickLabel.h"
 

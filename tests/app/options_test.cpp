@@ -9,6 +9,7 @@
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/settings/SettingsSeams.h"
+#include "basic/gui/QtColor.h"
 #include "basic/timetext.h"
 #include "engine/core/RealtimeEngine.h"
 #include "gui/CopyProgress.h"
@@ -279,7 +280,7 @@ TEST_F(Options, AFailingCheckChangesNothingAndKeepsTheDialogOpen)
 TEST_F(Options, CancelAfterAColourPreviewRestoresTheScheme)
 {
     make();
-    const QColor stored = mt->Settings()->colorSettings.color(0);
+    const QColor stored = toQColor(mt->Settings()->colorSettings.color(0));
     mt->options(SettingsDialog::ColorsPage);
     dialog().colorList->setCurrentRow(0);
     dialog().alphaEdit->setValue(255);
@@ -294,7 +295,7 @@ TEST_F(Options, CancelAfterAColourPreviewRestoresTheScheme)
     EXPECT_EQ(mt->settingsDialog(), nullptr);
     EXPECT_EQ(box().firstColor, stored);
     EXPECT_EQ(static_cast<ClipBoardHolder *>(mt->ClipBoardControl())->firstColor, stored);
-    EXPECT_EQ(mt->Settings()->colorSettings.color(0), stored);
+    EXPECT_EQ(toQColor(mt->Settings()->colorSettings.color(0)), stored);
 }
 
 TEST_F(Options, WithoutAUsableSoundCardTheProgramStartsOnTheAudioPage)

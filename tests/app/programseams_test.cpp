@@ -19,7 +19,7 @@
 #include "app/midi/PortMidiBackend.h"
 #include "app/settings/MTSettingsAccess.h"
 #include "arranger/MTArrangerControl.h"
-#include "basic/QtUserDialogs.h"
+#include "basic/gui/QtUserDialogs.h"
 #include "basic/singlefile.h"
 #include "box/ClipBoardControl.h"
 #include "box/ClipBoardView.h"

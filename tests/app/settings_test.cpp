@@ -79,8 +79,8 @@ void setEveryField(MTSettings &s)
     s.ShortCuts().set("Box", "Stop", "Ctrl+S");
     s.RecordTextFormat.bold = true;
     s.ReporterTextFormat.family = "DejaVu Sans";
-    s.PropertiesTextFormat.color = QColor(10, 20, 30);
-    s.colorSettings.setColor(3, QColor(1, 2, 3));
+    s.PropertiesTextFormat.color = ArgbColor(10, 20, 30);
+    s.colorSettings.setColor(3, ArgbColor(1, 2, 3));
     s.recorderSettings.title = "Mitschnitt";
     s.recorderSettings.startTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
     s.setString("/CDR/speed", "8");
@@ -123,7 +123,7 @@ TEST_F(Settings, WriteReadWriteIsByteIdenticalOverEveryKey)
         EXPECT_EQ(b.recorderSettings.startTime, a.recorderSettings.startTime);
         EXPECT_TRUE(b.RecordTextFormat == a.RecordTextFormat);
         EXPECT_TRUE(b.PropertiesTextFormat == a.PropertiesTextFormat);
-        EXPECT_EQ(b.colorSettings.color(3), QColor(1, 2, 3));
+        EXPECT_EQ(b.colorSettings.color(3), ArgbColor(1, 2, 3));
     }
 }
 

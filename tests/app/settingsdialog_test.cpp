@@ -69,7 +69,7 @@ TEST_F(SettingsDialogOnMTSettings, OkWritesBackTheFileItRead)
     s.audioDeviceConfig.inputDevice = 1;
     s.audioDeviceConfig.outputDevice = 1;
     s.ShortCuts().set("Arranger", "Schneiden", "Ctrl+K");
-    s.colorSettings.setColor(3, QColor::fromRgba(0x7f102030));
+    s.colorSettings.setColor(3, ArgbColor::fromArgb(0x7f102030));
     const QString before = dir.file("vorher.pjxset");
     ASSERT_EQ(s.save(before), 0);
 

@@ -3,7 +3,7 @@
 
 #include "app/ToolWindows.h"
 #include "app/maintenance/ProjectWindows.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

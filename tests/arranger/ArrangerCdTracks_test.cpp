@@ -5,7 +5,7 @@
 
 #include "arranger/ArrangerCdTracks.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "doc/actions/CDRAction.h"
 #include "doc/clip/FadeClipDoc.h"

@@ -4,7 +4,7 @@
 
 #include "arranger/ArrangerMarkers.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "doc/command/CommandGroup.h"
 #include "doc/command/CommandManager.h"

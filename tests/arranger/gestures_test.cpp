@@ -3,7 +3,7 @@
 
 #include "ArrangerSignalRecorder.h"
 #include "arranger/ArrangerEdit.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"

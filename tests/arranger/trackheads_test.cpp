@@ -4,7 +4,7 @@
 #include "arranger/TrackHeadControl.h"
 #include "arranger/TrackHeadLabels.h"
 #include "arranger/TrackHeadScrollView.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"

@@ -25,7 +25,7 @@ class NoteDoc : public DocumentObject {
 public:
     QString title;
     double gain = 1.0;
-    QColor colour = Qt::black;
+    ArgbColor colour{0, 0, 0};
     int curve = 0;
     std::vector<ref_ptr<NoteDoc>> children;
     bool failWhileWriting = false;
@@ -93,7 +93,7 @@ ref_ptr<NoteDoc> makeTree()
     ref_ptr<NoteDoc> root(new NoteDoc);
     root->title = QStringLiteral("Sendung \"Abend\" <live> & ]]> mit Grüßen\tund Tab");
     root->gain = 0.1 + 0.2;
-    root->colour = QColor(0x12, 0x34, 0x56);
+    root->colour = ArgbColor(0x12, 0x34, 0x56);
     root->curve = 6;
     for (const char *t : {"Intro", "Beitrag 1"}) {
         ref_ptr<NoteDoc> c(new NoteDoc);
@@ -108,7 +108,7 @@ void expectSameTree(const NoteDoc &a, const NoteDoc &b)
     EXPECT_EQ(a.uid(), b.uid());
     EXPECT_EQ(a.title, b.title);
     EXPECT_EQ(a.gain, b.gain);
-    EXPECT_EQ(a.colour.rgba(), b.colour.rgba());
+    EXPECT_EQ(a.colour, b.colour);
     EXPECT_EQ(a.curve, b.curve);
     ASSERT_EQ(a.childCount(), b.childCount());
     for (int i = 0; i < a.childCount(); ++i)

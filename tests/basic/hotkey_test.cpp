@@ -5,6 +5,7 @@
 
 #include "support/TestUtil.h"
 #include "basic/HotKey.h"
+#include "basic/gui/HotKeyAccel.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestUtil.h"
+#include "basic/gui/ShortcutBinding.h"
 #include "basic/startup.h"
 #include "basic/vunoSettings.h"
 
@@ -193,7 +194,7 @@ TEST_F(Settings, ApplyShortcutRegistersAndBinds)
 
     QToolButton button;
     button.setToolTip("Abspielen (F4)");
-    EXPECT_FALSE(s.applyShortcut(-1, "Allgemein", "Abspielen", "F5", &button, nullptr));
+    EXPECT_FALSE(applyShortcut(s, -1, "Allgemein", "Abspielen", "F5", &button, nullptr));
     EXPECT_EQ(button.toolTip(), "Abspielen (F5)") << "the old key suffix is replaced, not repeated";
     const HotKey *play = s.ShortCuts().find("Allgemein", "Abspielen");
     ASSERT_NE(play, nullptr);
@@ -203,7 +204,7 @@ TEST_F(Settings, ApplyShortcutRegistersAndBinds)
 
     QAction action("Stop");
     action.setToolTip("Stop");
-    s.applyShortcut(-1, "Allgemein", "Stop", "Space", nullptr, &action);
+    applyShortcut(s, -1, "Allgemein", "Stop", "Space", nullptr, &action);
     const HotKey *stop = s.ShortCuts().find("Allgemein", "Stop");
     EXPECT_EQ(stop->Key(), "Ctrl+F9") << "a stored key wins over the default";
     EXPECT_EQ(action.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
@@ -220,7 +221,7 @@ TEST_F(Settings, ApplyShortcutRegistersAndBinds)
     // A command without a key gets no brackets.
     QToolButton quiet;
     quiet.setToolTip("Leise");
-    s.applyShortcut(-1, "Allgemein", "Leise", "", &quiet, nullptr);
+    applyShortcut(s, -1, "Allgemein", "Leise", "", &quiet, nullptr);
     EXPECT_EQ(quiet.toolTip(), "Leise");
 }
 

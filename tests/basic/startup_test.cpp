@@ -1,5 +1,5 @@
-#include "basic/AsioDevices.h"
 #include "basic/log.h"
+#include "basic/gui/guiscale.h"
 #include "basic/startup.h"
 #include "basic/sysinfo.h"
 
@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <gtest/gtest.h>
-#include <portaudio.h>
 #include <vector>
 
 namespace {
@@ -70,11 +69,6 @@ TEST(SystemQueries, NamesAndDevicesOnLinux)
     EXPECT_TRUE(isWindows7OrLater());
     EXPECT_TRUE(isWindows8OrLater());
     EXPECT_EQ(systemDpi(), 96); // the offscreen platform's screen
-
-    // No device is an ASIO or MME device here.
-    EXPECT_EQ(loadAsioDeviceInfo(0, 0), paHostApiNotFound);
-    EXPECT_EQ(openAsioDriverControlPanel(), -1000);
-    EXPECT_EQ(waveDeviceId(0), -1);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "basic/QtUserDialogs.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/QtUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/UserInterface.h"
 #include "basic/gui/MimeSourceFactory.h"
 #include "support/ModalAnswer.h"

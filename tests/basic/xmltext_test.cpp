@@ -62,8 +62,10 @@ TEST(XmlText, UnescapingResolvesOnlyTheFourEntitiesOnce)
 
 TEST(XmlText, ColoursAreWrittenAsArgbAndReadAsOpaqueRgb)
 {
-    EXPECT_EQ(colorToXmlText(QColor(0x33, 0x66, 0x99)), QByteArray("#ff336699"));
-    EXPECT_EQ(colorToXmlText(QColor(0, 0, 0, 0)), QByteArray("#0"));
+    EXPECT_EQ(colorToXmlText(ArgbColor(0x33, 0x66, 0x99)), QByteArray("#ff336699"));
+    EXPECT_EQ(colorToXmlText(ArgbColor(0, 0, 0, 0)), QByteArray("#0"));
+    // No colour is written as an invalid QColor was: opaque black.
+    EXPECT_EQ(colorToXmlText(ArgbColor()), QByteArray("#ff000000"));
 
     struct Case {
         QByteArray text;
@@ -81,11 +83,11 @@ TEST(XmlText, ColoursAreWrittenAsArgbAndReadAsOpaqueRgb)
         {"red", unchanged},
     };
     for (const Case &c : cases) {
-        QColor colour(unchanged);
+        ArgbColor colour = ArgbColor::fromRgb(unchanged);
         XML::MemoryInputStream stream("<c>" + c.text + "</c>");
         XML::Input input(stream);
         input.Process({XML::Handler("c", readXmlColor, &colour)});
-        EXPECT_EQ(colour.rgba(), c.expected) << c.text.constData();
+        EXPECT_EQ(colour.argb(), c.expected) << c.text.constData();
     }
 }
 

@@ -6,7 +6,7 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "arranger/TrackHeadScrollView.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "basic/Globals.h"
 #include "basic/vunoSettings.h"

@@ -5,7 +5,7 @@
 
 #include "arranger/ArrangerEdit.h"
 #include "arranger/ArrangerMenus.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "doc/clip/FadeClipDoc.h"
 #include "doc/track/TrackClipData.h"
 

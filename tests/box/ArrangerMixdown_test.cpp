@@ -14,7 +14,7 @@
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/AudioConfiguration.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "basic/timetext.h"
 #include "control/IMergeController.h"

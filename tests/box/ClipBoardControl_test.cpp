@@ -7,7 +7,7 @@
 #include "support/SmallDisk.h"
 
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/progressFileCallBack.h"
 #include "basic/resultcodes.h"
 #include "box/ClipBoardControl.h"

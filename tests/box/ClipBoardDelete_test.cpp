@@ -5,7 +5,7 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "box/ClipBoardControl.h"
 #include "control/ClipRing.h"
 #include "control/settings/MTSettings.h"

@@ -5,7 +5,7 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/AudioConfiguration.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/timetext.h"
 #include "cd/CdBackEnds.h"
 #include "cd/MTCDRDialog.h"

@@ -8,7 +8,7 @@
 
 #include "basic/AudioConfiguration.h"
 #include "basic/FileBeside.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "control/FXMergeTools.h"
 #include "control/IMergeController.h"

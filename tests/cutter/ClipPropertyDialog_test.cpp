@@ -7,7 +7,7 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/AudioConfiguration.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/levels.h"
 #include "basic/resultcodes.h"
 #include "basic/timetext.h"

@@ -8,7 +8,7 @@
 #include "gui/control/FakePlayer.h"
 
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/vunoSettings.h"
 #include "control/ClipRing.h"
 #include "control/ControllerInterfaces.h"

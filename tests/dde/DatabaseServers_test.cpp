@@ -3,7 +3,7 @@
 
 #include "DdeTestSupport.h"
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "dde/DdeFrame.h"
 #include "dde/DigasServer.h"

@@ -1,5 +1,5 @@
 #include "TestUtil.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/UserInterface.h"
 #include "basic/startup.h"
 #include "file/AudioFactory.h"

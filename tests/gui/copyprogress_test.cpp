@@ -1,7 +1,7 @@
 // The copy progress over a merge controller, on a clock of the test's, and the save
 // dialog's start, filters and check box through scripted dialogs.
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "control/IMergeController.h"
 #include "gui/CopyProgress.h"
 #include "gui/CustomFileDialog.h"

@@ -42,4 +42,26 @@ TEST(RmtoolSettings, ReportsEveryCorrection)
     EXPECT_TRUE(rmtest::readAll(out).contains("<timermsec>40</timermsec>"));
 }
 
+TEST(RmtoolSettings, KeepsTheSoundCardsItCannotLookUp)
+{
+    // rmtool has no sound layer: it cannot tell whether the named cards exist, and a settings
+    // file it rewrites must not lose the user's choice of them.
+    rmtest::TempDir dir;
+    const QString in = dir.file("in.pjxset"), out = dir.file("out.pjxset");
+    rmtest::writeAll(in, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<MTSettings><timermsec>20</timermsec></MTSettings>\n"
+                         "<SoundConfig><sampleRate>48000</sampleRate><inputDevice>Studio-Karte 7 &amp; Mikro</inputDevice>"
+                         "<outputDevice>Regie: Abh\xc3\xb6re</outputDevice></SoundConfig>\n");
+    const auto r = run(rmtest::rmtool(), {"settings", in, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray written = rmtest::readAll(out);
+    EXPECT_TRUE(written.contains("<inputDevice>Studio-Karte 7 &amp; Mikro</inputDevice>")) << written.constData();
+    EXPECT_TRUE(written.contains("<outputDevice>Regie: Abh\xc3\xb6re</outputDevice>")) << written.constData();
+
+    // Once more through the written file: the same names, the same file.
+    const QString again = dir.file("again.pjxset");
+    ASSERT_EQ(run(rmtest::rmtool(), {"settings", out, again}).exitCode, 0);
+    EXPECT_EQ(rmtest::readAll(again), written);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 #include "Subcommand.h"
+#include "Launch.h"
 
 #include <QCoreApplication>
-#include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <QElapsedTimer>
@@ -76,14 +76,11 @@ static void printUsage()
 int main(int argc, char **argv)
 {
     const auto gui = argc > 1 ? rmtool::registry().find(QString::fromLocal8Bit(argv[1])) : rmtool::registry().end();
-    std::unique_ptr<QCoreApplication> appHolder;
-    if (gui != rmtool::registry().end() && gui->second.needsGui) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        appHolder = std::make_unique<QApplication>(argc, argv);
-    } else {
-        appHolder = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // A subcommand this program does not have (and the usage, which lists them all) is run
+    // by the one that has every subcommand, in this process.
+    if (gui == rmtool::registry().end())
+        rmtool::runElsewhere(argv);
+    std::unique_ptr<QCoreApplication> appHolder = rmtool::makeApplication(argc, argv, gui != rmtool::registry().end() && gui->second.needsGui);
     QCoreApplication &app = *appHolder;
     QElapsedTimer timer;
     timer.start();

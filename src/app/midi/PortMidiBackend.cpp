@@ -1,6 +1,6 @@
 #include "app/midi/PortMidiBackend.h"
 
-#include "engine/midi/PortMidiOutput.h"
+#include "sound/PortMidiOutput.h"
 
 #include <portmidi.h>
 #include <porttime.h>

@@ -10,6 +10,7 @@
 #include "app/midi/MidiBackend.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
+#include "basic/gui/QtColor.h"
 
 #include <variant>
 
@@ -61,7 +62,7 @@ ColorScheme toColorScheme(const ColorSettings &colors)
 {
     ColorScheme scheme;
     for (int i = 0; i < ColorScheme::kCount; ++i)
-        scheme.colors[size_t(i)] = colors.color(i);
+        scheme.colors[size_t(i)] = toQColor(colors.color(i));
     scheme.backgroundImage = colors.backgroundImage;
     return scheme;
 }
@@ -70,7 +71,7 @@ ColorSettings toColorSettings(const ColorScheme &scheme)
 {
     ColorSettings colors;
     for (int i = 0; i < ColorScheme::kCount; ++i)
-        colors.setColor(i, scheme.colors[size_t(i)]);
+        colors.setColor(i, toArgb(scheme.colors[size_t(i)]));
     colors.backgroundImage = scheme.backgroundImage;
     return colors;
 }

@@ -2,6 +2,8 @@
 
 #include "basic/gui/ScalableWidget.h"
 
+#include <cmath>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +21,6 @@
 
 namespace {
 
-float s_guiScale = 1.0f;
 float s_widgetScale = 1.0f;
 
 // Qt 6 writes "no limit" as QWIDGETSIZE_MAX; stored forms and older code use 32767.
@@ -37,23 +38,32 @@ int scaleSize(int v, float factor)
 
 bool nothingToDo(float factor, bool compensate)
 {
-    return factor == 1.0f && (!compensate || s_guiScale == 1.0f);
+    return factor == 1.0f && (!compensate || guiScale() == 1.0f);
 }
 
 double scaledPointSize(double points, float factor, bool compensate)
 {
     if (points <= 1.0 || points >= 32767.0)
         return points;
-    const double f = compensate ? double(factor) / double(s_guiScale) : double(factor);
+    const double f = compensate ? double(factor) / double(guiScale()) : double(factor);
     return std::clamp(points * f, 1.0, 32766.0);
 }
 
 } // namespace
 
-float guiScale() { return s_guiScale; }
-void setGuiScale(float scale) { s_guiScale = scale > 0 ? scale : 1.0f; }
 float widgetScale() { return s_widgetScale; }
 void setWidgetScale(float scale) { s_widgetScale = scale > 0 ? scale : 1.0f; }
+
+int systemDpi()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return 96;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    const int dpi = int(std::lround(screen->logicalDotsPerInch()));
+    return dpi > 0 ? dpi : 96;
+}
 
 void scaleWidget(QWidget *widget, float factor, bool compensate)
 {

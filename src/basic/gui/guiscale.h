@@ -2,6 +2,8 @@
 // GUI scaling for high-DPI screens and the small GUI services every form and view uses.
 // GUI thread only.
 
+#include "basic/displayscale.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -13,10 +15,10 @@ class QComboBox;
 class QPainter;
 class QWidget;
 
-// The system DPI / 96 (or "-scale"); fonts are divided by it where compensation is asked
+// guiScale() (basic/displayscale.h): fonts are divided by it where compensation is asked
 // for, so they keep the pixel size they have at 96 DPI.
-float guiScale();
-void setGuiScale(float scale);
+// Logical dots per inch of the primary screen (96 without a screen or application).
+int systemDpi();
 // The display-scale factor the existing widgets currently carry.
 float widgetScale();
 void setWidgetScale(float scale);

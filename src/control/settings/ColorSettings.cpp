@@ -6,10 +6,8 @@
 #include "basic/XmlText.h"
 #include "basic/xml/XML.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QPixmap>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -84,15 +82,23 @@ const char *const kColorKeys[ColorSettings::kColorCount] = {
 
 const QString kTemplatePath = QStringLiteral("$TemplatePath");
 
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kLightGray(192, 192, 192);
-const QColor kGray(160, 160, 164);
-const QColor kDarkGray(128, 128, 128);
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kYellow(255, 255, 0);
+constexpr ArgbColor kBlack(0, 0, 0);
+constexpr ArgbColor kWhite(255, 255, 255);
+constexpr ArgbColor kLightGray(192, 192, 192);
+constexpr ArgbColor kGray(160, 160, 164);
+constexpr ArgbColor kRed(255, 0, 0);
+constexpr ArgbColor kGreen(0, 255, 0);
+constexpr ArgbColor kBlue(0, 0, 255);
+constexpr ArgbColor kYellow(255, 255, 0);
+// Qt's darker(200) and lighter(150 or 120) of red, blue and grey, as the 8-bit colours the
+// scheme stores (Qt computes them in finer steps and another colour model).
+constexpr ArgbColor kDarkBlue(0, 0, 127);
+constexpr ArgbColor kDarkRed(127, 0, 0);
+constexpr ArgbColor kDarkerGray(80, 80, 82);
+constexpr ArgbColor kLightBlue(127, 127, 255);
+constexpr ArgbColor kPaleBlue(51, 51, 255);
+
+bool (*g_paletteSource)(ArgbColor colors[9]) = nullptr;
 
 // The element names, made once: every character that is no letter or digit becomes "_".
 const std::vector<QByteArray> &elementNames()
@@ -126,14 +132,6 @@ private:
     ColorSettings &_c;
 };
 
-bool isSkipped(QPalette::ColorRole role, const QPalette::ColorRole *skipped, int count)
-{
-    for (int i = 0; skipped && i < count; ++i)
-        if (skipped[i] == role)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString colorKey(int index)
@@ -157,30 +155,39 @@ QByteArray colorElementName(int index)
 
 ColorSettings::ColorSettings() : backgroundImage(QStringLiteral("$TemplatePath/back/back.png"))
 {
-    const QColor defaults[55] = {
-        kBlack, kLightGray, kWhite, kGray, kYellow, kGreen, QColor(1, 167, 245), QColor(85, 114, 201),
-        QColor(0, 128, 128), QColor(180, 70, 70), QColor(0, 0, 128), QColor(112, 0, 255), kLightGray,
-        QColor(51, 128, 180), kBlue, kGreen, kRed, kBlue.darker(200), kBlack, QColor(4, 4, 4), kLightGray,
-        kBlue.lighter(150), QColor(32, 32, 32),
+    const ArgbColor defaults[55] = {
+        kBlack, kLightGray, kWhite, kGray, kYellow, kGreen, ArgbColor(1, 167, 245), ArgbColor(85, 114, 201),
+        ArgbColor(0, 128, 128), ArgbColor(180, 70, 70), ArgbColor(0, 0, 128), ArgbColor(112, 0, 255), kLightGray,
+        ArgbColor(51, 128, 180), kBlue, kGreen, kRed, kDarkBlue, kBlack, ArgbColor(4, 4, 4), kLightGray,
+        kLightBlue, ArgbColor(32, 32, 32),
         // clip editor
-        kBlack, kBlack, kYellow, QColor(1, 167, 245), kRed, kRed.darker(200), kBlue, kBlue.darker(200), kGray,
-        QColor(51, 128, 180), kGreen, QColor(180, 70, 70), kRed, kGreen, kRed.darker(200),
+        kBlack, kBlack, kYellow, ArgbColor(1, 167, 245), kRed, kDarkRed, kBlue, kDarkBlue, kGray,
+        ArgbColor(51, 128, 180), kGreen, ArgbColor(180, 70, 70), kRed, kGreen, kDarkRed,
         // scroll bar, clip kinds, clipboard, time displays, edit windows
-        kGray.darker(200), QColor(192, 192, 255), kRed, QColor(128, 0, 0), QColor(123, 189, 247),
-        QColor(166, 64, 64), QColor(108, 177, 112), QColor(0, 0, 255), kWhite, kBlack, kRed, kRed, kRed,
-        kBlue.lighter(120), kGray, kWhite, kWhite};
-    // Kept as the 8-bit RGB colours the scheme stores: Qt computes darker and lighter in
-    // finer steps and another colour model.
+        kDarkerGray, ArgbColor(192, 192, 255), kRed, ArgbColor(128, 0, 0), ArgbColor(123, 189, 247),
+        ArgbColor(166, 64, 64), ArgbColor(108, 177, 112), ArgbColor(0, 0, 255), kWhite, kBlack, kRed, kRed, kRed,
+        kPaleBlue, kGray, kWhite, kWhite};
     for (int i = 0; i < 55; ++i)
-        _colors[i] = QColor::fromRgba(defaults[i].rgba());
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        const QPalette p = QApplication::palette();
-        const QPalette::ColorRole roles[9] = {QPalette::Window,     QPalette::WindowText, QPalette::Base,
-                                              QPalette::Text,       QPalette::Button,     QPalette::ButtonText,
-                                              QPalette::Highlight,  QPalette::HighlightedText, QPalette::BrightText};
+        _colors[i] = defaults[i];
+    ArgbColor palette[9];
+    if (g_paletteSource && g_paletteSource(palette)) {
         for (int i = 0; i < 9; ++i)
-            _colors[55 + i] = QColor::fromRgba(p.color(QPalette::Active, roles[i]).rgba());
+            _colors[55 + i] = palette[i];
     }
+}
+
+void ColorSettings::setPaletteSource(bool (*source)(ArgbColor colors[9]))
+{
+    g_paletteSource = source;
+}
+
+QString ColorSettings::backgroundImagePath() const
+{
+    QString path = backgroundImage;
+    QString dir = MTSettings::settingsDir();
+    if (dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return path.replace(kTemplatePath, dir);
 }
 
 void ColorSettings::write(XML::Output &out) const
@@ -226,101 +233,6 @@ int ColorSettings::load(const QString &path)
 {
     ColorFile file(*this);
     return loadXMLfromFile(file, "ColorSettings", path);
-}
-
-void ColorSettings::fillColorGroup(QPalette &palette, const QPalette::ColorRole *skipped, int count) const
-{
-    auto skip = [&](QPalette::ColorRole r) { return isSkipped(r, skipped, count); };
-    auto set = [&](QPalette::ColorRole r, const QBrush &b) {
-        if (!skip(r))
-            palette.setBrush(QPalette::Active, r, b);
-    };
-    set(QPalette::Window, _colors[55]);
-    set(QPalette::Button, _colors[59]);
-    if (!backgroundImage.isEmpty() && !skip(QPalette::Window)) {
-        QString path = backgroundImage;
-        QString dir = MTSettings::settingsDir();
-        if (dir.endsWith(QLatin1Char('/')))
-            dir.chop(1);
-        path.replace(kTemplatePath, dir);
-        const QPixmap image(path);
-        if (!image.isNull()) {
-            palette.setBrush(QPalette::Active, QPalette::Window, QBrush(_colors[55], image));
-            if (!skip(QPalette::Button))
-                palette.setBrush(QPalette::Active, QPalette::Button, QBrush(_colors[59], image));
-        }
-    }
-    set(QPalette::Base, _colors[57]);
-    set(QPalette::WindowText, _colors[56]);
-    set(QPalette::Text, _colors[58]);
-    set(QPalette::ButtonText, _colors[60]);
-    set(QPalette::Highlight, _colors[61]);
-    set(QPalette::HighlightedText, _colors[62]);
-    set(QPalette::BrightText, _colors[63]);
-    const QColor b = palette.color(QPalette::Active, QPalette::Button);
-    set(QPalette::Light, b.lighter(150));
-    set(QPalette::Midlight, b.lighter(115));
-    set(QPalette::Mid, b.darker(150));
-    set(QPalette::Dark, b.darker(200));
-    set(QPalette::Shadow, kBlack);
-    for (int r = 0; r < QPalette::NColorRoles; ++r) {
-        const auto role = QPalette::ColorRole(r);
-        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
-        palette.setBrush(QPalette::Disabled, role, palette.brush(QPalette::Active, role));
-    }
-    // Every role the styles draw disabled text with: buttons take ButtonText, labels
-    // WindowText, and menu entries, fields and lists Text. Greying only the first two left
-    // disabled menu entries black, as if they could be chosen.
-    for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
-        if (!skip(role))
-            palette.setBrush(QPalette::Disabled, role, kDarkGray);
-    }
-}
-
-void ColorSettings::applyPalette(QWidget *widget, const QPalette::ColorRole *skipped, int count) const
-{
-    if (!widget)
-        return;
-    QPalette p = widget->palette();
-    fillColorGroup(p, skipped, count);
-    if (p != widget->palette())
-        widget->setPalette(p);
-}
-
-void ColorSettings::applyToWidget(QWidget *timeDisplay) const
-{
-    if (!timeDisplay)
-        return;
-    static const QPalette::ColorRole skipped[2] = {QPalette::Window, QPalette::WindowText};
-    QPalette p = timeDisplay->palette();
-    fillColorGroup(p, skipped, 2);
-    p.setColor(QPalette::Window, _colors[46]);
-    p.setColor(QPalette::WindowText, _colors[47]);
-    if (p != timeDisplay->palette())
-        timeDisplay->setPalette(p);
-    timeDisplay->setAutoFillBackground(true);
-    // The time display of the widget kit takes its header colour through a slot of that
-    // name; this layer does not know the class itself.
-    if (timeDisplay->metaObject()->indexOfMethod("setHeaderColor(QColor)") >= 0)
-        QMetaObject::invokeMethod(timeDisplay, "setHeaderColor", Q_ARG(QColor, _colors[48]));
-}
-
-void ColorSettings::applyEditColors(QWidget *widget, bool active) const
-{
-    if (!widget)
-        return;
-    static const QPalette::ColorRole skipped[2] = {QPalette::Window, QPalette::Text};
-    QPalette p = widget->palette();
-    fillColorGroup(p, skipped, 2);
-    const QColor base = _colors[active ? 51 : 52];
-    const QColor text = _colors[active ? 53 : 54];
-    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(g, QPalette::Base, base);
-        p.setColor(g, QPalette::Text, text);
-    }
-    p.setColor(QPalette::Window, base);
-    if (p != widget->palette())
-        widget->setPalette(p);
 }
 
 const ColorSettings &defaultColorSettings()

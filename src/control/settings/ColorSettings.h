@@ -1,10 +1,12 @@
 #pragma once
 // A colour scheme: 64 named colours and a background image that give the editor its look.
 // The user settings hold the active scheme; "*.colors" files in the settings directory hold
-// others. A value type, copied whole.
+// others. A value type, copied whole. It needs no window system: the widget kit puts it on
+// widgets (gui/SettingsOnScreen.h).
 
-#include <QColor>
-#include <QPalette>
+#include "basic/ArgbColor.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace XML {
@@ -12,16 +14,18 @@ class Output;
 class Element;
 }
 
-class QWidget;
-class QTimeDisplay;
-
 class ColorSettings {
 public:
     static constexpr int kColorCount = 64;
 
     // The built-in defaults; colours 55..63 come from the application palette of the
-    // moment and stay invalid while no application object exists.
+    // moment and stay invalid while no application object exists (or the program has no
+    // window layer to ask).
     ColorSettings();
+    // Where colours 55..63 come from: the window layer's source fills the nine colours of the
+    // application palette (Window, WindowText, Base, Text, Button, ButtonText, Highlight,
+    // HighlightedText, BrightText) and says whether there was one.
+    static void setPaletteSource(bool (*source)(ArgbColor colors[9]));
 
     // "backgroundImage" (with the settings directory written as "$TemplatePath/"), then the
     // 64 colours in index order, into an element the caller opened.
@@ -33,23 +37,17 @@ public:
     int save(const QString &path) const;
     int load(const QString &path);
 
-    const QColor &color(int index) const { return _colors[index]; }
-    void setColor(int index, const QColor &c) { _colors[index] = c; }
-
-    // The roles of `skipped` (count entries, may be null) stay as they are.
-    void fillColorGroup(QPalette &palette, const QPalette::ColorRole *skipped = nullptr, int count = 0) const;
-    void applyPalette(QWidget *widget, const QPalette::ColorRole *skipped = nullptr, int count = 0) const;
-    void applyEditColors(QWidget *widget, bool active) const;
-    // Time displays: palette without Window and WindowText, then colours 46, 47 and the
-    // header colour 48 (through the widget's setHeaderColor, when it has one).
-    void applyToWidget(QWidget *timeDisplay) const;
+    ArgbColor color(int index) const { return _colors[index]; }
+    void setColor(int index, ArgbColor c) { _colors[index] = c; }
+    // The background image with the settings directory in place of "$TemplatePath".
+    QString backgroundImagePath() const;
 
     bool operator==(const ColorSettings &) const = default;
 
     QString backgroundImage;
 
 private:
-    QColor _colors[kColorCount];
+    ArgbColor _colors[kColorCount];
 };
 
 // The untranslated name ("unbekannte Farbe" outside 0..63), and the name in the user's

@@ -5,21 +5,16 @@
 #include "basic/AudioDevices.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/fileutil.h"
-#include "basic/gui/guiscale.h"
+#include "basic/displayscale.h"
 #include "file/AudioFactory.h"
 #include "file/AudioFormat.h"
 #include "basic/Globals.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QMainWindow>
-#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStyle>
 
 #include <cmath>
 
@@ -32,7 +27,7 @@ struct MTSettingsText {
     Q_DECLARE_TR_FUNCTIONS(MTSettings)
 };
 
-bool haveGui() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+bool (*g_screenSource)(bool primaryOnly, MTSettings::Screen &screen) = nullptr;
 
 // The plug-in folder: the VST host's default, unless the product's system-wide settings name
 // one (an installer can put "VST Effect Path" there).
@@ -51,23 +46,9 @@ bool formatRegistered(const QString &name)
     return factory && factory->formatByName(name) != nullptr;
 }
 
-// The screen that shows the main window (else the primary one), without task bars.
-QRect availableArea(bool primaryOnly)
+bool screenOf(bool primaryOnly, MTSettings::Screen &screen)
 {
-    if (!haveGui())
-        return QRect();
-    QScreen *screen = nullptr;
-    if (!primaryOnly && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMainWindow *>(w)) {
-                screen = w->screen();
-                break;
-            }
-        }
-    }
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return g_screenSource && g_screenSource(primaryOnly, screen);
 }
 
 class CorrectionLog {
@@ -111,13 +92,9 @@ MTSettings::MTSettings()
     vstPluginDir = defaultVstPluginDir();
     lastVstPresetDir = vstPluginDir;
     appScaleMode = std::max(0, scaleModeOfFactor(guiScale()));
-    if (haveGui()) {
-        const QRect area = availableArea(true);
-        int frame = 4, title = 20;
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            frame = QApplication::style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-            title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        }
+    if (Screen screen; screenOf(true, screen)) {
+        const QRect area = screen.area;
+        const int frame = screen.frame, title = screen.title;
         if (area.isValid()) {
             windowLeft = area.left() + 10;
             windowTop = area.top() + 10;
@@ -254,9 +231,17 @@ void MTSettings::validate(bool withScreen, std::vector<Correction> *changes)
         dragMovesClipSwitch(dragMovesClip);
 }
 
+void MTSettings::setScreenSource(bool (*source)(bool primaryOnly, Screen &screen))
+{
+    g_screenSource = source;
+}
+
 void MTSettings::fitLayoutToScreen(std::vector<Correction> *changes)
 {
-    const QRect area = availableArea(false);
+    Screen screen;
+    if (!screenOf(false, screen))
+        return;
+    const QRect area = screen.area;
     if (!area.isValid())
         return;
     CorrectionLog r(changes);

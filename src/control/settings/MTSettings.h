@@ -11,6 +11,7 @@
 #include "basic/vunoSettings.h"
 #include "engine/device/AudioDeviceConfig.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,18 @@ public:
     void storeDeviceStreamConfig(const DeviceStreamConfig *config);
     bool hasReferenceProject() const;
     void fitLayoutToScreen(std::vector<Correction> *changes = nullptr);
+
+    // The screen the main window goes on, as the window layer sees it (gui/ installs the
+    // source in every program that links it): the area without task bars, and the frame and
+    // title bar the style draws around a window. The source says whether there is a screen
+    // (a GUI application); the area is the main window's screen, else the primary one
+    // (primaryOnly: the primary one).
+    struct Screen {
+        QRect area;
+        int frame = 4;
+        int title = 20;
+    };
+    static void setScreenSource(bool (*source)(bool primaryOnly, Screen &screen));
 
     HotKeyList &MidiShortCuts() { return _midiShortCuts; }
     const HotKeyList &MidiShortCuts() const { return _midiShortCuts; }
@@ -230,6 +243,12 @@ public:
 private:
     void writeSoundConfig(XML::Output &out) const;
     void readSoundConfig(XML::Element &element);
+
+    // The devices' names as the file gave them, for a program that knows no devices (a
+    // command-line tool without the sound layer): it writes them back as they were instead
+    // of losing them.
+    QString _inputDeviceAsRead;
+    QString _outputDeviceAsRead;
 
     HotKeyList _midiShortCuts{false};
     std::vector<std::unique_ptr<DeviceStreamConfig>> _inputConfigs;

@@ -182,10 +182,12 @@ void MTSettings::writeSoundConfig(XML::Output &out) const
     out.WriteElement("soundProblemMode", soundProblemMode);
     out.WriteElement("ioAdjustTrackNames", ioAdjustTrackNames);
     out.WriteElement("individualAudioOut", individualAudioOut);
-    const QString in = d.inputDevice >= 0 ? inputDeviceName(d.inputDevice) : QString();
+    const bool devicesKnown = haveAudioDeviceLayer();
+    const QString in = d.inputDevice >= 0 ? inputDeviceName(d.inputDevice) : devicesKnown ? QString() : _inputDeviceAsRead;
     if (!in.isEmpty())
         out.WriteElement("inputDevice", toXmlText(in));
-    const QString outName = d.outputDevice >= 0 ? outputDeviceName(d.outputDevice) : QString();
+    const QString outName =
+        d.outputDevice >= 0 ? outputDeviceName(d.outputDevice) : devicesKnown ? QString() : _outputDeviceAsRead;
     if (!outName.isEmpty())
         out.WriteElement("outputDevice", toXmlText(outName));
     for (const auto &c : _inputConfigs) {
@@ -266,6 +268,8 @@ void MTSettings::readSoundConfig(XML::Element &element)
         XML::Handler("outputConfig", readConfig(_outputConfigs)),
     });
     volumeRampLength = int(rampLength);
+    _inputDeviceAsRead = in;
+    _outputDeviceAsRead = outName;
     if (!in.isEmpty())
         d.inputDevice = inputDeviceIndexByName(in);
     if (!outName.isEmpty())

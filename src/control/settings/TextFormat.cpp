@@ -16,7 +16,7 @@ void TextFormat::write(XML::Output &out) const
     out.WriteElement("alignment", alignment);
     out.WriteElement("family", toXmlText(family));
     // The colour's 32-bit value as a signed number: black is -16777216.
-    out.WriteElement("color", int(quint32(color.rgba())));
+    out.WriteElement("color", int(quint32(color.argb())));
 }
 
 void TextFormat::read(XML::Element &element, void *target)
@@ -36,7 +36,7 @@ void TextFormat::read(XML::Element &element, void *target)
         }),
     });
     if (haveColor)
-        f->color = QColor::fromRgb(QRgb(quint32(colorValue)));
+        f->color = ArgbColor::fromRgb(quint32(colorValue));
 }
 
 // ---- RecorderSettings ------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // Two small records of the user settings: the font and colour of a text field, and what the
 // recording window remembers between runs. Both are carried through the settings file.
 
-#include <QColor>
+#include "basic/ArgbColor.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
     bool underline = false;
     QString family = QStringLiteral("Arial");
     int pointSize = 16;
-    QColor color = QColor(0, 0, 0);
+    ArgbColor color = ArgbColor(0, 0, 0);
     int alignment = 0;
 };
 

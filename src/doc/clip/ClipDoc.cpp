@@ -145,7 +145,7 @@ int ClipDoc::setTextBeforeAudio(bool flag)
     return 0;
 }
 
-int ClipDoc::setColor(const QColor &colour)
+int ClipDoc::setColor(ArgbColor colour)
 {
     _color = colour;
     notify(new ClipColorChangedEvent);
@@ -756,7 +756,7 @@ void ClipDoc::clear()
     _pan.store(0.0f, std::memory_order_relaxed);
     _title.clear();
     _text.clear();
-    _color = Qt::black;
+    _color = ArgbColor(0, 0, 0);
     _textBeforeAudio = false;
     _isTake = false;
     _channels.store(0, std::memory_order_relaxed);

@@ -10,13 +10,13 @@
 // are called after the mutex is released, and files are opened and given back outside it:
 // an engine stream takes its own mutex in its notification and holds it across a read.
 
+#include "basic/ArgbColor.h"
 #include "basic/vnVector.h"
 #include "doc/clip/ClipDocEvents.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/markers/MarkerListParent.h"
 #include "file/SampleBuffer.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
@@ -136,7 +136,7 @@ public:
     // Accessors: no lock, no event.
     int RegionCount() const { return _regions.count(); }
     ClipRegion *Region(int idx) const { return _regions.at(idx); }
-    const QColor &Color() const { return _color; }
+    ArgbColor Color() const { return _color; }
     int32_t Channels() const { return _channels.load(std::memory_order_relaxed); }
     int32_t WidestFileChannels() const { return _widestFileChannels.load(std::memory_order_relaxed); }
     float Gain() const { return _gain.load(std::memory_order_relaxed); }
@@ -155,7 +155,7 @@ public:
     int setTitle(const QString &text);
     int setText(const QString &text);
     int setTextBeforeAudio(bool flag);
-    int setColor(const QColor &colour);
+    int setColor(ArgbColor colour);
     int setCreationTime(const QDateTime &time);
     int setIsTake(bool flag);
     // Announced only when it changes.
@@ -258,7 +258,7 @@ protected:
     std::atomic<float> _pan{0.0f};
     std::atomic<int32_t> _length{0};
     QString _title;
-    QColor _color{Qt::black};
+    ArgbColor _color{0, 0, 0};
     QString _text;
     bool _textBeforeAudio = false;
     QDateTime _creationTime;

@@ -370,10 +370,10 @@ void ClipDoc::readClip(XML::Element &element, std::span<const XML::Handler> extr
             _creationTime = t;
     }
     if (colour.present)
-        _color = QColor::fromRgb(QRgb(uint32_t(checkedValue<int32_t>(colour, owner, "Color", int32_t(0xFF000000),
+        _color = ArgbColor::fromRgb(uint32_t(checkedValue<int32_t>(colour, owner, "Color", int32_t(0xFF000000),
                                                                       [](double v) {
                                                                           return v >= INT32_MIN && v <= INT32_MAX;
-                                                                      }))));
+                                                                      })));
     const int32_t stored = checkedValue<int32_t>(length, owner, "Length", 0, frameCount);
     if (stored != 0 && stored != Length()) {
         const QString msg = fillPlaceholders(ClipDocXmlText::tr("Ladefehler : Das Clip '%0' hat eine ungültige Länge. %1 anstatt %2\n"),

@@ -322,7 +322,7 @@ int DisplayData::readPairs(int level, int64_t pairStart, int pairCount)
 }
 
 int DisplayData::computeColumns(int x0, int x1, int32_t first, int32_t count, int laneTop, int laneHeight, int lowY,
-                                int highY, int columns, int64_t frames, QPolygon &points, MarkerListParent *track,
+                                int highY, int columns, int64_t frames, QList<QPoint> &points, MarkerListParent *track,
                                 int32_t clipPos)
 {
     points.clear();
@@ -464,7 +464,7 @@ SampleGain gainAt(const ClipDoc &clip, MarkerListParent *track, int32_t sample, 
 } // namespace
 
 int DisplayData::computeAllChannels(int x0, int x1, int32_t first, int32_t count, int laneTop, int laneHeight,
-                                    int lowY, int highY, QPolygon &samplePoints, QPolygon *curvePoints,
+                                    int lowY, int highY, QList<QPoint> &samplePoints, QList<QPoint> *curvePoints,
                                     MarkerListParent *track, int32_t clipPos)
 {
     samplePoints.clear();

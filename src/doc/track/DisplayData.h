@@ -11,7 +11,8 @@
 #include "doc/clip/ShortSampleBuffer.h"
 #include "file/SampleBuffer.h"
 
-#include <QPolygon>
+#include <QList>
+#include <QPoint>
 
 #include <cstdint>
 #include <memory>
@@ -57,11 +58,11 @@ public:
     // without clip; -988 for a range outside the clip; -971 for an empty range or width or
     // fewer than 2 frames per column; -949 when display values cannot be read.
     int computeColumns(int x0, int x1, int32_t first, int32_t count, int laneTop, int laneHeight, int lowY, int highY,
-                       int columns, int64_t frames, QPolygon &points, MarkerListParent *track, int32_t clipPos);
+                       int columns, int64_t frames, QList<QPoint> &points, MarkerListParent *track, int32_t clipPos);
     // Zoomed in: one point per sample per row, and with curvePoints the interpolated curve
     // between them (for more than 5 pixels per sample). Same results.
     int computeAllChannels(int x0, int x1, int32_t first, int32_t count, int laneTop, int laneHeight, int lowY,
-                           int highY, QPolygon &samplePoints, QPolygon *curvePoints, MarkerListParent *track,
+                           int highY, QList<QPoint> &samplePoints, QList<QPoint> *curvePoints, MarkerListParent *track,
                            int32_t clipPos);
     // The smallest and largest display value of the clip frames [first, first + count)
     // with the envelopes applied (peak measurement and normalisation). 0 or a code.

@@ -37,7 +37,7 @@ void AsyncThread::run()
 }
 
 BaseEngine::BaseEngine(int engineCount, std::unique_ptr<AudioStreamDevice> device, EngineFactory factory)
-    : _device(device ? std::move(device) : makePortAudioDevice())
+    : _device(device ? std::move(device) : makeDefaultStreamDevice())
 {
     for (int i = 0; i < std::max(engineCount, 0); ++i)
         _engines.emplace_back(factory ? factory(this, i) : new RealtimeEngine(this));
@@ -513,7 +513,7 @@ double BaseEngine::streamTime()
 
 int BaseEngine::isFormatSupported(const AudioDeviceConfig &config)
 {
-    std::unique_ptr<AudioStreamDevice> device = makePortAudioDevice();
+    std::unique_ptr<AudioStreamDevice> device = makeDefaultStreamDevice();
     AudioDeviceConfig c = config;
     auto exists = [&](int d, bool input) {
         return d >= 0 && d < device->deviceCount() &&

@@ -51,7 +51,7 @@ public:
     // Makes player engine index for this engine; null makes a plain RealtimeEngine.
     using EngineFactory = std::function<RealtimeEngine *(BaseEngine *, int index)>;
 
-    // engineCount player engines; device null: PortAudio.
+    // engineCount player engines; device null: the sound layer's (makeDefaultStreamDevice).
     explicit BaseEngine(int engineCount, std::unique_ptr<AudioStreamDevice> device = nullptr,
                         EngineFactory factory = nullptr);
     ~BaseEngine() override;
@@ -75,7 +75,7 @@ public:
     bool StreamLatencies(double &in, double &out) override;
 
     // A configuration checked without opening it: 0, or -971 when the device layer
-    // (PortAudio) refuses it.
+    // (the sound layer's, PortAudio) refuses it.
     static int isFormatSupported(const AudioDeviceConfig &config);
     // The same against this engine's device.
     int formatSupported(const AudioDeviceConfig &config);

@@ -62,8 +62,10 @@ public:
     virtual bool latencies(double &in, double &out) = 0;
 };
 
-// PortAudio with its ALSA and JACK host APIs.
-std::unique_ptr<AudioStreamDevice> makePortAudioDevice();
+// The device of an engine made without one: the sound layer's (PortAudio, sound/), which
+// it installs in every program that links it; a NullStreamDevice in a program without it.
+std::unique_ptr<AudioStreamDevice> makeDefaultStreamDevice();
+void setDefaultStreamDevice(std::unique_ptr<AudioStreamDevice> (*make)());
 
 // A device without hardware: device 0 "null" with the given channel counts, any rate. By
 // default the stream never calls back by itself: pump() calls the callback once per block.

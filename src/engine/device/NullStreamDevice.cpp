@@ -138,3 +138,19 @@ int multimediaFramesPerBuffer(int requested)
 {
     return std::max(requested, 512);
 }
+
+namespace {
+
+std::unique_ptr<AudioStreamDevice> (*g_defaultStreamDevice)() = nullptr;
+
+} // namespace
+
+std::unique_ptr<AudioStreamDevice> makeDefaultStreamDevice()
+{
+    return g_defaultStreamDevice ? g_defaultStreamDevice() : std::make_unique<NullStreamDevice>();
+}
+
+void setDefaultStreamDevice(std::unique_ptr<AudioStreamDevice> (*make)())
+{
+    g_defaultStreamDevice = make;
+}

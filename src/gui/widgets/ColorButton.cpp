@@ -1,6 +1,7 @@
 #include "gui/widgets/ColorButton.h"
 
 #include "basic/UserInterface.h"
+#include "basic/gui/QtColor.h"
 #include "basic/gui/guiscale.h"
 
 #include <QMessageBox>
@@ -31,7 +32,7 @@ void ColorButton::OnClicked()
 {
     if (!_dialogEnabled)
         return;
-    const QColor c = userDialogs().chooseColor(_color, QString(), _hasAlpha);
+    const QColor c = toQColor(userDialogs().chooseColor(toArgb(_color), QString(), _hasAlpha));
     setDown(false);
     if (c.isValid() && c != _color) {
         _color = c;

@@ -16,6 +16,7 @@
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"
 #include "engine/device/EngineState.h"
+#include "sound/PortAudioDevice.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -14,6 +14,7 @@
 #include "doc/command/CommandManager.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
+#include "sound/PortAudioDevice.h"
 #include "support/OwnProcess.h"
 
 #include <QElapsedTimer>

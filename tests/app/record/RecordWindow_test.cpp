@@ -7,6 +7,7 @@
 
 #include "app/record/RecorderPort.h"
 #include "basic/HotKey.h"
+#include "basic/gui/HotKeyAccel.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"

@@ -8,7 +8,7 @@
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
 #include "control/settings/MTSettings.h"

@@ -3,7 +3,7 @@
 #include "dialogs/menus/ProjectMenus.h"
 
 #include "TestUtil.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 
 #include "TestUtil.h"
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "dialogs/project/NewProjectDialog.h"
 #include "dialogs/project/ProjectFolderChooser.h"
 

@@ -7,7 +7,7 @@
 #include "SettingsFakes.h"
 #include "basic/AudioDevices.h"
 #include "TestUtil.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "SettingsFakes.h"
 #include "TestUtil.h"
 #include "basic/AudioDevices.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

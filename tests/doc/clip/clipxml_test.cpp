@@ -89,7 +89,7 @@ TEST_F(ClipXml, WrittenClipPassesXmllintAndReadsBackByteForByte)
         c->setTextBeforeAudio(true);
         c->setGain(0.3f);
         c->setPan(-0.4f);
-        c->setColor(QColor(0x12, 0x34, 0x56));
+        c->setColor(ArgbColor(0x12, 0x34, 0x56));
         c->setIsTake(true);
         c->_setFadeinLength(100);
         c->_setFadeinType(6);

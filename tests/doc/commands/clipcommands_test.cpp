@@ -41,7 +41,6 @@
 #include "doc/commands/markers/SetVolumeMarkerLocatorCommand.h"
 #include "doc/commands/markers/SetVolumeMarkerTypeCommand.h"
 
-#include <QColor>
 #include <QDateTime>
 
 #include <functional>
@@ -72,8 +71,8 @@ const MergeCase kMergeCases[] = {
      [](const Pair &p) { return new SetClipPanCommand(p.y, -0.5f); }},
     {"SetClipTitle", [](const Pair &p, int n) { return new SetClipTitleCommand(p.x, QString(n, QLatin1Char('W'))); },
      [](const Pair &p) { return new SetClipTitleCommand(p.y, QStringLiteral("anders")); }},
-    {"SetClipColor", [](const Pair &p, int n) { return new SetClipColorCommand(p.x, QColor(10 * n, 0, 0)); },
-     [](const Pair &p) { return new SetClipColorCommand(p.y, QColor(Qt::yellow)); }},
+    {"SetClipColor", [](const Pair &p, int n) { return new SetClipColorCommand(p.x, ArgbColor(10 * n, 0, 0)); },
+     [](const Pair &p) { return new SetClipColorCommand(p.y, ArgbColor(255, 255, 0)); }},
     {"SetClipIsTake", [](const Pair &p, int n) { return new SetClipIsTakeCommand(p.x, n % 2 == 1); },
      [](const Pair &p) { return new SetClipIsTakeCommand(p.y, true); }},
     {"SetClipCreationTime",

@@ -43,7 +43,6 @@
 #include "doc/commands/markers/SetVolumeMarkerLocatorCommand.h"
 #include "doc/commands/markers/SetVolumeMarkerTypeCommand.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QFile>
 
@@ -156,7 +155,7 @@ const Case kCases[] = {
     {"SetClipTitle", Target::Clip,
      [](const Docs &d) { return make<SetClipTitleCommand>(d.clip, QStringLiteral("Wetter \"heute\" & <morgen>")); }},
     {"SetClipColor", Target::Clip,
-     [](const Docs &d) { return make<SetClipColorCommand>(d.clip, QColor(0x12, 0x34, 0x56)); }},
+     [](const Docs &d) { return make<SetClipColorCommand>(d.clip, ArgbColor(0x12, 0x34, 0x56)); }},
     {"SetClipText", Target::Clip,
      [](const Docs &d) { return d.element("SetClipText", "<clip>%c</clip><text>Moderation: Grüße</text>"); }},
     {"SetClipTextBeforeAudio", Target::Clip,

@@ -12,6 +12,8 @@
 #include "doc/track/TrackDoc.h"
 #include "doc/markers/VolumeMarkerList.h"
 
+#include <QPolygon>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "engine/midi/MidiCaptureSink.h"
-#include "engine/midi/PortMidiOutput.h"
+#include "sound/PortMidiOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "doc/ClipTestFiles.h"
 
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/levels.h"
 #include "basic/xml/XML.h"
 #include "doc/clip/ClipDoc.h"

@@ -7,7 +7,7 @@
 #include "VST/VstTestUtil.h"
 #include "VST/FXStackDoc.h"
 #include "VST/vnVSTHost.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "doc/command/CommandManager.h"
 #include "gui/QPixmapButton.h"
 #include "gui/fxrack/FXRackControl.h"

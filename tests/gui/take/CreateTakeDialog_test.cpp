@@ -1,7 +1,7 @@
 // The take dialog: what prepare() shows for a clip, what the user's choices come to, and the
 // result of each button, also when a caller runs it through the scripted dialogs.
 
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/timetext.h"
 #include "gui/take/CreateTakeDialog.h"
 

@@ -3,7 +3,7 @@
 
 #include "TestUtil.h"
 #include "basic/Globals.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/resultcodes.h"
 #include "basic/vunoSettings.h"
 #include "doc/clip/XFadeDoc.h"

@@ -3,7 +3,7 @@
 
 #include "basic/Globals.h"
 #include "basic/AudioConfiguration.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/levels.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "gui/widgets/ColorButton.h"
 
-#include "basic/QtUserDialogs.h"
-#include "basic/ScriptedUserDialogs.h"
+#include "basic/gui/QtUserDialogs.h"
+#include "basic/gui/ScriptedUserDialogs.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 
 SetClipColorCommand::SetClipColorCommand() = default;
 
-SetClipColorCommand::SetClipColorCommand(const ref_ptr<ClipDoc> &clip, const QColor &color) : _clip(clip), _value(color)
+SetClipColorCommand::SetClipColorCommand(const ref_ptr<ClipDoc> &clip, ArgbColor color) : _clip(clip), _value(color)
 {
 }
 
@@ -32,7 +32,7 @@ int SetClipColorCommand::read(XML::Element &element)
 {
     int word = 0;
     element.Process({XML::Handler("clip", readXmlUid, &_clipUid), XML::Handler("Color", &word, 0, 0)});
-    _value = QColor::fromRgb(QRgb(uint32_t(word)));
+    _value = ArgbColor::fromRgb(uint32_t(word));
     return rc::OK;
 }
 

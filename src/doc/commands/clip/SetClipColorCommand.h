@@ -7,12 +7,12 @@
 #include "doc/clip/ClipDoc.h"
 #include "doc/command/Command.h"
 
-#include <QColor>
+#include "basic/ArgbColor.h"
 
 class SetClipColorCommand final : public Command {
 public:
     SetClipColorCommand();
-    SetClipColorCommand(const ref_ptr<ClipDoc> &clip, const QColor &color);
+    SetClipColorCommand(const ref_ptr<ClipDoc> &clip, ArgbColor color);
     ~SetClipColorCommand() override;
 
     int execute() override;
@@ -23,12 +23,12 @@ public:
     bool absorb(Command *previous) override;
 
     const ref_ptr<ClipDoc> &clip() const { return _clip; }
-    const QColor &value() const { return _value; }
-    const QColor &oldValue() const { return _old; }
+    ArgbColor value() const { return _value; }
+    ArgbColor oldValue() const { return _old; }
 
 private:
     ref_ptr<ClipDoc> _clip;
     Uid _clipUid;
-    QColor _value;
-    QColor _old;
+    ArgbColor _value;
+    ArgbColor _old;
 };

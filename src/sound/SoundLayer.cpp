@@ -1,0 +1,9 @@
+#include "sound/SoundLayer.h"
+
+#include "sound/PortAudioDevice.h"
+
+void installSoundLayer()
+{
+    setDefaultAudioDeviceInfo(&portAudioDeviceInfo);
+    setDefaultStreamDevice(&makePortAudioDevice);
+}
