@@ -53,18 +53,27 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   export LOCPATH="$work/locale"
 fi
 
-# The screen: a private X server with a window manager.
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 9>"$work/display" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 9>&-
-[ -s "$work/display" ] || failed "Xvfb does not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || failed "the window manager does not start"
+# The screen: a private X server with a window manager. Two servers starting at the same
+# moment can both pick the same free display; the loser ends and is started again.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for attempt in 1 2 3; do
+  : >"$work/display"
+  exec 9>"$work/display"
+  Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 9>"$work/display" &
+  xvfb=$!
+  pids+=($xvfb)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  exec 9>&-
+  [ -s "$work/display" ] || failed "Xvfb does not start"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  openbox --sm-disable >"$out/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do wm_up && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+  wm_up && break
+  for p in "${pids[@]: -2}"; do kill -KILL "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  pids=("${pids[@]:0:${#pids[@]}-2}")
+done
+wm_up || failed "the window manager does not start"
 
 # The sound card: a JACK server with the dummy driver, under a name of its own.
 jack_name="production-$$"
