@@ -1,8 +1,9 @@
 // rmtool stream end to end: documents played through the engine's ring read, compared with
 // sox and with rmtool mix: a file streams to itself, a repeated loop equals sox's repeat,
 // a stalled refill costs silence and is back in step, and the track below is ducked by the
-// one above.
+// one above. A write that fails while the refill thread runs ends in one line.
 
+#include "support/SmallDisk.h"
 #include "support/TestUtil.h"
 
 #include "basic/Globals.h"
@@ -180,4 +181,20 @@ TEST_F(RmtoolStream, BadArgumentsGiveOneLine)
         EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.constData();
         EXPECT_TRUE(r.err.startsWith("rmtool stream: ")) << r.err.constData();
     }
+}
+
+TEST_F(RmtoolStream, AFullDiskWhileStreamingEndsInOneLine)
+{
+    // Given: a 2 s stereo file, whose 32-bit copy (768 KiB) outgrows a disk of 256 KiB.
+    const QString s = sweep("s.wav", 2.0);
+    rmtest::SmallDisk disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const QString o = disk.file("o.wav");
+    // When: it streams onto that disk, the refill thread running beside the writes.
+    const auto r = run(rmtest::rmtool(), {"stream", s, o});
+    // Then: the tool says which write failed, in one line, and exits with 1 instead of aborting.
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.constData();
+    EXPECT_TRUE(r.err.startsWith("rmtool stream: write to " + QFile::encodeName(o) + " failed")) << r.err.constData();
 }

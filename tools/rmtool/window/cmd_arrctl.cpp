@@ -492,6 +492,66 @@ std::vector<Invocation> parseActions(const QStringList &words)
     return out;
 }
 
+// The settings directory holds the global templates; the run's settings are read from
+// there and never written back.
+void useSettingsFileOf(const QString &templateDir)
+{
+    if (!templateDir.isEmpty()) {
+        if (!QFileInfo(templateDir).isDir())
+            throw Failure{"--template-dir: no directory " + templateDir};
+        MTSettings::setSettingsFile(QDir(templateDir).absoluteFilePath(QStringLiteral("mtsettings.pjxset")));
+    } else {
+        MTSettings::setSettingsFile(MTSettings::defaultSettingsFile());
+    }
+}
+
+// Every "--set KEY=VALUE", converted to the type the setting has.
+void applySettings(MTSettings &settings, const QStringList &sets)
+{
+    MTSettingsValues values(settings);
+    for (const QString &set : sets) {
+        const int eq = set.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            throw Failure{"--set takes KEY=VALUE, not " + set};
+        const QString key = set.left(eq), text = set.mid(eq + 1);
+        const QVariant now = values.value(key);
+        if (!now.isValid())
+            throw Failure{"--set: no setting " + key};
+        QVariant v(text);
+        if (!v.convert(now.metaType()))
+            throw Failure{"--set: " + key + " cannot take " + text};
+        if (now.typeId() == QMetaType::Bool)
+            v = QVariant(text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        values.setValue(key, v);
+    }
+}
+
+// Undoes the run's steps, which must give the project text before back, and redoes them,
+// which must give the edited project back; fails with 3 otherwise.
+void checkUndoAndRedo(MTDoc &doc, int steps, int poolSteps, const QByteArray &before)
+{
+    CommandManager *arrMgr = doc.ArrangerCmdMgr();
+    CommandManager *poolMgr = doc.ClipBoardCmdMgr();
+    const QByteArray after = projectText(doc);
+    // The newer history first: a pool step may name clips an arrangement step placed.
+    for (int i = 0; i < steps; ++i)
+        if (const int r = arrMgr->undo(); r != 0)
+            throw Failure{QStringLiteral("undo of the arrangement failed (rc=%1)").arg(r), 3};
+    for (int i = 0; i < poolSteps; ++i)
+        if (const int r = poolMgr->undo(); r != 0)
+            throw Failure{QStringLiteral("undo of the pool failed (rc=%1)").arg(r), 3};
+    if (const QString d = firstDifference(before, projectText(doc)); !d.isEmpty())
+        throw Failure{"undo did not give the project back: " + d, 3};
+    for (int i = 0; i < poolSteps; ++i)
+        if (const int r = poolMgr->redoUser(); r != 0)
+            throw Failure{QStringLiteral("redo of the pool failed (rc=%1)").arg(r), 3};
+    for (int i = 0; i < steps; ++i)
+        if (const int r = arrMgr->redoUser(); r != 0)
+            throw Failure{QStringLiteral("redo of the arrangement failed (rc=%1)").arg(r), 3};
+    if (const QString d = firstDifference(after, projectText(doc)); !d.isEmpty())
+        throw Failure{"redo did not give the edited project back: " + d, 3};
+}
+
 int arrctl(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -521,15 +581,7 @@ int arrctl(const QStringList &argsIn)
     if (!QFileInfo(dir).isDir())
         throw Failure{"no project directory " + dir};
 
-    // The settings directory holds the global templates; the run's settings are read from
-    // there and never written back.
-    if (!templateDir.isEmpty()) {
-        if (!QFileInfo(templateDir).isDir())
-            throw Failure{"--template-dir: no directory " + templateDir};
-        MTSettings::setSettingsFile(QDir(templateDir).absoluteFilePath(QStringLiteral("mtsettings.pjxset")));
-    } else {
-        MTSettings::setSettingsFile(MTSettings::defaultSettingsFile());
-    }
+    useSettingsFileOf(templateDir);
     // A run plays nothing: the settings' defaults are made without asking the sound system.
     static ListedCards noCards;
     setAudioDeviceInfo(&noCards);
@@ -538,24 +590,7 @@ int arrctl(const QStringList &argsIn)
     if (QFileInfo::exists(settingsFilePath()))
         (void)settings.load(settingsFilePath());
     settings.validate(false);
-    {
-        MTSettingsValues values(settings);
-        for (const QString &set : sets) {
-            const int eq = set.indexOf(QLatin1Char('='));
-            if (eq <= 0)
-                throw Failure{"--set takes KEY=VALUE, not " + set};
-            const QString key = set.left(eq), text = set.mid(eq + 1);
-            const QVariant now = values.value(key);
-            if (!now.isValid())
-                throw Failure{"--set: no setting " + key};
-            QVariant v(text);
-            if (!v.convert(now.metaType()))
-                throw Failure{"--set: " + key + " cannot take " + text};
-            if (now.typeId() == QMetaType::Bool)
-                v = QVariant(text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-            values.setValue(key, v);
-        }
-    }
+    applySettings(settings, sets);
 
     std::signal(SIGXFSZ, SIG_IGN);
     audioFactoryWithFormats();
@@ -639,26 +674,8 @@ int arrctl(const QStringList &argsIn)
     const QString undoText = newestUndoText(arrMgr, steps);
     const QString poolUndoText = newestUndoText(poolMgr, poolSteps);
 
-    if (undoCheck) {
-        const QByteArray after = projectText(doc);
-        // The newer history first: a pool step may name clips an arrangement step placed.
-        for (int i = 0; i < steps; ++i)
-            if (const int r = arrMgr->undo(); r != 0)
-                throw Failure{QStringLiteral("undo of the arrangement failed (rc=%1)").arg(r), 3};
-        for (int i = 0; i < poolSteps; ++i)
-            if (const int r = poolMgr->undo(); r != 0)
-                throw Failure{QStringLiteral("undo of the pool failed (rc=%1)").arg(r), 3};
-        if (const QString d = firstDifference(before, projectText(doc)); !d.isEmpty())
-            throw Failure{"undo did not give the project back: " + d, 3};
-        for (int i = 0; i < poolSteps; ++i)
-            if (const int r = poolMgr->redoUser(); r != 0)
-                throw Failure{QStringLiteral("redo of the pool failed (rc=%1)").arg(r), 3};
-        for (int i = 0; i < steps; ++i)
-            if (const int r = arrMgr->redoUser(); r != 0)
-                throw Failure{QStringLiteral("redo of the arrangement failed (rc=%1)").arg(r), 3};
-        if (const QString d = firstDifference(after, projectText(doc)); !d.isEmpty())
-            throw Failure{"redo did not give the edited project back: " + d, 3};
-    }
+    if (undoCheck)
+        checkUndoAndRedo(doc, steps, poolSteps, before);
 
     std::printf("steps: %d\n", steps);
     std::printf("undo: %s\n", undoText.toUtf8().constData());

@@ -222,6 +222,37 @@ const std::map<QString, NoArg> &noArgOps()
     return ops;
 }
 
+using WithArgs = std::function<int(MTClipEditControl &, const QStringList &)>;
+
+// The editing operations that take arguments (kArgCounts says how many).
+const std::map<QString, WithArgs> &argOps()
+{
+    using C = MTClipEditControl;
+    using A = const QStringList &;
+    static const std::map<QString, WithArgs> ops = {
+        {"moveRegionTo",
+         [](C &c, A a) {
+             return c.moveRegionTo(rmtool::wholeNumber(a[0], "D"), rmtool::wholeNumber(a[1], "S"),
+                                   rmtool::wholeNumber(a[2], "L"));
+         }},
+        {"setFadeInLength", [](C &c, A a) { return c.setFadeInLength(rmtool::wholeNumber(a[0], "N")); }},
+        {"setFadeOutLength", [](C &c, A a) { return c.setFadeOutLength(rmtool::wholeNumber(a[0], "N")); }},
+        {"setFadeInStretch",
+         [](C &c, A a) {
+             return c.setFadeInStretch(float(rmtool::numberArg(a[0], "H")), float(rmtool::numberArg(a[1], "V")));
+         }},
+        {"setFadeOutStretch",
+         [](C &c, A a) {
+             return c.setFadeOutStretch(float(rmtool::numberArg(a[0], "H")), float(rmtool::numberArg(a[1], "V")));
+         }},
+        {"markRegion", [](C &c, A a) { return c.markRegion(rmtool::wholeNumber(a[0], "P")); }},
+        {"setClipTitle", [](C &c, A a) { return c.setClipTitle(a[0]); }},
+        {"setGainByText", [](C &c, A a) { return c.setGainByText(a[0]); }},
+        {"setPanByText", [](C &c, A a) { return c.setPanByText(a[0]); }},
+    };
+    return ops;
+}
+
 int menuOp(MTClipEditControl &c, const QStringList &a)
 {
     const QString kind = a.value(0);
@@ -303,6 +334,74 @@ QString stretchText(double v)
     return QString::number(v, 'f', 4);
 }
 
+// Every "--choose ID" and "--answer TEXT", in order, for the dialogs of the run.
+void takeDialogAnswers(QStringList &args, ToolDialogs &dialogs)
+{
+    for (;;) {
+        const int i = args.indexOf("--choose");
+        if (i < 0)
+            break;
+        if (i + 1 >= args.size())
+            throw rmtool::Failure{"--choose needs an id"};
+        dialogs.menuIds.push_back(rmtool::wholeNumber(args.at(i + 1), "--choose"));
+        args.remove(i, 2);
+    }
+    for (;;) {
+        const int i = args.indexOf("--answer");
+        if (i < 0)
+            break;
+        if (i + 1 >= args.size())
+            throw rmtool::Failure{"--answer needs a button text"};
+        dialogs.buttonTexts.push_back(args.at(i + 1));
+        args.remove(i, 2);
+    }
+}
+
+// Proves every step an operation added: undo gives the clip back byte for byte, redo the
+// result; the number of steps added.
+int proveAddedSteps(CommandManager &mgr, const ClipDoc &clip, const QByteArray &before, int undoBefore,
+                    const QString &name)
+{
+    const QByteArray after = clip.toXml();
+    int added = 0;
+    while (mgr.undoCount() > undoBefore && mgr.depth() == 0) {
+        if (mgr.undo() != 0)
+            throw rmtool::Failure{"undo failed", 3};
+        ++added;
+    }
+    if (added > 0) {
+        if (clip.toXml() != before)
+            throw rmtool::Failure{"undo did not give the clip back byte for byte after " + name, 3};
+        for (int i = 0; i < added; ++i)
+            if (mgr.redoUser() != 0)
+                throw rmtool::Failure{"redo failed", 3};
+        if (clip.toXml() != after)
+            throw rmtool::Failure{"redo did not give the edited clip back byte for byte after " + name, 3};
+    }
+    return added;
+}
+
+// What the view shows and the clip holds after the operations.
+void printCutterState(const ClipDoc &clip, MTClipEditControl &control, MTClipEditor &pane, CommandManager &mgr,
+                      int steps)
+{
+    MTClipEdit *v = pane.clipEdit;
+    std::printf("length: %d\n", clip.Length());
+    std::printf("selection: %d %d\n", v->selStart(), v->selLength());
+    std::printf("view: %d %d\n", v->viewStart(), v->viewLength());
+    std::printf("locator: %d\n", v->locator());
+    std::printf("edit-locator: %d\n", v->editLocator());
+    std::printf("steps: %d\n", steps);
+    std::printf("undo: %s\n", mgr.undoCount() > 0 ? mgr.undoText(0).toUtf8().constData() : "");
+    std::printf("fade-in: %d %s %s\n", clip.Fadein().Length(), qPrintable(stretchText(clip.Fadein().StretchHor())),
+                qPrintable(stretchText(clip.Fadein().StretchVer())));
+    std::printf("fade-out: %d %s %s\n", clip.Fadeout().Length(), qPrintable(stretchText(clip.Fadeout().StretchHor())),
+                qPrintable(stretchText(clip.Fadeout().StretchVer())));
+    std::printf("caption: %s|%s|%s\n", pane.titleEdit->text().toUtf8().constData(),
+                pane.gainEdit->text().toUtf8().constData(), pane.panEdit->text().toUtf8().constData());
+    std::printf("refreshes: %d\n", control.captionRefreshes());
+}
+
 int cutter(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -322,24 +421,7 @@ int cutter(const QStringList &argsIn)
             throw rmtool::Failure{"--template-global is on or off, not " + global};
         dialogs.templateGlobal = global == "on" ? 1 : 0;
     }
-    for (;;) {
-        const int i = args.indexOf("--choose");
-        if (i < 0)
-            break;
-        if (i + 1 >= args.size())
-            throw rmtool::Failure{"--choose needs an id"};
-        dialogs.menuIds.push_back(rmtool::wholeNumber(args.at(i + 1), "--choose"));
-        args.remove(i, 2);
-    }
-    for (;;) {
-        const int i = args.indexOf("--answer");
-        if (i < 0)
-            break;
-        if (i + 1 >= args.size())
-            throw rmtool::Failure{"--answer needs a button text"};
-        dialogs.buttonTexts.push_back(args.at(i + 1));
-        args.remove(i, 2);
-    }
+    takeDialogAnswers(args, dialogs);
     for (const QString &a : args)
         if (a.startsWith("--"))
             throw rmtool::Failure{"unknown option " + a};
@@ -405,27 +487,8 @@ int cutter(const QStringList &argsIn)
             rc = menuOp(*control, op.args);
         } else if (op.name == "do") {
             sendStep(pane->clipEdit, mouseSteps[stepIndex++], held);
-        } else if (op.name == "moveRegionTo") {
-            rc = control->moveRegionTo(rmtool::wholeNumber(op.args[0], "D"), rmtool::wholeNumber(op.args[1], "S"),
-                                       rmtool::wholeNumber(op.args[2], "L"));
-        } else if (op.name == "setFadeInLength") {
-            rc = control->setFadeInLength(rmtool::wholeNumber(op.args[0], "N"));
-        } else if (op.name == "setFadeOutLength") {
-            rc = control->setFadeOutLength(rmtool::wholeNumber(op.args[0], "N"));
-        } else if (op.name == "setFadeInStretch") {
-            rc = control->setFadeInStretch(float(rmtool::numberArg(op.args[0], "H")),
-                                           float(rmtool::numberArg(op.args[1], "V")));
-        } else if (op.name == "setFadeOutStretch") {
-            rc = control->setFadeOutStretch(float(rmtool::numberArg(op.args[0], "H")),
-                                            float(rmtool::numberArg(op.args[1], "V")));
-        } else if (op.name == "markRegion") {
-            rc = control->markRegion(rmtool::wholeNumber(op.args[0], "P"));
-        } else if (op.name == "setClipTitle") {
-            rc = control->setClipTitle(op.args[0]);
-        } else if (op.name == "setGainByText") {
-            rc = control->setGainByText(op.args[0]);
-        } else if (op.name == "setPanByText") {
-            rc = control->setPanByText(op.args[0]);
+        } else if (const auto it = argOps().find(op.name); it != argOps().end()) {
+            rc = it->second(*control, op.args);
         } else {
             rc = noArgOps().at(op.name)(*control);
         }
@@ -434,42 +497,10 @@ int cutter(const QStringList &argsIn)
             ++failures;
         if (op.name == "undo" || op.name == "redo" || op.name == "do")
             continue;
-        // Every step the operation added is proven: undo gives the clip back, redo the result.
-        const QByteArray after = clip->toXml();
-        int added = 0;
-        while (mgr.undoCount() > undoBefore && mgr.depth() == 0) {
-            if (mgr.undo() != 0)
-                throw rmtool::Failure{"undo failed", 3};
-            ++added;
-        }
-        if (added > 0) {
-            if (clip->toXml() != before)
-                throw rmtool::Failure{"undo did not give the clip back byte for byte after " + op.name, 3};
-            for (int i = 0; i < added; ++i)
-                if (mgr.redoUser() != 0)
-                    throw rmtool::Failure{"redo failed", 3};
-            if (clip->toXml() != after)
-                throw rmtool::Failure{"redo did not give the edited clip back byte for byte after " + op.name, 3};
-        }
-        steps += added;
+        steps += proveAddedSteps(mgr, *clip, before, undoBefore, op.name);
     }
     control->timer();
-    MTClipEdit *v = pane->clipEdit;
-    std::printf("length: %d\n", clip->Length());
-    std::printf("selection: %d %d\n", v->selStart(), v->selLength());
-    std::printf("view: %d %d\n", v->viewStart(), v->viewLength());
-    std::printf("locator: %d\n", v->locator());
-    std::printf("edit-locator: %d\n", v->editLocator());
-    std::printf("steps: %d\n", steps);
-    std::printf("undo: %s\n", mgr.undoCount() > 0 ? mgr.undoText(0).toUtf8().constData() : "");
-    std::printf("fade-in: %d %s %s\n", clip->Fadein().Length(), qPrintable(stretchText(clip->Fadein().StretchHor())),
-                qPrintable(stretchText(clip->Fadein().StretchVer())));
-    std::printf("fade-out: %d %s %s\n", clip->Fadeout().Length(),
-                qPrintable(stretchText(clip->Fadeout().StretchHor())),
-                qPrintable(stretchText(clip->Fadeout().StretchVer())));
-    std::printf("caption: %s|%s|%s\n", pane->titleEdit->text().toUtf8().constData(),
-                pane->gainEdit->text().toUtf8().constData(), pane->panEdit->text().toUtf8().constData());
-    std::printf("refreshes: %d\n", control->captionRefreshes());
+    printCutterState(*clip, *control, *pane, mgr, steps);
     std::printf("ring: %d\n", host.ring.count());
     if (!png.isEmpty() && !cutterPane.window()->grab().save(png, "PNG"))
         throw rmtool::Failure{"cannot write " + png};

@@ -51,77 +51,28 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1 %2 %3 %4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
 }
 
-int cutterview(const QStringList &argsIn)
+// The view's borders and colours, the same in every run.
+void setFixedLook(MTClipEdit &v)
 {
-    QStringList args = argsIn;
-    const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "800"), "--width");
-    const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "300"), "--height");
-    if (width < 0 || height < 0 || width > 8192 || height > 8192)
-        throw rmtool::Failure{"--width and --height must lie between 0 and 8192"};
-    const QStringList view = rmtool::takePair(args, "--view");
-    const QStringList yview = rmtool::takePair(args, "--yview");
-    const QStringList selection = rmtool::takePair(args, "--selection");
-    const QString locator = rmtool::takeOption(args, "--locator");
-    const QString editLocator = rmtool::takeOption(args, "--edit-locator");
-    const QString edit = rmtool::takeOption(args, "--edit", "none");
-    const bool snap = rmtool::takeFlag(args, "--snap");
-    const QString spacing = rmtool::takeOption(args, "--spacing", "0");
-    QStringList stepTexts;
-    for (;;) {
-        const int i = args.indexOf("--do");
-        if (i < 0)
-            break;
-        if (i + 1 >= args.size())
-            throw rmtool::Failure{"--do needs a step"};
-        stepTexts << args.at(i + 1);
-        args.remove(i, 2);
-    }
-    for (const QString &a : args)
-        if (a.startsWith("--"))
-            throw rmtool::Failure{"unknown option " + a};
-    if (edit != "vol" && edit != "pan" && edit != "none")
-        throw rmtool::Failure{"--edit is vol, pan or none, not " + edit};
-    const QString usage = "cutterview CLIP OUT.png [options] [--do STEP]...";
-    rmtool::expectArgs(args, 2, usage);
-    std::vector<Step> steps;
-    for (const QString &t : stepTexts)
-        steps.push_back(parseStep(t));
+    v.setBorderWidthLR(5);
+    v.setMarkerLineHeight(11);
+    v.setViewColor(Qt::white);
+    v.setClipColor(QColor(0, 0, 255));
+    v.setHeadColor(QColor(0, 255, 0));
+    v.setSkipMarkerColor(QColor(128, 128, 128));
+    v.setEditMarkerColor(Qt::magenta);
+    v.setTextMarkerColor(Qt::cyan);
+    v.setVolMarkerColor(QColor(255, 0, 0));
+    v.setPanMarkerColor(QColor(255, 128, 0));
+    v.setFadeMarkerColor(QColor(0, 128, 0));
+    v.setXfadeMarkerColor(QColor(128, 0, 128));
+    v.setZeroLineColor(QColor(127, 0, 0));
+}
 
-    const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(args.at(0));
-    auto v = std::make_unique<MTClipEdit>();
-    v->setBorderWidthLR(5);
-    v->setMarkerLineHeight(11);
-    v->setViewColor(Qt::white);
-    v->setClipColor(QColor(0, 0, 255));
-    v->setHeadColor(QColor(0, 255, 0));
-    v->setSkipMarkerColor(QColor(128, 128, 128));
-    v->setEditMarkerColor(Qt::magenta);
-    v->setTextMarkerColor(Qt::cyan);
-    v->setVolMarkerColor(QColor(255, 0, 0));
-    v->setPanMarkerColor(QColor(255, 128, 0));
-    v->setFadeMarkerColor(QColor(0, 128, 0));
-    v->setXfadeMarkerColor(QColor(128, 0, 128));
-    v->setZeroLineColor(QColor(127, 0, 0));
-    v->setChannelSpacing(rmtool::wholeNumber(spacing, "--spacing"));
-    v->setSnapMarker(snap);
-    v->setEditMarker(edit == "vol" ? 1 : edit == "pan" ? 2 : 0);
-    v->setClip(clip);
-    if (view.isEmpty())
-        v->setView(0, clip->Length());
-    else
-        v->setView(rmtool::wholeNumber(view[0], "--view"), rmtool::wholeNumber(view[1], "--view"));
-    if (!yview.isEmpty())
-        v->setYView(rmtool::wholeNumber(yview[0], "--yview"), rmtool::wholeNumber(yview[1], "--yview"));
-    if (!selection.isEmpty())
-        v->setSelection(rmtool::wholeNumber(selection[0], "--selection"),
-                        rmtool::wholeNumber(selection[1], "--selection"));
-    if (!locator.isEmpty())
-        v->setLocator(rmtool::wholeNumber(locator, "--locator"));
-    if (!editLocator.isEmpty())
-        v->setEditLocator(rmtool::wholeNumber(editLocator, "--edit-locator"));
-
-    Recorder rec(v.get());
-    MTClipEdit *w = v.get();
+// Collects every signal of the view a step may send, with its arguments; the view takes its
+// own locator, selection and view changes back, as its control does.
+void recordSignals(Recorder &rec, MTClipEdit *w)
+{
     rec.record(&TimeViewBase::LocatorChanged, "LocatorChanged");
     QObject::connect(w, &TimeViewBase::LocatorChanged, w, &TimeViewBase::setLocator);
     rec.record(&TimeViewBase::EditLocatorChanged, "EditLocatorChanged");
@@ -163,6 +114,89 @@ int cutterview(const QStringList &argsIn)
     rec.record(&MTClipEdit::stopPlay, "stopPlay");
     rec.record(&MTClipEdit::moveTextMarker, "moveTextMarker");
     rec.record(&MTClipEdit::ScrollBarModeChanged, "ScrollBarModeChanged");
+}
+
+// One step: a tick of the view's timer, a loss of focus or a mouse event; held is the
+// buttons held down between steps.
+void sendStep(MTClipEdit *w, const Step &s, Qt::MouseButtons &held)
+{
+    if (s.tick) {
+        w->TimedAction();
+    } else if (s.type == QEvent::None) {
+        QFocusEvent e(QEvent::FocusOut);
+        QApplication::sendEvent(w, &e);
+    } else {
+        if (s.type == QEvent::MouseButtonPress)
+            held |= s.button;
+        else if (s.type == QEvent::MouseButtonRelease)
+            held &= ~Qt::MouseButtons(s.button);
+        else if (s.type == QEvent::MouseMove)
+            held = s.buttons;
+        QMouseEvent e(s.type, QPointF(s.at), w->mapToGlobal(QPointF(s.at)), s.button, held, s.mods);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+int cutterview(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const int width = rmtool::wholeNumber(rmtool::takeOption(args, "--width", "800"), "--width");
+    const int height = rmtool::wholeNumber(rmtool::takeOption(args, "--height", "300"), "--height");
+    if (width < 0 || height < 0 || width > 8192 || height > 8192)
+        throw rmtool::Failure{"--width and --height must lie between 0 and 8192"};
+    const QStringList view = rmtool::takePair(args, "--view");
+    const QStringList yview = rmtool::takePair(args, "--yview");
+    const QStringList selection = rmtool::takePair(args, "--selection");
+    const QString locator = rmtool::takeOption(args, "--locator");
+    const QString editLocator = rmtool::takeOption(args, "--edit-locator");
+    const QString edit = rmtool::takeOption(args, "--edit", "none");
+    const bool snap = rmtool::takeFlag(args, "--snap");
+    const QString spacing = rmtool::takeOption(args, "--spacing", "0");
+    QStringList stepTexts;
+    for (;;) {
+        const int i = args.indexOf("--do");
+        if (i < 0)
+            break;
+        if (i + 1 >= args.size())
+            throw rmtool::Failure{"--do needs a step"};
+        stepTexts << args.at(i + 1);
+        args.remove(i, 2);
+    }
+    for (const QString &a : args)
+        if (a.startsWith("--"))
+            throw rmtool::Failure{"unknown option " + a};
+    if (edit != "vol" && edit != "pan" && edit != "none")
+        throw rmtool::Failure{"--edit is vol, pan or none, not " + edit};
+    const QString usage = "cutterview CLIP OUT.png [options] [--do STEP]...";
+    rmtool::expectArgs(args, 2, usage);
+    std::vector<Step> steps;
+    for (const QString &t : stepTexts)
+        steps.push_back(parseStep(t));
+
+    const ref_ptr<ClipDoc> clip = rmtool::loadClipInput(args.at(0));
+    auto v = std::make_unique<MTClipEdit>();
+    setFixedLook(*v);
+    v->setChannelSpacing(rmtool::wholeNumber(spacing, "--spacing"));
+    v->setSnapMarker(snap);
+    v->setEditMarker(edit == "vol" ? 1 : edit == "pan" ? 2 : 0);
+    v->setClip(clip);
+    if (view.isEmpty())
+        v->setView(0, clip->Length());
+    else
+        v->setView(rmtool::wholeNumber(view[0], "--view"), rmtool::wholeNumber(view[1], "--view"));
+    if (!yview.isEmpty())
+        v->setYView(rmtool::wholeNumber(yview[0], "--yview"), rmtool::wholeNumber(yview[1], "--yview"));
+    if (!selection.isEmpty())
+        v->setSelection(rmtool::wholeNumber(selection[0], "--selection"),
+                        rmtool::wholeNumber(selection[1], "--selection"));
+    if (!locator.isEmpty())
+        v->setLocator(rmtool::wholeNumber(locator, "--locator"));
+    if (!editLocator.isEmpty())
+        v->setEditLocator(rmtool::wholeNumber(editLocator, "--edit-locator"));
+
+    Recorder rec(v.get());
+    MTClipEdit *w = v.get();
+    recordSignals(rec, w);
 
     v->setAttribute(Qt::WA_DontShowOnScreen);
     v->resize(width, height);
@@ -180,21 +214,7 @@ int cutterview(const QStringList &argsIn)
     for (std::size_t n = 0; n < steps.size(); ++n) {
         const Step &s = steps[n];
         rec.lines.clear();
-        if (s.tick) {
-            v->TimedAction();
-        } else if (s.type == QEvent::None) {
-            QFocusEvent e(QEvent::FocusOut);
-            QApplication::sendEvent(w, &e);
-        } else {
-            if (s.type == QEvent::MouseButtonPress)
-                held |= s.button;
-            else if (s.type == QEvent::MouseButtonRelease)
-                held &= ~Qt::MouseButtons(s.button);
-            else if (s.type == QEvent::MouseMove)
-                held = s.buttons;
-            QMouseEvent e(s.type, QPointF(s.at), w->mapToGlobal(QPointF(s.at)), s.button, held, s.mods);
-            QApplication::sendEvent(w, &e);
-        }
+        sendStep(w, s, held);
         std::printf("step: %zu %s\n", n + 1, qPrintable(s.text));
         for (const QString &l : rec.lines)
             std::printf("%s\n", qPrintable(l));

@@ -248,6 +248,113 @@ void printTiming(const std::vector<MidiCaptureSink::Message> &messages, const st
                 n ? 100.0 * double(within) / double(n) : 0.0);
 }
 
+// Fails, listing the outputs there are, unless the PortMidi output port is there.
+void requireMidiOutput(PortMidiBackend &midiBackend, const QString &port)
+{
+    midiBackend.initialize();
+    const MidiConnection::Selection s = MidiConnection::selectDevices(midiBackend, QString(), port);
+    if (port.isEmpty() || s.output < 0) {
+        QStringList outputs;
+        for (int d = 0; d < midiBackend.countDevices(); ++d) {
+            MidiDeviceInfo info;
+            if (midiBackend.deviceInfo(d, info) && info.output)
+                outputs << info.name;
+        }
+        midiBackend.terminate();
+        std::printf("outputs: %s\n", outputs.isEmpty() ? "(none)" : qPrintable(outputs.join(", ")));
+        std::fflush(stdout);
+        throw rmtool::Failure{port.isEmpty() ? QStringLiteral("--port needs an output name")
+                                             : "no MIDI output \"" + port + "\""};
+    }
+    midiBackend.terminate();
+}
+
+// The null device played by a synthetic millisecond clock: every millisecond the blocks due
+// by then are played and the MIDI output ticks once into the sink.
+void playOnMillisecondClock(MTEngine &engine, NullStreamDevice *null, MidiCaptureSink &sink, double seconds,
+                            std::vector<Locate> &locates)
+{
+    RealtimeEngine *player = engine.engine(0);
+    // The MIDI clock runs before playback starts, as it does while devices are open.
+    double now = 0.0;
+    sink.setDeviceTime(now);
+    engine.processMidiOut(&sink, now);
+    if (player->start() != 0)
+        throw rmtool::Failure{"playback does not start"};
+    const int ticks = int(std::lround(seconds * 1000));
+    for (int ms = 1; ms <= ticks; ++ms) {
+        now = ms / 1000.0;
+        while (null->time() <= now + 1e-9)
+            null->pump(nullptr, 0, nullptr);
+        for (Locate &l : locates)
+            if (!l.done && l.at <= now + 1e-9) {
+                l.done = true;
+                relocate(player, l.position, null);
+            }
+        sink.setDeviceTime(now);
+        engine.processMidiOut(&sink, now);
+    }
+    player->requestStop();
+    null->pump(nullptr, 0, nullptr);
+}
+
+// Lets the player run for the asked seconds, jumping where the --locate-at options say.
+void playWithLocates(RealtimeEngine *player, double seconds, std::vector<Locate> &locates)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qint64(seconds * 1000)) {
+        for (Locate &l : locates)
+            if (!l.done && l.at * 1000 <= clock.elapsed()) {
+                l.done = true;
+                relocate(player, l.position, nullptr);
+            }
+        QThread::msleep(1);
+    }
+}
+
+// Real time into the PortMidi output port.
+void playToPort(PortMidiBackend &midiBackend, const QString &port, MTEngine &engine, double seconds,
+                std::vector<Locate> &locates)
+{
+    RealtimeEngine *player = engine.engine(0);
+    MidiConnection midi(midiBackend);
+    if (const int rc = midi.openMIDIDevices(QString(), port, &engine))
+        throw rmtool::Failure{QStringLiteral("the MIDI output \"%1\" does not open (rc=%2)").arg(port).arg(rc)};
+    if (player->start() != 0)
+        throw rmtool::Failure{"playback does not start"};
+    playWithLocates(player, seconds, locates);
+    player->stop();
+    midi.openMIDIDevices(QString(), QString(), nullptr);
+}
+
+// Real time on JACK with PortTime's timer ticking the MIDI output into the sink; the
+// position the stream stood at when the timer stopped.
+MTEngine::Locate playWithTimer(PortMidiBackend &midiBackend, MTEngine &engine, MidiCaptureSink &sink,
+                               double seconds, std::vector<Locate> &locates)
+{
+    RealtimeEngine *player = engine.engine(0);
+    TimerContext context;
+    context.engine = &engine;
+    context.sink = &sink;
+    // The program's own clock: PortTime through the MIDI library layer, as the MIDI ports
+    // start it.
+    if (midiBackend.startClock(1, &timerTick, &context) != 0)
+        throw rmtool::Failure{"PortTime's timer does not start"};
+    context.ticking.store(true, std::memory_order_release);
+    QThread::msleep(20);
+    if (player->start() != 0) {
+        midiBackend.stopClock();
+        throw rmtool::Failure{"playback does not start"};
+    }
+    playWithLocates(player, seconds, locates);
+    context.ticking.store(false, std::memory_order_release);
+    midiBackend.stopClock();
+    const MTEngine::Locate start = engine.locate();
+    player->stop();
+    return start;
+}
+
 int mtcCommand(const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -282,24 +389,8 @@ int mtcCommand(const QStringList &arguments)
     // The PortMidi output, when one is asked for: the library sees its devices only once
     // initialised.
     PortMidiBackend midiBackend;
-    if (hasPort) {
-        midiBackend.initialize();
-        const MidiConnection::Selection s = MidiConnection::selectDevices(midiBackend, QString(), port);
-        if (port.isEmpty() || s.output < 0) {
-            QStringList outputs;
-            for (int d = 0; d < midiBackend.countDevices(); ++d) {
-                MidiDeviceInfo info;
-                if (midiBackend.deviceInfo(d, info) && info.output)
-                    outputs << info.name;
-            }
-            midiBackend.terminate();
-            std::printf("outputs: %s\n", outputs.isEmpty() ? "(none)" : qPrintable(outputs.join(", ")));
-            std::fflush(stdout);
-            throw rmtool::Failure{port.isEmpty() ? QStringLiteral("--port needs an output name")
-                                                 : "no MIDI output \"" + port + "\""};
-        }
-        midiBackend.terminate();
-    }
+    if (hasPort)
+        requireMidiOutput(midiBackend, port);
     const bool realtime = jack || hasPort;
 
     std::unique_ptr<rmtool::DummyJackServer> server;
@@ -351,78 +442,17 @@ int mtcCommand(const QStringList &arguments)
     sink.reserve(size_t(seconds * 200) + 1000);
 
     if (!realtime) {
-        // The MIDI clock runs before playback starts, as it does while devices are open.
-        double now = 0.0;
-        sink.setDeviceTime(now);
-        engine.processMidiOut(&sink, now);
-        if (player->start() != 0)
-            throw rmtool::Failure{"playback does not start"};
-        const int ticks = int(std::lround(seconds * 1000));
-        for (int ms = 1; ms <= ticks; ++ms) {
-            now = ms / 1000.0;
-            while (dev->time() <= now + 1e-9)
-                null->pump(nullptr, 0, nullptr);
-            for (Locate &l : locates)
-                if (!l.done && l.at <= now + 1e-9) {
-                    l.done = true;
-                    relocate(player, l.position, null);
-                }
-            sink.setDeviceTime(now);
-            engine.processMidiOut(&sink, now);
-        }
-        player->requestStop();
-        null->pump(nullptr, 0, nullptr);
+        playOnMillisecondClock(engine, null, sink, seconds, locates);
         printMessages(sink.messages());
         std::fflush(stdout);
         return 0;
     }
-
-    // Lets the player run for the asked seconds, jumping where the --locate-at options say.
-    const auto playWithLocates = [&] {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < qint64(seconds * 1000)) {
-            for (Locate &l : locates)
-                if (!l.done && l.at * 1000 <= clock.elapsed()) {
-                    l.done = true;
-                    relocate(player, l.position, nullptr);
-                }
-            QThread::msleep(1);
-        }
-    };
-
     if (hasPort) {
-        MidiConnection midi(midiBackend);
-        if (const int rc = midi.openMIDIDevices(QString(), port, &engine))
-            throw rmtool::Failure{QStringLiteral("the MIDI output \"%1\" does not open (rc=%2)").arg(port).arg(rc)};
-        if (player->start() != 0)
-            throw rmtool::Failure{"playback does not start"};
-        playWithLocates();
-        player->stop();
-        midi.openMIDIDevices(QString(), QString(), nullptr);
+        playToPort(midiBackend, port, engine, seconds, locates);
         std::printf("port: %s\nseconds: %.3f\n", qPrintable(port), seconds);
         return 0;
     }
-
-    // JACK with PortTime's timer into the capture sink.
-    TimerContext context;
-    context.engine = &engine;
-    context.sink = &sink;
-    // The program's own clock: PortTime through the MIDI library layer, as the MIDI ports
-    // start it.
-    if (midiBackend.startClock(1, &timerTick, &context) != 0)
-        throw rmtool::Failure{"PortTime's timer does not start"};
-    context.ticking.store(true, std::memory_order_release);
-    QThread::msleep(20);
-    if (player->start() != 0) {
-        midiBackend.stopClock();
-        throw rmtool::Failure{"playback does not start"};
-    }
-    playWithLocates();
-    context.ticking.store(false, std::memory_order_release);
-    midiBackend.stopClock();
-    const MTEngine::Locate start = engine.locate();
-    player->stop();
+    const MTEngine::Locate start = playWithTimer(midiBackend, engine, sink, seconds, locates);
     engine.shutdown();
     const auto messages = sink.messages();
     printMessages(messages);

@@ -43,44 +43,57 @@
 
 namespace {
 
-int record(const QStringList &argsIn)
+// What the command line asks for, checked.
+struct RecordOptions {
+    QString folder, name;
+    QString source;
+    bool jack = false;
+    double seconds = 0;
+    QString channelsText, splitText, formatName;
+    int bitrate = 192;
+    int blockFrames = 256;
+    QString pace;
+    bool trigger = false;
+    double startDb = 0, stopDb = 0, stopSeconds = 0;
+};
+
+// The options; a fixed --clock is set for the names at once.
+RecordOptions takeRecordOptions(QStringList args)
 {
-    QStringList args = argsIn;
     const QString usage = QStringLiteral(
         "record DIR NAME --source file:IN.wav|jack[:SERVER] --seconds S [--channels A-B] [--split FRAMES] "
         "[--trigger START_DB STOP_DB STOP_S] [--format FMT] [--bitrate K] [--block N] [--pace fast|realtime] "
         "[--clock yyyy-MM-ddThh:mm:ss]");
-    const QString source = rmtool::takeOption(args, "--source");
+    RecordOptions o;
+    o.source = rmtool::takeOption(args, "--source");
     const QString secondsText = rmtool::takeOption(args, "--seconds");
-    const QString channelsText = rmtool::takeOption(args, "--channels");
-    const QString splitText = rmtool::takeOption(args, "--split");
-    const QString formatName = rmtool::takeOption(args, "--format", "Linear Wave");
-    const int bitrate = rmtool::wholeArg(rmtool::takeOption(args, "--bitrate", "192"), "--bitrate");
-    const int blockFrames = rmtool::wholeArg(rmtool::takeOption(args, "--block", "256"), "--block");
-    const QString pace = rmtool::takeOption(args, "--pace", "fast");
+    o.channelsText = rmtool::takeOption(args, "--channels");
+    o.splitText = rmtool::takeOption(args, "--split");
+    o.formatName = rmtool::takeOption(args, "--format", "Linear Wave");
+    o.bitrate = rmtool::wholeArg(rmtool::takeOption(args, "--bitrate", "192"), "--bitrate");
+    o.blockFrames = rmtool::wholeArg(rmtool::takeOption(args, "--block", "256"), "--block");
+    o.pace = rmtool::takeOption(args, "--pace", "fast");
     const QString clockText = rmtool::takeOption(args, "--clock");
-    bool trigger = false;
-    double startDb = 0, stopDb = 0, stopSeconds = 0;
     if (const int i = int(args.indexOf("--trigger")); i >= 0) {
         if (i + 3 >= args.size())
             throw rmtool::Failure{"--trigger needs START_DB STOP_DB STOP_S"};
-        startDb = rmtool::numberArg(args.at(i + 1), "--trigger");
-        stopDb = rmtool::numberArg(args.at(i + 2), "--trigger");
-        stopSeconds = rmtool::numberArg(args.at(i + 3), "--trigger");
+        o.startDb = rmtool::numberArg(args.at(i + 1), "--trigger");
+        o.stopDb = rmtool::numberArg(args.at(i + 2), "--trigger");
+        o.stopSeconds = rmtool::numberArg(args.at(i + 3), "--trigger");
         args.remove(i, 4);
-        trigger = true;
+        o.trigger = true;
     }
     rmtool::expectArgs(args, 2, usage);
-    const QString folder = args.at(0);
-    const QString name = args.at(1);
-    if (source.isEmpty() || secondsText.isEmpty())
+    o.folder = args.at(0);
+    o.name = args.at(1);
+    if (o.source.isEmpty() || secondsText.isEmpty())
         throw rmtool::Failure{"usage: rmtool " + usage};
-    const double seconds = rmtool::numberArg(secondsText, "--seconds");
-    if (!(seconds > 0))
+    o.seconds = rmtool::numberArg(secondsText, "--seconds");
+    if (!(o.seconds > 0))
         throw rmtool::Failure{"--seconds takes a positive number"};
-    if (pace != "fast" && pace != "realtime")
+    if (o.pace != "fast" && o.pace != "realtime")
         throw rmtool::Failure{"--pace takes fast or realtime"};
-    if (blockFrames < 1 || blockFrames > 65536)
+    if (o.blockFrames < 1 || o.blockFrames > 65536)
         throw rmtool::Failure{"--block takes 1 to 65536"};
     if (!clockText.isEmpty()) {
         const QDateTime fixed = QDateTime::fromString(clockText, Qt::ISODate);
@@ -89,51 +102,16 @@ int record(const QStringList &argsIn)
         RecordClipDoc::setClock([fixed] { return fixed; });
     }
 
-    const bool jack = source == "jack" || source.startsWith("jack:");
-    if (!jack && !source.startsWith("file:"))
+    o.jack = o.source == "jack" || o.source.startsWith("jack:");
+    if (!o.jack && !o.source.startsWith("file:"))
         throw rmtool::Failure{"--source takes file:IN.wav or jack[:SERVER]"};
-    std::unique_ptr<rmtool::DummyJackServer> server;
-    if (jack) {
-        // PortAudio finds the server only when it runs before the library starts.
-        if (source.startsWith("jack:"))
-            qputenv("JACK_DEFAULT_SERVER", source.mid(5).toUtf8());
-        else
-            server = std::make_unique<rmtool::DummyJackServer>(256);
-    }
+    return o;
+}
 
-    AudioFactory &fab = rmtool::audioFactoryWithFormats();
-    std::unique_ptr<rmtool::FileInput> input;
-    int rate = 48000;
-    int deviceInputs = 2;
-    std::unique_ptr<AudioStreamDevice> device;
-    NullStreamDevice *null = nullptr;
-    if (jack) {
-        const rmtool::JackClientOpening opening;
-        device = makePortAudioDevice();
-    } else {
-        const QString path = source.mid(5);
-        if (!QFileInfo(path).isFile())
-            throw rmtool::Failure{"no input file " + path};
-        input = std::make_unique<rmtool::FileInput>(fab, path);
-        rate = input->rate();
-        deviceInputs = input->channels();
-        auto d = std::make_unique<NullStreamDevice>(deviceInputs, 2);
-        null = d.get();
-        device = std::move(d);
-    }
-    Globals::AudioConfig().setSampleRate(rate);
-
-    int first = 1, last = deviceInputs >= 2 ? 2 : 1;
-    if (!channelsText.isEmpty()) {
-        const QStringList ab = channelsText.split('-');
-        first = rmtool::wholeArg(ab.value(0), "--channels");
-        last = ab.size() > 1 ? rmtool::wholeArg(ab.value(1), "--channels") : first;
-        if (first < 1 || last < first || last - first >= 64)
-            throw rmtool::Failure{"--channels takes A-B with 1 <= A <= B"};
-    }
-
-    AudioStreamDevice *dev = device.get();
-    MTEngine engine(nullptr, ref_ptr<MTDoc>(), std::move(device));
+// The configuration that opens every input of the device's "system" (JACK) or "null" device
+// and two outputs.
+AudioDeviceConfig recordDeviceConfig(AudioStreamDevice *dev, bool jack, int rate, int blockFrames)
+{
     int index = -1;
     for (int d = 0; d < dev->deviceCount(); ++d)
         if (dev->deviceName(d) == (jack ? QStringLiteral("system") : QStringLiteral("null")))
@@ -148,70 +126,44 @@ int record(const QStringList &argsIn)
     config.mixChannels = 2;
     config.sampleRate = rate;
     config.framesPerBuffer = blockFrames;
-    if (const int rc = engine.setDeviceConfig(config))
-        throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
-    if (null)
-        null->setAfterCallback(&rmtool::waitForAsyncPass, &engine);
+    return config;
+}
 
-    Recorder rec;
-    if (!rec.attach(&engine, first - 1, last - first + 1, rate))
-        throw rmtool::Failure{"the recorder cannot join the engine"};
-    if (trigger)
-        rec.setVoiceActivation(true, std::pow(10.0, startDb / 20), std::pow(10.0, stopDb / 20),
-                               stopSeconds <= 0 ? 1e20 : stopSeconds);
-    if (!rec.open(folder, name, formatName, bitrate, false))
-        throw rmtool::Failure{"the recording cannot be prepared (format \"" + formatName + "\")"};
-    if (!splitText.isEmpty() && rec.Clip()->setMaxLenPerFile(rmtool::wholeArg(splitText, "--split")) != 0)
-        throw rmtool::Failure{"--split takes a positive number of frames"};
-    if (!rec.start())
-        throw rmtool::Failure{"the recording does not start"};
-
-    const int64_t total = std::llround(seconds * rate);
-    if (null) {
-        const bool realtime = pace == "realtime";
-        // Fast: the async pass runs beside the blocks, and the feeder hands over to it once
-        // per half ring: a pass that began after the wait has written everything fed before
-        // it, so the ring never holds more than half of it plus one block. Realtime: the null
-        // device's own wait after each block.
-        const int64_t waitEvery = std::max<int64_t>(1, (Recorder::kRingFrames / 2) / blockFrames);
-        if (!realtime) {
-            null->setAfterCallback(nullptr, nullptr);
-            engine.setCallbacksPerWake(int(waitEvery));
-        }
-        QElapsedTimer clock;
-        clock.start();
-        int64_t blocks = 0;
-        for (int64_t fed = 0; fed < total;) {
-            const int n = int(std::min<int64_t>(blockFrames, total - fed));
-            if (!null->pump(input->block(fed, n), input->channels(), nullptr, n))
-                throw rmtool::Failure{"the null device does not run"};
-            fed += n;
-            if (!realtime && ++blocks % waitEvery == 0)
-                engine.waitForAsyncPass(5000);
-            if (realtime) {
-                const qint64 due = fed * 1000 / rate;
-                const qint64 now = clock.elapsed();
-                if (due > now)
-                    QThread::msleep(quint64(due - now));
-            }
+// Feeds total frames of the file to the null device's inputs, block by block.
+void feedFile(NullStreamDevice *null, MTEngine &engine, rmtool::FileInput *input, const RecordOptions &o, int rate,
+              int64_t total)
+{
+    const bool realtime = o.pace == "realtime";
+    // Fast: the async pass runs beside the blocks, and the feeder hands over to it once
+    // per half ring: a pass that began after the wait has written everything fed before
+    // it, so the ring never holds more than half of it plus one block. Realtime: the null
+    // device's own wait after each block.
+    const int64_t waitEvery = std::max<int64_t>(1, (Recorder::kRingFrames / 2) / o.blockFrames);
+    if (!realtime) {
+        null->setAfterCallback(nullptr, nullptr);
+        engine.setCallbacksPerWake(int(waitEvery));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int64_t blocks = 0;
+    for (int64_t fed = 0; fed < total;) {
+        const int n = int(std::min<int64_t>(o.blockFrames, total - fed));
+        if (!null->pump(input->block(fed, n), input->channels(), nullptr, n))
+            throw rmtool::Failure{"the null device does not run"};
+        fed += n;
+        if (!realtime && ++blocks % waitEvery == 0)
+            engine.waitForAsyncPass(5000);
+        if (realtime) {
+            const qint64 due = fed * 1000 / rate;
+            const qint64 now = clock.elapsed();
+            if (due > now)
+                QThread::msleep(quint64(due - now));
         }
     }
-    // A lost server ends the take at once: what reached the ring is written and closed.
-    rmtool::StreamWatch watch(engine);
-    if (!null) {
-        QElapsedTimer clock;
-        clock.start();
-        while (rec.FramesWritten() < total && !watch.lost()) {
-            QThread::msleep(5);
-            if (clock.elapsed() > int64_t(seconds * 1000) * 3 + 10000)
-                throw rmtool::Failure{"the device stopped delivering callbacks"};
-        }
-    }
-    const bool stopped = rec.stop();
-    const int status = engine.Status();
-    engine.shutdown();
+}
 
-    const ref_ptr<RecordClipDoc> clip = rec.Clip();
+void printRecording(const ref_ptr<RecordClipDoc> &clip)
+{
     int64_t frames = 0;
     for (int i = 0; clip && i < clip->RegionCount(); ++i) {
         std::printf("file: %s\t%d\n", clip->Region(i)->Filename().toUtf8().constData(), clip->Region(i)->Length());
@@ -220,15 +172,104 @@ int record(const QStringList &argsIn)
     std::printf("frames: %lld\n", static_cast<long long>(frames));
     std::printf("title: %s\n", clip ? clip->Title().toUtf8().constData() : "");
     std::fflush(stdout);
+}
+
+// Why the recorder did not stop cleanly, with the system's reason where it has one.
+QString stopFailure(const Recorder &rec)
+{
+    QString failure = QStringLiteral("the recording was not stopped cleanly (rc=%1)").arg(rec.LastError());
+    if (const int reason = rec.LastSystemError())
+        failure += (isDiskFull(reason) ? QStringLiteral(": the disk is full (%1)") : QStringLiteral(": %1"))
+                       .arg(QString::fromLocal8Bit(std::strerror(reason)));
+    return failure;
+}
+
+int record(const QStringList &argsIn)
+{
+    const RecordOptions o = takeRecordOptions(argsIn);
+    std::unique_ptr<rmtool::DummyJackServer> server;
+    if (o.jack) {
+        // PortAudio finds the server only when it runs before the library starts.
+        if (o.source.startsWith("jack:"))
+            qputenv("JACK_DEFAULT_SERVER", o.source.mid(5).toUtf8());
+        else
+            server = std::make_unique<rmtool::DummyJackServer>(256);
+    }
+
+    AudioFactory &fab = rmtool::audioFactoryWithFormats();
+    std::unique_ptr<rmtool::FileInput> input;
+    int rate = 48000;
+    int deviceInputs = 2;
+    std::unique_ptr<AudioStreamDevice> device;
+    NullStreamDevice *null = nullptr;
+    if (o.jack) {
+        const rmtool::JackClientOpening opening;
+        device = makePortAudioDevice();
+    } else {
+        const QString path = o.source.mid(5);
+        if (!QFileInfo(path).isFile())
+            throw rmtool::Failure{"no input file " + path};
+        input = std::make_unique<rmtool::FileInput>(fab, path);
+        rate = input->rate();
+        deviceInputs = input->channels();
+        auto d = std::make_unique<NullStreamDevice>(deviceInputs, 2);
+        null = d.get();
+        device = std::move(d);
+    }
+    Globals::AudioConfig().setSampleRate(rate);
+
+    int first = 1, last = deviceInputs >= 2 ? 2 : 1;
+    if (!o.channelsText.isEmpty()) {
+        const QStringList ab = o.channelsText.split('-');
+        first = rmtool::wholeArg(ab.value(0), "--channels");
+        last = ab.size() > 1 ? rmtool::wholeArg(ab.value(1), "--channels") : first;
+        if (first < 1 || last < first || last - first >= 64)
+            throw rmtool::Failure{"--channels takes A-B with 1 <= A <= B"};
+    }
+
+    AudioStreamDevice *dev = device.get();
+    MTEngine engine(nullptr, ref_ptr<MTDoc>(), std::move(device));
+    if (const int rc = engine.setDeviceConfig(recordDeviceConfig(dev, o.jack, rate, o.blockFrames)))
+        throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
+    if (null)
+        null->setAfterCallback(&rmtool::waitForAsyncPass, &engine);
+
+    Recorder rec;
+    if (!rec.attach(&engine, first - 1, last - first + 1, rate))
+        throw rmtool::Failure{"the recorder cannot join the engine"};
+    if (o.trigger)
+        rec.setVoiceActivation(true, std::pow(10.0, o.startDb / 20), std::pow(10.0, o.stopDb / 20),
+                               o.stopSeconds <= 0 ? 1e20 : o.stopSeconds);
+    if (!rec.open(o.folder, o.name, o.formatName, o.bitrate, false))
+        throw rmtool::Failure{"the recording cannot be prepared (format \"" + o.formatName + "\")"};
+    if (!o.splitText.isEmpty() && rec.Clip()->setMaxLenPerFile(rmtool::wholeArg(o.splitText, "--split")) != 0)
+        throw rmtool::Failure{"--split takes a positive number of frames"};
+    if (!rec.start())
+        throw rmtool::Failure{"the recording does not start"};
+
+    const int64_t total = std::llround(o.seconds * rate);
+    if (null)
+        feedFile(null, engine, input.get(), o, rate, total);
+    // A lost server ends the take at once: what reached the ring is written and closed.
+    rmtool::StreamWatch watch(engine);
+    if (!null) {
+        QElapsedTimer clock;
+        clock.start();
+        while (rec.FramesWritten() < total && !watch.lost()) {
+            QThread::msleep(5);
+            if (clock.elapsed() > int64_t(o.seconds * 1000) * 3 + 10000)
+                throw rmtool::Failure{"the device stopped delivering callbacks"};
+        }
+    }
+    const bool stopped = rec.stop();
+    const int status = engine.Status();
+    engine.shutdown();
+
+    printRecording(rec.Clip());
     if (watch.lostStatus())
         throw rmtool::Failure{watch.reason()};
-    if (!stopped) {
-        QString failure = QStringLiteral("the recording was not stopped cleanly (rc=%1)").arg(rec.LastError());
-        if (const int reason = rec.LastSystemError())
-            failure += (isDiskFull(reason) ? QStringLiteral(": the disk is full (%1)") : QStringLiteral(": %1"))
-                           .arg(QString::fromLocal8Bit(std::strerror(reason)));
-        throw rmtool::Failure{failure};
-    }
+    if (!stopped)
+        throw rmtool::Failure{stopFailure(rec)};
     if (status & EngineStatus::RecordRingFull)
         throw rmtool::Failure{QStringLiteral("blocks were lost (rc=%1)").arg(-995)};
     return 0;

@@ -316,38 +316,54 @@ QString withoutAmpersand(QString text)
     return text.remove(QLatin1Char('&'));
 }
 
-int recwin(const QStringList &argsIn)
-{
-    QStringList args = argsIn;
-    const QString usage = QLatin1String(kUsage);
-    const QString source = rmtool::takeOption(args, "--source");
-    const QString secondsText = rmtool::takeOption(args, "--seconds");
-    const QString title = rmtool::takeOption(args, "--title", "Aufnahme %D %T");
-    const QString channelText = rmtool::takeOption(args, "--channel");
-    const QString maxMinText = rmtool::takeOption(args, "--max-min");
-    const QString fixedMinText = rmtool::takeOption(args, "--fixed-min");
-    const QString gainText = rmtool::takeOption(args, "--gain");
-    const bool plus6 = rmtool::takeFlag(args, "--plus6");
-    const QString formatName = rmtool::takeOption(args, "--format");
-    const QString bitrateText = rmtool::takeOption(args, "--bitrate");
-    const QString clockText = rmtool::takeOption(args, "--clock");
-    const QString arrStartText = rmtool::takeOption(args, "--arranger-start");
-    const QString answer = rmtool::takeOption(args, "--answer");
-    const QString screenshot = rmtool::takeOption(args, "--screenshot");
-    const int blockFrames = rmtool::wholeArg(rmtool::takeOption(args, "--block", "256"), "--block");
-    const QString pace = rmtool::takeOption(args, "--pace", "fast");
+// What the command line asks for, checked.
+struct RecwinOptions {
+    QString source;
+    bool jack = false;
+    double seconds = 0;
+    QString folder;
+    QString title;
+    QString channelText, maxMinText, fixedMinText, gainText, formatName, bitrateText, arrStartText;
+    bool plus6 = false;
+    QString answer;
+    QString screenshot;
+    int blockFrames = 256;
+    QString pace;
     bool trigger = false;
     int startDb = 0, stopDb = 0, stopSeconds = 0;
+    std::vector<std::pair<double, QString>> atList;
+    QDateTime fixedClock;
+};
+
+RecwinOptions takeRecwinOptions(QStringList args)
+{
+    RecwinOptions o;
+    const QString usage = QLatin1String(kUsage);
+    o.source = rmtool::takeOption(args, "--source");
+    const QString secondsText = rmtool::takeOption(args, "--seconds");
+    o.title = rmtool::takeOption(args, "--title", "Aufnahme %D %T");
+    o.channelText = rmtool::takeOption(args, "--channel");
+    o.maxMinText = rmtool::takeOption(args, "--max-min");
+    o.fixedMinText = rmtool::takeOption(args, "--fixed-min");
+    o.gainText = rmtool::takeOption(args, "--gain");
+    o.plus6 = rmtool::takeFlag(args, "--plus6");
+    o.formatName = rmtool::takeOption(args, "--format");
+    o.bitrateText = rmtool::takeOption(args, "--bitrate");
+    const QString clockText = rmtool::takeOption(args, "--clock");
+    o.arrStartText = rmtool::takeOption(args, "--arranger-start");
+    o.answer = rmtool::takeOption(args, "--answer");
+    o.screenshot = rmtool::takeOption(args, "--screenshot");
+    o.blockFrames = rmtool::wholeArg(rmtool::takeOption(args, "--block", "256"), "--block");
+    o.pace = rmtool::takeOption(args, "--pace", "fast");
     if (const int i = int(args.indexOf("--trigger")); i >= 0) {
         if (i + 3 >= args.size())
             throw rmtool::Failure{"--trigger needs START STOP SECS"};
-        startDb = rmtool::wholeArg(args.at(i + 1), "--trigger");
-        stopDb = rmtool::wholeArg(args.at(i + 2), "--trigger");
-        stopSeconds = rmtool::wholeArg(args.at(i + 3), "--trigger");
+        o.startDb = rmtool::wholeArg(args.at(i + 1), "--trigger");
+        o.stopDb = rmtool::wholeArg(args.at(i + 2), "--trigger");
+        o.stopSeconds = rmtool::wholeArg(args.at(i + 3), "--trigger");
         args.remove(i, 4);
-        trigger = true;
+        o.trigger = true;
     }
-    std::vector<std::pair<double, QString>> atList;
     for (QString at = rmtool::takeOption(args, "--at"); !at.isEmpty(); at = rmtool::takeOption(args, "--at")) {
         const int colon = int(at.lastIndexOf(':'));
         const QString action = colon > 0 ? at.mid(colon + 1) : QString();
@@ -356,61 +372,35 @@ int recwin(const QStringList &argsIn)
         const double t = rmtool::numberArg(at.left(colon), "--at");
         if (t < 0)
             throw rmtool::Failure{"--at takes a time of 0 or more seconds"};
-        atList.emplace_back(t, action);
+        o.atList.emplace_back(t, action);
     }
     rmtool::expectArgs(args, 1, usage);
-    const QString folder = QFileInfo(args.at(0)).absoluteFilePath();
-    if (source.isEmpty() || secondsText.isEmpty())
+    o.folder = QFileInfo(args.at(0)).absoluteFilePath();
+    if (o.source.isEmpty() || secondsText.isEmpty())
         throw rmtool::Failure{"usage: rmtool " + usage};
-    const double seconds = rmtool::numberArg(secondsText, "--seconds");
-    if (!(seconds > 0))
+    o.seconds = rmtool::numberArg(secondsText, "--seconds");
+    if (!(o.seconds > 0))
         throw rmtool::Failure{"--seconds takes a positive number"};
-    if (pace != "fast" && pace != "realtime")
+    if (o.pace != "fast" && o.pace != "realtime")
         throw rmtool::Failure{"--pace takes fast or realtime"};
-    if (blockFrames < 1 || blockFrames > 65536)
+    if (o.blockFrames < 1 || o.blockFrames > 65536)
         throw rmtool::Failure{"--block takes 1 to 65536"};
-    QDateTime fixedClock;
     if (!clockText.isEmpty()) {
-        fixedClock = QDateTime::fromString(clockText, Qt::ISODateWithMs);
-        if (!fixedClock.isValid())
+        o.fixedClock = QDateTime::fromString(clockText, Qt::ISODateWithMs);
+        if (!o.fixedClock.isValid())
             throw rmtool::Failure{"--clock takes yyyy-MM-ddThh:mm:ss.zzz, not \"" + clockText + "\""};
     }
 
-    const bool jack = source == "jack" || source.startsWith("jack:");
-    if (!jack && !source.startsWith("file:"))
+    o.jack = o.source == "jack" || o.source.startsWith("jack:");
+    if (!o.jack && !o.source.startsWith("file:"))
         throw rmtool::Failure{"--source takes file:IN.wav or jack[:SERVER]"};
-    std::unique_ptr<rmtool::DummyJackServer> server;
-    if (jack) {
-        if (source.startsWith("jack:"))
-            qputenv("JACK_DEFAULT_SERVER", source.mid(5).toUtf8());
-        else
-            server = std::make_unique<rmtool::DummyJackServer>(1024);
-    }
+    return o;
+}
 
-    AudioFactory &fab = rmtool::audioFactoryWithFormats();
-    std::unique_ptr<rmtool::FileInput> input;
-    int rate = 48000;
-    int deviceInputs = 2;
-    std::unique_ptr<AudioStreamDevice> device;
-    NullStreamDevice *null = nullptr;
-    if (jack) {
-        const rmtool::JackClientOpening opening;
-        device = makePortAudioDevice();
-    } else {
-        const QString path = source.mid(5);
-        if (!QFileInfo(path).isFile())
-            throw rmtool::Failure{"no input file " + path};
-        input = std::make_unique<rmtool::FileInput>(fab, path);
-        rate = input->rate();
-        deviceInputs = input->channels();
-        auto d = std::make_unique<NullStreamDevice>(deviceInputs, 2);
-        null = d.get();
-        device = std::move(d);
-    }
-    Globals::AudioConfig().setSampleRate(rate);
-
-    AudioStreamDevice *dev = device.get();
-    MTEngine engine(nullptr, ref_ptr<MTDoc>(), std::move(device));
+// The configuration that opens every input of the device's "system" (JACK) or "null" device
+// and two outputs.
+AudioDeviceConfig recwinDeviceConfig(AudioStreamDevice *dev, bool jack, int rate, int blockFrames)
+{
     int index = -1;
     for (int d = 0; d < dev->deviceCount(); ++d)
         if (dev->deviceName(d) == (jack ? QStringLiteral("system") : QStringLiteral("null")))
@@ -425,42 +415,67 @@ int recwin(const QStringList &argsIn)
     config.mixChannels = 2;
     config.sampleRate = rate;
     config.framesPerBuffer = jack ? 1024 : blockFrames;
-    if (const int rc = engine.setDeviceConfig(config))
-        throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
-    deviceInputs = config.inputChannels;
+    return config;
+}
 
-    const bool fast = pace == "fast" && null;
-    // The clock of the names and the fixed split times: with --clock it runs with the audio
-    // fed (fast) or with the wall clock (real time).
-    std::atomic<int64_t> clockFrames{0};
-    QElapsedTimer wall;
-    wall.start();
-    // The clock is process-wide: it must not outlive this run, also when it fails.
-    struct Restore {
-        ~Restore() { RecordClipDoc::setClock(nullptr); }
-    } restore;
-    if (fixedClock.isValid()) {
-        RecordClipDoc::setClock([fixedClock, fast, rate, &clockFrames, &wall] {
-            const qint64 ms = fast ? clockFrames.load(std::memory_order_acquire) * 1000 / rate : wall.elapsed();
-            return fixedClock.addMSecs(ms);
-        });
+// Sets the window's controls the options name, each as a user would set it.
+void setControls(RecordDialog *window, const RecwinOptions &o)
+{
+    if (!o.channelText.isEmpty()) {
+        const int entry = rmtool::wholeArg(o.channelText, "--channel");
+        if (entry < 0 || entry >= window->channelComboBox->count())
+            throw rmtool::Failure{QStringLiteral("--channel takes 0 to %1").arg(window->channelComboBox->count() - 1)};
+        window->channelComboBox->setCurrentIndex(entry);
+        window->channelActivated(entry);
     }
+    if (!o.formatName.isEmpty()) {
+        const int f = window->FormatComboBox->findText(o.formatName);
+        if (f < 0)
+            throw rmtool::Failure{"no recording format \"" + o.formatName + "\""};
+        window->FormatComboBox->setCurrentIndex(f);
+        window->formatChanged(f);
+    }
+    if (!o.bitrateText.isEmpty()) {
+        const int k = rmtool::wholeArg(o.bitrateText, "--bitrate");
+        int found = -1;
+        for (int i = 0; i < window->cbBitrate->count(); ++i)
+            if (window->cbBitrate->itemText(i).remove(QStringLiteral("kBit/s")).trimmed().toInt() == k)
+                found = i;
+        if (found < 0)
+            throw rmtool::Failure{QStringLiteral("--bitrate: the window offers no %1 kBit/s").arg(k)};
+        window->cbBitrate->setCurrentIndex(found);
+    }
+    if (!o.maxMinText.isEmpty()) {
+        window->maxFileLenButton->setChecked(true);
+        window->maxFileLenSpinBox->setValue(rmtool::wholeArg(o.maxMinText, "--max-min"));
+    }
+    if (!o.fixedMinText.isEmpty()) {
+        const int minutes = rmtool::wholeArg(o.fixedMinText, "--fixed-min");
+        const int entry = window->fixedTimesComboBox->findText(recording::splitIntervalText(minutes));
+        if (entry < 0)
+            throw rmtool::Failure{
+                QStringLiteral("--fixed-min: the window offers no interval of %1 minutes").arg(minutes)};
+        window->fixedTimesButton->setChecked(true);
+        window->fixedTimesComboBox->setCurrentIndex(entry);
+    }
+    if (o.trigger) {
+        window->PegelSteuerungCheckBox->setChecked(true);
+        window->PegelStartLevelSpinBox->setValue(o.startDb);
+        window->PegelStopLevelSpinBox->setValue(o.stopDb);
+        window->PegelStopTimeSpinBox->setValue(o.stopSeconds);
+    }
+    if (!o.gainText.isEmpty())
+        window->sliderInput->setValue(rmtool::wholeArg(o.gainText, "--gain"));
+    if (o.plus6) {
+        window->Plus6dBButton->setChecked(true);
+        window->Plus6dBButtonClicked();
+    }
+}
 
-    ToolHost host(&engine, deviceInputs, rate);
-    RecorderSettings settings;
-    settings.diskDir = folder;
-    settings.recordOutsideProjectDir = true;
-    settings.title = title;
-    // As "rmtool record": the first two inputs where there are two, else the first.
-    settings.channel = deviceInputs >= 2 ? 2 : 0;
-
-    // The transport buttons find their pictures by name, as in the editor.
-    installMtLibImages();
-    auto owned = std::make_unique<RecordDialog>(QStringLiteral("Aufnahme"), nullptr, "recordDialog", Qt::Window);
-    RecordDialog *window = owned.get();
-    QPointer<RecordDialog> guard(window);
-    if (auto *own = window->findChild<QTimer *>(QStringLiteral("recordTimer")); own && fast)
-        own->stop();
+// Answers the window's questions with the button --answer names and collects the takes it
+// hands on.
+void attachToWindow(RecordDialog *window, const QString &answer, std::vector<Take> &takes)
+{
     window->setAnswerer([answer](const QString &text, const QStringList &buttons) {
         std::fprintf(stderr, "question: %s\n", QString(text).replace('\n', ' ').toUtf8().constData());
         for (int i = 0; i < buttons.size(); ++i)
@@ -469,7 +484,6 @@ int recwin(const QStringList &argsIn)
         // Unanswered, a question takes its last button: the one that leaves things as they are.
         return int(buttons.size()) - 1;
     });
-    std::vector<Take> takes;
     QObject::connect(window, &RecordDialog::addToArrangement, [&takes](ref_ptr<const ClipDoc> c, LocatorPos p) {
         takes.push_back({"arr", p, c});
     });
@@ -479,152 +493,102 @@ int recwin(const QStringList &argsIn)
     QObject::connect(window, &RecordDialog::dropToArrangement, [&takes](ref_ptr<const ClipDoc> c) {
         takes.push_back({"drop", -1, c});
     });
-    window->setRecorderSettings(&host, &settings);
-    window->PfadLineEdit->setText(folder);
-    window->titleEdit->setText(title);
+}
 
-    // The controls, each as a user would set it.
-    if (!channelText.isEmpty()) {
-        const int entry = rmtool::wholeArg(channelText, "--channel");
-        if (entry < 0 || entry >= window->channelComboBox->count())
-            throw rmtool::Failure{QStringLiteral("--channel takes 0 to %1").arg(window->channelComboBox->count() - 1)};
-        window->channelComboBox->setCurrentIndex(entry);
-        window->channelActivated(entry);
+// The --at actions in the order of their frames, run on the window once their frame was
+// recorded.
+class ActionQueue {
+public:
+    ActionQueue(const std::vector<std::pair<double, QString>> &atList, int rate, RecordDialog *window,
+                const QPointer<RecordDialog> &guard)
+        : _window(window), _guard(guard)
+    {
+        for (const auto &[t, name] : atList)
+            _actions.push_back({std::llround(t * rate), name});
+        std::stable_sort(_actions.begin(), _actions.end(),
+                         [](const Action &a, const Action &b) { return a.frame < b.frame; });
     }
-    if (!formatName.isEmpty()) {
-        const int f = window->FormatComboBox->findText(formatName);
-        if (f < 0)
-            throw rmtool::Failure{"no recording format \"" + formatName + "\""};
-        window->FormatComboBox->setCurrentIndex(f);
-        window->formatChanged(f);
+    // An action falls due by frame.
+    bool dueBy(int64_t frame) const { return _next < _actions.size() && _actions[_next].frame <= frame; }
+    void runDue(int64_t frame)
+    {
+        while (_guard && dueBy(frame)) {
+            const int64_t before = clipLength();
+            runAction(_window, _actions[_next++].name);
+            _taken += std::max<int64_t>(0, before - clipLength());
+        }
     }
-    if (!bitrateText.isEmpty()) {
-        const int k = rmtool::wholeArg(bitrateText, "--bitrate");
-        int found = -1;
-        for (int i = 0; i < window->cbBitrate->count(); ++i)
-            if (window->cbBitrate->itemText(i).remove(QStringLiteral("kBit/s")).trimmed().toInt() == k)
-                found = i;
-        if (found < 0)
-            throw rmtool::Failure{QStringLiteral("--bitrate: the window offers no %1 kBit/s").arg(k)};
-        window->cbBitrate->setCurrentIndex(found);
-    }
-    if (!maxMinText.isEmpty()) {
-        window->maxFileLenButton->setChecked(true);
-        window->maxFileLenSpinBox->setValue(rmtool::wholeArg(maxMinText, "--max-min"));
-    }
-    if (!fixedMinText.isEmpty()) {
-        const int minutes = rmtool::wholeArg(fixedMinText, "--fixed-min");
-        const int entry = window->fixedTimesComboBox->findText(recording::splitIntervalText(minutes));
-        if (entry < 0)
-            throw rmtool::Failure{QStringLiteral("--fixed-min: the window offers no interval of %1 minutes").arg(minutes)};
-        window->fixedTimesButton->setChecked(true);
-        window->fixedTimesComboBox->setCurrentIndex(entry);
-    }
-    if (trigger) {
-        window->PegelSteuerungCheckBox->setChecked(true);
-        window->PegelStartLevelSpinBox->setValue(startDb);
-        window->PegelStopLevelSpinBox->setValue(stopDb);
-        window->PegelStopTimeSpinBox->setValue(stopSeconds);
-    }
-    if (!gainText.isEmpty())
-        window->sliderInput->setValue(rmtool::wholeArg(gainText, "--gain"));
-    if (plus6) {
-        window->Plus6dBButton->setChecked(true);
-        window->Plus6dBButtonClicked();
-    }
-
-    std::vector<Action> actions;
-    for (const auto &[t, name] : atList)
-        actions.push_back({std::llround(t * rate), name});
-    std::stable_sort(actions.begin(), actions.end(), [](const Action &a, const Action &b) { return a.frame < b.frame; });
-    std::size_t nextAction = 0;
     // Frames taken from the recording clip by takes and deletions: the recorded time on a
     // sound server goes on counting them.
-    int64_t taken = 0;
-    auto clipLength = [&guard]() -> int64_t {
-        ref_ptr<WritableClipDoc> c = guard && guard->recorder() ? guard->recorder()->Clip() : nullptr;
+    int64_t taken() const { return _taken; }
+
+private:
+    int64_t clipLength() const
+    {
+        ref_ptr<WritableClipDoc> c = _guard && _guard->recorder() ? _guard->recorder()->Clip() : nullptr;
         return c ? int64_t(c->Length()) : 0;
-    };
-    auto runDue = [&](int64_t frame) {
-        while (guard && nextAction < actions.size() && actions[nextAction].frame <= frame) {
-            const int64_t before = clipLength();
-            runAction(window, actions[nextAction++].name);
-            taken += std::max<int64_t>(0, before - clipLength());
-        }
-    };
-
-    window->show();
-    window->play();
-    IRecorder *recorder = guard ? guard->recorder() : nullptr;
-    if (!recorder || recorder->State() != IRecorder::Recording) {
-        for (const auto &e : window->log().entries())
-            std::printf("log: %s%s\n", e.error ? "error: " : "", e.text.trimmed().toUtf8().constData());
-        std::fflush(stdout);
-        throw rmtool::Failure{"the recording does not start"};
     }
-    if (!arrStartText.isEmpty())
-        recorder->setStartPosition(rmtool::wholeArg(arrStartText, "--arranger-start"));
 
-    const int64_t total = std::llround(seconds * rate);
+    std::vector<Action> _actions;
+    std::size_t _next = 0;
+    int64_t _taken = 0;
+    RecordDialog *_window;
+    const QPointer<RecordDialog> &_guard;
+};
+
+// Feeds the file faster than real time, a tick of the window's timer at a time: the window
+// polls after every tick, on exact frames.
+void recordFast(NullStreamDevice *null, MTEngine &engine, rmtool::FileInput *input, const RecwinOptions &o,
+                int rate, int64_t total, ActionQueue &actions, const QPointer<RecordDialog> &guard,
+                std::atomic<int64_t> &clockFrames)
+{
     const int64_t tickFrames = std::max<int64_t>(1, rate / 20);
-    int state = IRecorder::Idle;
-    rmtool::StreamWatch watch(engine);
-    if (fast) {
-        Feeder feeder(null, &engine, input.get(), blockFrames, false, rate, total);
-        for (int64_t at = 0; at < total && guard;) {
-            at = std::min(total, at + tickFrames);
-            feeder.feedTo(at, nextAction < actions.size() && actions[nextAction].frame <= at);
-            clockFrames.store(feeder.fed(), std::memory_order_release);
-            runDue(feeder.fed());
-            if (guard)
-                guard->timer();
-            QCoreApplication::processEvents();
-        }
-        feeder.finish();
-    } else {
-        std::unique_ptr<Feeder> feeder;
-        if (null) {
-            feeder = std::make_unique<Feeder>(null, &engine, input.get(), blockFrames, true, rate, total);
-            feeder->setTarget(total);
-        }
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            // On a sound server the recorded time is what the recording holds.
-            ref_ptr<WritableClipDoc> recording = guard && guard->recorder() ? guard->recorder()->Clip() : nullptr;
-            const int64_t done = feeder ? feeder->fed() : (recording ? int64_t(recording->Length()) : 0) + taken;
-            if (done >= total || !guard || (feeder && feeder->failed()) || (!feeder && watch.lost()))
-                break;
-            runDue(done);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-            if (clock.elapsed() > int64_t(seconds * 1000) * 3 + 10000)
-                throw rmtool::Failure{"the device stopped delivering callbacks"};
-        }
-        if (feeder)
-            feeder->finish();
-    }
-    runDue(total);
-    if (guard && guard->recorder())
-        state = guard->recorder()->State();
-    if (guard) {
-        if (!screenshot.isEmpty()) {
+    Feeder feeder(null, &engine, input, o.blockFrames, false, rate, total);
+    for (int64_t at = 0; at < total && guard;) {
+        at = std::min(total, at + tickFrames);
+        feeder.feedTo(at, actions.dueBy(at));
+        clockFrames.store(feeder.fed(), std::memory_order_release);
+        actions.runDue(feeder.fed());
+        if (guard)
             guard->timer();
-            if (!guard->grab().save(screenshot))
-                throw rmtool::Failure{"cannot write " + screenshot};
-        }
-        guard->stop();
+        QCoreApplication::processEvents();
     }
+    feeder.finish();
+}
 
-    // The log entries and what the window still holds, before it goes.
-    QStringList logLines;
-    ref_ptr<WritableClipDoc> clip;
-    if (guard) {
-        for (const auto &e : guard->log().entries())
-            logLines << (e.error ? QStringLiteral("error: ") : QString()) + e.text.trimmed();
-        if (guard->recorder())
-            clip = guard->recorder()->Clip();
+// Records in real time, the file fed at its pace or a sound server's callbacks, with the
+// window's own timer; until the time is recorded, the window is gone or the stream is lost.
+void recordRealtime(NullStreamDevice *null, MTEngine &engine, rmtool::FileInput *input, const RecwinOptions &o,
+                    int rate, int64_t total, ActionQueue &actions, const QPointer<RecordDialog> &guard,
+                    rmtool::StreamWatch &watch)
+{
+    std::unique_ptr<Feeder> feeder;
+    if (null) {
+        feeder = std::make_unique<Feeder>(null, &engine, input, o.blockFrames, true, rate, total);
+        feeder->setTarget(total);
     }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // On a sound server the recorded time is what the recording holds.
+        ref_ptr<WritableClipDoc> recording = guard && guard->recorder() ? guard->recorder()->Clip() : nullptr;
+        const int64_t done = feeder ? feeder->fed() : (recording ? int64_t(recording->Length()) : 0) + actions.taken();
+        if (done >= total || !guard || (feeder && feeder->failed()) || (!feeder && watch.lost()))
+            break;
+        actions.runDue(done);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+        if (clock.elapsed() > int64_t(o.seconds * 1000) * 3 + 10000)
+            throw rmtool::Failure{"the device stopped delivering callbacks"};
+    }
+    if (feeder)
+        feeder->finish();
+}
+
+// The log, the takes and the files, what the recording clip holds and how the engine fared.
+void printResults(const QStringList &logLines, const std::vector<Take> &takes, const ref_ptr<WritableClipDoc> &clip,
+                  int state, MTEngine &engine)
+{
     for (const QString &line : logLines)
         std::printf("log: %s\n", QString(line).replace('\n', ' ').toUtf8().constData());
     for (const Take &t : takes)
@@ -643,6 +607,129 @@ int recwin(const QStringList &argsIn)
     // The longest disk pass against the time the ring holds (65536 frames, 1365 ms at 48 kHz).
     std::printf("disk-pass-max-ms: %.3f\n", double(engine.longestDiskPassUs()) / 1000.0);
     std::fflush(stdout);
+}
+
+int recwin(const QStringList &argsIn)
+{
+    const RecwinOptions o = takeRecwinOptions(argsIn);
+    std::unique_ptr<rmtool::DummyJackServer> server;
+    if (o.jack) {
+        if (o.source.startsWith("jack:"))
+            qputenv("JACK_DEFAULT_SERVER", o.source.mid(5).toUtf8());
+        else
+            server = std::make_unique<rmtool::DummyJackServer>(1024);
+    }
+
+    AudioFactory &fab = rmtool::audioFactoryWithFormats();
+    std::unique_ptr<rmtool::FileInput> input;
+    int rate = 48000;
+    int deviceInputs = 2;
+    std::unique_ptr<AudioStreamDevice> device;
+    NullStreamDevice *null = nullptr;
+    if (o.jack) {
+        const rmtool::JackClientOpening opening;
+        device = makePortAudioDevice();
+    } else {
+        const QString path = o.source.mid(5);
+        if (!QFileInfo(path).isFile())
+            throw rmtool::Failure{"no input file " + path};
+        input = std::make_unique<rmtool::FileInput>(fab, path);
+        rate = input->rate();
+        deviceInputs = input->channels();
+        auto d = std::make_unique<NullStreamDevice>(deviceInputs, 2);
+        null = d.get();
+        device = std::move(d);
+    }
+    Globals::AudioConfig().setSampleRate(rate);
+
+    AudioStreamDevice *dev = device.get();
+    MTEngine engine(nullptr, ref_ptr<MTDoc>(), std::move(device));
+    const AudioDeviceConfig config = recwinDeviceConfig(dev, o.jack, rate, o.blockFrames);
+    if (const int rc = engine.setDeviceConfig(config))
+        throw rmtool::Failure{QStringLiteral("the device cannot be opened (rc=%1)").arg(rc)};
+    deviceInputs = config.inputChannels;
+
+    const bool fast = o.pace == "fast" && null;
+    // The clock of the names and the fixed split times: with --clock it runs with the audio
+    // fed (fast) or with the wall clock (real time).
+    std::atomic<int64_t> clockFrames{0};
+    QElapsedTimer wall;
+    wall.start();
+    // The clock is process-wide: it must not outlive this run, also when it fails.
+    struct Restore {
+        ~Restore() { RecordClipDoc::setClock(nullptr); }
+    } restore;
+    if (o.fixedClock.isValid()) {
+        RecordClipDoc::setClock([fixedClock = o.fixedClock, fast, rate, &clockFrames, &wall] {
+            const qint64 ms = fast ? clockFrames.load(std::memory_order_acquire) * 1000 / rate : wall.elapsed();
+            return fixedClock.addMSecs(ms);
+        });
+    }
+
+    ToolHost host(&engine, deviceInputs, rate);
+    RecorderSettings settings;
+    settings.diskDir = o.folder;
+    settings.recordOutsideProjectDir = true;
+    settings.title = o.title;
+    // As "rmtool record": the first two inputs where there are two, else the first.
+    settings.channel = deviceInputs >= 2 ? 2 : 0;
+
+    // The transport buttons find their pictures by name, as in the editor.
+    installMtLibImages();
+    auto owned = std::make_unique<RecordDialog>(QStringLiteral("Aufnahme"), nullptr, "recordDialog", Qt::Window);
+    RecordDialog *window = owned.get();
+    QPointer<RecordDialog> guard(window);
+    if (auto *own = window->findChild<QTimer *>(QStringLiteral("recordTimer")); own && fast)
+        own->stop();
+    std::vector<Take> takes;
+    attachToWindow(window, o.answer, takes);
+    window->setRecorderSettings(&host, &settings);
+    window->PfadLineEdit->setText(o.folder);
+    window->titleEdit->setText(o.title);
+    setControls(window, o);
+
+    ActionQueue actions(o.atList, rate, window, guard);
+    window->show();
+    window->play();
+    IRecorder *recorder = guard ? guard->recorder() : nullptr;
+    if (!recorder || recorder->State() != IRecorder::Recording) {
+        for (const auto &e : window->log().entries())
+            std::printf("log: %s%s\n", e.error ? "error: " : "", e.text.trimmed().toUtf8().constData());
+        std::fflush(stdout);
+        throw rmtool::Failure{"the recording does not start"};
+    }
+    if (!o.arrStartText.isEmpty())
+        recorder->setStartPosition(rmtool::wholeArg(o.arrStartText, "--arranger-start"));
+
+    const int64_t total = std::llround(o.seconds * rate);
+    int state = IRecorder::Idle;
+    rmtool::StreamWatch watch(engine);
+    if (fast)
+        recordFast(null, engine, input.get(), o, rate, total, actions, guard, clockFrames);
+    else
+        recordRealtime(null, engine, input.get(), o, rate, total, actions, guard, watch);
+    actions.runDue(total);
+    if (guard && guard->recorder())
+        state = guard->recorder()->State();
+    if (guard) {
+        if (!o.screenshot.isEmpty()) {
+            guard->timer();
+            if (!guard->grab().save(o.screenshot))
+                throw rmtool::Failure{"cannot write " + o.screenshot};
+        }
+        guard->stop();
+    }
+
+    // The log entries and what the window still holds, before it goes.
+    QStringList logLines;
+    ref_ptr<WritableClipDoc> clip;
+    if (guard) {
+        for (const auto &e : guard->log().entries())
+            logLines << (e.error ? QStringLiteral("error: ") : QString()) + e.text.trimmed();
+        if (guard->recorder())
+            clip = guard->recorder()->Clip();
+    }
+    printResults(logLines, takes, clip, state, engine);
 
     clip = nullptr;
     takes.clear();

@@ -404,6 +404,64 @@ int fxOption(const QString &text)
     throw rmtool::Failure{"--fx takes none, 2 or 3"};
 }
 
+// How the take dialog is to be answered: the channel entry, the name (null: as offered), the
+// project folder, the cutter and the button that closes it.
+struct TakeAnswer {
+    int item;
+    QString name;
+    QString dir;
+    int cutter;
+    int button;
+};
+
+// Answers the take dialog as the options say; fails the run where it is to render effects
+// but offers none to render.
+void answerTakeDialog(TakeDialogs &dialogs, TakeRun &run, const TakeAnswer &answer)
+{
+    dialogs.answerDialog([&run, answer](QDialog &d) {
+        auto &t = static_cast<CreateTakeDialog &>(d);
+        if (t.cbChannels->isEnabled())
+            t.cbChannels->setCurrentIndex(answer.item);
+        if (!answer.name.isNull())
+            t.textEdit->setText(answer.name);
+        if (run.fx > 0 && !(t.enableFX->isVisibleTo(&t) && t.enableFX->isEnabled())) {
+            run.fail(QStringLiteral("the take dialog offers no \"Effekte einrechnen\": %1 holds no active effect "
+                                    "of cutter %2 (Cutter%2FX.xml)")
+                         .arg(answer.dir)
+                         .arg(answer.cutter + 1));
+            t.done(CreateTakeDialog::Cancelled);
+            return t.result();
+        }
+        if (run.fx >= 0)
+            t.enableFX->setChecked(run.fx > 0);
+        if (!run.duration.isNull()) {
+            t.timeStretchEnable->setChecked(true);
+            t.timeStretchDest->setText(run.duration);
+        }
+        t.done(answer.button);
+        return t.result();
+    });
+}
+
+// A file of the project folder by its name there; any other file by its path.
+QString inProject(const QString &file, const QString &projectDir)
+{
+    if (!file.isEmpty() && QFileInfo(file).absoluteFilePath().startsWith(projectDir))
+        return QFileInfo(file).absoluteFilePath().mid(projectDir.size());
+    return file;
+}
+
+// The take the run wrote into the project folder: the last new file there. The journal and
+// the display data written beside each audio file are not takes.
+QString newTakeFile(const QString &dir, const QStringList &before)
+{
+    QString takeFile;
+    for (const QString &f : QDir(dir).entryList(QDir::Files))
+        if (!before.contains(f) && f != "arranger.journal" && !f.endsWith(".rdd"))
+            takeFile = QDir(dir).filePath(f);
+    return inProject(takeFile, dir + "/");
+}
+
 int take(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -479,29 +537,7 @@ int take(const QStringList &argsIn)
     const int button = target == "cutter"     ? CreateTakeDialog::ToCutter
                        : target == "arranger" ? CreateTakeDialog::ToArranger
                                               : CreateTakeDialog::ToClipboard;
-    dialogs.answerDialog([&](QDialog &d) {
-        auto &t = static_cast<CreateTakeDialog &>(d);
-        if (t.cbChannels->isEnabled())
-            t.cbChannels->setCurrentIndex(item);
-        if (!name.isNull())
-            t.textEdit->setText(name);
-        if (run.fx > 0 && !(t.enableFX->isVisibleTo(&t) && t.enableFX->isEnabled())) {
-            run.fail(QStringLiteral("the take dialog offers no \"Effekte einrechnen\": %1 holds no active effect "
-                                    "of cutter %2 (Cutter%2FX.xml)")
-                         .arg(dir)
-                         .arg(cutter + 1));
-            t.done(CreateTakeDialog::Cancelled);
-            return t.result();
-        }
-        if (run.fx >= 0)
-            t.enableFX->setChecked(run.fx > 0);
-        if (!run.duration.isNull()) {
-            t.timeStretchEnable->setChecked(true);
-            t.timeStretchDest->setText(run.duration);
-        }
-        t.done(button);
-        return t.result();
-    });
+    answerTakeDialog(dialogs, run, TakeAnswer{item, name, dir, cutter, button});
 
     const QStringList before = QDir(dir).entryList(QDir::Files);
     rmtool::CutterPane cutterPane(host, cutter, host.control);
@@ -526,17 +562,7 @@ int take(const QStringList &argsIn)
         result = control->_SelectionToTake(target == "cutter");
     const int fxAfter = live.engine().FXMode();
 
-    QString takeFile;
-    if (target == "file") {
-        takeFile = run.chosenFile;
-    } else {
-        for (const QString &f : QDir(dir).entryList(QDir::Files))
-            // The journal and the display data written beside each audio file are not takes.
-            if (!before.contains(f) && f != "arranger.journal" && !f.endsWith(".rdd"))
-                takeFile = QDir(dir).filePath(f);
-    }
-    if (!takeFile.isEmpty() && QFileInfo(takeFile).absoluteFilePath().startsWith(projectDir))
-        takeFile = QFileInfo(takeFile).absoluteFilePath().mid(projectDir.size());
+    const QString takeFile = target == "file" ? inProject(run.chosenFile, projectDir) : newTakeFile(dir, before);
 
     std::printf("rc: %d\n", result);
     std::printf("file: %s\n", takeFile.toUtf8().constData());

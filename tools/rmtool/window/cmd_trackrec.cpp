@@ -116,6 +116,73 @@ void save(const ref_ptr<ArrangerDoc> &arrangement, const QString &path)
         throw rmtool::Failure{QStringLiteral("cannot write %1 (rc=%2)").arg(path).arg(rc)};
 }
 
+// The inputs: one stream per channel pair of the source, an odd last channel alone.
+void addInputStreams(DeviceStreamConfig &streams, int channels)
+{
+    for (int c = 0; c < channels; c += 2) {
+        DeviceIOStream s;
+        const bool stereo = c + 1 < channels;
+        s.setName(stereo ? QStringLiteral("%1/%2").arg(c + 1).arg(c + 2) : QString::number(c + 1));
+        s.setChannels(c, stereo);
+        streams.insertStream(-1, s);
+    }
+}
+
+// Feeds total frames of the input to the null device and moves the recorder to the play
+// position after every 40 ms of them and after the last; the first failure of a move.
+int feedAndTick(NullStreamDevice *null, rmtool::FileInput &input, int blockFrames, int64_t total,
+                TrackRecorder &recorder, RealtimeEngine *player)
+{
+    const int64_t tickFrames = std::max<int64_t>(1, std::llround(0.04 * input.rate()));
+    int64_t nextTick = tickFrames;
+    int updateResult = 0;
+    for (int64_t fed = 0; fed < total;) {
+        const int n = int(std::min<int64_t>(blockFrames, total - fed));
+        if (!null->pump(input.block(fed, n), input.channels(), nullptr, n))
+            throw rmtool::Failure{"the null device does not run"};
+        fed += n;
+        if (fed >= nextTick || fed >= total) {
+            nextTick += tickFrames;
+            if (const int rc = recorder.setPosition(player->PlayLocator(2)); rc && !updateResult)
+                updateResult = rc;
+        }
+    }
+    return updateResult;
+}
+
+// The files recorded per track, the clips on the recording tracks, the takes handed on and
+// the undo steps, oldest first.
+void printTrackRecording(const ref_ptr<ArrangerDoc> &arrangement, TrackRecorder &recorder,
+                         const std::vector<Take> &takes, CommandManager &manager)
+{
+    for (int t = 0; t < arrangement->TrackCount(); ++t) {
+        Recorder *rec = recorder.recorderOf(arrangement->Track(t).get());
+        const ref_ptr<RecordClipDoc> clip = rec ? rec->Clip() : nullptr;
+        for (int i = 0; clip && i < clip->RegionCount(); ++i)
+            std::printf("file: %s\t%d\n", clip->Region(i)->Filename().toUtf8().constData(), clip->Region(i)->Length());
+    }
+    for (int t = 0; t < arrangement->TrackCount(); ++t) {
+        const ref_ptr<TrackDoc> track = arrangement->Track(t);
+        if (!track->Record())
+            continue;
+        for (int k = 0; k < track->ClipCount(); ++k)
+            std::printf("clip: %d\t%d\t%d\t%s\n", t, track->ClipLocator(k), track->Clip(k)->Length(),
+                        track->Clip(k)->Title().toUtf8().constData());
+    }
+    for (const Take &take : takes)
+        std::printf("take: %s\t%d\t%d\n", take.title.toUtf8().constData(), take.offset, take.length);
+    QStringList steps;
+    for (int n = 0;; ++n) {
+        const QString text = manager.undoText(n);
+        if (text.isEmpty())
+            break;
+        steps.prepend(text);
+    }
+    for (const QString &step : steps)
+        std::printf("step: %s\n", step.toUtf8().constData());
+    std::fflush(stdout);
+}
+
 int trackrec(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -171,13 +238,7 @@ int trackrec(const QStringList &argsIn)
 
     // The inputs: one stream per channel pair of the source, an odd last channel alone.
     DeviceStreamConfig streams(true);
-    for (int c = 0; c < input.channels(); c += 2) {
-        DeviceIOStream s;
-        const bool stereo = c + 1 < input.channels();
-        s.setName(stereo ? QStringLiteral("%1/%2").arg(c + 1).arg(c + 2) : QString::number(c + 1));
-        s.setChannels(c, stereo);
-        streams.insertStream(-1, s);
-    }
+    addInputStreams(streams, input.channels());
     Globals::AudioConfig().setStreamConfig(true, &streams);
 
     const int blockFrames = 256;
@@ -221,49 +282,11 @@ int trackrec(const QStringList &argsIn)
     const int64_t firstPlayed = fromInside ? from : loopStart;
     const int64_t total = std::max<int64_t>(
         1, int64_t(loopStart) + std::llround(passes * loopLength) - firstPlayed);
-    const int64_t tickFrames = std::max<int64_t>(1, std::llround(0.04 * rate));
-    int64_t nextTick = tickFrames;
-    int updateResult = 0;
-    for (int64_t fed = 0; fed < total;) {
-        const int n = int(std::min<int64_t>(blockFrames, total - fed));
-        if (!null->pump(input.block(fed, n), input.channels(), nullptr, n))
-            throw rmtool::Failure{"the null device does not run"};
-        fed += n;
-        if (fed >= nextTick || fed >= total) {
-            nextTick += tickFrames;
-            if (const int rc = recorder.setPosition(player->PlayLocator(2)); rc && !updateResult)
-                updateResult = rc;
-        }
-    }
+    const int updateResult = feedAndTick(null, input, blockFrames, total, recorder, player);
     const int stopResult = recorder.stopRecord();
     player->requestStop();
 
-    for (int t = 0; t < arrangement->TrackCount(); ++t) {
-        Recorder *rec = recorder.recorderOf(arrangement->Track(t).get());
-        const ref_ptr<RecordClipDoc> clip = rec ? rec->Clip() : nullptr;
-        for (int i = 0; clip && i < clip->RegionCount(); ++i)
-            std::printf("file: %s\t%d\n", clip->Region(i)->Filename().toUtf8().constData(), clip->Region(i)->Length());
-    }
-    for (int t = 0; t < arrangement->TrackCount(); ++t) {
-        const ref_ptr<TrackDoc> track = arrangement->Track(t);
-        if (!track->Record())
-            continue;
-        for (int k = 0; k < track->ClipCount(); ++k)
-            std::printf("clip: %d\t%d\t%d\t%s\n", t, track->ClipLocator(k), track->Clip(k)->Length(),
-                        track->Clip(k)->Title().toUtf8().constData());
-    }
-    for (const Take &take : host.takes)
-        std::printf("take: %s\t%d\t%d\n", take.title.toUtf8().constData(), take.offset, take.length);
-    QStringList steps;
-    for (int n = 0;; ++n) {
-        const QString text = manager.undoText(n);
-        if (text.isEmpty())
-            break;
-        steps.prepend(text);
-    }
-    for (const QString &step : steps)
-        std::printf("step: %s\n", step.toUtf8().constData());
-    std::fflush(stdout);
+    printTrackRecording(arrangement, recorder, host.takes, manager);
 
     save(arrangement, outDir + "/arranger.xml");
     if (undoAll) {
