@@ -5302,6 +5302,21 @@ Close the recorder anyway?</translation>
     </message>
 </context>
 <context>
+    <name>Recorder</name>
+    <message>
+        <source>Das Audiogerät läuft nicht: es fehlt oder ein anderes Programm belegt es.</source>
+        <translation>The audio device is not running: it is missing or another program is using it.</translation>
+    </message>
+    <message>
+        <source>Das gewählte Aufnahmeformat kann nicht geschrieben werden.</source>
+        <translation>The chosen recording format cannot be written.</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Arbeitsspeicher.</source>
+        <translation>Not enough memory.</translation>
+    </message>
+</context>
+<context>
     <name>RecorderSettings</name>
     <message>
         <source>Aufnahme %D %T</source>

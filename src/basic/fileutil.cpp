@@ -139,8 +139,10 @@ int copyFile(const QString &source, const QString &target, progressFileCallBack 
     if (target.isEmpty())
         return rc::FILE_WRITE;
     Fd in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | readFlags));
+    // A source that is gone or may not be read is the copy's reason too: noted like a
+    // write's, for whoever tells the user.
     if (in.fd < 0)
-        return rc::FILE_OPEN;
+        return writeFailed(rc::FILE_OPEN);
     struct stat srcStat {};
     if (::fstat(in.fd, &srcStat) != 0 || S_ISDIR(srcStat.st_mode))
         return rc::FILE_OPEN;

@@ -542,6 +542,7 @@ int MTClipBoardControl::copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip)
         const QString target = uniqueFileName(QFileInfo(source).fileName(), dir, kCounterPattern);
         if (progress)
             progress->start(caption, fileSize(source));
+        clearWriteFailure();
         int result = ::copyFile(source, target, progress);
         // The copy keeps the source's modification time; one that cannot be set fails nothing.
         if (result == rc::FILE_TIME)
@@ -559,7 +560,8 @@ int MTClipBoardControl::copyExternalAudioFiles(const ref_ptr<ClipDoc> &clip)
             if (progress)
                 progress->finish();
             RM_LOG_FAILURE("copyFile( source, target, progress )", result);
-            box.text = tr("Die Datei %1 kann nicht nach %2 kopiert werden.").arg(source, target);
+            // Why, as the system said it: the source gone, the folder locked, the disk full.
+            box.text = withFailureReason(tr("Die Datei %1 kann nicht nach %2 kopiert werden.").arg(source, target));
             userDialogs().message(box);
             return result;
         }

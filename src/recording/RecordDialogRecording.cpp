@@ -107,7 +107,12 @@ void RecordDialog::play()
         if (!checkTargetDir(folder))
             return;
         if (!_recorder->open(folder, title, format, bitrate, continueClip)) {
-            LogEntry(tr("Aufnahme konnte nicht gestartet werden.\n"), true);
+            // Why, as the recorder tells it: the sound card, the folder, the disk.
+            const QString text = tr("Aufnahme konnte nicht gestartet werden.\n") + _recorder->LastErrorText();
+            LogEntry(text, true);
+            // The status line keeps saying it while the window waits for the next start.
+            _failureShown = statusLineOf(text);
+            statusBar()->showMessage(_failureShown);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "basic/Globals.h"
+#include "control/IArrangerHost.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/clip/XFadeDoc.h"
 #include "gui/control/TimeViewControl.h"

@@ -653,7 +653,9 @@ protected:
             break;
         case Prep::MasterEffect:
         case Prep::CutterEffect: {
-            // The gain plug-in, a quarter of the level, active in the first slot.
+            // The gain plug-in active in the first slot. The rack's first idle call turns it
+            // to 0.75 (the test plug-in's stand-in for a knob turned in its editor), so a
+            // render through it peaks at three quarters of the dry 0.3.
             const ref_ptr<FXStackDoc> stack = p == Prep::MasterEffect ? mt->Doc()->MasterFXStack() : mt->Doc()->Cutter1FXStack();
             EXPECT_EQ(stack->Effects()[0]->setEffectDll(QStringLiteral("gain")), 0);
             if (p == Prep::MasterEffect) {

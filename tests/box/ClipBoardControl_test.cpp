@@ -4,6 +4,7 @@
 // audio brought into the project (in place, copied, converted, decoded, merged).
 
 #include "doc/ClipTestFiles.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/SmallDisk.h"
 
 #include "basic/Globals.h"
@@ -37,9 +38,12 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -763,7 +767,8 @@ TEST_F(PoolControl, AFullDiskFailsTheCopyRemovesThePartAndAddsNothing)
     EXPECT_EQ(MTClipBoardControl::importFailureText(big, imported, kPoolRate),
               QString::fromUtf8("Fehler beim Importieren der Datei %1.\nKein Platz mehr auf dem Datenträger").arg(big));
 
-    // Copying external audio shows the critical box and leaves the clip as it was.
+    // Copying external audio shows the critical box, which says why, and leaves the clip as
+    // it was.
     const QString outside = tone(elsewhere("gross48.wav"), 48000, 2.0);
     ref_ptr<ClipDoc> pooled = poolClip(outside, QStringLiteral("G"));
     const int copied = control.copyExternalAudioFiles(pooled);
@@ -771,10 +776,69 @@ TEST_F(PoolControl, AFullDiskFailsTheCopyRemovesThePartAndAddsNothing)
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].message.kind, MessageKind::Critical);
     EXPECT_EQ(dialogs.calls()[0].message.text,
-              QStringLiteral("Die Datei %1 kann nicht nach %2 kopiert werden.")
+              QString::fromUtf8("Die Datei %1 kann nicht nach %2 kopiert werden.\nKein Platz mehr auf dem Datenträger")
                   .arg(outside, QDir(disk.path()).absoluteFilePath(QStringLiteral("gross48.wav"))));
     EXPECT_EQ(pooled->Region(0)->Filename(), QFileInfo(outside).absoluteFilePath());
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(PoolControl, ACopyOfExternalAudioThatFailsNamesTheFileAndTheSystemsReason)
+{
+    const auto systemText = [](int errnum) { return QString::fromLocal8Bit(strerror(errnum)); };
+    struct Case {
+        const char *what;
+        // Brings the trouble about for the source; false when this machine cannot (skipped).
+        std::function<bool(const QString &source)> trouble;
+        // The reasons the system may give (a folder locked by permissions, by a read-only
+        // mount or by the immutable flag says it in its own words).
+        QStringList reasons;
+    };
+    std::unique_ptr<rmtest::ReadOnlyFolder> lock;
+    const Case cases[] = {
+        {"the source is gone",
+         [](const QString &source) { return QFile::remove(source); },
+         {systemText(ENOENT)}},
+        {"the project folder cannot be written",
+         [&](const QString &) {
+             lock = std::make_unique<rmtest::ReadOnlyFolder>(host.dir);
+             return lock->locked();
+         },
+         {systemText(EACCES), systemText(EROFS), systemText(EPERM)}},
+    };
+    // When its audio is copied into the project, the box names the file, where it was to go,
+    // and the system's reason, and the clip and the project stay as they were.
+    const auto copyRefused = [&](const Case &c, const ref_ptr<ClipDoc> &pooled, const QString &outside,
+                                 const QString &name, int stepsBefore) {
+        EXPECT_NE(control.copyExternalAudioFiles(pooled), 0);
+        lock.reset();
+        ASSERT_EQ(dialogs.calls().size(), 1u);
+        EXPECT_EQ(dialogs.calls()[0].message.kind, MessageKind::Critical);
+        const QString text = dialogs.calls()[0].message.text;
+        const QString first = QStringLiteral("Die Datei %1 kann nicht nach %2 kopiert werden.\n")
+                                  .arg(outside, QDir(host.dir).absoluteFilePath(name));
+        ASSERT_TRUE(text.startsWith(first)) << text.toStdString();
+        EXPECT_TRUE(c.reasons.contains(text.mid(first.size()))) << text.toStdString();
+        EXPECT_EQ(pooled->Region(0)->Filename(), QFileInfo(outside).absoluteFilePath());
+        EXPECT_EQ(steps(host.poolMgr), stepsBefore);
+        EXPECT_FALSE(QFileInfo::exists(QDir(host.dir).absoluteFilePath(name)));
+    };
+    QStringList notHere;
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        // Given a pool clip over a file outside the project, and the trouble
+        const QString name = QStringLiteral("aussen%1.wav").arg(index++);
+        const QString outside = tone(elsewhere(name), 48000, 0.2);
+        ref_ptr<ClipDoc> pooled = poolClip(outside, QStringLiteral("A"));
+        if (c.trouble(outside))
+            copyRefused(c, pooled, outside, name, steps(host.poolMgr));
+        else
+            notHere << c.what;
+        lock.reset();
+    }
+    if (!notHere.isEmpty())
+        GTEST_SKIP() << "cannot be brought about here: " << notHere.join(", ").toStdString();
 }
 
 // A WAV whose header claims 2^31 + 1000 frames (8-bit mono, a sparse file: it takes no room

@@ -9,11 +9,18 @@
 #include "engine/device/EngineState.h"
 #include "engine/stream/AudioDestStream.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 Recorder::Recorder() = default;
 
@@ -48,16 +55,29 @@ bool Recorder::attach(MTEngine *engine, int firstChannel, int channelCount, int 
     return true;
 }
 
+bool Recorder::refuseOpen(int code, int errnum)
+{
+    _lastSystemError.store(errnum, std::memory_order_relaxed);
+    _lastErr.store(code, std::memory_order_relaxed);
+    return false;
+}
+
 bool Recorder::open(const QString &folder, const QString &name, const QString &formatName, int bitrate,
                     bool continueClip)
 {
     if (State() != Attached || !_engine)
-        return false;
+        return refuseOpen(rc::WRONG_STATE);
+    // A sound card that is missing or held by another program runs no stream: a recording
+    // would wait for blocks that never come and write an empty file.
+    if (!_engine->running()) {
+        RM_LOG_FAILURE("_engine->running()", rc::ENGINE_NOT_RUNNING);
+        return refuseOpen(rc::ENGINE_NOT_RUNNING);
+    }
     const QByteArray formatUtf8 = formatName.toUtf8();
     const AudioFormat format(formatUtf8.constData(), _sampleRate, _channelCount, SampleFormatCode::Int16, 0);
     if (!format.create) {
         RM_LOG_FAILURE("AudioFormat( formatName ).create", rc::NOT_SUPPORTED);
-        return false;
+        return refuseOpen(rc::NOT_SUPPORTED);
     }
     // Track names come from project files: the name is one file name, and the file lies in
     // the folder whatever the name says.
@@ -65,13 +85,29 @@ bool Recorder::open(const QString &folder, const QString &name, const QString &f
     const QString pattern = dir + QLatin1Char('/') + toSafeFileName(name) + QString::fromStdString(format.extension());
     if (dir.isEmpty() || !isInsideDirectory(pattern, dir)) {
         RM_LOG_FAILURE("isInsideDirectory( pattern, folder )", rc::INVALID_ARGUMENT);
-        return false;
+        return refuseOpen(rc::INVALID_ARGUMENT);
+    }
+    // A folder that can take no file refuses the start with the system's reason, before the
+    // speaker has begun; the first write would only find it out after the first seconds.
+    // A folder still to be made is the clip's own business at its first write.
+    if (QFileInfo(dir).isDir()) {
+        const QByteArray native = QFile::encodeName(dir);
+        if (::access(native.constData(), W_OK | X_OK) != 0) {
+            const int err = errno;
+            RM_LOG_FAILURE("access( folder, W_OK )", rc::FILE_WRITE);
+            return refuseOpen(rc::FILE_WRITE, err);
+        }
+        struct statvfs fs {};
+        if (::statvfs(native.constData(), &fs) == 0 && fs.f_bavail == 0) {
+            RM_LOG_FAILURE("statvfs( folder ).f_bavail", rc::FILE_WRITE);
+            return refuseOpen(rc::FILE_WRITE, ENOSPC);
+        }
     }
     // The copy buffer is sized here for the stream's blocks: the audio thread never grows it.
-    const int copyFrames = std::max(kMinCopyFrames, _engine->running() ? _engine->framesPerBuffer() : 0);
+    const int copyFrames = std::max(kMinCopyFrames, _engine->framesPerBuffer());
     if (_copyBuffer.setChannelCount(_channelCount) != 0 || _copyBuffer.setLength(copyFrames) != 0) {
         RM_LOG_FAILURE("_copyBuffer.setLength( frames )", rc::OUT_OF_MEMORY);
-        return false;
+        return refuseOpen(rc::OUT_OF_MEMORY);
     }
 
     QMutexLocker lock(&_mutex);
@@ -99,6 +135,7 @@ bool Recorder::open(const QString &folder, const QString &name, const QString &f
     _headerUpdateAfterMs = kHeaderUpdateMs - slot * (kHeaderUpdateMs / kHeaderUpdateSlots);
     _sinceHeaderUpdate.start();
     _regionsWithHeader = -1;
+    setLastError(0);
     return true;
 }
 
@@ -172,7 +209,19 @@ void Recorder::setLastError(int code)
 
 QString Recorder::LastErrorText() const
 {
-    return writeFailureInWords(LastSystemError());
+    if (const int errnum = LastSystemError())
+        return writeFailureInWords(errnum);
+    switch (LastError()) {
+    case rc::ENGINE_NOT_RUNNING:
+        return QCoreApplication::translate(
+            "Recorder", "Das Audiogerät läuft nicht: es fehlt oder ein anderes Programm belegt es.");
+    case rc::NOT_SUPPORTED:
+        return QCoreApplication::translate("Recorder", "Das gewählte Aufnahmeformat kann nicht geschrieben werden.");
+    case rc::OUT_OF_MEMORY:
+        return QCoreApplication::translate("Recorder", "Nicht genügend Arbeitsspeicher.");
+    default:
+        return QString();
+    }
 }
 
 bool Recorder::stop()

@@ -49,7 +49,10 @@ public:
     // Only when idle: joins the engine's chain on device inputs first .. first + count - 1.
     bool attach(MTEngine *engine, int firstChannel, int channelCount, int sampleRate);
     // Only when attached: a new clip (or the held one continued under the new names) and
-    // its record stream. The name becomes one file name inside folder.
+    // its record stream. The name becomes one file name inside folder. Refused (false, with
+    // LastError and LastErrorText saying why) while the sound card runs no stream, for a
+    // format that cannot be written, and for an existing folder that cannot be written or
+    // whose disk is full.
     bool open(const QString &folder, const QString &name, const QString &formatName, int bitrate,
               bool continueClip);
     // Only when attached.
@@ -92,8 +95,9 @@ public:
     void setStartPosition(LocatorPos position) { _startPosition.store(position, std::memory_order_relaxed); }
     int32_t FramesWritten() const { return _framesWritten.load(std::memory_order_relaxed); }
     int LastError() const { return _lastErr.load(std::memory_order_relaxed); }
-    // The system's error number behind the last failed write (ENOSPC: the disk is full), 0
-    // when it gave none; LastErrorText says it in words for the user.
+    // The system's error number behind the last failed write or refused open (ENOSPC: the
+    // disk is full), 0 when it gave none; LastErrorText says it in words for the user, or
+    // the reason of a refused open that has no error number (the sound card not running).
     int LastSystemError() const { return _lastSystemError.load(std::memory_order_relaxed); }
     QString LastErrorText() const;
     bool Triggered() const { return _triggered.load(std::memory_order_relaxed); }
@@ -113,6 +117,8 @@ private:
     int flushAndClose(bool close);
     // Also keeps the reason the failing write noted in this thread.
     void setLastError(int code);
+    // Notes why open refuses; false.
+    bool refuseOpen(int code, int errnum = 0);
 
     std::atomic<int> _state{Idle};
     std::atomic<float> _gain{1.0f};

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
@@ -39,7 +40,9 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -500,7 +503,8 @@ TEST_F(RecordWindowTest, FolderTroubleDuringTheRecordingIsLoggedOnce)
 
 TEST_F(RecordWindowTest, AFullDiskStopsTheRecordingAndTheLogSaysWhy)
 {
-    for (const qint64 free : {0, 4096, 65536}) {
+    // A disk with no room at all refuses the start (AStartThatCannotBeginSaysWhy).
+    for (const qint64 free : {4096, 65536}) {
         SCOPED_TRACE(free);
         rmtest::SmallDisk disk(512);
         if (!disk.mounted())
@@ -537,6 +541,90 @@ TEST_F(RecordWindowTest, AFullDiskStopsTheRecordingAndTheLogSaysWhy)
         delete window;
         window = nullptr;
     }
+}
+
+TEST_F(RecordWindowTest, AStartThatCannotBeginSaysWhy)
+{
+    const QString refused = QString::fromUtf8("Aufnahme konnte nicht gestartet werden.\n");
+    struct Case {
+        const char *what;
+        // Brings the trouble about for the folder; false when this machine cannot (skipped).
+        std::function<bool(const QString &folder)> trouble;
+        // The reasons the system may give (a folder locked by permissions, by a read-only
+        // mount or by the immutable flag says it in its own words).
+        QStringList reasons;
+    };
+    const auto systemText = [](int errnum) { return QString::fromLocal8Bit(strerror(errnum)); };
+    std::unique_ptr<rmtest::ReadOnlyFolder> lock;
+    std::unique_ptr<rmtest::SmallDisk> disk;
+    const Case cases[] = {
+        {"a folder that cannot be written",
+         [&](const QString &folder) {
+             lock = std::make_unique<rmtest::ReadOnlyFolder>(folder);
+             return lock->locked();
+         },
+         {systemText(EACCES), systemText(EROFS), systemText(EPERM)}},
+        {"a full disk",
+         [&](const QString &) {
+             disk = std::make_unique<rmtest::SmallDisk>(256);
+             if (!disk->mounted())
+                 return false;
+             disk->fill(0);
+             settings.diskDir = disk->path();
+             return true;
+         },
+         {QString::fromUtf8("Kein Platz mehr auf dem Datenträger")}},
+        {"a sound card that runs no stream",
+         [&](const QString &) {
+             // A device the null device does not have: the stream does not start, as for a
+             // card that was unplugged or that another program holds.
+             AudioDeviceConfig missing = apptest::nullDeviceConfig(2, 4096);
+             missing.inputDevice = 5;
+             missing.outputDevice = 5;
+             return engine->setDeviceConfig(missing) != 0;
+         },
+         {QString::fromUtf8("Das Audiogerät läuft nicht: es fehlt oder ein anderes Programm belegt es.")}},
+    };
+    // When the user starts, nothing records, no file is made, and the log, the pane and the
+    // status line say why.
+    const auto startRefused = [&](const Case &c) {
+        window->play();
+        // (a stream that does not run has no blocks to feed)
+        if (engine->running())
+            run(0.5);
+        EXPECT_NE(window->recorder()->State(), IRecorder::Recording);
+        EXPECT_TRUE(QDir(settings.diskDir).entryList({"*.wav"}, QDir::Files).isEmpty());
+        const QStringList errors = logTexts().filter(QRegularExpression("^error: "));
+        ASSERT_EQ(errors.size(), 1) << logTexts().join('\n').toStdString();
+        ASSERT_TRUE(errors[0].startsWith("error: " + refused)) << errors[0].toStdString();
+        const QString reason = errors[0].mid(QString("error: " + refused).size());
+        EXPECT_TRUE(c.reasons.contains(reason)) << reason.toStdString();
+        EXPECT_TRUE(window->LogTextEdit->toPlainText().contains(refused + reason));
+        for (int i = 0; i < 20; ++i)
+            window->timer();
+        EXPECT_EQ(window->statusBar()->currentMessage(), "Aufnahme konnte nicht gestartet werden. " + reason);
+    };
+    QStringList notHere;
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.file(QString("ziel-%1").arg(index++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        settings.diskDir = folder;
+        // Given a window ready to record, and the trouble
+        if (c.trouble(folder)) {
+            makeWindow();
+            startRefused(c);
+            delete window;
+            window = nullptr;
+        } else {
+            notHere << c.what;
+        }
+        lock.reset();
+        disk.reset();
+    }
+    if (!notHere.isEmpty())
+        GTEST_SKIP() << "cannot be brought about here: " << notHere.join(", ").toStdString();
 }
 
 TEST_F(RecordWindowTest, TheLogPaneShowsItsTextsAsWritten)
