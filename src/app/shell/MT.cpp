@@ -5,13 +5,11 @@
 #include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
 #include "app/shell/window/ControllerSeams.h"
-#include "app/host/ArrangerHost.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxBase.h"
 #include "box/MTBox.h"
 #include "gui/fxrack/FXRackControl.h"
 #include "box/MTBoxControl.h"
-#include "app/host/BoxHost.h"
 #include "cutter/MTClipEditControl.h"
 #include "cutter/MTClipEditor.h"
 #include "app/shell/window/SoundProblemWatch.h"
@@ -19,14 +17,18 @@
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
 #include "app/project/WorkDir.h"
-#include "app/host/DatabaseServers.h"
 #include "dialogs/help/HelpWindow.h"
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/project/NewProjectDialog.h"
 #include "app/shell/window/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/shell/SettingsSeams.h"
-#include "app/host/DigasServer.h"
+#include "app/shell/window/MainWindowHosts.h"
+#include "control/IArrangerHost.h"
+#include "control/IClipBoardHost.h"
+#include "control/IDigasServer.h"
+#include "box/IBoxHost.h"
+#include "dialogs/settings/SettingsAccess.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"
@@ -51,7 +53,6 @@
 #include "box/ClipBoardPane.h"
 #include "box/ClipBoardView.h"
 #include "box/ClipBoardControl.h"
-#include "app/host/ClipBoardHost.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -124,9 +125,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     _controllers = createControllers();
     // The program's own set gets the real box controller over the box; a factory's set
     // (tests) keeps its own.
-    if (_box && _controllers.arrangerInBox) {
-        _arrangerHost = std::make_unique<ArrangerHost>(this);
-        _boxHost = std::make_unique<BoxHost>(this);
+    const MainWindowHosts &hosts = mainWindowHosts();
+    if (_box && _controllers.arrangerInBox && hosts.arranger && hosts.box) {
+        _arrangerHost = hosts.arranger(*this);
+        _boxHost = hosts.box(*this);
         // The real cutter controllers unless a test or tool installed its own.
         CutterControlFactory cutters = setCutterControlFactory({});
         if (!cutters)
@@ -157,7 +159,8 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
         _controllers.boxActions.reset();
     }
     if (auto *pool = dynamic_cast<MTClipBoardControl *>(_controllers.pool.get())) {
-        _clipBoardHost = std::make_unique<ClipBoardHost>(this);
+        if (hosts.clipBoard)
+            _clipBoardHost = hosts.clipBoard(*this);
         pool->setHost(_clipBoardHost.get());
         // The pool menu's "im Arrangement selektieren" selects in the arranger view.
         if (auto *arranger = dynamic_cast<MTArrangerControl *>(_controllers.box ? _controllers.box->arranger() : nullptr)) {

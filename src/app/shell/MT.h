@@ -22,12 +22,11 @@
 #include <functional>
 #include <memory>
 
-class ArrangerHost;
-class ClipBoardHost;
 class MTBoxBase;
 class MTBoxControl;
-class BoxHost;
 class IArrangerHost;
+class IBoxHost;
+class IClipBoardHost;
 class ArrangerEdit;
 class ClipBoardView;
 class ClickLabel;
@@ -53,8 +52,8 @@ class HelpWindow;
 class UndoRedoPopupMenu;
 class MTSettings;
 class SettingsDialog;
-class MTSettingsDialogHost;
-class MTMenuHost;
+class ISettingsDialogHost;
+class IProjectMenuHost;
 class progressFileCallBack;
 #include <QDialog>
 #include <QRect>
@@ -393,9 +392,9 @@ private:
     std::unique_ptr<IProjectEngine> _engine;
     MTSettings *_settings = nullptr;
     // Outlives the controllers: the arranger's controller and its track recorder call it.
-    std::unique_ptr<ArrangerHost> _arrangerHost;
-    std::unique_ptr<BoxHost> _boxHost;
-    std::unique_ptr<ClipBoardHost> _clipBoardHost;
+    std::unique_ptr<IArrangerHost> _arrangerHost;
+    std::unique_ptr<IBoxHost> _boxHost;
+    std::unique_ptr<IClipBoardHost> _clipBoardHost;
     ControllerSet _controllers;
     MTBoxBase *_boxForm = nullptr;
     CopyProgress *_copyProgress = nullptr;
@@ -412,7 +411,7 @@ private:
     QMenu *_recentMenu = nullptr;
     QMenu *_snapshotMenu = nullptr;
     QMenu *_colorTemplateMenu = nullptr;
-    std::unique_ptr<MTMenuHost> _menuHost;
+    std::unique_ptr<IProjectMenuHost> _menuHost;
     // The style's tool bar and large icon sizes before any scaling.
     QSize _iconSize;
     QSize _largeIconSize;
@@ -449,7 +448,7 @@ private:
     void enableOptionalParts();
     void deleteDatabaseServers();
     SettingsDialog *_settingsDialog = nullptr;
-    std::unique_ptr<MTSettingsDialogHost> _settingsDialogHost;
+    std::unique_ptr<ISettingsDialogHost> _settingsDialogHost;
     QRect _settingsDialogRect;
     QPointer<IOConfigDialog> _ioConfigDialog;
     std::unique_ptr<IDatabaseServer> _digasserver;

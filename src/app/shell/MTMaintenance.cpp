@@ -4,7 +4,7 @@
 #include "app/shell/MT.h"
 #include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
-#include "app/host/DigasServer.h"
+#include "control/IDigasServer.h"
 #include "app/project/maintenance/PoolMaintenance.h"
 #include "app/project/maintenance/ProjectCleanup.h"
 #include "app/shell/window/ProjectWindows.h"

@@ -12,6 +12,7 @@
 #include "app/shell/window/AppStyle.h"
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "app/shell/window/MTSettingsAccess.h"
+#include "app/shell/window/MainWindowHosts.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/project/SettingsExport.h"
 #include "basic/AudioConfiguration.h"
@@ -58,8 +59,8 @@ void MT::options(int page)
     if (_settingsDialog) {
         _settingsDialog->raise();
     } else {
-        if (!_settingsDialogHost)
-            _settingsDialogHost = std::make_unique<MTSettingsDialogHost>(this);
+        if (!_settingsDialogHost && mainWindowHosts().settingsDialog)
+            _settingsDialogHost = mainWindowHosts().settingsDialog(*this);
         _settingsDialog = new SettingsDialog(this, "settings", false, {}, _settingsDialogHost.get());
         _settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(_settingsDialog, &QObject::destroyed, this, &MT::settingsDestroyed);

@@ -3,7 +3,7 @@
 
 #include "app/shell/MT.h"
 
-#include "app/host/DigasServer.h"
+#include "control/IDigasServer.h"
 #include "basic/UserInterface.h"
 #include "dde/DigasSaveDialog.h"
 #include "app/project/MTDoc.h"

@@ -7,7 +7,7 @@
 
 #include "control/settings/MTSettings.h"
 #include "app/shell/window/AppStyle.h"
-#include "app/host/DatabaseServers.h"
+#include "app/shell/window/MainWindowHosts.h"
 #include "app/shell/window/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "app/shell/SettingsSeams.h"
@@ -107,11 +107,14 @@ void MT::deleteDatabaseServers()
 
 void MT::createDatabaseServer()
 {
+    const auto &make = mainWindowHosts().databaseServer;
+    if (!make)
+        return;
     if (_settings->useSPOOLdb) {
         if (!_spooldbserver)
-            _spooldbserver = ::createDatabaseServer(DatabaseKind::Spooldb, this);
+            _spooldbserver = make(DatabaseKind::Spooldb, *this);
     } else if (!_digasserver) {
-        _digasserver = ::createDatabaseServer(DatabaseKind::Digas, this);
+        _digasserver = make(DatabaseKind::Digas, *this);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "app/shell/MT.h"
 #include "app/project/MTDoc.h"
 #include "app/shell/MTFaderStart.h"
-#include "app/host/MTRecordingHost.h"
+#include "app/shell/window/MainWindowHosts.h"
 #include "recording/FaderStart.h"
 #include "control/settings/MTSettings.h"
 #include "app/shell/UndoRedoPopupMenu.h"
@@ -139,7 +139,8 @@ void MT::openRecordDialog()
         });
         if (FaderStart *box = faderStartBox(*this))
             connect(box, &FaderStart::portChanged, dialog, &RecordDialog::faderChanged);
-        dialog->setRecorderSettings(MTRecordingHost::of(*this), &_settings->recorderSettings);
+        const MainWindowHosts &hosts = mainWindowHosts();
+        dialog->setRecorderSettings(hosts.recording ? hosts.recording(*this) : nullptr, &_settings->recorderSettings);
     }
     _recordDialog->showAndActivate();
 }

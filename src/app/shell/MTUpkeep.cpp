@@ -5,7 +5,7 @@
 #include "VST/vnVSTHost.h"
 #include "app/shell/MT.h"
 
-#include "app/shell/window/MTSettingsAccess.h"
+#include "app/shell/window/MainWindowHosts.h"
 #include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
 #include "app/shell/window/SoundProblemWatch.h"
@@ -178,8 +178,8 @@ int MT::loadSnapshot(const QString &postFix)
 
 void MT::createSnapshotMenu()
 {
-    if (!_menuHost)
-        _menuHost = std::make_unique<MTMenuHost>(this);
+    if (!_menuHost && mainWindowHosts().projectMenus)
+        _menuHost = mainWindowHosts().projectMenus(*this);
     _snapshotMenu = new SnapshotMenu(_menuHost.get(), this);
     // The colour schemes of the settings folder, next to the settings themselves.
     _colorTemplateMenu = new ColorTemplateMenu(_menuHost.get(), this);

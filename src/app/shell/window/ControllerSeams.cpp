@@ -1,7 +1,7 @@
 #include "app/shell/window/ControllerSeams.h"
 
 #include "arranger/MTArrangerControl.h"
-#include "app/host/ClipBoardHost.h"
+#include "app/shell/window/MainWindowHosts.h"
 
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
@@ -374,7 +374,8 @@ ControllerSet createControllers()
     if (installedFactory())
         return installedFactory()();
     ControllerSet set = makeControllerHolders();
-    set.pool = std::make_unique<AppClipBoardControl>();
+    if (const auto &makePool = mainWindowHosts().clipBoardControl)
+        set.pool = makePool();
     set.arrangerInBox = true;
     return set;
 }
