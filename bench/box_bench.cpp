@@ -12,8 +12,8 @@
 
 #include "BenchArrangerHost.h"
 #include "BenchPoolHost.h"
-#include "app/MTDoc.h"
-#include "app/MimeSourceFactory_mtlib.h"
+#include "app/project/MTDoc.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/Globals.h"

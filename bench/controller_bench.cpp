@@ -9,10 +9,10 @@
 //   run (target ratio <= 1.25).
 // Each figure is a counter; the programs rmtool (project maker) and sox run beside it.
 
-#include "app/MT.h"
-#include "app/MTDoc.h"
+#include "app/shell/MT.h"
+#include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
-#include "app/MimeSourceFactory_mtlib.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "basic/Globals.h"
 #include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/startup.h"

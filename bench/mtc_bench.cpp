@@ -6,7 +6,7 @@
 
 #include "RtProbe.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "app/engine/MTEngine.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"

@@ -6,9 +6,9 @@
 // (20 ms; the device list is read once per run, as in the editor, and the tool's own start
 // is measured beside it in scripts/bench.d/project.sh).
 
-#include "app/MT.h"
+#include "app/shell/MT.h"
 #include "control/settings/MTSettings.h"
-#include "app/MimeSourceFactory_mtlib.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/startup.h"
 #include "basic/vunoSettings.h"

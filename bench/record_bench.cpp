@@ -12,7 +12,7 @@
 #include "RtProbe.h"
 
 #include "app/engine/MTEngine.h"
-#include "app/record/Recorder.h"
+#include "app/engine/record/Recorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "engine/device/AudioStreamDevice.h"

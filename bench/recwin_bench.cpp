@@ -6,10 +6,10 @@
 //   goes on: each waits for the disk pass to close the current file. Typically below
 //   300 ms, bound 2 s; printed beside the disk pass interval the feeder sets.
 
-#include "app/MimeSourceFactory_mtlib.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "app/engine/MTEngine.h"
-#include "app/record/Recorder.h"
-#include "app/record/RecorderPort.h"
+#include "app/engine/record/Recorder.h"
+#include "app/engine/record/RecorderPort.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "control/settings/MTSettings.h"

@@ -3,7 +3,7 @@
 // include the completed passes with their takes. Only the update is timed; the 40 ms of
 // blocks between two ticks run with the timer paused. The budget is 5 ms per tick.
 #include "app/engine/MTEngine.h"
-#include "app/record/TrackRecorder.h"
+#include "app/engine/record/TrackRecorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/Globals.h"

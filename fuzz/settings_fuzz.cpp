@@ -5,7 +5,7 @@
 
 #include "WidgetSupport.h"
 
-#include "app/WindowLayout.h"
+#include "app/shell/window/WindowLayout.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/HotKey.h"
 #include "control/settings/ColorSettings.h"

@@ -1,6 +1,6 @@
 // The editor program.
 
-#include "app/AppEntry.h"
+#include "app/shell/start/AppEntry.h"
 
 int main(int argc, char **argv)
 {

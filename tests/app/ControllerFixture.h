@@ -7,10 +7,10 @@
 #include "support/FakeSoundCards.h"
 #include "support/TestUtil.h"
 
-#include "app/MT.h"
-#include "app/MTDoc.h"
+#include "app/shell/MT.h"
+#include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
-#include "app/MimeSourceFactory_mtlib.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "basic/Globals.h"
 #include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/startup.h"

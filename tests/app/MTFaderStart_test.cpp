@@ -2,9 +2,9 @@
 // without a box (the one most computers have) does not hold the start for a second, and
 // opened where it answered once the search is done.
 
-#include "app/MT.h"
-#include "app/MTFaderStart.h"
-#include "app/MimeSourceFactory_mtlib.h"
+#include "app/shell/MT.h"
+#include "app/shell/MTFaderStart.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "basic/startup.h"
 #include "control/settings/MTSettings.h"
 #include "recording/FaderStart.h"

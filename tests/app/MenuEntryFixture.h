@@ -9,7 +9,7 @@
 #include "ControllerFixture.h"
 #include "DatabasePeer.h"
 
-#include "app/ToolWindows.h"
+#include "app/shell/window/ToolWindows.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/ClipBoardControl.h"

@@ -4,7 +4,7 @@
 
 #include "support/TestUtil.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "basic/Globals.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"

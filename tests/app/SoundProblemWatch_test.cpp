@@ -1,4 +1,4 @@
-#include "app/SoundProblemWatch.h"
+#include "app/shell/window/SoundProblemWatch.h"
 #include "basic/gui/ScriptedUserDialogs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "support/TestUtil.h"
 
-#include "app/AboutBox.h"
+#include "app/shell/window/AboutBox.h"
 #include "basic/Globals.h"
 #include "basic/startup.h"
 #include "file/AudioFactory.h"

@@ -4,7 +4,7 @@
 
 #include "ControllerFixture.h"
 
-#include "app/UiDump.h"
+#include "app/shell/start/UiDump.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/ClipBoardControl.h"
 #include "box/MTBox.h"

@@ -3,7 +3,7 @@
 #include "control/settings/ColorSettings.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
-#include "app/settings/AppStyle.h"
+#include "app/shell/window/AppStyle.h"
 
 #include "TestUtil.h"
 #include "basic/gui/QtColor.h"

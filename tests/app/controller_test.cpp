@@ -3,7 +3,7 @@
 
 #include "ControllerFixture.h"
 
-#include "app/WorkDir.h"
+#include "app/project/WorkDir.h"
 #include "dde/QDDE.h"
 #include "support/OwnProcess.h"
 

@@ -1,4 +1,4 @@
-#include "app/DesktopFit.h"
+#include "app/shell/window/DesktopFit.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include "support/OwnProcess.h"
 
 #include "VST/FXStackDoc.h"
-#include "app/AboutBox.h"
-#include "app/MTMainWindow.h"
-#include "app/ProjectEngine.h"
+#include "app/shell/window/AboutBox.h"
+#include "app/shell/window/MTMainWindow.h"
+#include "app/engine/ProjectEngine.h"
 #include "app/midi/MidiControllerInput.h"
 #include "arranger/ArrangerMarkers.h"
 #include "basic/AudioDevices.h"

@@ -5,7 +5,7 @@
 
 #include "ControllerFixture.h"
 
-#include "app/WindowLayout.h"
+#include "app/shell/window/WindowLayout.h"
 #include "box/MTBox.h"
 #include "box/MTBoxControl.h"
 

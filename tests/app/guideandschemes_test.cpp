@@ -3,8 +3,8 @@
 
 #include "ControllerFixture.h"
 
-#include "app/MTApplication.h"
-#include "app/SettingsFiles.h"
+#include "app/shell/window/MTApplication.h"
+#include "app/project/SettingsFiles.h"
 #include "basic/gui/QtColor.h"
 #include "box/MTBoxControl.h"
 #include "control/settings/ColorSettings.h"

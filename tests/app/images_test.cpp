@@ -1,4 +1,4 @@
-#include "app/MimeSourceFactory_mtlib.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "basic/gui/MimeSourceFactory.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 
 #include "EditorFixture.h"
 
-#include "app/MTApplication.h"
+#include "app/shell/window/MTApplication.h"
 #include "basic/vunoSettings.h"
 #include "control/IArrangerHost.h"
 #include "cutter/MTClipEditor.h"

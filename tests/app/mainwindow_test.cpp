@@ -1,7 +1,7 @@
-#include "app/MTApplication.h"
-#include "app/MTMainWindow.h"
-#include "app/MimeSourceFactory_mtlib.h"
-#include "app/UiDump.h"
+#include "app/shell/window/MTApplication.h"
+#include "app/shell/window/MTMainWindow.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
+#include "app/shell/start/UiDump.h"
 #include "basic/gui/MimeSourceFactory.h"
 #include "basic/resultcodes.h"
 

@@ -3,8 +3,8 @@
 
 #include "ControllerFixture.h"
 
-#include "app/BoxActions.h"
-#include "app/SoundProblemWatch.h"
+#include "app/shell/window/BoxActions.h"
+#include "app/shell/window/SoundProblemWatch.h"
 #include "app/midi/MidiBackendChoice.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"

@@ -3,7 +3,7 @@
 
 #include "EditorFixture.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "arranger/ArrangerEdit.h"
 #include "doc/setup/EditorSetup.h"
 

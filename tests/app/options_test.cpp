@@ -4,11 +4,11 @@
 
 #include "ControllerFixture.h"
 
-#include "app/MTApplication.h"
-#include "app/settings/DatabaseServers.h"
+#include "app/shell/window/MTApplication.h"
+#include "app/host/DatabaseServers.h"
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "app/settings/SettingsSeams.h"
+#include "app/shell/SettingsSeams.h"
 #include "basic/gui/QtColor.h"
 #include "basic/timetext.h"
 #include "engine/core/RealtimeEngine.h"

@@ -7,17 +7,20 @@
 
 #include "RealEngineFixture.h"
 
-#include "app/AppEntry.h"
-#include "app/ArrangerHost.h"
-#include "app/BoxHost.h"
-#include "app/ClipBoardHost.h"
-#include "app/MTApplication.h"
-#include "app/MTCdDialogHost.h"
-#include "app/ToolWindows.h"
+#include "app/shell/start/AppEntry.h"
+#include "app/host/ArrangerHost.h"
+#include "app/host/BoxHost.h"
+#include "app/host/ClipBoardHost.h"
+#include "app/shell/window/MTApplication.h"
+#include "app/host/MTCdDialogHost.h"
+#include "app/shell/window/ToolWindows.h"
 #include "app/engine/ApplicationProjectEngine.h"
-#include "app/maintenance/ProjectWindows.h"
+#include "app/shell/window/ProjectWindows.h"
 #include "app/midi/PortMidiBackend.h"
-#include "app/settings/MTSettingsAccess.h"
+#include "app/host/MTRecordingHost.h"
+#include "app/host/MTSettingsHosts.h"
+#include "app/shell/window/MTSettingsAccess.h"
+#include "app/shell/window/MainWindowHosts.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/gui/QtUserDialogs.h"
 #include "basic/singlefile.h"
@@ -290,6 +293,18 @@ TEST_F(ProgramSeams, TheProgramsOwnStartFillsEverySeamWithItsRealImplementation)
          [](MT &m) {
              auto *pool = dynamic_cast<MTClipBoardControl *>(m.ClipBoardControl());
              return notEmpty(pool && pool->Doc() == m.Doc()->ClipBoard(), "a stand-in pool controller");
+         }},
+        {"setMainWindowHosts", "the application's hosts: ArrangerHost, BoxHost, ClipBoardHost with AppClipBoardControl, "
+                               "MTCdDialogHost, MTRecordingHost, MTSettingsDialogHost, MTMenuHost, the database servers",
+         [](MT &m) {
+             const MainWindowHosts &h = mainWindowHosts();
+             if (!h.arranger || !h.box || !h.clipBoard || !h.clipBoardControl || !h.cdDialog || !h.recording ||
+                 !h.settingsDialog || !h.projectMenus || !h.databaseServer)
+                 return QStringLiteral("a host without its maker");
+             return notEmpty(dynamic_cast<ArrangerHost *>(m.arrangerHost()) != nullptr &&
+                                 dynamic_cast<AppClipBoardControl *>(m.ClipBoardControl()) != nullptr &&
+                                 dynamic_cast<MTRecordingHost *>(h.recording(m)) != nullptr,
+                             "stand-in hosts");
          }},
         {"setControllerSetFactory: pool view", "ClipBoardView of the box form, showing the project's pool",
          [](MT &m) {

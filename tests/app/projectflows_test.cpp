@@ -3,7 +3,7 @@
 
 #include "ControllerFixture.h"
 
-#include "app/WorkDir.h"
+#include "app/project/WorkDir.h"
 #include "basic/singlefile.h"
 #include "doc/clip/ClipDoc.h"
 #include "file/AudioFactory.h"

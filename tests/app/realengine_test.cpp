@@ -4,7 +4,7 @@
 
 #include "RealEngineFixture.h"
 
-#include "app/ProjectEngine.h"
+#include "app/engine/ProjectEngine.h"
 #include "arranger/ArrangerEdit.h"
 #include "box/ClipBoardView.h"
 #include "box/ClipList.h"

@@ -3,7 +3,7 @@
 // written after OK equals the one read.
 
 #include "control/settings/MTSettings.h"
-#include "app/settings/MTSettingsAccess.h"
+#include "app/shell/window/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
 
 #include "FakeSoundCards.h"

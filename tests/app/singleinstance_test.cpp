@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "app/shell/start/SingleInstance.h"
 
 #include "TestUtil.h"
 

@@ -5,7 +5,7 @@
 
 #include "ControllerFixture.h"
 
-#include "app/SoundProblemWatch.h"
+#include "app/shell/window/SoundProblemWatch.h"
 #include "app/engine/ApplicationProjectEngine.h"
 #include "basic/AudioDevices.h"
 #include "support/OwnProcess.h"

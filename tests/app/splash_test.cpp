@@ -1,4 +1,4 @@
-#include "app/SplashProgressCallBack.h"
+#include "app/shell/start/SplashProgressCallBack.h"
 #include "VST/vnVSTHost.h"
 
 #include "TestUtil.h"

@@ -1,5 +1,5 @@
-#include "app/SettingsFiles.h"
-#include "app/StartupArgs.h"
+#include "app/project/SettingsFiles.h"
+#include "app/shell/start/StartupArgs.h"
 #include "basic/vunoSettings.h"
 
 #include "TestUtil.h"

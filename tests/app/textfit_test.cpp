@@ -5,8 +5,8 @@
 #include "ControllerFixture.h"
 #include "TextFit.h"
 
-#include "app/AboutBox.h"
-#include "app/MTApplication.h"
+#include "app/shell/window/AboutBox.h"
+#include "app/shell/window/MTApplication.h"
 #include "arranger/MTArrangerControl.h"
 #include "basic/levels.h"
 #include "box/MTBox.h"

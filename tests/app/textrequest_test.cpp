@@ -1,8 +1,8 @@
 // The project maintenance's one-line text request runs the real dialog through the dialog
 // seam: filled from the request, the answer goes back only on OK.
 
-#include "app/ToolWindows.h"
-#include "app/maintenance/ProjectWindows.h"
+#include "app/shell/window/ToolWindows.h"
+#include "app/shell/window/ProjectWindows.h"
 #include "basic/gui/ScriptedUserDialogs.h"
 
 #include <QApplication>

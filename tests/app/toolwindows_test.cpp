@@ -4,10 +4,10 @@
 
 #include "ControllerFixture.h"
 
-#include "app/DesktopFit.h"
-#include "app/ToolWindows.h"
+#include "app/shell/window/DesktopFit.h"
+#include "app/shell/window/ToolWindows.h"
 #include "gui/widgets/WheelLineEdit.h"
-#include "app/UndoRedoPopupMenu.h"
+#include "app/shell/UndoRedoPopupMenu.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/markers/TextMarkerList.h"

@@ -1,4 +1,4 @@
-#include "app/Translations.h"
+#include "app/shell/start/Translations.h"
 
 #include "TestUtil.h"
 

@@ -6,8 +6,8 @@
 #include "ControllerFixture.h"
 #include "support/TestWatchdog.h"
 
-#include "app/MTApplication.h"
-#include "app/StartupArgs.h"
+#include "app/shell/window/MTApplication.h"
+#include "app/shell/start/StartupArgs.h"
 #include "arranger/ArrangerEdit.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxControl.h"

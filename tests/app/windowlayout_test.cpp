@@ -3,7 +3,7 @@
 
 #include "control/settings/MTSettings.h"
 #include "control/settings/MTSettingsFields.h"
-#include "app/WindowLayout.h"
+#include "app/shell/window/WindowLayout.h"
 
 #include "EditorFixture.h"
 #include "TestUtil.h"

@@ -5,7 +5,7 @@
 
 #include "ArrctlToolFixture.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/ClipBoardDoc.h"
 #include "doc/track/TrackDoc.h"

@@ -5,7 +5,7 @@
 
 #include "ArrctlToolFixture.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "doc/markers/TextMarkerList.h"
 #include "doc/track/ArrangerDoc.h"
 #include "doc/track/TrackDoc.h"

@@ -2,7 +2,7 @@
 // The application engine behind the controller's view of it. The engine is made without a
 // project; the controller attaches one through setDocument as it attaches it everywhere.
 
-#include "app/ProjectEngine.h"
+#include "app/engine/ProjectEngine.h"
 #include "engine/device/AudioStreamDevice.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "app/engine/MTEngine.h"
 
 #include "VST/FXStackDoc.h"
-#include "app/MTDoc.h"
-#include "app/record/Recorder.h"
+#include "app/project/MTDoc.h"
+#include "app/engine/record/Recorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/AudioDevices.h"
 #include "basic/DeviceIOConfig.h"

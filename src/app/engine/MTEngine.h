@@ -23,7 +23,7 @@
 // The block log and the locate record need no lock.
 
 #include "VST/FXStackDoc.h"
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "app/engine/BlockLog.h"
 #include "app/engine/MtcGenerator.h"
 #include "basic/ref_ptr.h"

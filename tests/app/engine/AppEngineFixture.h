@@ -6,10 +6,10 @@
 
 #include "support/TestUtil.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "app/engine/MTEngine.h"
-#include "app/record/RecordClipDoc.h"
-#include "app/record/Recorder.h"
+#include "app/engine/record/RecordClipDoc.h"
+#include "app/engine/record/Recorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "doc/clip/ClipReaders.h"

@@ -7,7 +7,7 @@
 
 #include "app/engine/AppEngineFixture.h"
 
-#include "app/record/RecorderPort.h"
+#include "app/engine/record/RecorderPort.h"
 #include "control/settings/MTSettings.h"
 #include "control/settings/TextFormat.h"
 #include "doc/command/CommandManager.h"

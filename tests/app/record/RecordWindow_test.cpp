@@ -5,7 +5,7 @@
 
 #include "app/engine/AppEngineFixture.h"
 
-#include "app/record/RecorderPort.h"
+#include "app/engine/record/RecorderPort.h"
 #include "basic/HotKey.h"
 #include "basic/gui/HotKeyAccel.h"
 #include "control/settings/MTSettings.h"

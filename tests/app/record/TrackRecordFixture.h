@@ -5,8 +5,8 @@
 
 #include "app/engine/AppEngineFixture.h"
 
-#include "app/maintenance/PoolMaintenance.h"
-#include "app/record/TrackRecorder.h"
+#include "app/project/maintenance/PoolMaintenance.h"
+#include "app/engine/record/TrackRecorder.h"
 #include "basic/DeviceIOConfig.h"
 #include "basic/fileutil.h"
 #include "doc/command/CommandManager.h"

@@ -4,7 +4,7 @@
 
 #include "TrackRecordFixture.h"
 
-#include "app/record/Recorder.h"
+#include "app/engine/record/Recorder.h"
 #include "doc/commands/track/RemoveClipCommand.h"
 #include "doc/commands/track/SetTrackInputDeviceCommand.h"
 

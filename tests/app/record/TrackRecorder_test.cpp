@@ -4,7 +4,7 @@
 
 #include "TrackRecordFixture.h"
 
-#include "app/record/Recorder.h"
+#include "app/engine/record/Recorder.h"
 #include "app/engine/FakeTakeFormat.h"
 #include "doc/ClipTestFiles.h"
 #include "doc/command/CommandGroup.h"

@@ -5,8 +5,8 @@
 #include "ArrctlActions.h"
 #include "Subcommand.h"
 
-#include "app/MTDoc.h"
-#include "app/maintenance/PoolMaintenance.h"
+#include "app/project/MTDoc.h"
+#include "app/project/maintenance/PoolMaintenance.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "basic/fileutil.h"

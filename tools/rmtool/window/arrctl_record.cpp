@@ -11,10 +11,10 @@
 #include "FileInput.h"
 #include "Subcommand.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "app/engine/MTEngine.h"
-#include "app/record/Recorder.h"
-#include "app/record/TrackRecorder.h"
+#include "app/engine/record/Recorder.h"
+#include "app/engine/record/TrackRecorder.h"
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxBase.h"
 #include "box/MasterLevels.h"

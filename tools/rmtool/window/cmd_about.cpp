@@ -4,8 +4,8 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
-#include "app/AboutBox.h"
-#include "app/AppEntry.h"
+#include "app/shell/window/AboutBox.h"
+#include "app/shell/start/AppEntry.h"
 #include "basic/startup.h"
 
 #include <QApplication>

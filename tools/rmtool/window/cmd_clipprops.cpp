@@ -10,7 +10,7 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "basic/Globals.h"
 #include "basic/gui/ScriptedUserDialogs.h"
 #include "basic/levels.h"

@@ -21,7 +21,7 @@
 #include "Subcommand.h"
 #include "XmlLoad.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "app/engine/MTEngine.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/PortMidiBackend.h"

@@ -14,8 +14,8 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
-#include "app/MTDoc.h"
-#include "app/maintenance/ProjectCleanup.h"
+#include "app/project/MTDoc.h"
+#include "app/project/maintenance/ProjectCleanup.h"
 #include "basic/fileutil.h"
 #include "basic/WriteFailure.h"
 #include "basic/singlefile.h"

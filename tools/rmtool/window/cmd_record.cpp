@@ -19,8 +19,8 @@
 #include "Subcommand.h"
 
 #include "app/engine/MTEngine.h"
-#include "app/record/RecordClipDoc.h"
-#include "app/record/Recorder.h"
+#include "app/engine/record/RecordClipDoc.h"
+#include "app/engine/record/Recorder.h"
 #include "basic/AudioConfiguration.h"
 #include "basic/Globals.h"
 #include "basic/WriteFailure.h"

@@ -11,8 +11,8 @@
 #include "Subcommand.h"
 
 #include "control/settings/MTSettings.h"
-#include "app/AppEntry.h"
-#include "app/settings/MTSettingsAccess.h"
+#include "app/shell/start/AppEntry.h"
+#include "app/shell/window/MTSettingsAccess.h"
 #include "basic/AudioDevices.h"
 #include "ListedCards.h"
 #include "basic/UserInterface.h"

@@ -7,7 +7,7 @@
 #include "Subcommand.h"
 
 #include "control/settings/MTSettings.h"
-#include "app/settings/SettingsExport.h"
+#include "app/project/SettingsExport.h"
 #include "basic/UserInterface.h"
 
 #include <QFileInfo>

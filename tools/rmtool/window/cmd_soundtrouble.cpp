@@ -6,7 +6,7 @@
 
 #include "Subcommand.h"
 
-#include "app/SoundProblemWatch.h"
+#include "app/shell/window/SoundProblemWatch.h"
 #include "basic/UserInterface.h"
 
 #include <cstdio>

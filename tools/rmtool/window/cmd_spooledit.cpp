@@ -9,7 +9,7 @@
 #include "AudioToolSetup.h"
 #include "Subcommand.h"
 
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "basic/Globals.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipReaders.h"

@@ -6,11 +6,11 @@
 // mean milliseconds of one round trip with its retranslation ("switch_ms: X").
 
 #include "Subcommand.h"
-#include "app/AppEntry.h"
-#include "app/MTApplication.h"
-#include "app/MTMainWindow.h"
-#include "app/MimeSourceFactory_mtlib.h"
-#include "app/StartupArgs.h"
+#include "app/shell/start/AppEntry.h"
+#include "app/shell/window/MTApplication.h"
+#include "app/shell/window/MTMainWindow.h"
+#include "basic/gui/MimeSourceFactory_mtlib.h"
+#include "app/shell/start/StartupArgs.h"
 #include "basic/vunoSettings.h"
 
 #include <QElapsedTimer>

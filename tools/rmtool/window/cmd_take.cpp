@@ -27,7 +27,7 @@
 
 #include "VST/FXStackDoc.h"
 #include "VST/vnVSTHost.h"
-#include "app/MTDoc.h"
+#include "app/project/MTDoc.h"
 #include "app/engine/MTEngine.h"
 #include "basic/Globals.h"
 #include "basic/resultcodes.h"

@@ -4,8 +4,8 @@
 
 #include "Subcommand.h"
 
-#include "app/DesktopFit.h"
-#include "app/maintenance/PoolMaintenance.h"
+#include "app/shell/window/DesktopFit.h"
+#include "app/project/maintenance/PoolMaintenance.h"
 #include "basic/leveltext.h"
 
 #include <QSet>

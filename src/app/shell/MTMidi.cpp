@@ -1,0 +1,243 @@
+// The main controller's hot keys, MIDI devices and controller input, and its watch over the
+// sound card: the key bindings go to the main window's actions and to the accelerator, MIDI
+// input is read on every UI tick and runs the box's bound actions, and a sound card that
+// stops talking marks the sample-rate label and is handled by the user's policy.
+
+#include "app/shell/MT.h"
+
+#include "app/project/MTDoc.h"
+#include "control/settings/MTSettings.h"
+#include "app/shell/window/SoundProblemWatch.h"
+#include "app/midi/MidiBackendChoice.h"
+#include "app/midi/MidiConnection.h"
+#include "app/midi/MidiControllerInput.h"
+#include "app/shell/SettingsSeams.h"
+#include "basic/HotKey.h"
+#include "basic/gui/HotKeyAccel.h"
+#include "basic/gui/ShortcutBinding.h"
+#include "basic/log.h"
+#include "gui/ClickLabel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPalette>
+
+namespace {
+
+const char *kMainWindowModule = QT_TRANSLATE_NOOP("HotKey", "Hauptfenster");
+
+// The reactions of the sound-card watch on the main controller.
+class MTSoundReactions : public ISoundProblemReactions {
+public:
+    MTSoundReactions(MT &mt, QLabel *label) : _mt(mt), _label(label) {}
+
+    void markSoundProblem(bool trouble) override
+    {
+        if (trouble) {
+            QPalette p = _label->palette();
+            p.setColor(QPalette::Window, Qt::red);
+            _label->setPalette(p);
+            _label->setAutoFillBackground(true);
+        } else {
+            _label->setAutoFillBackground(false);
+            _label->setPalette(QPalette());
+        }
+    }
+    void reinitialiseAudio() override
+    {
+        // A failure leaves the status bits set: the next tick schedules the next check.
+        const int rc = _mt.applyAudioIOSettings();
+        if (rc != 0)
+            logMessage("MT(%d):MT::soundProblems(): applyAudioIOSettings() fails with rc=%d", __LINE__, rc);
+    }
+    void quitKeepingJournals() override
+    {
+        // No close question: the project stays unsaved and its journals stay for the next
+        // start, which offers to recover them.
+        logMessage("MT: sound card trouble: the user ends the program");
+        QCoreApplication::exit(0);
+    }
+
+private:
+    MT &_mt;
+    QLabel *_label;
+};
+
+} // namespace
+
+// What applying the settings asks of the hot keys and the MIDI devices.
+class MTInputSettings : public IInputSettingsTarget {
+public:
+    explicit MTInputSettings(MT &mt) : _mt(mt) {}
+    void registerHotKeys() override { _mt.registerHotKeys(); }
+    bool midiInputOpen() const override { return _mt._midi && _mt._midi->midiInputOpen(); }
+    QString midiInName() const override { return _mt._midi ? _mt._midi->midiInName() : QString(); }
+    QString midiOutName() const override { return _mt._midi ? _mt._midi->midiOutName() : QString(); }
+    int openMIDIDevices(const QString &inName, const QString &outName) override
+    {
+        return _mt.openMIDIDevices(inName, outName);
+    }
+
+private:
+    MT &_mt;
+};
+
+void MT::createMidiAndSoundWatch()
+{
+    _hotKeys = new HotKeyAccel(this);
+    _hotKeys->setObjectName(QStringLiteral("hotKeys"));
+    connect(_hotKeys, &HotKeyAccel::activated, this, &MT::hotKeyActivated);
+
+    _soundReactions = std::make_unique<MTSoundReactions>(*this, sampleRateLabel());
+    _soundWatch = new SoundProblemWatch([this] { return _engine ? _engine->Status() : 0; },
+                                        [this] { return _settings ? _settings->soundProblemMode : 0; },
+                                        *_soundReactions, nullptr, this);
+    if (auto *label = qobject_cast<ClickLabel *>(sampleRateLabel()))
+        connect(label, &ClickLabel::clicked, this, &MT::soundProblems);
+
+    if (IBoxActions *box = boxActions())
+        box->setSettings(_settings);
+    registerHotKeys();
+
+    _midiBackend = createMidiBackend();
+    _midi = std::make_unique<MidiConnection>(*_midiBackend);
+    _midiInput = std::make_unique<MidiControllerInput>(_midi->ports(), &_settings->MidiShortCuts(), boxActions());
+    openMIDIDevices(_settings->midi_device, _settings->midi_out_device);
+    _inputSettingsOfMidi = std::make_unique<MTInputSettings>(*this);
+    setInputSettingsTarget(_inputSettingsOfMidi.get());
+}
+
+void MT::closeMidiAndSoundWatch()
+{
+    setInputSettingsTarget(nullptr);
+    // The MIDI clock's thread drives the engine's output: it stops before the engine goes.
+    if (_midi)
+        openMIDIDevices(QString(), QString());
+    delete _soundWatch;
+    _soundWatch = nullptr;
+    if (IBoxActions *box = boxActions())
+        box->setSettings(nullptr);
+}
+
+// ---- hot keys ----
+
+void MT::registerHotKeys()
+{
+    // The accelerator is filled anew below: the bindings it carried are free to go into it
+    // again, or applying the settings a second time would leave every key of the box dead.
+    // (The actions' bindings are marked again as their commands register.)
+    HotKeyList &keys = _settings->ShortCuts();
+    for (int i = 0; i < _hotKeys->shortcutCount(); ++i) {
+        const int id = _hotKeys->idOf(i);
+        if (id >= 0 && id < keys.count())
+            keys.at(id)->setBoundToAction(false);
+    }
+    _hotKeys->clear();
+
+    if (IBoxActions *box = boxActions()) {
+        box->keyAction(-1);
+        box->midiAction(-1, 0.0);
+    }
+    // The recording window registers its entries when it opens: what the user bound there
+    // stays until then.
+    for (HotKeyList *list : {&keys, &_settings->MidiShortCuts()})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->at(i)->Module() == QLatin1String("Aufnahme"))
+                list->at(i)->setUsed(true);
+
+    struct Entry {
+        const char *command;
+        QAction *action;
+        const char *key;
+    };
+    const Entry entries[] = {
+        {QT_TRANSLATE_NOOP("HotKey", "SPOOLedit NX Projekt importieren"), importSPOOLeditNXAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "SPOOLedit Projekt importieren"), importSPOOLeditAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "lokale Audiodatei importieren"), importAudioAction, "F8"},
+        {QT_TRANSLATE_NOOP("HotKey", "lokale Audiodatei ins Arrangement importieren"),
+            importAudioToArrAction, "Shift+F8"},
+        {QT_TRANSLATE_NOOP("HotKey", "Zur Datenbank"), digasDBMAction, "F12"},
+        {QT_TRANSLATE_NOOP("HotKey", "Neues Projekt"), fileNewAction, "Ctrl+N"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projekt laden"), fileOpenAction, "Ctrl+O"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projekt speichern"), fileSaveAction, "Ctrl+S"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projekt unter neuem Namen speichern"), fileSaveAsAction, "Ctrl+Shift+S"},
+        {QT_TRANSLATE_NOOP("HotKey", "Projektverzeichnis aufräumen"), fileCleanupAction, "Ctrl+Shift+Y"},
+        {QT_TRANSLATE_NOOP("HotKey", "Clipboard aus Projektverzeichnis aktualisieren"),
+            fileRefreshCBFromProjectDir, "Ctrl+F5"},
+        {QT_TRANSLATE_NOOP("HotKey", "Undo"), editUndoAction, "Ctrl+Z"},
+        {QT_TRANSLATE_NOOP("HotKey", "Redo"), editRedoAction, "Ctrl+Y"},
+        {QT_TRANSLATE_NOOP("HotKey", "Undo-/Redo-Liste öffnen"), editOpenUndoRedoListAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen"), fileEinstellungenAction, "Ctrl+P"},
+        {QT_TRANSLATE_NOOP("HotKey", "Audiokanäle einstellen"), IOConfigAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen exportieren"), exportEinstellungenAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen umschalten"), switchEinstellungenAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Zwei/Einen Cutter darstellen"), twoCutterViewAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Clipboard darstellen"), hideClipboardAction, ""},
+        {QT_TRANSLATE_NOOP("HotKey", "Hilfe Inhalt"), helpContentsAction, "F1"},
+        {QT_TRANSLATE_NOOP("HotKey", "Hilfe Index"), helpIndexAction, "Ctrl+F1"},
+        {QT_TRANSLATE_NOOP("HotKey", "Programminformation"), helpAboutAction, "Alt+F1"},
+    };
+    const QString module = QString::fromUtf8(kMainWindowModule);
+    for (const Entry &e : entries) {
+        applyShortcut(*_settings, -1, module, QString::fromUtf8(e.command), QString::fromUtf8(e.key), nullptr, e.action);
+        // A key reaches an action only through a widget that shows it: the help index
+        // stands in no menu, the database manager only in a tool bar the user may hide.
+        // The window itself carries every action of its key table.
+        if (e.action && !actions().contains(e.action))
+            addAction(e.action);
+    }
+
+    // The recording window registers its actions once it exists (it is not built yet).
+
+    keys.removeUnused();
+    _settings->MidiShortCuts().removeUnused();
+
+    for (int i = 0; i < keys.count(); ++i) {
+        HotKey *k = keys.at(i);
+        if (k->isBoundToAction())
+            continue;
+        _hotKeys->insertKey(k->Key(), this, i, true);
+        k->setBoundToAction(true);
+    }
+}
+
+void MT::hotKeyActivated(int id)
+{
+    if (IBoxActions *box = boxActions())
+        box->keyAction(id);
+}
+
+// ---- MIDI ----
+
+int MT::openMIDIDevices(const QString &inName, const QString &outName)
+{
+    IMidiOutProcessor *owner = _engine ? _engine->midiOutProcessor() : nullptr;
+    return _midi->openMIDIDevices(inName, outName, owner);
+}
+
+int MT::pollMIDIInput()
+{
+    if (!_midiInput)
+        return 0;
+    // The bindings are those of the settings in force, which switching settings replaces.
+    _midiInput->setBindings(&_settings->MidiShortCuts());
+    return _midiInput->pollMIDIInput();
+}
+
+QString MT::midiMessageText(uint32_t message, bool withValue) const
+{
+    return _midiInput->midiMessageText(message, withValue);
+}
+
+void MT::setMIDIActionsEnabled(bool on)
+{
+    _midiInput->setMIDIActionsEnabled(on);
+}
+
+// ---- sound card ----
+
+void MT::soundProblems()
+{
+    if (_soundWatch)
+        _soundWatch->soundProblems();
+}
