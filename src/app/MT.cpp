@@ -78,6 +78,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     digasDBMAction->setIcon(QIcon(MimeSourceFactory::defaultFactory()->pixmap(QStringLiteral("switch2DB.png"))));
     digasDBMAction->setProperty("rmIconName", QStringLiteral("switch2DB.png"));
 
+    // The frame's forms were built at the widget scale in force; the next scale applied is
+    // measured from it.
+    _lastScaleFactor = widgetScale();
+
     _doc = ref_ptr<MTDoc>(new MTDoc);
     _engine = createProjectEngine(this);
 
@@ -428,6 +432,10 @@ bool MT::applyScale(int mode, bool relayout)
     // The pool's rows hold texts of the scaled font: at 20 pixels they would be cut.
     if (ClipBoardView *pool = clipBoardView())
         pool->setLineHeight(int(20.0f * f));
+    // What is built from now on (a project's track heads, the pool's rows as they scroll in,
+    // dialogs) comes at this scale, as what was rescaled above: at 1.0 they stayed small
+    // beside their scaled neighbours, at a start with the scale as after changing it.
+    setWidgetScale(f);
     _lastScaleFactor = f;
     return true;
 }

@@ -4,9 +4,20 @@
 
 #include "EditorFixture.h"
 
+#include "arranger/TrackHead.h"
 #include "box/ClipBoardView.h"
+#include "dialogs/settings/SettingsDialog.h"
+
+#include "box/MTBox.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,6 +58,74 @@ TEST_F(WindowScale, ThePoolsRowsAreTwentyPixelsTimesTheScale)
         settle();
         EXPECT_EQ(mt->clipBoardView()->lineHeight(), c.rowHeight) << "scale step " << c.mode;
     }
+}
+
+// What a user sees of the scale, on what the window built before and after it came.
+struct ScaleLook {
+    int headButton = 0;  // a track head's record button, of the project made last
+    int poolButton = 0;  // a pool row's play button, of the row made last
+    int poolRow = 0;     // the pool's row height
+    int fontTenths = 0;  // the application font, in tenths of a point
+    QSize icons;
+
+    bool operator==(const ScaleLook &) const = default;
+};
+
+void PrintTo(const ScaleLook &l, std::ostream *os)
+{
+    *os << "head button " << l.headButton << ", pool button " << l.poolButton << ", row " << l.poolRow << ", font "
+        << l.fontTenths / 10.0 << " pt, icons " << l.icons.width() << "x" << l.icons.height();
+}
+
+TEST_F(WindowScale, AScaleChosenInTheSettingsLooksAsAStartAtThatScale)
+{
+    // A project made now builds its track heads and its pool row anew.
+    const auto look = [this](const QString &project) {
+        makeProject(project, 1);
+        settle();
+        ScaleLook l;
+        const TrackHead *head = TrackHead::allHeads().empty() ? nullptr : TrackHead::allHeads().back();
+        const QWidget *record = head ? head->findChild<QWidget *>(QStringLiteral("trackRecord")) : nullptr;
+        const QList<QWidget *> plays = mt->clipBoardView()->findChildren<QWidget *>(QStringLiteral("PlayButton"));
+        EXPECT_TRUE(record && !plays.isEmpty()) << "no track head or pool row in " << qPrintable(project);
+        l.headButton = record ? record->width() : 0;
+        l.poolButton = plays.isEmpty() ? 0 : plays.back()->width();
+        l.poolRow = mt->clipBoardView()->lineHeight();
+        l.fontTenths = int(std::lround(QApplication::font().pointSizeF() * 10));
+        l.icons = mt->iconSize();
+        return l;
+    };
+
+    // Given the window at 100 %
+    startEditor();
+    const ScaleLook plain = look(QStringLiteral("Hundert"));
+
+    // When "Skalierung" 150 % is chosen in the settings and taken with OK
+    mt->options(-1);
+    SettingsDialog *dialog = mt->settingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->appScaleModeCB->setCurrentIndex(2);
+    dialog->buttonOk->click();
+    settle();
+    ASSERT_EQ(mt->settingsDialog(), nullptr) << "the settings were not taken";
+    ASSERT_EQ(mt->Settings()->appScaleMode, 2);
+
+    // Then what is built afterwards is at 150 % too, as what was there
+    const ScaleLook changed = look(QStringLiteral("Gewechselt"));
+    EXPECT_EQ(changed.headButton, int(plain.headButton * 1.5f + 0.5f));
+    EXPECT_EQ(changed.poolButton, int(plain.poolButton * 1.5f + 0.5f));
+    EXPECT_EQ(changed.poolRow, 30);
+    EXPECT_NEAR(changed.fontTenths, plain.fontTenths * 1.5, 1);
+    EXPECT_EQ(changed.icons, plain.icons * 1.5);
+
+    // And a start with 150 % in the settings looks the same
+    mt->applyScale(0, false); // (a new process starts at 100 %)
+    mt.reset();
+    make();
+    mt->resize(1400, 900);
+    mt->finishStartup();
+    settle();
+    EXPECT_EQ(look(QStringLiteral("Gestartet")), changed);
 }
 
 TEST_F(WindowScale, LargeIconsDrawTheToolBarPicturesLarger)
