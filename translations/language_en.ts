@@ -2770,6 +2770,10 @@ Shall the file be replaced by the edited clipboard? Otherwise it stays as it is,
         <source>Datei ersetzen</source>
         <translation>Replace file</translation>
     </message>
+    <message>
+        <source>Der Bildschirm ist für zwei Cutter neben dem Pool zu schmal: der zweite Cutter bleibt geschlossen.</source>
+        <translation>The screen is too narrow for two cutters beside the pool: the second cutter stays closed.</translation>
+    </message>
 </context>
 <context>
     <name>MTArrangerControl</name>

@@ -360,10 +360,13 @@ bool MT::fitContentToScreen()
     return true;
 }
 
-void MT::keepMaximisedOnScreen()
+bool MT::keepMaximisedOnScreen()
 {
     if (!isMaximized() || !fitContentToScreen())
-        return;
+        return false;
+    statusBar()->showMessage(tr("Der Bildschirm ist für zwei Cutter neben dem Pool zu schmal: der zweite Cutter "
+                                "bleibt geschlossen."),
+                             10000);
     // The window could not shrink to the screen with both cutters; now it can: it takes the
     // screen anew.
     QTimer::singleShot(0, this, [this] {
@@ -372,6 +375,7 @@ void MT::keepMaximisedOnScreen()
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setWindowState(windowState() | Qt::WindowMaximized);
     });
+    return true;
 }
 
 void MT::changeEvent(QEvent *event)
@@ -379,6 +383,21 @@ void MT::changeEvent(QEvent *event)
     MTMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         keepMaximisedOnScreen();
+}
+
+bool MT::event(QEvent *event)
+{
+    const bool handled = MTMainWindow::event(event);
+    // Every change of a part's size reaches the window as a layout request; one look after
+    // them all is enough.
+    if (event->type() == QEvent::LayoutRequest && isMaximized() && !_fitPending) {
+        _fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _fitPending = false;
+            keepMaximisedOnScreen();
+        });
+    }
+    return handled;
 }
 
 void MT::waitForWindowFrame()

@@ -1,14 +1,15 @@
 // The main window at the user's scale and icon size, and its state through the project
-// commands: the pool's rows grow with the scale, "Grosse Icons" enlarges the tool bars'
-// pictures, and a maximised window stays maximised when another project comes.
+// commands: the pool's rows grow with the scale, a scale chosen in the settings looks as a
+// start at it, "Grosse Icons" enlarges the tool bars' pictures, a maximised window stays
+// maximised when another project comes, and on a small screen it opens the second cutter
+// only where the screen holds it.
 
 #include "EditorFixture.h"
 
 #include "arranger/TrackHead.h"
 #include "box/ClipBoardView.h"
-#include "dialogs/settings/SettingsDialog.h"
-
 #include "box/MTBox.h"
+#include "dialogs/settings/SettingsDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -189,6 +190,97 @@ TEST_F(WindowScale, AMaximisedWindowStaysMaximisedThroughNewAndOpen)
         settle();
         // Then the window stays maximised
         EXPECT_TRUE(mt->isMaximized());
+    }
+}
+
+// The window maximised on a screen of the size the test asks for: the offscreen screen of
+// this process has its own size, so the test runs itself again on a screen of that size.
+class SizedScreen : public WindowScale {
+protected:
+    // True in the process whose screen has the size; otherwise runs the current test there
+    // and checks that it passed.
+    bool onScreenOf(QSize size)
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen && screen->size() == size)
+            return true;
+        // (a run on a sized screen runs only its own cases)
+        if (qEnvironmentVariableIsSet("RM_SIZED_SCREEN"))
+            return false;
+        const QString config = home.file(QStringLiteral("screen.json"));
+        EXPECT_TRUE(rmtest::writeAll(config, QStringLiteral("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, "
+                                                            "\"width\": %1, \"height\": %2, \"logicalDpi\": 96 } ] }")
+                                                 .arg(size.width())
+                                                 .arg(size.height())
+                                                 .toUtf8()));
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        env.insert(QStringLiteral("RM_SIZED_SCREEN"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+        EXPECT_TRUE(child.waitForFinished(300000));
+        const QByteArray out = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitCode(), 0) << out.constData() << child.readAllStandardError().constData();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+        return false;
+    }
+
+    // The parts a user looks for, each lying wholly on the screen.
+    void expectAllPartsOnTheScreen()
+    {
+        const QRect area = mt->screen()->availableGeometry();
+        EXPECT_LE(mt->frameGeometry().width(), area.width());
+        const QWidget *parts[] = {mt->findChild<QWidget *>(QStringLiteral("timeToolbar")), mt->clipBoardView(),
+                                  mt->statusBar()->findChild<QWidget *>(QStringLiteral("versionLabel"))};
+        for (const QWidget *part : parts) {
+            ASSERT_NE(part, nullptr);
+            const QRect place(part->mapToGlobal(QPoint(0, 0)), part->size());
+            EXPECT_TRUE(part->isVisible() && area.contains(place))
+                << qPrintable(part->objectName()) << " at " << place.x() << "," << place.y() << " " << place.width() << "x"
+                << place.height() << " on " << area.width() << "x" << area.height();
+        }
+    }
+};
+
+TEST_F(SizedScreen, TheSecondCutterOpensInAMaximisedWindowOnlyWhereTheScreenHoldsIt)
+{
+    struct Case {
+        QSize screen;
+        bool bothFit;
+    };
+    // 1024 pixels hold two cutters beside the pool; 960 hold the window with one only.
+    for (const Case c : {Case{QSize(1024, 768), true}, Case{QSize(960, 720), false}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.screen.width()).arg(c.screen.height()).toStdString());
+        if (!onScreenOf(c.screen))
+            continue;
+        // Given the window maximised with one cutter
+        startEditor();
+        auto *box = qobject_cast<MTBox *>(mt->centralWidget());
+        ASSERT_NE(box, nullptr);
+        if (box->areBothCuttersOpen())
+            box->toggleCutter(1);
+        mt->showMaximized();
+        settle();
+        ASSERT_TRUE(mt->isMaximized());
+        ASSERT_FALSE(box->areBothCuttersOpen());
+        expectAllPartsOnTheScreen();
+
+        // When "zwei Cutter darstellen" is chosen
+        mt->twoCutterViewAction->trigger();
+        settle();
+        settle();
+
+        // Then the window keeps to its screen: with both cutters where they fit, else with one
+        // and the status bar saying why
+        EXPECT_TRUE(mt->isMaximized());
+        EXPECT_EQ(box->areBothCuttersOpen(), c.bothFit);
+        EXPECT_EQ(mt->twoCutterViewAction->isChecked(), c.bothFit);
+        EXPECT_EQ(mt->statusBar()->currentMessage().contains(QStringLiteral("zu schmal")), !c.bothFit)
+            << qPrintable(mt->statusBar()->currentMessage());
+        expectAllPartsOnTheScreen();
     }
 }
 
