@@ -362,16 +362,20 @@ bool MT::fitContentToScreen()
 
 bool MT::keepMaximisedOnScreen()
 {
-    if (!isMaximized() || !fitContentToScreen())
+    return keepOnScreen(isMaximized());
+}
+
+bool MT::keepOnScreen(bool maximised)
+{
+    if (!maximised || !fitContentToScreen())
         return false;
     statusBar()->showMessage(tr("Der Bildschirm ist für zwei Cutter neben dem Pool zu schmal: der zweite Cutter "
                                 "bleibt geschlossen."),
                              10000);
     // The window could not shrink to the screen with both cutters; now it can: it takes the
     // screen anew.
+    // (A window manager takes the maximised state from a window that grew past its screen.)
     QTimer::singleShot(0, this, [this] {
-        if (!isMaximized())
-            return;
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setWindowState(windowState() | Qt::WindowMaximized);
     });
@@ -387,14 +391,16 @@ void MT::changeEvent(QEvent *event)
 
 bool MT::event(QEvent *event)
 {
-    const bool handled = MTMainWindow::event(event);
     // Every change of a part's size reaches the window as a layout request; one look after
-    // them all is enough.
-    if (event->type() == QEvent::LayoutRequest && isMaximized() && !_fitPending) {
+    // them all is enough. The window may grow past its screen with it and no longer be
+    // maximised when the look comes: it was.
+    const bool maximised = isMaximized();
+    const bool handled = MTMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest && maximised && !_fitPending) {
         _fitPending = true;
         QTimer::singleShot(0, this, [this] {
             _fitPending = false;
-            keepMaximisedOnScreen();
+            keepOnScreen(true);
         });
     }
     return handled;
@@ -436,6 +442,11 @@ bool MT::applyScale(int mode, bool relayout)
         return false;
     const float ratio = f / _lastScaleFactor;
     if (std::abs(ratio - 1.0f) > 0.001f || (relayout && guiScale() != 1.0f)) {
+        // The window's smallest size is what its parts need at the new scale, as its layout
+        // finds it. Scaled with the widgets it became the window's own, fixed at that
+        // product: the window grew past the screen by the factor and kept that width
+        // whatever closed afterwards.
+        setMinimumSize(0, 0);
         scaleWidgetTree(nullptr, ratio, relayout);
         QFont font = QApplication::font();
         qreal size = font.pointSizeF();

@@ -83,6 +83,8 @@ public:
     // The same for a maximised window, which then takes its screen anew; the status bar
     // tells why. True when the cutter closed.
     bool keepMaximisedOnScreen();
+    // The same for a window that is or was maximised just before.
+    bool keepOnScreen(bool maximised);
     // The layout requests of the window's parts, delivered until the window's minimum size
     // is that of its parts.
     void settleLayout();

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -282,6 +283,37 @@ TEST_F(SizedScreen, TheSecondCutterOpensInAMaximisedWindowOnlyWhereTheScreenHold
             << qPrintable(mt->statusBar()->currentMessage());
         expectAllPartsOnTheScreen();
     }
+}
+
+TEST_F(SizedScreen, ALargerScaleKeepsTheMaximisedWindowWithTwoCuttersOnItsScreen)
+{
+    if (!onScreenOf(QSize(1024, 768)))
+        return;
+    // Given the window maximised on a 1024 pixel screen with both cutters
+    startEditor();
+    auto *box = qobject_cast<MTBox *>(mt->centralWidget());
+    ASSERT_NE(box, nullptr);
+    if (!box->areBothCuttersOpen())
+        box->toggleCutter(0);
+    mt->showMaximized();
+    settle();
+    ASSERT_TRUE(mt->isMaximized());
+    ASSERT_TRUE(box->areBothCuttersOpen());
+    expectAllPartsOnTheScreen();
+
+    // When the settings take "Skalierung" 125 %
+    ASSERT_TRUE(mt->applyScale(1, false));
+    settle();
+    settle();
+
+    // Then the window keeps to its screen with one cutter, the status bar saying why, and its
+    // smallest size is what its parts need, not the former one times the factor
+    EXPECT_TRUE(mt->isMaximized());
+    EXPECT_FALSE(box->areBothCuttersOpen());
+    EXPECT_TRUE(mt->statusBar()->currentMessage().contains(QStringLiteral("zu schmal")))
+        << qPrintable(mt->statusBar()->currentMessage());
+    EXPECT_EQ(mt->minimumSize(), mt->layout()->totalMinimumSize());
+    expectAllPartsOnTheScreen();
 }
 
 } // namespace
