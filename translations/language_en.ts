@@ -2771,8 +2771,8 @@ Shall the file be replaced by the edited clipboard? Otherwise it stays as it is,
         <translation>Replace file</translation>
     </message>
     <message>
-        <source>Der Bildschirm ist für zwei Cutter neben dem Pool zu schmal: der zweite Cutter bleibt geschlossen.</source>
-        <translation>The screen is too narrow for two cutters beside the pool: the second cutter stays closed.</translation>
+        <source>Bildschirm zu schmal für zwei Cutter neben dem Pool</source>
+        <translation>Screen too narrow for two cutters beside the pool</translation>
     </message>
 </context>
 <context>

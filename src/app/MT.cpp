@@ -369,8 +369,7 @@ bool MT::keepOnScreen(bool maximised)
 {
     if (!maximised || !fitContentToScreen())
         return false;
-    statusBar()->showMessage(tr("Der Bildschirm ist für zwei Cutter neben dem Pool zu schmal: der zweite Cutter "
-                                "bleibt geschlossen."),
+    statusBar()->showMessage(tr("Bildschirm zu schmal für zwei Cutter neben dem Pool"),
                              10000);
     // The window could not shrink to the screen with both cutters; now it can: it takes the
     // screen anew.
