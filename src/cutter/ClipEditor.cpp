@@ -146,6 +146,8 @@ QFrame *ClipEditor::buildCaption()
     // The form's 30 and 35 pixels were made for a narrower font; the fields take what their
     // longest texts need where that is more, instead of cutting a sign or a digit off.
     gainEdit->setMaximumSize(std::max(30, fieldWidthFor(gainEdit, {QStringLiteral("-192.0")})), 16);
+    // A narrow pane (two beside the pool on a small screen) shortens the title, not these.
+    gainEdit->setMinimumWidth(gainEdit->maximumWidth());
     whiteOnBlue(gainEdit);
     gainEdit->setAlignment(Qt::AlignCenter);
     CaptionLayout->addWidget(gainEdit);
@@ -156,6 +158,7 @@ QFrame *ClipEditor::buildCaption()
     panEdit = new WheelLineEdit(Caption, "panEdit");
     panEdit->setMaximumSize(std::max(35, fieldWidthFor(panEdit, {QStringLiteral("L 100"), QStringLiteral("R 100")})),
                             16);
+    panEdit->setMinimumWidth(panEdit->maximumWidth());
     whiteOnBlue(panEdit);
     panEdit->setAlignment(Qt::AlignCenter);
     CaptionLayout->addWidget(panEdit);
