@@ -2770,6 +2770,10 @@ Shall the file be replaced by the edited clipboard? Otherwise it stays as it is,
         <source>Datei ersetzen</source>
         <translation>Replace file</translation>
     </message>
+    <message>
+        <source>Bildschirm zu schmal für zwei Cutter neben dem Pool</source>
+        <translation>Screen too narrow for two cutters beside the pool</translation>
+    </message>
 </context>
 <context>
     <name>MTArrangerControl</name>

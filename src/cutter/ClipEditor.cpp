@@ -40,6 +40,14 @@ QSpacerItem *hspace(int w, int h)
     return new QSpacerItem(w, h, QSizePolicy::Fixed, QSizePolicy::Minimum);
 }
 
+// The gaps of the control strip: their width where the pane has it, none where it has not.
+// Two cutters side by side beside the pool on a 1024 pixel screen leave each pane no room
+// for them; kept, they pushed the window's right part (clock, pool, version) off the screen.
+QSpacerItem *yieldingSpace(int w, int h)
+{
+    return new QSpacerItem(w, h, QSizePolicy::Maximum, QSizePolicy::Minimum);
+}
+
 void whiteOnBlue(QWidget *w)
 {
     QPalette pal = w->palette();
@@ -138,6 +146,8 @@ QFrame *ClipEditor::buildCaption()
     // The form's 30 and 35 pixels were made for a narrower font; the fields take what their
     // longest texts need where that is more, instead of cutting a sign or a digit off.
     gainEdit->setMaximumSize(std::max(30, fieldWidthFor(gainEdit, {QStringLiteral("-192.0")})), 16);
+    // A narrow pane (two beside the pool on a small screen) shortens the title, not these.
+    gainEdit->setMinimumWidth(gainEdit->maximumWidth());
     whiteOnBlue(gainEdit);
     gainEdit->setAlignment(Qt::AlignCenter);
     CaptionLayout->addWidget(gainEdit);
@@ -148,6 +158,7 @@ QFrame *ClipEditor::buildCaption()
     panEdit = new WheelLineEdit(Caption, "panEdit");
     panEdit->setMaximumSize(std::max(35, fieldWidthFor(panEdit, {QStringLiteral("L 100"), QStringLiteral("R 100")})),
                             16);
+    panEdit->setMinimumWidth(panEdit->maximumWidth());
     whiteOnBlue(panEdit);
     panEdit->setAlignment(Qt::AlignCenter);
     CaptionLayout->addWidget(panEdit);
@@ -178,7 +189,7 @@ QFrame *ClipEditor::buildControlFrame()
     ControlFrameLayout->setContentsMargins(2, 2, 2, 2);
     ControlFrameLayout->setSpacing(0);
     ControlFrameLayout->addWidget(buildTransport());
-    ControlFrameLayout->addItem(hspace(16, 20));
+    ControlFrameLayout->addItem(yieldingSpace(16, 20));
     DockFrame = new QFrame(ControlFrame);
     DockFrame->setObjectName(QStringLiteral("DockFrame"));
     DockFrame->setMinimumSize(30, 22);
@@ -188,13 +199,13 @@ QFrame *ClipEditor::buildControlFrame()
     DockFrame->setLineWidth(1);
     DockFrame->setContentsMargins(0, 0, 0, 0);
     ControlFrameLayout->addWidget(DockFrame);
-    ControlFrameLayout->addItem(hspace(16, 20));
+    ControlFrameLayout->addItem(yieldingSpace(16, 20));
     fxRackFrame = new QFrame(ControlFrame);
     fxRackFrame->setObjectName(QStringLiteral("fxRackFrame"));
     fxRackFrame->setFixedSize(30, 32);
     fxRackFrame->setFrameShape(QFrame::NoFrame);
     ControlFrameLayout->addWidget(fxRackFrame);
-    ControlFrameLayout->addItem(hspace(16, 20));
+    ControlFrameLayout->addItem(yieldingSpace(16, 20));
     ControlFrameLayout->addWidget(buildTimeDisplays());
     return ControlFrame;
 }

@@ -1,12 +1,25 @@
 // The main window at the user's scale and icon size, and its state through the project
-// commands: the pool's rows grow with the scale, "Grosse Icons" enlarges the tool bars'
-// pictures, and a maximised window stays maximised when another project comes.
+// commands: the pool's rows grow with the scale, a scale chosen in the settings looks as a
+// start at it, "Grosse Icons" enlarges the tool bars' pictures, a maximised window stays
+// maximised when another project comes, and on a small screen it opens the second cutter
+// only where the screen holds it.
 
 #include "EditorFixture.h"
 
+#include "arranger/TrackHead.h"
 #include "box/ClipBoardView.h"
+#include "box/MTBox.h"
+#include "dialogs/settings/SettingsDialog.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,6 +60,74 @@ TEST_F(WindowScale, ThePoolsRowsAreTwentyPixelsTimesTheScale)
         settle();
         EXPECT_EQ(mt->clipBoardView()->lineHeight(), c.rowHeight) << "scale step " << c.mode;
     }
+}
+
+// What a user sees of the scale, on what the window built before and after it came.
+struct ScaleLook {
+    int headButton = 0;  // a track head's record button, of the project made last
+    int poolButton = 0;  // a pool row's play button, of the row made last
+    int poolRow = 0;     // the pool's row height
+    int fontTenths = 0;  // the application font, in tenths of a point
+    QSize icons;
+
+    bool operator==(const ScaleLook &) const = default;
+};
+
+void PrintTo(const ScaleLook &l, std::ostream *os)
+{
+    *os << "head button " << l.headButton << ", pool button " << l.poolButton << ", row " << l.poolRow << ", font "
+        << l.fontTenths / 10.0 << " pt, icons " << l.icons.width() << "x" << l.icons.height();
+}
+
+TEST_F(WindowScale, AScaleChosenInTheSettingsLooksAsAStartAtThatScale)
+{
+    // A project made now builds its track heads and its pool row anew.
+    const auto look = [this](const QString &project) {
+        makeProject(project, 1);
+        settle();
+        ScaleLook l;
+        const TrackHead *head = TrackHead::allHeads().empty() ? nullptr : TrackHead::allHeads().back();
+        const QWidget *record = head ? head->findChild<QWidget *>(QStringLiteral("trackRecord")) : nullptr;
+        const QList<QWidget *> plays = mt->clipBoardView()->findChildren<QWidget *>(QStringLiteral("PlayButton"));
+        EXPECT_TRUE(record && !plays.isEmpty()) << "no track head or pool row in " << qPrintable(project);
+        l.headButton = record ? record->width() : 0;
+        l.poolButton = plays.isEmpty() ? 0 : plays.back()->width();
+        l.poolRow = mt->clipBoardView()->lineHeight();
+        l.fontTenths = int(std::lround(QApplication::font().pointSizeF() * 10));
+        l.icons = mt->iconSize();
+        return l;
+    };
+
+    // Given the window at 100 %
+    startEditor();
+    const ScaleLook plain = look(QStringLiteral("Hundert"));
+
+    // When "Skalierung" 150 % is chosen in the settings and taken with OK
+    mt->options(-1);
+    SettingsDialog *dialog = mt->settingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->appScaleModeCB->setCurrentIndex(2);
+    dialog->buttonOk->click();
+    settle();
+    ASSERT_EQ(mt->settingsDialog(), nullptr) << "the settings were not taken";
+    ASSERT_EQ(mt->Settings()->appScaleMode, 2);
+
+    // Then what is built afterwards is at 150 % too, as what was there
+    const ScaleLook changed = look(QStringLiteral("Gewechselt"));
+    EXPECT_EQ(changed.headButton, int(plain.headButton * 1.5f + 0.5f));
+    EXPECT_EQ(changed.poolButton, int(plain.poolButton * 1.5f + 0.5f));
+    EXPECT_EQ(changed.poolRow, 30);
+    EXPECT_NEAR(changed.fontTenths, plain.fontTenths * 1.5, 1);
+    EXPECT_EQ(changed.icons, plain.icons * 1.5);
+
+    // And a start with 150 % in the settings looks the same
+    mt->applyScale(0, false); // (a new process starts at 100 %)
+    mt.reset();
+    make();
+    mt->resize(1400, 900);
+    mt->finishStartup();
+    settle();
+    EXPECT_EQ(look(QStringLiteral("Gestartet")), changed);
 }
 
 TEST_F(WindowScale, LargeIconsDrawTheToolBarPicturesLarger)
@@ -111,6 +192,131 @@ TEST_F(WindowScale, AMaximisedWindowStaysMaximisedThroughNewAndOpen)
         // Then the window stays maximised
         EXPECT_TRUE(mt->isMaximized());
     }
+}
+
+// The window maximised on a screen of the size the test asks for: the offscreen screen of
+// this process has its own size, so the test runs itself again on a screen of that size.
+class SizedScreen : public WindowScale {
+protected:
+    // True in the process whose screen has the size; otherwise runs the current test there
+    // and checks that it passed.
+    bool onScreenOf(QSize size)
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen && screen->size() == size)
+            return true;
+        // (a run on a sized screen runs only its own cases)
+        if (qEnvironmentVariableIsSet("RM_SIZED_SCREEN"))
+            return false;
+        const QString config = home.file(QStringLiteral("screen.json"));
+        EXPECT_TRUE(rmtest::writeAll(config, QStringLiteral("{ \"screens\": [ { \"name\": \"s\", \"x\": 0, \"y\": 0, "
+                                                            "\"width\": %1, \"height\": %2, \"logicalDpi\": 96 } ] }")
+                                                 .arg(size.width())
+                                                 .arg(size.height())
+                                                 .toUtf8()));
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        env.insert(QStringLiteral("RM_SIZED_SCREEN"), QStringLiteral("1"));
+        // (the one test runs whole there, whatever share of the tests this run has)
+        for (const char *var : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(QLatin1String(var));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+        EXPECT_TRUE(child.waitForFinished(300000));
+        const QByteArray out = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitCode(), 0) << out.constData() << child.readAllStandardError().constData();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+        return false;
+    }
+
+    // The parts a user looks for, each lying wholly on the screen.
+    void expectAllPartsOnTheScreen()
+    {
+        const QRect area = mt->screen()->availableGeometry();
+        EXPECT_LE(mt->frameGeometry().width(), area.width());
+        const QWidget *parts[] = {mt->findChild<QWidget *>(QStringLiteral("timeToolbar")), mt->clipBoardView(),
+                                  mt->statusBar()->findChild<QWidget *>(QStringLiteral("versionLabel"))};
+        for (const QWidget *part : parts) {
+            ASSERT_NE(part, nullptr);
+            const QRect place(part->mapToGlobal(QPoint(0, 0)), part->size());
+            EXPECT_TRUE(part->isVisible() && area.contains(place))
+                << qPrintable(part->objectName()) << " at " << place.x() << "," << place.y() << " " << place.width() << "x"
+                << place.height() << " on " << area.width() << "x" << area.height();
+        }
+    }
+};
+
+TEST_F(SizedScreen, TheSecondCutterOpensInAMaximisedWindowOnlyWhereTheScreenHoldsIt)
+{
+    struct Case {
+        QSize screen;
+        bool bothFit;
+    };
+    // 1024 pixels hold two cutters beside the pool; 960 hold the window with one only.
+    for (const Case c : {Case{QSize(1024, 768), true}, Case{QSize(960, 720), false}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.screen.width()).arg(c.screen.height()).toStdString());
+        if (!onScreenOf(c.screen))
+            continue;
+        // Given the window maximised with one cutter
+        startEditor();
+        auto *box = qobject_cast<MTBox *>(mt->centralWidget());
+        ASSERT_NE(box, nullptr);
+        if (box->areBothCuttersOpen())
+            box->toggleCutter(1);
+        mt->showMaximized();
+        settle();
+        ASSERT_TRUE(mt->isMaximized());
+        ASSERT_FALSE(box->areBothCuttersOpen());
+        expectAllPartsOnTheScreen();
+
+        // When "zwei Cutter darstellen" is chosen
+        mt->twoCutterViewAction->trigger();
+        settle();
+        settle();
+
+        // Then the window keeps to its screen: with both cutters where they fit, else with one
+        // and the status bar saying why
+        EXPECT_TRUE(mt->isMaximized());
+        EXPECT_EQ(box->areBothCuttersOpen(), c.bothFit);
+        EXPECT_EQ(mt->twoCutterViewAction->isChecked(), c.bothFit);
+        EXPECT_EQ(mt->statusBar()->currentMessage().contains(QStringLiteral("zu schmal")), !c.bothFit)
+            << qPrintable(mt->statusBar()->currentMessage());
+        expectAllPartsOnTheScreen();
+    }
+}
+
+TEST_F(SizedScreen, ALargerScaleKeepsTheMaximisedWindowWithTwoCuttersOnItsScreen)
+{
+    if (!onScreenOf(QSize(1024, 768)))
+        return;
+    // Given the window maximised on a 1024 pixel screen with both cutters
+    startEditor();
+    auto *box = qobject_cast<MTBox *>(mt->centralWidget());
+    ASSERT_NE(box, nullptr);
+    if (!box->areBothCuttersOpen())
+        box->toggleCutter(0);
+    mt->showMaximized();
+    settle();
+    ASSERT_TRUE(mt->isMaximized());
+    ASSERT_TRUE(box->areBothCuttersOpen());
+    expectAllPartsOnTheScreen();
+
+    // When the settings take "Skalierung" 125 %
+    ASSERT_TRUE(mt->applyScale(1, false));
+    settle();
+    settle();
+
+    // Then the window keeps to its screen with one cutter, the status bar saying why, and its
+    // smallest size is what its parts need, not the former one times the factor
+    EXPECT_TRUE(mt->isMaximized());
+    EXPECT_FALSE(box->areBothCuttersOpen());
+    EXPECT_TRUE(mt->statusBar()->currentMessage().contains(QStringLiteral("zu schmal")))
+        << qPrintable(mt->statusBar()->currentMessage());
+    EXPECT_EQ(mt->minimumSize(), mt->layout()->totalMinimumSize());
+    expectAllPartsOnTheScreen();
 }
 
 } // namespace

@@ -79,6 +79,10 @@ MT::MT(QWidget *parent, const char *name, Qt::WindowFlags flags) : MTMainWindow(
     digasDBMAction->setIcon(QIcon(MimeSourceFactory::defaultFactory()->pixmap(QStringLiteral("switch2DB.png"))));
     digasDBMAction->setProperty("rmIconName", QStringLiteral("switch2DB.png"));
 
+    // The frame's forms were built at the widget scale in force; the next scale applied is
+    // measured from it.
+    _lastScaleFactor = widgetScale();
+
     _doc = ref_ptr<MTDoc>(new MTDoc);
     _engine = createProjectEngine(this);
 
@@ -359,18 +363,25 @@ bool MT::fitContentToScreen()
     return true;
 }
 
-void MT::keepMaximisedOnScreen()
+bool MT::keepMaximisedOnScreen()
 {
-    if (!isMaximized() || !fitContentToScreen())
-        return;
+    return keepOnScreen(isMaximized());
+}
+
+bool MT::keepOnScreen(bool maximised)
+{
+    if (!maximised || !fitContentToScreen())
+        return false;
+    statusBar()->showMessage(tr("Bildschirm zu schmal für zwei Cutter neben dem Pool"),
+                             10000);
     // The window could not shrink to the screen with both cutters; now it can: it takes the
     // screen anew.
+    // (A window manager takes the maximised state from a window that grew past its screen.)
     QTimer::singleShot(0, this, [this] {
-        if (!isMaximized())
-            return;
         setWindowState(windowState() & ~Qt::WindowMaximized);
         setWindowState(windowState() | Qt::WindowMaximized);
     });
+    return true;
 }
 
 void MT::changeEvent(QEvent *event)
@@ -378,6 +389,23 @@ void MT::changeEvent(QEvent *event)
     MTMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         keepMaximisedOnScreen();
+}
+
+bool MT::event(QEvent *event)
+{
+    // Every change of a part's size reaches the window as a layout request; one look after
+    // them all is enough. The window may grow past its screen with it and no longer be
+    // maximised when the look comes: it was.
+    const bool maximised = isMaximized();
+    const bool handled = MTMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest && maximised && !_fitPending) {
+        _fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _fitPending = false;
+            keepOnScreen(true);
+        });
+    }
+    return handled;
 }
 
 void MT::waitForWindowFrame()
@@ -416,6 +444,11 @@ bool MT::applyScale(int mode, bool relayout)
         return false;
     const float ratio = f / _lastScaleFactor;
     if (std::abs(ratio - 1.0f) > 0.001f || (relayout && guiScale() != 1.0f)) {
+        // The window's smallest size is what its parts need at the new scale, as its layout
+        // finds it. Scaled with the widgets it became the window's own, fixed at that
+        // product: the window grew past the screen by the factor and kept that width
+        // whatever closed afterwards.
+        setMinimumSize(0, 0);
         scaleWidgetTree(nullptr, ratio, relayout);
         QFont font = QApplication::font();
         qreal size = font.pointSizeF();
@@ -431,6 +464,10 @@ bool MT::applyScale(int mode, bool relayout)
     // The pool's rows hold texts of the scaled font: at 20 pixels they would be cut.
     if (ClipBoardView *pool = clipBoardView())
         pool->setLineHeight(int(20.0f * f));
+    // What is built from now on (a project's track heads, the pool's rows as they scroll in,
+    // dialogs) comes at this scale, as what was rescaled above: at 1.0 they stayed small
+    // beside their scaled neighbours, at a start with the scale as after changing it.
+    setWidgetScale(f);
     _lastScaleFactor = f;
     return true;
 }

@@ -79,8 +79,11 @@ public:
     // On a screen too narrow for the box with both cutters beside the pool (1024 pixels), the
     // second cutter closes; true when it did.
     bool fitContentToScreen();
-    // The same for a maximised window, which then takes its screen anew.
-    void keepMaximisedOnScreen();
+    // The same for a maximised window, which then takes its screen anew; the status bar
+    // tells why. True when the cutter closed.
+    bool keepMaximisedOnScreen();
+    // The same for a window that is or was maximised just before.
+    bool keepOnScreen(bool maximised);
     // The layout requests of the window's parts, delivered until the window's minimum size
     // is that of its parts.
     void settleLayout();
@@ -351,6 +354,9 @@ public slots:
 protected:
     // A window maximised on a narrow screen makes room for itself (fitContentToScreen).
     void changeEvent(QEvent *event) override;
+    // A maximised window whose parts grew (the second cutter opened by its action, its
+    // button or its splitter) makes room for itself too, once the layout has settled.
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 protected slots:
@@ -420,6 +426,7 @@ private:
     // The tool bars' icon size: large or not, at the scale factor of the mode applied last.
     void applyIconSize();
     float _lastScaleFactor = 1.0f;
+    bool _fitPending = false;
     // The project whose journals could not run was warned about once.
     QString _unloggedWarnedFor;
     // The name question of the database export; off for the rest of the run once ticked.
