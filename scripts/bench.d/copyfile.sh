@@ -10,4 +10,9 @@ ours=$(wall sh -c 'rm -f "$2"; exec "$0" copyfile "$1" "$2"' "$RMTOOL" "$src" "$
 ref=$(wall sh -c 'rm -f "$1"; exec cp "$0" "$1"' "$src" "$cp_dst")
 cmp -s "$src" "$ours_dst" || echo "copyfile: the copy differs from the source" >&2
 report copyfile "$ours" "$ref"
+# copyFile syncs the copy's data before the rename that gives it its name (a power cut must
+# not leave the name on a file the disk never got); cp does not wait for the disk. cp with a
+# sync of its copy is what an equally durable copy costs.
+durable=$(wall sh -c 'rm -f "$1"; cp "$0" "$1" && sync -d "$1"' "$src" "$cp_dst")
+report copyfile_vs_cp_and_sync "$ours" "$durable"
 rm -f "$ours_dst" "$cp_dst"

@@ -63,6 +63,11 @@ ours=$(wall bash -c "$copy")
 ref=$(wall bash -c "$cp_copy")
 report "pool_copy_audio_${secs}s_vs_cp" "$ours" "$ref"
 report_cpu "pool_copy_audio_${secs}s_vs_cp" "$copy" "$cp_copy"
+# The copy into the project is synced before its rename (a power cut leaves the project on
+# the outside file or on a whole copy); cp does not wait for the disk. cp with a sync of its
+# copy is what an equally durable copy costs.
+cp_sync="rm -f '$pdir/cp.wav'; cp '$long' '$pdir/cp.wav' && sync -d '$pdir/cp.wav'"
+report "pool_copy_audio_${secs}s_vs_cp_and_sync" "$ours" "$(wall bash -c "$cp_sync")"
 # What every run above pays before and after its work: start, project open and save.
 report "rmtool_arrctl_without_work_vs_cp" "$(wall bash -c "rm -rf '$work'; cp -r '$empty' '$work'; '$RMTOOL' arrctl '$work' pool-takes-from-dir")" "$ref"
 # Of that, what no work of ours can remove: starting the program with its libraries.
