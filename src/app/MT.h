@@ -363,6 +363,7 @@ private:
     void connectToolbarActions();
     // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
     void openAudioSettingsWithoutDevice();
+    void showWaitingSettingsDialog();
     void createStatusLabels();
     void createSnapshotMenu();
     void createUndoRedoMenus();
@@ -449,6 +450,8 @@ private:
     void enableOptionalParts();
     void deleteDatabaseServers();
     SettingsDialog *_settingsDialog = nullptr;
+    // The dialog was opened before the window was shown and is shown after it.
+    bool _settingsDialogWaits = false;
     std::unique_ptr<MTSettingsDialogHost> _settingsDialogHost;
     QRect _settingsDialogRect;
     QPointer<IOConfigDialog> _ioConfigDialog;

@@ -75,10 +75,26 @@ void MT::options(int page)
         // Connected only now, so that taking the stored geometry does not count as a move.
         connect(_settingsDialog, &SettingsDialog::geometryChanged, this, &MT::saveSettingsDialogRect);
     }
-    _settingsDialog->show();
-    _settingsDialog->activateWindow();
     if (page >= 0)
         _settingsDialog->tabWidget->setCurrentIndex(page);
+    // Opened while the window is not on the screen yet (the audio page of a start without a
+    // usable sound card), the dialog waits for it: shown first, the window manager stacked
+    // the window, shown later, over its dialog and placed it beside the dialog, partly below
+    // the screen.
+    _settingsDialogWaits = !isVisible();
+    if (_settingsDialogWaits)
+        return;
+    _settingsDialog->show();
+    _settingsDialog->activateWindow();
+}
+
+void MT::showWaitingSettingsDialog()
+{
+    if (!_settingsDialog || !_settingsDialogWaits || !isVisible())
+        return;
+    _settingsDialogWaits = false;
+    _settingsDialog->show();
+    _settingsDialog->activateWindow();
 }
 
 void MT::openAudioSettings()
