@@ -189,13 +189,23 @@ TEST_F(WindowPlace, TheAudioPageOfAFirstStartWithoutSoundCardStandsBeforeTheWind
     make();
     SettingsDialog *dialog = mt->settingsDialog();
     ASSERT_NE(dialog, nullptr);
+    // (the plug-ins are scanned meanwhile, long enough for a window manager to frame what
+    // is shown)
+    QElapsedTimer scan;
+    scan.start();
+    while (scan.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     mt->finishStartup();
     settleFramed();
-    // then the window manager stacks the dialog above the window, where the user sees it.
+    // then the window manager stacks the dialog above the window, where the user sees it,
     const QList<WId> order = stacking();
     ASSERT_TRUE(order.contains(mt->winId())) << order.size();
     ASSERT_TRUE(order.contains(dialog->winId())) << order.size();
     EXPECT_GT(order.indexOf(dialog->winId()), order.indexOf(mt->winId()));
+    // and the window stands on the screen, not pushed beside the dialog below its edge.
+    const QRect area = mt->screen()->availableGeometry();
+    const QRect frame = mt->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 } // namespace
