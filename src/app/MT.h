@@ -363,6 +363,9 @@ private:
     void connectToolbarActions();
     // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
     void openAudioSettingsWithoutDevice();
+    // Creates or raises the settings dialog and shows the page (page >= 0), without showing
+    // the dialog.
+    void prepareSettingsDialog(int page);
     void showWaitingSettingsDialog();
     void createStatusLabels();
     void createSnapshotMenu();

@@ -55,6 +55,13 @@ void MT::enableOptionalParts()
 
 void MT::options(int page)
 {
+    prepareSettingsDialog(page);
+    _settingsDialog->show();
+    _settingsDialog->activateWindow();
+}
+
+void MT::prepareSettingsDialog(int page)
+{
     if (_settingsDialog) {
         _settingsDialog->raise();
     } else {
@@ -77,15 +84,6 @@ void MT::options(int page)
     }
     if (page >= 0)
         _settingsDialog->tabWidget->setCurrentIndex(page);
-    // Opened while the window is not on the screen yet (the audio page of a start without a
-    // usable sound card), the dialog waits for it: shown first, the window manager stacked
-    // the window, shown later, over its dialog and placed it beside the dialog, partly below
-    // the screen.
-    _settingsDialogWaits = !isVisible();
-    if (_settingsDialogWaits)
-        return;
-    _settingsDialog->show();
-    _settingsDialog->activateWindow();
 }
 
 void MT::showWaitingSettingsDialog()
@@ -109,7 +107,14 @@ bool MT::hasUsableAudioDevice(const AudioDeviceConfig &config)
 
 void MT::openAudioSettingsWithoutDevice()
 {
-    openAudioSettings();
+    // At start-up the window is not on the screen yet: the dialog waits for it. Shown first,
+    // the window manager stacked the window, shown later, over its dialog and placed the
+    // window beside the dialog, partly below the screen.
+    _settingsDialogWaits = !isVisible();
+    if (_settingsDialogWaits)
+        prepareSettingsDialog(SettingsDialog::AudioPage);
+    else
+        openAudioSettings();
     // On a machine without any input the only configuration that can work plays only.
     _settingsDialog->checkNoInputWhenNoDevice();
 }
