@@ -332,6 +332,9 @@ TEST_F(Options, WithoutAUsableSoundCardTheProgramStartsOnTheAudioPage)
         SettingsDialog *shown = mt->settingsDialog();
         ASSERT_EQ(shown != nullptr, c.opens);
         if (shown) {
+            // (shown once the window is on the screen, which the program's start does next)
+            EXPECT_FALSE(shown->isVisible());
+            mt->finishStartup();
             EXPECT_TRUE(shown->isVisible());
             EXPECT_EQ(shown->tabWidget->currentIndex(), int(SettingsDialog::AudioPage));
             EXPECT_EQ(shown->noInputDevice->isChecked(), c.ticksNoRecording);

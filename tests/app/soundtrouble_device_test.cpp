@@ -7,9 +7,11 @@
 
 #include "app/shell/window/SoundProblemWatch.h"
 #include "app/engine/ApplicationProjectEngine.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "engine/device/AudioStreamDevice.h"
 
 #include <QLabel>
+#include <QTabWidget>
 
 namespace {
 
@@ -130,4 +132,49 @@ TEST_F(SoundTroubleOnACard, WhileTheCardIsGoneEveryCheckReinitialisesAgain)
         EXPECT_FALSE(mt->soundProblemWatch()->checkPending());
         mt.reset();
     }
+}
+
+TEST_F(SoundTroubleOnACard, AFirstStartWithoutAnyCardAsksNothingUntilOneIsChosen)
+{
+    // Given a machine on which no sound card can be seen (no sound server runs) and a user
+    // who has chosen none, who wants to be asked about trouble,
+    soundCards.cards.clear();
+    settings([](MTSettings &s) {
+        s.soundProblemMode = 1;
+        s.audioDeviceConfig.inputDevice = -1;
+        s.audioDeviceConfig.outputDevice = -1;
+    });
+    // when the program starts and its UI ticks on for longer than a check takes,
+    make();
+    ASSERT_NE(onCard->lastResult, 0) << "the engine was given a card";
+    for (int tick = 0; tick < 5; ++tick)
+        mt->timer();
+    // then the settings dialog waits on its audio page for a card to be chosen,
+    ASSERT_NE(mt->settingsDialog(), nullptr);
+    EXPECT_EQ(mt->settingsDialog()->tabWidget->currentIndex(), int(SettingsDialog::AudioPage));
+    // and no trouble is shown or asked about, not even at a click on the label: no card
+    // has stopped talking, and reinitialising a configuration without one cannot help.
+    EXPECT_FALSE(red());
+    EXPECT_FALSE(mt->soundProblemWatch()->checkPending());
+    mt->soundProblems();
+    EXPECT_TRUE(dialogs.calls().empty());
+
+    // Once a card is chosen that does not open, its trouble is shown and asked about; the
+    // answer "Nichts tun" is the last question while the trouble lasts.
+    card->unplugged = true;
+    mt->Settings()->audioDeviceConfig.outputDevice = 0;
+    mt->Settings()->audioDeviceConfig.disableInput = true;
+    EXPECT_NE(mt->applyAudioIOSettings(), 0);
+    mt->timer();
+    EXPECT_TRUE(red());
+    ASSERT_TRUE(mt->soundProblemWatch()->checkPending());
+    dialogs.answerButton(SoundProblemWatch::DoNothing);
+    mt->soundProblems();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    for (int tick = 0; tick < 5; ++tick)
+        mt->timer();
+    EXPECT_TRUE(red());
+    EXPECT_FALSE(mt->soundProblemWatch()->checkPending());
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.unexpectedCalls(), 0);
 }

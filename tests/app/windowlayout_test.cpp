@@ -4,6 +4,7 @@
 #include "control/settings/MTSettings.h"
 #include "control/settings/MTSettingsFields.h"
 #include "app/shell/window/WindowLayout.h"
+#include "dialogs/settings/SettingsDialog.h"
 
 #include "EditorFixture.h"
 #include "TestUtil.h"
@@ -129,6 +130,17 @@ protected:
             last = now;
         }
     }
+    // The client windows as the window manager stacks them, the lowest first.
+    static QList<WId> stacking()
+    {
+        const auto r = rmtest::run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        QList<WId> ids;
+        const QString text = QString::fromLatin1(r.out);
+        const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto m = id.globalMatch(text.mid(text.indexOf(QLatin1Char('#')))); m.hasNext();)
+            ids.append(WId(m.next().captured().toULongLong(nullptr, 16)));
+        return ids;
+    }
 };
 
 TEST_F(WindowPlace, TheWindowStandsWhereItsProjectPutItStartAfterStart)
@@ -160,6 +172,40 @@ TEST_F(WindowPlace, TheWindowStandsWhereItsProjectPutItStartAfterStart)
         ASSERT_EQ(mt->fileSave(), 0);
         mt.reset();
     }
+}
+
+TEST_F(WindowPlace, TheAudioPageOfAFirstStartWithoutSoundCardStandsBeforeTheWindow)
+{
+    if (!underWindowManager())
+        return;
+    // Given a machine without any sound card and a user who has chosen none,
+    soundCards.cards.clear();
+    settings([](MTSettings &s) {
+        s.audioDeviceConfig.inputDevice = -1;
+        s.audioDeviceConfig.outputDevice = -1;
+    });
+    // when the program starts, the settings dialog open on its audio page before the window
+    // is shown,
+    make();
+    SettingsDialog *dialog = mt->settingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    // (the plug-ins are scanned meanwhile, long enough for a window manager to frame what
+    // is shown)
+    QElapsedTimer scan;
+    scan.start();
+    while (scan.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    mt->finishStartup();
+    settleFramed();
+    // then the window manager stacks the dialog above the window, where the user sees it,
+    const QList<WId> order = stacking();
+    ASSERT_TRUE(order.contains(mt->winId())) << order.size();
+    ASSERT_TRUE(order.contains(dialog->winId())) << order.size();
+    EXPECT_GT(order.indexOf(dialog->winId()), order.indexOf(mt->winId()));
+    // and the window stands on the screen, not pushed beside the dialog below its edge.
+    const QRect area = mt->screen()->availableGeometry();
+    const QRect frame = mt->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 } // namespace

@@ -339,14 +339,15 @@ void MT::finishStartup()
     applyScale(_settings->appScaleMode, true);
     if (!_settings->restoreLayoutFromProject)
         applyWindowLayout();
-    if (isVisible())
-        return;
-    if (_settings->windowMaximized)
-        QMainWindow::showMaximized();
-    else
-        show();
-    waitForWindowFrame();
-    keepMaximisedOnScreen();
+    if (!isVisible()) {
+        if (_settings->windowMaximized)
+            QMainWindow::showMaximized();
+        else
+            show();
+        waitForWindowFrame();
+        keepMaximisedOnScreen();
+    }
+    showWaitingSettingsDialog();
 }
 
 bool MT::fitContentToScreen()

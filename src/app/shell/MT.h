@@ -368,6 +368,10 @@ private:
     void connectToolbarActions();
     // The settings dialog on its audio page, "ohne Aufnahme" ticked when no input exists.
     void openAudioSettingsWithoutDevice();
+    // Creates or raises the settings dialog and shows the page (page >= 0), without showing
+    // the dialog.
+    void prepareSettingsDialog(int page);
+    void showWaitingSettingsDialog();
     void createStatusLabels();
     void createSnapshotMenu();
     void createUndoRedoMenus();
@@ -455,6 +459,8 @@ private:
     void enableOptionalParts();
     void deleteDatabaseServers();
     SettingsDialog *_settingsDialog = nullptr;
+    // The dialog was opened before the window was shown and is shown after it.
+    bool _settingsDialogWaits = false;
     std::unique_ptr<ISettingsDialogHost> _settingsDialogHost;
     QRect _settingsDialogRect;
     QPointer<IOConfigDialog> _ioConfigDialog;

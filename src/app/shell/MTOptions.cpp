@@ -56,6 +56,13 @@ void MT::enableOptionalParts()
 
 void MT::options(int page)
 {
+    prepareSettingsDialog(page);
+    _settingsDialog->show();
+    _settingsDialog->activateWindow();
+}
+
+void MT::prepareSettingsDialog(int page)
+{
     if (_settingsDialog) {
         _settingsDialog->raise();
     } else {
@@ -76,10 +83,17 @@ void MT::options(int page)
         // Connected only now, so that taking the stored geometry does not count as a move.
         connect(_settingsDialog, &SettingsDialog::geometryChanged, this, &MT::saveSettingsDialogRect);
     }
-    _settingsDialog->show();
-    _settingsDialog->activateWindow();
     if (page >= 0)
         _settingsDialog->tabWidget->setCurrentIndex(page);
+}
+
+void MT::showWaitingSettingsDialog()
+{
+    if (!_settingsDialog || !_settingsDialogWaits || !isVisible())
+        return;
+    _settingsDialogWaits = false;
+    _settingsDialog->show();
+    _settingsDialog->activateWindow();
 }
 
 void MT::openAudioSettings()
@@ -94,7 +108,14 @@ bool MT::hasUsableAudioDevice(const AudioDeviceConfig &config)
 
 void MT::openAudioSettingsWithoutDevice()
 {
-    openAudioSettings();
+    // At start-up the window is not on the screen yet: the dialog waits for it. Shown first,
+    // the window manager stacked the window, shown later, over its dialog and placed the
+    // window beside the dialog, partly below the screen.
+    _settingsDialogWaits = !isVisible();
+    if (_settingsDialogWaits)
+        prepareSettingsDialog(SettingsDialog::AudioPage);
+    else
+        openAudioSettings();
     // On a machine without any input the only configuration that can work plays only.
     _settingsDialog->checkNoInputWhenNoDevice();
 }

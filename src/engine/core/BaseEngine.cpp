@@ -113,8 +113,11 @@ int BaseEngine::setDeviceConfig(const AudioDeviceConfig &config)
 {
     const int rc = openDeviceConfig(config);
     // A stream asked for that did not come plays as little as one that stopped: the status
-    // word says so until a configuration opens, so the sound-card watch keeps trying.
-    _streamMissing = rc != 0;
+    // word says so until a configuration opens, so the sound-card watch keeps trying. A
+    // configuration that names no device asks for no stream (the user has not chosen a card
+    // yet): nothing has stopped talking, and reinitialising it could never succeed.
+    const bool namesDevice = config.outputDevice >= 0 || (!config.disableInput && config.inputDevice >= 0);
+    _streamMissing = rc != 0 && namesDevice;
     return rc;
 }
 

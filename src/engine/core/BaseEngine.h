@@ -64,7 +64,8 @@ public:
     void shutdown();
 
     // With 0x100 (the stream stands still) also while no stream runs because the last
-    // setDeviceConfig failed; an engine never configured, or shut down, reports none.
+    // setDeviceConfig failed for a device it named; an engine never configured, one given
+    // no device, or shut down, reports none.
     int Status() override;
     int setDeviceConfig(const AudioDeviceConfig &config) override;
     const AudioDeviceConfig &DeviceConfig() override { return _config; }

@@ -291,6 +291,47 @@ TEST_F(PlayerMends, AFailedConfigurationStandsStillUntilOneOpens)
     EXPECT_FALSE(base->Status() & EngineStatus::CallbackStalled);
 }
 
+TEST_F(PlayerMends, AConfigurationNamingNoDeviceAsksForNoStream)
+{
+    // Given an engine playing on the null device,
+    auto dev = std::make_unique<OpenRefusingDevice>();
+    device = dev.get();
+    base = std::make_unique<BaseEngine>(1, std::move(dev));
+    AudioDeviceConfig good;
+    good.inputDevice = 0;
+    good.outputDevice = 0;
+    good.framesPerBuffer = 512;
+
+    // when it is given a configuration that names no card (nothing chosen yet), its stream
+    // ends without standing still; one that names a card it cannot open stands still.
+    AudioDeviceConfig none = good;
+    none.inputDevice = -1;
+    none.outputDevice = -1;
+    AudioDeviceConfig noneWithoutRecording = none;
+    noneWithoutRecording.disableInput = true;
+    AudioDeviceConfig onlyInput = none;
+    onlyInput.inputDevice = 0;
+    AudioDeviceConfig onlyOutput = none;
+    onlyOutput.outputDevice = 0;
+    struct Case {
+        const char *what;
+        AudioDeviceConfig config;
+        bool standsStill;
+    };
+    for (const Case &c : {Case{"no card at all", none, false}, Case{"no card, no recording", noneWithoutRecording, false},
+                          Case{"an input card without output", onlyInput, true},
+                          Case{"an output card, the input not chosen", onlyOutput, true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(base->setDeviceConfig(good), 0);
+        pump();
+        EXPECT_FALSE(base->Status() & EngineStatus::CallbackStalled);
+        EXPECT_NE(base->setDeviceConfig(c.config), 0);
+        EXPECT_FALSE(base->running());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bool(base->Status() & EngineStatus::CallbackStalled), c.standsStill) << i;
+    }
+}
+
 TEST_F(PlayerMends, InputGainLeavesTheDeviceInputAlone)
 {
     open(512);
