@@ -46,6 +46,7 @@ class SoundProblemWatch;
 class MTDoc;
 class MTMarkerDialog;
 class RecordDialog;
+struct FaderStartWindow;
 class TextMarkerList;
 class UndoRedoList;
 class HelpWindow;
@@ -154,6 +155,8 @@ public:
     // ---- tool windows, undo and redo drop-downs, audio import ----
     MTMarkerDialog *markerDialog() const { return _markerDialog; }
     RecordDialog *recordDialog() const { return _recordDialog; }
+    // What the fader-start box reaches of this window.
+    FaderStartWindow faderStartWindow();
     ICdDialog *cdDialog() const { return _cdDialog; }
     // The CD dialog, made on first use; null when none can be made.
     ICdDialog *ensureCdDialog();

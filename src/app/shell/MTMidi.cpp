@@ -11,7 +11,7 @@
 #include "app/midi/MidiBackendChoice.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
-#include "app/shell/SettingsSeams.h"
+#include "app/shell/window/SettingsSeams.h"
 #include "basic/HotKey.h"
 #include "basic/gui/HotKeyAccel.h"
 #include "basic/gui/ShortcutBinding.h"
