@@ -3,7 +3,7 @@
 // opened where it answered once the search is done.
 
 #include "app/shell/MT.h"
-#include "app/shell/MTFaderStart.h"
+#include "app/shell/window/MTFaderStart.h"
 #include "basic/gui/MimeSourceFactory_mtlib.h"
 #include "basic/startup.h"
 #include "control/settings/MTSettings.h"
@@ -42,18 +42,18 @@ TEST_F(MTFaderStartBox, TheStartDoesNotWaitForASilentPortAndTheBoxOpensWhereItAn
     mt.Settings()->setString(QStringLiteral("faderStartPorts"), silent.name() + QLatin1Char(',') + box.name());
 
     // Given a silent port before the box, when the start asks for the box,
-    EXPECT_EQ(openFaderStartBox(mt), nullptr);
+    EXPECT_EQ(openFaderStartBox(mt.faderStartWindow()), nullptr);
     // then it goes on at once while the search waits for the silent port's answer,
     EXPECT_EQ(faderStartBox(mt), nullptr);
     ASSERT_NE(searchOf(mt), nullptr);
     EXPECT_FALSE(searchOf(mt)->finished());
-    EXPECT_EQ(openFaderStartBox(mt), nullptr) << "a second call starts no second search";
+    EXPECT_EQ(openFaderStartBox(mt.faderStartWindow()), nullptr) << "a second call starts no second search";
     // and the box is opened where it answered once the search is done.
     while (!faderStartBox(mt))
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(faderStartBox(mt)->isOpen());
     EXPECT_EQ(faderStartBox(mt)->portName(), box.name());
-    EXPECT_EQ(openFaderStartBox(mt), faderStartBox(mt));
+    EXPECT_EQ(openFaderStartBox(mt.faderStartWindow()), faderStartBox(mt));
 }
 
 TEST_F(MTFaderStartBox, AnEndDuringTheSearchCallsItOff)
@@ -64,7 +64,7 @@ TEST_F(MTFaderStartBox, AnEndDuringTheSearchCallsItOff)
     {
         MT mt;
         mt.Settings()->setString(QStringLiteral("faderStartPorts"), silent.name() + QLatin1Char(',') + box.name());
-        EXPECT_EQ(openFaderStartBox(mt), nullptr);
+        EXPECT_EQ(openFaderStartBox(mt.faderStartWindow()), nullptr);
         ASSERT_NE(searchOf(mt), nullptr);
     }
     // The search ended with the window and asked the box nothing.

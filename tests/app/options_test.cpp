@@ -8,7 +8,7 @@
 #include "app/host/DatabaseServers.h"
 #include "dialogs/ioconfig/IOConfigDialog.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "app/shell/SettingsSeams.h"
+#include "app/shell/window/SettingsSeams.h"
 #include "basic/gui/QtColor.h"
 #include "basic/timetext.h"
 #include "engine/core/RealtimeEngine.h"

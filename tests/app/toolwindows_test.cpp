@@ -7,7 +7,7 @@
 #include "app/shell/window/DesktopFit.h"
 #include "app/shell/window/ToolWindows.h"
 #include "gui/widgets/WheelLineEdit.h"
-#include "app/shell/UndoRedoPopupMenu.h"
+#include "app/shell/window/UndoRedoPopupMenu.h"
 #include "doc/clip/ClipDoc.h"
 #include "doc/clip/ClipRegion.h"
 #include "doc/markers/TextMarkerList.h"

@@ -22,7 +22,7 @@
 #include "dialogs/project/NewProjectDialog.h"
 #include "app/shell/window/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "app/shell/SettingsSeams.h"
+#include "app/shell/window/SettingsSeams.h"
 #include "app/shell/window/MainWindowHosts.h"
 #include "control/IArrangerHost.h"
 #include "control/IClipBoardHost.h"

@@ -7,6 +7,7 @@
 
 #include "app/shell/window/ControllerSeams.h"
 #include "app/shell/window/MTMainWindow.h"
+#include "app/shell/window/ProgressWindow.h"
 #include "app/engine/ProjectEngine.h"
 #include "app/shell/window/ToolWindows.h"
 #include "basic/ref_ptr.h"
@@ -46,6 +47,7 @@ class SoundProblemWatch;
 class MTDoc;
 class MTMarkerDialog;
 class RecordDialog;
+struct FaderStartWindow;
 class TextMarkerList;
 class UndoRedoList;
 class HelpWindow;
@@ -157,6 +159,8 @@ public:
     // ---- tool windows, undo and redo drop-downs, audio import ----
     MTMarkerDialog *markerDialog() const { return _markerDialog; }
     RecordDialog *recordDialog() const { return _recordDialog; }
+    // What the fader-start box reaches of this window.
+    FaderStartWindow faderStartWindow();
     ICdDialog *cdDialog() const { return _cdDialog; }
     // The CD dialog, made on first use; null when none can be made.
     ICdDialog *ensureCdDialog();
@@ -244,7 +248,7 @@ public:
     int mpegBitrate() override;
     int sampleFormat() override { return 1; }
     std::optional<int> handOverToDatabase(const DatabaseMergeRequest &request) override;
-    QDialog *progressWindow() const { return _progress; }
+    QDialog *progressWindow() const { return _progress.dialog(); }
     bool dbAvailable() const;
 
     // ---- applying the settings (options flow, settings files, audio channel window) ----
@@ -304,7 +308,7 @@ public slots:
     void setMonitorGain(int position);
     void startProgress(const QString &text) { startProgress(text, QString()); }
     void setProgressText(const QString &text) { setProgressText(text, QString()); }
-    void cancelProgress() { _progressCancelled = 1; }
+    void cancelProgress() { _progress.cancel(); }
     void storeLayoutAsDefault();
     void showMaximized();
     // ---- options ----
@@ -412,8 +416,7 @@ private:
     QLabel *_versionLabel = nullptr;
     ClickLabel *_soundProblemLabel = nullptr;
     QLabel *_modifiedLabel = nullptr;
-    QPointer<QDialog> _progress;
-    qint16 _progressCancelled = 0;
+    ProgressWindow _progress;
     std::unique_ptr<AudioFormat> _exportFormat;
     bool _logUpkeepPending = false;
     bool _snapshotPending = false;

@@ -7,24 +7,20 @@
 
 #include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
+#include "app/shell/window/MainWindowKeys.h"
 #include "app/shell/window/SoundProblemWatch.h"
 #include "app/midi/MidiBackendChoice.h"
 #include "app/midi/MidiConnection.h"
 #include "app/midi/MidiControllerInput.h"
-#include "app/shell/SettingsSeams.h"
-#include "basic/HotKey.h"
+#include "app/shell/window/SettingsSeams.h"
 #include "basic/gui/HotKeyAccel.h"
-#include "basic/gui/ShortcutBinding.h"
 #include "basic/log.h"
 #include "gui/ClickLabel.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QPalette>
 
 namespace {
-
-const char *kMainWindowModule = QT_TRANSLATE_NOOP("HotKey", "Hauptfenster");
 
 // The reactions of the sound-card watch on the main controller.
 class MTSoundReactions : public ISoundProblemReactions {
@@ -123,82 +119,7 @@ void MT::closeMidiAndSoundWatch()
 
 void MT::registerHotKeys()
 {
-    // The accelerator is filled anew below: the bindings it carried are free to go into it
-    // again, or applying the settings a second time would leave every key of the box dead.
-    // (The actions' bindings are marked again as their commands register.)
-    HotKeyList &keys = _settings->ShortCuts();
-    for (int i = 0; i < _hotKeys->shortcutCount(); ++i) {
-        const int id = _hotKeys->idOf(i);
-        if (id >= 0 && id < keys.count())
-            keys.at(id)->setBoundToAction(false);
-    }
-    _hotKeys->clear();
-
-    if (IBoxActions *box = boxActions()) {
-        box->keyAction(-1);
-        box->midiAction(-1, 0.0);
-    }
-    // The recording window registers its entries when it opens: what the user bound there
-    // stays until then.
-    for (HotKeyList *list : {&keys, &_settings->MidiShortCuts()})
-        for (int i = 0; i < list->count(); ++i)
-            if (list->at(i)->Module() == QLatin1String("Aufnahme"))
-                list->at(i)->setUsed(true);
-
-    struct Entry {
-        const char *command;
-        QAction *action;
-        const char *key;
-    };
-    const Entry entries[] = {
-        {QT_TRANSLATE_NOOP("HotKey", "SPOOLedit NX Projekt importieren"), importSPOOLeditNXAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "SPOOLedit Projekt importieren"), importSPOOLeditAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "lokale Audiodatei importieren"), importAudioAction, "F8"},
-        {QT_TRANSLATE_NOOP("HotKey", "lokale Audiodatei ins Arrangement importieren"),
-            importAudioToArrAction, "Shift+F8"},
-        {QT_TRANSLATE_NOOP("HotKey", "Zur Datenbank"), digasDBMAction, "F12"},
-        {QT_TRANSLATE_NOOP("HotKey", "Neues Projekt"), fileNewAction, "Ctrl+N"},
-        {QT_TRANSLATE_NOOP("HotKey", "Projekt laden"), fileOpenAction, "Ctrl+O"},
-        {QT_TRANSLATE_NOOP("HotKey", "Projekt speichern"), fileSaveAction, "Ctrl+S"},
-        {QT_TRANSLATE_NOOP("HotKey", "Projekt unter neuem Namen speichern"), fileSaveAsAction, "Ctrl+Shift+S"},
-        {QT_TRANSLATE_NOOP("HotKey", "Projektverzeichnis aufräumen"), fileCleanupAction, "Ctrl+Shift+Y"},
-        {QT_TRANSLATE_NOOP("HotKey", "Clipboard aus Projektverzeichnis aktualisieren"),
-            fileRefreshCBFromProjectDir, "Ctrl+F5"},
-        {QT_TRANSLATE_NOOP("HotKey", "Undo"), editUndoAction, "Ctrl+Z"},
-        {QT_TRANSLATE_NOOP("HotKey", "Redo"), editRedoAction, "Ctrl+Y"},
-        {QT_TRANSLATE_NOOP("HotKey", "Undo-/Redo-Liste öffnen"), editOpenUndoRedoListAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen"), fileEinstellungenAction, "Ctrl+P"},
-        {QT_TRANSLATE_NOOP("HotKey", "Audiokanäle einstellen"), IOConfigAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen exportieren"), exportEinstellungenAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "Einstellungen umschalten"), switchEinstellungenAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "Zwei/Einen Cutter darstellen"), twoCutterViewAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "Clipboard darstellen"), hideClipboardAction, ""},
-        {QT_TRANSLATE_NOOP("HotKey", "Hilfe Inhalt"), helpContentsAction, "F1"},
-        {QT_TRANSLATE_NOOP("HotKey", "Hilfe Index"), helpIndexAction, "Ctrl+F1"},
-        {QT_TRANSLATE_NOOP("HotKey", "Programminformation"), helpAboutAction, "Alt+F1"},
-    };
-    const QString module = QString::fromUtf8(kMainWindowModule);
-    for (const Entry &e : entries) {
-        applyShortcut(*_settings, -1, module, QString::fromUtf8(e.command), QString::fromUtf8(e.key), nullptr, e.action);
-        // A key reaches an action only through a widget that shows it: the help index
-        // stands in no menu, the database manager only in a tool bar the user may hide.
-        // The window itself carries every action of its key table.
-        if (e.action && !actions().contains(e.action))
-            addAction(e.action);
-    }
-
-    // The recording window registers its actions once it exists (it is not built yet).
-
-    keys.removeUnused();
-    _settings->MidiShortCuts().removeUnused();
-
-    for (int i = 0; i < keys.count(); ++i) {
-        HotKey *k = keys.at(i);
-        if (k->isBoundToAction())
-            continue;
-        _hotKeys->insertKey(k->Key(), this, i, true);
-        k->setBoundToAction(true);
-    }
+    registerMainWindowKeys(*this, *_settings, *_hotKeys, boxActions());
 }
 
 void MT::hotKeyActivated(int id)

@@ -1,5 +1,5 @@
-// The main controller's answers to an offline merge: a progress window with a cancel
-// button, the database export format and target, and the project directory.
+// The main controller's answers to an offline merge: its progress window, the database
+// export format and target, and the project directory.
 
 #include "app/shell/MT.h"
 
@@ -12,85 +12,28 @@
 #include "basic/Globals.h"
 #include "file/AudioFormat.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QGridLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <cstring>
-
-namespace {
-
-// The form "TakeProgress": the bar over the whole width, the text and the cancel button
-// below it.
-QDialog *makeTakeProgress(QWidget *parent)
-{
-    auto *dialog = new QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool);
-    dialog->setObjectName(QStringLiteral("tp"));
-    dialog->setWindowTitle(QCoreApplication::translate("TakeProgress", "Take speichern..."));
-    auto *grid = new QGridLayout(dialog);
-    grid->setObjectName(QStringLiteral("takeProgressLayout"));
-    grid->setContentsMargins(11, 11, 11, 11);
-    grid->setSpacing(6);
-    auto *bar = new QProgressBar(dialog);
-    bar->setObjectName(QStringLiteral("progressBar"));
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    grid->addWidget(bar, 0, 0, 1, 2);
-    auto *label = new QLabel(QStringLiteral("takeName"), dialog);
-    label->setObjectName(QStringLiteral("takeLabel"));
-    grid->addWidget(label, 1, 0);
-    auto *cancel = new QPushButton(QCoreApplication::translate("TakeProgress", "Abbrechen"), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    grid->addWidget(cancel, 1, 1);
-    const QSize hint = dialog->minimumSizeHint();
-    dialog->resize(std::max(596, hint.width()), std::max(103, hint.height()));
-    dialog->setWindowModality(Qt::ApplicationModal);
-    return dialog;
-}
-
-} // namespace
 
 bool MT::startProgress(const QString &text, const QString &caption)
 {
-    if (_progress)
-        return false;
-    QWidget *active = QApplication::activeWindow();
-    QWidget *parent = active ? active : this;
-    _progress = makeTakeProgress(parent);
-    connect(_progress->findChild<QPushButton *>(QStringLiteral("cancelButton")), &QPushButton::clicked, this,
-            &MT::cancelProgress);
-    _progressCancelled = 0;
-    setProgressText(text, caption);
-    _progress->show();
-    if (parent == active)
-        _progress->activateWindow();
-    return true;
+    return _progress.start(this, text, caption);
 }
 
 void MT::stopProgress()
 {
-    delete _progress.data();
-    _progress = nullptr;
+    _progress.stop();
 }
 
 bool MT::setProgress(int percent)
 {
-    if (_progress)
-        _progress->findChild<QProgressBar *>(QStringLiteral("progressBar"))->setValue(percent);
-    return _progressCancelled == 0;
+    return _progress.setProgress(percent);
 }
 
 void MT::setProgressText(const QString &text, const QString &caption)
 {
-    if (!_progress)
-        return;
-    _progress->findChild<QLabel *>(QStringLiteral("takeLabel"))->setText(text);
-    if (!caption.isEmpty())
-        _progress->setWindowTitle(caption);
+    _progress.setText(text, caption);
 }
 
 AudioFormat *MT::dbExportFormat()

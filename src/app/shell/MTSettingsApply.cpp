@@ -10,7 +10,7 @@
 #include "app/shell/window/MainWindowHosts.h"
 #include "app/shell/window/MTSettingsAccess.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "app/shell/SettingsSeams.h"
+#include "app/shell/window/SettingsSeams.h"
 #include "basic/Globals.h"
 #include "basic/timetext.h"
 #include "basic/vunoSettings.h"

@@ -6,11 +6,11 @@
 #include "app/shell/window/DesktopFit.h"
 #include "app/shell/MT.h"
 #include "app/project/MTDoc.h"
-#include "app/shell/MTFaderStart.h"
+#include "app/shell/window/MTFaderStart.h"
 #include "app/shell/window/MainWindowHosts.h"
 #include "recording/FaderStart.h"
 #include "control/settings/MTSettings.h"
-#include "app/shell/UndoRedoPopupMenu.h"
+#include "app/shell/window/UndoRedoPopupMenu.h"
 #include "basic/Globals.h"
 #include "basic/UserInterface.h"
 #include "basic/resultcodes.h"
@@ -46,8 +46,14 @@ bool storedGeometry(int left, int top, int width, int height, QRect &rect)
 
 void MT::createUndoRedoMenus()
 {
-    _undoPopup = new UndoRedoPopupMenu(true, this, this);
-    _redoPopup = new UndoRedoPopupMenu(false, this, this);
+    const UndoRedoSteps steps{[this] { return _controllers.box ? _controllers.box->CmdMgr() : nullptr; },
+                              [this] { openUndoRedoList(); },
+                              [this] {
+                                  updateUndoRedoList(true);
+                                  updateUndoRedoActions();
+                              }};
+    _undoPopup = new UndoRedoPopupMenu(true, steps, this);
+    _redoPopup = new UndoRedoPopupMenu(false, steps, this);
     _undoPopup->installOn(qobject_cast<QToolButton *>(editToolbar->widgetForAction(editUndoAction)));
     _redoPopup->installOn(qobject_cast<QToolButton *>(editToolbar->widgetForAction(editRedoAction)));
     connect(editOpenUndoRedoListAction, &QAction::triggered, this, &MT::openUndoRedoList);
@@ -143,6 +149,11 @@ void MT::openRecordDialog()
         dialog->setRecorderSettings(hosts.recording ? hosts.recording(*this) : nullptr, &_settings->recorderSettings);
     }
     _recordDialog->showAndActivate();
+}
+
+FaderStartWindow MT::faderStartWindow()
+{
+    return {this, [this] { return Settings(); }, [this] { return recordDialog(); }, [this] { return BoxControl(); }};
 }
 
 void MT::recordDialogDestroyed()

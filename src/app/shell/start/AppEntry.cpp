@@ -4,7 +4,7 @@
 #include "VST/FXCommands.h"
 #include "VST/vnVSTHost.h"
 #include "app/shell/MT.h"
-#include "app/shell/MTFaderStart.h"
+#include "app/shell/window/MTFaderStart.h"
 #include "app/shell/window/MTApplication.h"
 #include "app/project/MTDoc.h"
 #include "control/settings/MTSettings.h"
@@ -324,7 +324,7 @@ std::unique_ptr<EditorStart> startEditor(const StartupArgs &args, int &exitCode)
     }
     mt->finishStartup();
     // The program's own start only; the box is searched for beside the start.
-    openFaderStartBox(*mt);
+    openFaderStartBox(mt->faderStartWindow());
 
     editor->loadResult = mt->openAtStartup(args.projectPath, args.newProjectDialog);
     editor->quitAtOnce = editor->loadResult == -938 && args.projectPath.isEmpty();

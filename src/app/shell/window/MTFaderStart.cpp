@@ -1,6 +1,5 @@
-#include "app/shell/MTFaderStart.h"
+#include "app/shell/window/MTFaderStart.h"
 
-#include "app/shell/MT.h"
 #include "control/ControllerInterfaces.h"
 #include "control/settings/MTSettings.h"
 #include "recording/FaderStart.h"
@@ -13,19 +12,19 @@ namespace {
 const char *const kDefaultPorts = "/dev/ttyS0,/dev/ttyS1,/dev/ttyS2,/dev/ttyUSB0";
 }
 
-FaderStart *faderStartBox(MT &mt)
+FaderStart *faderStartBox(const QObject &window)
 {
-    return mt.findChild<FaderStart *>(QStringLiteral("faderStart"), Qt::FindDirectChildrenOnly);
+    return window.findChild<FaderStart *>(QStringLiteral("faderStart"), Qt::FindDirectChildrenOnly);
 }
 
 namespace {
 
 // Opens the box on the port a search found, polls it, and lets an open recording window
 // hear its inputs.
-FaderStart *openFoundBox(MT &mt, const QString &port)
+FaderStart *openFoundBox(const FaderStartWindow &window, const QString &port)
 {
-    MTSettings *settings = mt.Settings();
-    auto *box = new FaderStart(&mt);
+    MTSettings *settings = window.settings ? window.settings() : nullptr;
+    auto *box = new FaderStart(window.window);
     box->setObjectName(QStringLiteral("faderStart"));
     box->setPorts({port});
     if (!box->open()) {
@@ -33,22 +32,24 @@ FaderStart *openFoundBox(MT &mt, const QString &port)
         return nullptr;
     }
     auto *poll = new QTimer(box);
-    QObject::connect(poll, &QTimer::timeout, box, [&mt] { pollFaderStartBox(mt); });
+    QObject::connect(poll, &QTimer::timeout, box, [window] { pollFaderStartBox(window); });
     poll->start(settings && settings->timermsec > 0 ? settings->timermsec : 50);
-    if (RecordDialog *dialog = mt.recordDialog())
+    if (RecordDialog *dialog = window.recordDialog ? window.recordDialog() : nullptr)
         QObject::connect(box, &FaderStart::portChanged, dialog, &RecordDialog::faderChanged);
     return box;
 }
 
 } // namespace
 
-FaderStart *openFaderStartBox(MT &mt)
+FaderStart *openFaderStartBox(const FaderStartWindow &window)
 {
-    if (FaderStart *box = faderStartBox(mt))
-        return box;
-    if (mt.findChild<FaderStartSearch *>(QStringLiteral("faderStartSearch"), Qt::FindDirectChildrenOnly))
+    if (!window.window)
         return nullptr;
-    MTSettings *settings = mt.Settings();
+    if (FaderStart *box = faderStartBox(*window.window))
+        return box;
+    if (window.window->findChild<FaderStartSearch *>(QStringLiteral("faderStartSearch"), Qt::FindDirectChildrenOnly))
+        return nullptr;
+    MTSettings *settings = window.settings ? window.settings() : nullptr;
     if (!settings)
         return nullptr;
     const QString setting = settings->getString(QStringLiteral("faderStartPorts"), QLatin1String(kDefaultPorts));
@@ -57,22 +58,22 @@ FaderStart *openFaderStartBox(MT &mt)
         return nullptr;
     // A port without a box answers nothing for a second: the search runs beside the
     // program's start, and the box is opened where it answered once the search is done.
-    auto *search = new FaderStartSearch(ports, FaderStart::kDefaultByteTimeoutMs, &mt);
+    auto *search = new FaderStartSearch(ports, FaderStart::kDefaultByteTimeoutMs, window.window);
     search->setObjectName(QStringLiteral("faderStartSearch"));
-    QObject::connect(search, &FaderStartSearch::found, &mt, [&mt, search](const QString &port) {
+    QObject::connect(search, &FaderStartSearch::found, window.window, [window, search](const QString &port) {
         search->deleteLater();
         if (!port.isEmpty())
-            openFoundBox(mt, port);
+            openFoundBox(window, port);
     });
     return nullptr;
 }
 
-void pollFaderStartBox(MT &mt)
+void pollFaderStartBox(const FaderStartWindow &window)
 {
-    FaderStart *box = faderStartBox(mt);
+    FaderStart *box = window.window ? faderStartBox(*window.window) : nullptr;
     if (!box || !box->isOpen())
         return;
     box->timer();
-    IBoxControl *control = mt.BoxControl();
+    IBoxControl *control = window.boxControl ? window.boxControl() : nullptr;
     box->setLamp(control && control->playState() == 1);
 }

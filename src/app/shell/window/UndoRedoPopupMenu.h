@@ -7,8 +7,20 @@
 #include <QMenu>
 #include <QProxyStyle>
 
-class MT;
+#include <functional>
+
+class CommandManager;
 class QToolButton;
+
+// What the drop-downs reach of the main window.
+struct UndoRedoSteps {
+    // The command manager of the focused editor; null while there is none.
+    std::function<CommandManager *()> commands;
+    // "Kommandoliste...": the undo history.
+    std::function<void()> openHistory;
+    // After steps were taken: the history and the Undo and Redo actions follow.
+    std::function<void()> stepsTaken;
+};
 
 class UndoRedoPopupMenu : public QMenu {
     Q_OBJECT
@@ -17,7 +29,7 @@ public:
     // The identifier of "Kommandoliste...".
     static constexpr int kCommandList = 100;
 
-    UndoRedoPopupMenu(bool undo, MT *controller, QWidget *parent);
+    UndoRedoPopupMenu(bool undo, UndoRedoSteps steps, QWidget *parent);
 
     bool isUndo() const { return _undo; }
 
@@ -31,7 +43,7 @@ public slots:
 
 private:
     bool _undo;
-    MT *_controller;
+    UndoRedoSteps _steps;
 };
 
 // Holds a tool button's drop-down back until the button was pressed for 500 ms, so that a

@@ -1,12 +1,11 @@
-#include "app/shell/UndoRedoPopupMenu.h"
+#include "app/shell/window/UndoRedoPopupMenu.h"
 
-#include "app/shell/MT.h"
 #include "doc/command/CommandManager.h"
 
 #include <QToolButton>
 
-UndoRedoPopupMenu::UndoRedoPopupMenu(bool undo, MT *controller, QWidget *parent)
-    : QMenu(parent), _undo(undo), _controller(controller)
+UndoRedoPopupMenu::UndoRedoPopupMenu(bool undo, UndoRedoSteps steps, QWidget *parent)
+    : QMenu(parent), _undo(undo), _steps(std::move(steps))
 {
     setObjectName(undo ? QStringLiteral("undoPopupMenu") : QStringLiteral("redoPopupMenu"));
     setSeparatorsCollapsible(false);
@@ -33,8 +32,7 @@ void UndoRedoPopupMenu::installOn(QToolButton *button)
 void UndoRedoPopupMenu::updateMenu()
 {
     clear();
-    IBoxControl *box = _controller ? _controller->BoxControl() : nullptr;
-    if (CommandManager *mgr = box ? box->CmdMgr() : nullptr) {
+    if (CommandManager *mgr = _steps.commands ? _steps.commands() : nullptr) {
         for (int i = 0; i < 10; ++i) {
             const QString text = _undo ? mgr->undoText(i) : mgr->redoText(i);
             if (text.isEmpty())
@@ -48,14 +46,12 @@ void UndoRedoPopupMenu::updateMenu()
 
 void UndoRedoPopupMenu::execute(int id)
 {
-    if (!_controller)
-        return;
     if (id == kCommandList) {
-        _controller->openUndoRedoList();
+        if (_steps.openHistory)
+            _steps.openHistory();
         return;
     }
-    IBoxControl *box = _controller->BoxControl();
-    CommandManager *mgr = box ? box->CmdMgr() : nullptr;
+    CommandManager *mgr = _steps.commands ? _steps.commands() : nullptr;
     if (!mgr || id < 0)
         return;
     for (int step = 0; step <= id; ++step) {
@@ -63,8 +59,8 @@ void UndoRedoPopupMenu::execute(int id)
         if (text.isEmpty() || (_undo ? mgr->undo() : mgr->redoUser()) != 0)
             break;
     }
-    _controller->updateUndoRedoList(true);
-    _controller->updateUndoRedoActions();
+    if (_steps.stepsTaken)
+        _steps.stepsTaken();
 }
 
 int PopupDelayStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
