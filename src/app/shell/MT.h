@@ -61,7 +61,6 @@ class progressFileCallBack;
 #include <QRect>
 class QLabel;
 class QMenu;
-class QProgressBar;
 struct AudioFormat;
 struct ProjectConfig;
 

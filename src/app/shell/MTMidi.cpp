@@ -14,52 +14,7 @@
 #include "app/midi/MidiControllerInput.h"
 #include "app/shell/window/SettingsSeams.h"
 #include "basic/gui/HotKeyAccel.h"
-#include "basic/log.h"
 #include "gui/ClickLabel.h"
-
-#include <QCoreApplication>
-#include <QPalette>
-
-namespace {
-
-// The reactions of the sound-card watch on the main controller.
-class MTSoundReactions : public ISoundProblemReactions {
-public:
-    MTSoundReactions(MT &mt, QLabel *label) : _mt(mt), _label(label) {}
-
-    void markSoundProblem(bool trouble) override
-    {
-        if (trouble) {
-            QPalette p = _label->palette();
-            p.setColor(QPalette::Window, Qt::red);
-            _label->setPalette(p);
-            _label->setAutoFillBackground(true);
-        } else {
-            _label->setAutoFillBackground(false);
-            _label->setPalette(QPalette());
-        }
-    }
-    void reinitialiseAudio() override
-    {
-        // A failure leaves the status bits set: the next tick schedules the next check.
-        const int rc = _mt.applyAudioIOSettings();
-        if (rc != 0)
-            logMessage("MT(%d):MT::soundProblems(): applyAudioIOSettings() fails with rc=%d", __LINE__, rc);
-    }
-    void quitKeepingJournals() override
-    {
-        // No close question: the project stays unsaved and its journals stay for the next
-        // start, which offers to recover them.
-        logMessage("MT: sound card trouble: the user ends the program");
-        QCoreApplication::exit(0);
-    }
-
-private:
-    MT &_mt;
-    QLabel *_label;
-};
-
-} // namespace
 
 // What applying the settings asks of the hot keys and the MIDI devices.
 class MTInputSettings : public IInputSettingsTarget {
@@ -84,7 +39,7 @@ void MT::createMidiAndSoundWatch()
     _hotKeys->setObjectName(QStringLiteral("hotKeys"));
     connect(_hotKeys, &HotKeyAccel::activated, this, &MT::hotKeyActivated);
 
-    _soundReactions = std::make_unique<MTSoundReactions>(*this, sampleRateLabel());
+    _soundReactions = std::make_unique<LabelSoundReactions>(sampleRateLabel(), [this] { return applyAudioIOSettings(); });
     _soundWatch = new SoundProblemWatch([this] { return _engine ? _engine->Status() : 0; },
                                         [this] { return _settings ? _settings->soundProblemMode : 0; },
                                         *_soundReactions, nullptr, this);

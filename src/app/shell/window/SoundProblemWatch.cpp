@@ -1,8 +1,11 @@
 #include "app/shell/window/SoundProblemWatch.h"
 
 #include "basic/UserInterface.h"
+#include "basic/log.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
 #include <QTimer>
 
 SoundProblemWatch::SoundProblemWatch(std::function<int()> status, std::function<int()> mode,
@@ -106,4 +109,38 @@ void SoundProblemWatch::soundProblems()
     }
     cancelCheck();
     _reacting = false;
+}
+
+LabelSoundReactions::LabelSoundReactions(QLabel *label, std::function<int()> applyAudioSettings)
+    : _label(label), _applyAudioSettings(std::move(applyAudioSettings))
+{
+}
+
+void LabelSoundReactions::markSoundProblem(bool trouble)
+{
+    if (trouble) {
+        QPalette p = _label->palette();
+        p.setColor(QPalette::Window, Qt::red);
+        _label->setPalette(p);
+        _label->setAutoFillBackground(true);
+    } else {
+        _label->setAutoFillBackground(false);
+        _label->setPalette(QPalette());
+    }
+}
+
+void LabelSoundReactions::reinitialiseAudio()
+{
+    // A failure leaves the status bits set: the next tick schedules the next check.
+    const int rc = _applyAudioSettings ? _applyAudioSettings() : 0;
+    if (rc != 0)
+        logMessage("MT(%d):MT::soundProblems(): applyAudioIOSettings() fails with rc=%d", __LINE__, rc);
+}
+
+void LabelSoundReactions::quitKeepingJournals()
+{
+    // No close question: the project stays unsaved and its journals stay for the next
+    // start, which offers to recover them.
+    logMessage("MT: sound card trouble: the user ends the program");
+    QCoreApplication::exit(0);
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QLabel;
 class QTimer;
 
 // What the watch does to the program.
@@ -26,6 +27,20 @@ public:
     // Ends the event loop with 0, without the close question; the journals stay for the
     // next start.
     virtual void quitKeepingJournals() = 0;
+};
+
+// The reactions in the main window: its sample-rate label shows the trouble, the audio
+// settings are applied anew, the event loop ends.
+class LabelSoundReactions : public ISoundProblemReactions {
+public:
+    LabelSoundReactions(QLabel *label, std::function<int()> applyAudioSettings);
+    void markSoundProblem(bool trouble) override;
+    void reinitialiseAudio() override;
+    void quitKeepingJournals() override;
+
+private:
+    QLabel *_label;
+    std::function<int()> _applyAudioSettings;
 };
 
 // The single shot of the pending check. The watch asks for one at a time; when it is due
