@@ -57,12 +57,14 @@ TEST_F(MediaImportThreads, CancelStopsTheStreamingThread)
         AudioFormat format = waveAt(48000);
         rmtest::ProgressRecorder progress(cancelAt);
         const int r = fab.dxCopy(mp3, out, format, false, &progress);
-        // A short import may end before the later polls; then it must be complete.
-        if (int(progress.values.size()) < cancelAt) {
-            EXPECT_EQ(r, 0);
-            EXPECT_EQ(rmtest::soxFrames(out), 20LL * 48000);
-        } else {
+        // The first poll comes before any wait, so a cancel there always stops the import.
+        // A later one may come only with the closing 100 % of an import already whole: then
+        // the file is complete and the import a success.
+        if (cancelAt == 1 || r != 0) {
             EXPECT_EQ(r, rc::COPY_CANCELLED);
+            EXPECT_GE(int(progress.values.size()), cancelAt);
+        } else {
+            EXPECT_EQ(rmtest::soxFrames(out), 20LL * 48000);
         }
         EXPECT_EQ(fab.openFileCount(), 0);
     }
