@@ -216,6 +216,10 @@ void MTArrangerControl::applySetup(const EditorSetup &setup)
         showLocator();
         if (_host && _host->settings().arrangerSyncLocator)
             _host->syncCutterLocators(_locator);
+    } else {
+        // The selection just put its length into the second display; the locator placed
+        // after it takes that display back, wherever it stands, as it does when it moves.
+        showLocatorTexts();
     }
     trackViewChanged(setup.trackStart, setup.trackLength);
     if (!_host)
