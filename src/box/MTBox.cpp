@@ -587,7 +587,9 @@ void MTBox::storeLayout(MTSettings &settings) const
 
 void MTBox::scaleHeadColumn(float ratio)
 {
-    if (!(ratio > 0.0f) || std::abs(ratio - 1.0f) < 0.001f)
+    // Before the window shows, the splitter has no parts of its own yet: the layout applied
+    // then scales them.
+    if (!(ratio > 0.0f) || std::abs(ratio - 1.0f) < 0.001f || !trackHeadSplitter->isVisible())
         return;
     QList<int> sizes = trackHeadSplitter->sizes();
     for (int &size : sizes)
