@@ -218,7 +218,11 @@ int TrackHead::rowWidth(const TrackItemList &row) const
 
 void TrackHead::flowItems(const QSize &size, int rowHeight)
 {
-    const int W = size.width();
+    // The items' widths are those of their widgets at 100 %; the widgets are drawn at the
+    // widgets' scale, so the head holds as many as its width divided by it. Compared with
+    // the plain width, the scaled buttons of a full row reached past the head's right edge.
+    const float scale = widgetScale() > 0.0f ? widgetScale() : 1.0f;
+    const double W = size.width() / double(scale);
     const int maxRows = rowHeight > 0 ? size.height() / rowHeight : 0;
     _rows.clear();
     for (auto &i : _items)

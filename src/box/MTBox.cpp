@@ -20,6 +20,7 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -567,10 +568,15 @@ void MTBox::storeLayout(MTSettings &settings) const
     const QList<int> clip = clipSplitter->sizes();
     const QList<int> cb = cbSplitter->sizes();
     const auto at = [](const QList<int> &l, int i) { return i < l.size() ? l.at(i) : -1; };
+    // The head column is as wide as its heads, which are drawn at the widgets' scale: its
+    // parts are stored at 100 % and applied at the scale, as a head column stored in pixels
+    // at 100 % cut off the heads drawn at 150 %. (The other splitters share by proportion.)
+    const float scale = widgetScale() > 0.0f ? widgetScale() : 1.0f;
+    const auto unscaled = [&](int i) { return i < heads.size() ? int(std::lround(heads.at(i) / scale)) : -1; };
     settings.trackSplitterT = at(track, 0);
     settings.trackSplitterB = at(track, 1);
-    settings.trackHeadSplitterL = at(heads, 0);
-    settings.trackHeadSplitterR = at(heads, 1);
+    settings.trackHeadSplitterL = unscaled(0);
+    settings.trackHeadSplitterR = unscaled(1);
     settings.clipSplitterL = at(clip, 0);
     settings.clipSplitterR = at(clip, 1);
     settings.cbSplitterL = at(cb, 0);
@@ -579,18 +585,31 @@ void MTBox::storeLayout(MTSettings &settings) const
     settings.maximizedWindow = isArrangerMaximized() ? 1 : isCutter1Maximized() ? 2 : isCutter2Maximized() ? 3 : 0;
 }
 
+void MTBox::scaleHeadColumn(float ratio)
+{
+    // Before the window shows, the splitter has no parts of its own yet: the layout applied
+    // then scales them.
+    if (!(ratio > 0.0f) || std::abs(ratio - 1.0f) < 0.001f || !trackHeadSplitter->isVisible())
+        return;
+    QList<int> sizes = trackHeadSplitter->sizes();
+    for (int &size : sizes)
+        size = int(std::lround(size * ratio));
+    trackHeadSplitter->setSizes(sizes);
+}
+
 void MTBox::applyLayout(const MTSettings &settings)
 {
     restoreArranger();
     if (settings.clipboardFullRight != isClipboardFullRight())
         setSplitterLayout(settings.clipboardFullRight);
-    const auto apply = [](QSplitter *splitter, int a, int b) {
+    const auto apply = [](QSplitter *splitter, int a, int b, float scale = 1.0f) {
         // Negative values are the "not yet stored" marks; anything else the user could set.
         if (a >= 0 && b >= 0 && a + b > 0)
-            splitter->setSizes({a, b});
+            splitter->setSizes({int(std::lround(a * scale)), int(std::lround(b * scale))});
     };
     apply(trackSplitter, settings.trackSplitterT, settings.trackSplitterB);
-    apply(trackHeadSplitter, settings.trackHeadSplitterL, settings.trackHeadSplitterR);
+    apply(trackHeadSplitter, settings.trackHeadSplitterL, settings.trackHeadSplitterR,
+          widgetScale() > 0.0f ? widgetScale() : 1.0f);
     apply(clipSplitter, settings.clipSplitterL, settings.clipSplitterR);
     apply(cbSplitter, settings.cbSplitterL, settings.cbSplitterR);
     const int maximised = settings.maximizedWindow;

@@ -67,9 +67,12 @@ public:
     void maximizeCutter(int index, bool maximise);
 
     // The layout into the settings and back: splitter part sizes, the clipboard's place and
-    // the maximised pane (0 none, 1 arranger, 2 cutter 1, 3 cutter 2).
+    // the maximised pane (0 none, 1 arranger, 2 cutter 1, 3 cutter 2). The head column's
+    // parts are stored in pixels at 100 % and applied at the widgets' scale, as its heads.
     void storeLayout(MTSettings &settings) const;
     void applyLayout(const MTSettings &settings);
+    // The head column grown or shrunk with its heads when the scale changes by ratio.
+    void scaleHeadColumn(float ratio);
 
 public slots:
     void setSplitterLayout(bool fullRight);

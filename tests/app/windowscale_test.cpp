@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,6 +129,100 @@ TEST_F(WindowScale, AScaleChosenInTheSettingsLooksAsAStartAtThatScale)
     mt->finishStartup();
     settle();
     EXPECT_EQ(look(QStringLiteral("Gestartet")), changed);
+}
+
+// The width of the head column, as its splitter gives it.
+int headColumnWidth(const MT &mt)
+{
+    const auto *splitter = mt.findChild<const QSplitter *>(QStringLiteral("trackHeadSplitter"));
+    return splitter && !splitter->sizes().isEmpty() ? splitter->sizes().front() : 0;
+}
+
+// Every control a track head shows lies wholly within the head, which is as wide as its column.
+void expectHeadsWhole(const char *when)
+{
+    SCOPED_TRACE(when);
+    ASSERT_FALSE(TrackHead::allHeads().empty());
+    for (const TrackHead *head : TrackHead::allHeads()) {
+        const auto *controls = head->findChild<const QWidget *>(QStringLiteral("HeadControls"));
+        ASSERT_NE(controls, nullptr);
+        EXPECT_LE(controls->geometry().right(), head->rect().right());
+        int shown = 0;
+        for (const QWidget *w : controls->findChildren<const QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            ++shown;
+            const QRect place(w->mapTo(head, QPoint(0, 0)), w->size());
+            EXPECT_LE(place.right(), head->rect().right())
+                << qPrintable(w->objectName()) << " reaches " << place.right() << " in a head of " << head->width();
+        }
+        EXPECT_GE(shown, 3) << "the head shows almost nothing";
+    }
+}
+
+TEST_F(WindowScale, TheTrackHeadsStayWholeInTheirColumnAtALargerScale)
+{
+    // Given a project saved at 100 %, its layout holding the head column's width
+    startEditor();
+    const QString dir = makeProject(QStringLiteral("Spalten"), 1);
+    ASSERT_EQ(mt->fileSave(), 0);
+    settle();
+    const int plain = headColumnWidth(*mt);
+    ASSERT_GT(plain, 0);
+    expectHeadsWhole("at 100 %");
+
+    // When the window starts with 150 % in the settings and opens that project
+    mt.reset();
+    settings([](MTSettings &s) { s.appScaleMode = 2; });
+    make();
+    mt->resize(1400, 900);
+    mt->finishStartup();
+    settle();
+    ASSERT_EQ(mt->load(dir, QString(), true), 0);
+    settle();
+
+    // Then the column is as much wider as its heads, and they show whole in it
+    EXPECT_NEAR(headColumnWidth(*mt), plain * 1.5, 1.5);
+    expectHeadsWhole("at 150 %");
+
+    // And saved at 150 % and opened at 100 %, the column is as wide as before
+    ASSERT_EQ(mt->fileSave(), 0);
+    settle();
+    mt->applyScale(0, false); // (a new process starts at 100 %)
+    mt.reset();
+    settings([](MTSettings &s) { s.appScaleMode = 0; });
+    startEditor();
+    ASSERT_EQ(mt->load(dir, QString(), true), 0);
+    settle();
+    EXPECT_NEAR(headColumnWidth(*mt), plain, 1);
+    expectHeadsWhole("at 100 % again");
+}
+
+TEST_F(WindowScale, AScaleChosenWhileAProjectIsOpenWidensTheHeadColumnWithItsHeads)
+{
+    // Given a project open at 100 %
+    startEditor();
+    const QString dir = makeProject(QStringLiteral("Gewechselt"), 1);
+    const int plain = headColumnWidth(*mt);
+    ASSERT_GT(plain, 0);
+
+    // When the settings take "Skalierung" 150 %
+    ASSERT_TRUE(mt->applyScale(2, false));
+    settle();
+
+    // Then the column grows with its heads, which show whole in it
+    EXPECT_NEAR(headColumnWidth(*mt), plain * 1.5, 1.5);
+    expectHeadsWhole("changed to 150 %");
+
+    // And the project saved so opens at 100 % with the column it had there
+    ASSERT_EQ(mt->fileSave(), 0);
+    settle();
+    mt->applyScale(0, false); // (a new process starts at 100 %)
+    mt.reset();
+    startEditor();
+    ASSERT_EQ(mt->load(dir, QString(), true), 0);
+    settle();
+    EXPECT_NEAR(headColumnWidth(*mt), plain, 1);
 }
 
 TEST_F(WindowScale, LargeIconsDrawTheToolBarPicturesLarger)

@@ -8,6 +8,7 @@
 #include "arranger/MTArrangerControl.h"
 #include "box/MTBoxBase.h"
 #include "box/MTBox.h"
+#include "arranger/TrackHead.h"
 #include "gui/fxrack/FXRackControl.h"
 #include "box/MTBoxControl.h"
 #include "cutter/MTClipEditControl.h"
@@ -451,6 +452,9 @@ bool MT::applyScale(int mode, bool relayout)
         // whatever closed afterwards.
         setMinimumSize(0, 0);
         scaleWidgetTree(nullptr, ratio, relayout);
+        // The head column holds the heads just scaled.
+        if (_box)
+            _box->scaleHeadColumn(ratio);
         QFont font = QApplication::font();
         qreal size = font.pointSizeF();
         if (size > 0) {
@@ -469,6 +473,10 @@ bool MT::applyScale(int mode, bool relayout)
     // dialogs) comes at this scale, as what was rescaled above: at 1.0 they stayed small
     // beside their scaled neighbours, at a start with the scale as after changing it.
     setWidgetScale(f);
+    // The heads fill their rows by the scale of their widgets: laid out anew at the width
+    // the column took above, rows filled at the former scale reached past it.
+    if (f != _lastScaleFactor)
+        TrackHead::relayoutAll();
     _lastScaleFactor = f;
     return true;
 }
